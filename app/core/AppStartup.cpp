@@ -1,0 +1,26 @@
+#include "core/AppStartup.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
+#include <QUrl>
+
+// Both QML modules are linked statically; their plugins must be imported here.
+Q_IMPORT_QML_PLUGIN(DustmerePlugin)
+Q_IMPORT_QML_PLUGIN(KorvelUIPlugin)
+
+namespace dustmere::app {
+
+void configureApplication(QGuiApplication& application) {
+    application.setApplicationName(QStringLiteral("Dustmere"));
+    application.setOrganizationName(QStringLiteral("Korvel"));
+    application.setOrganizationDomain(QStringLiteral("korvel.app"));
+    application.setDesktopFileName(QStringLiteral("dustmere"));
+}
+
+bool loadMainWindow(QQmlApplicationEngine& engine) {
+    engine.load(QUrl(QStringLiteral("qrc:/Dustmere/Main.qml")));
+    return !engine.rootObjects().isEmpty();
+}
+
+} // namespace dustmere::app

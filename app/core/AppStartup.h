@@ -1,0 +1,14 @@
+#pragma once
+
+class QQmlApplicationEngine;
+class QGuiApplication;
+
+namespace dustmere::app {
+
+// Names the application and sets the engine's formatting locale from the user's.
+void configureApplication(QGuiApplication& application);
+
+// Loads the main window into the engine; gives false when it could not be made.
+bool loadMainWindow(QQmlApplicationEngine& engine);
+
+} // namespace dustmere::app

@@ -1,0 +1,59 @@
+#include "BenchSupport.h"
+
+#include <algorithm>
+#include <sys/resource.h>
+
+namespace dustmere::bench {
+
+std::vector<BenchCommand>& benchCommands() {
+    static std::vector<BenchCommand> commands;
+    return commands;
+}
+
+std::vector<double> timeRuns(int repeat, const std::function<void()>& body) {
+    std::vector<double> seconds;
+    for (int i = 0; i < std::max(repeat, 1); ++i) {
+        auto start = std::chrono::steady_clock::now();
+        body();
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return seconds;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+double peakRssMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
+}
+
+std::optional<std::string_view> option(BenchArguments args, std::string_view name) {
+    for (size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == name) {
+            return args[i + 1];
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string_view> positional(BenchArguments args, std::vector<std::string_view> optionsWithValue) {
+    std::vector<std::string_view> out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (std::find(optionsWithValue.begin(), optionsWithValue.end(), args[i]) != optionsWithValue.end()) {
+            ++i;
+        } else if (!args[i].starts_with("--")) {
+            out.push_back(args[i]);
+        }
+    }
+    return out;
+}
+
+} // namespace dustmere::bench

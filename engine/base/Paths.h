@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Path helpers shared by the whole engine. Paths are byte strings; nothing here
+// decodes them or changes letter case.
+namespace dustmere {
+
+// The engine's one path normaliser: relative paths are taken from the current
+// folder; ".", ".." and repeated separators are removed without reading the
+// disk; a trailing "/" is dropped except for "/" itself.
+std::string normalizePath(std::string_view path);
+
+// The components of a path after the leading "/", empty ones skipped:
+// "/a//b/" gives {"a", "b"}; "/" gives {}.
+std::vector<std::string_view> pathComponents(std::string_view path);
+
+// The last component ("/a/b" gives "b", "/" gives "/").
+std::string_view lastPathComponent(std::string_view path);
+
+// The folder that holds a path ("/a/b" gives "/a", "/a" gives "/", "/" gives "/").
+std::string parentPath(std::string_view path);
+
+// folder + "/" + name, without doubling the separator.
+std::string appendingPathComponent(std::string_view folder, std::string_view name);
+
+// Whole-component containment of normalised paths: "/a/b" is inside "/a" and
+// "/a" is the same as "/a", but "/a/bc" is not inside "/a/b".
+bool isSameOrInside(std::string_view path, std::string_view folder);
+bool isStrictlyInside(std::string_view path, std::string_view folder);
+
+// Resolves the symbolic links of the part of the path that exists and keeps the
+// rest as written; the result is normalised. Never fails.
+std::string resolvingSymlinks(std::string_view path);
+
+} // namespace dustmere

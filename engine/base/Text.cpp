@@ -1,0 +1,152 @@
+#include "base/Text.h"
+
+#include <unicode/coll.h>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace dustmere {
+namespace {
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string asciiLowercased(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+std::string toUtf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+icu::UnicodeString composed(const icu::UnicodeString& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) {
+        return text;
+    }
+    icu::UnicodeString out = normalizer->normalize(text, status);
+    return U_SUCCESS(status) ? out : text;
+}
+
+// The natural-order collator: one clone per thread, rebuilt when the locale changes.
+std::mutex naturalLocaleMutex; // guards naturalLocaleId
+std::string naturalLocaleId;   // empty: ICU's default locale
+std::atomic<unsigned> naturalLocaleGeneration{1};
+
+std::unique_ptr<icu::Collator> makeNaturalCollator() {
+    std::string localeId;
+    {
+        std::lock_guard lock(naturalLocaleMutex);
+        localeId = naturalLocaleId;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale locale = localeId.empty() ? icu::Locale::getDefault() : icu::Locale(localeId.c_str());
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
+    if (U_FAILURE(status) || !collator) {
+        status = U_ZERO_ERROR;
+        collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
+    }
+    if (collator) {
+        status = U_ZERO_ERROR;
+        collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+        collator->setAttribute(UCOL_STRENGTH, UCOL_SECONDARY, status);
+    }
+    return collator;
+}
+
+icu::Collator* threadCollator() {
+    thread_local unsigned generation = 0;
+    thread_local std::unique_ptr<icu::Collator> collator;
+    unsigned current = naturalLocaleGeneration.load(std::memory_order_acquire);
+    if (generation != current || !collator) {
+        collator = makeNaturalCollator();
+        generation = current;
+    }
+    return collator.get();
+}
+
+} // namespace
+
+bool isValidUtf8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    int32_t length = static_cast<int32_t>(text.size());
+    int32_t i = 0;
+    while (i < length) {
+        if (bytes[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string lowercased(std::string_view text) {
+    if (isAscii(text)) {
+        return asciiLowercased(text);
+    }
+    if (!isValidUtf8(text)) {
+        return asciiLowercased(text);
+    }
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
+    unicode.toLower(icu::Locale::getRoot());
+    return toUtf8(composed(unicode));
+}
+
+std::string nfc(std::string_view text) {
+    if (isAscii(text) || !isValidUtf8(text)) {
+        return std::string(text);
+    }
+    return toUtf8(composed(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())))));
+}
+
+std::string displayText(std::string_view text) {
+    if (isValidUtf8(text)) {
+        return std::string(text);
+    }
+    // fromUTF8 replaces every ill-formed sequence with U+FFFD.
+    return toUtf8(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size()))));
+}
+
+int naturalCompare(std::string_view a, std::string_view b) {
+    icu::Collator* collator = threadCollator();
+    if (!collator) {
+        return a.compare(b);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UCollationResult result = collator->compareUTF8(icu::StringPiece(a.data(), int32_t(a.size())),
+                                                    icu::StringPiece(b.data(), int32_t(b.size())), status);
+    if (U_FAILURE(status)) {
+        return a.compare(b);
+    }
+    return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+}
+
+void setNaturalOrderLocale(const std::string& localeId) {
+    {
+        std::lock_guard lock(naturalLocaleMutex);
+        naturalLocaleId = localeId;
+    }
+    naturalLocaleGeneration.fetch_add(1, std::memory_order_release);
+}
+
+} // namespace dustmere

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Text helpers for names and paths. Names are raw bytes that need not be valid
+// UTF-8; every helper here keeps bytes it cannot decode exactly as they are.
+namespace dustmere {
+
+bool isValidUtf8(std::string_view text);
+
+// Locale-independent Unicode lower-casing followed by NFC, so that canonically
+// equivalent spellings compare equal. Invalid UTF-8 is lower-cased in ASCII only.
+std::string lowercased(std::string_view text);
+
+// Canonical composition (NFC); invalid UTF-8 comes back unchanged.
+std::string nfc(std::string_view text);
+
+// Text for display: invalid sequences become U+FFFD. Never use the result to
+// reach a file again.
+std::string displayText(std::string_view text);
+
+// The file browser's order: case-insensitive, runs of digits by numeric value,
+// following the natural-order locale. Gives <0, 0 or >0.
+int naturalCompare(std::string_view a, std::string_view b);
+
+inline bool naturalLess(std::string_view a, std::string_view b) { return naturalCompare(a, b) < 0; }
+
+// Sets the locale that naturalCompare follows (an ICU identifier such as "de_DE").
+// Each thread picks the new collator up on its next comparison.
+void setNaturalOrderLocale(const std::string& localeId);
+
+} // namespace dustmere

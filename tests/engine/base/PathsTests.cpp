@@ -1,0 +1,70 @@
+#include "base/Paths.h"
+
+#include "TestHome.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace dustmere;
+
+TEST(Paths, NormalizeRemovesDotsSeparatorsAndTrailingSlash) {
+    struct Case {
+        std::string input, expected;
+    } cases[] = {
+        {"/", "/"},           {"//", "/"},         {"/Users/ann/", "/Users/ann"},
+        {"/a/./b/../c", "/a/c"}, {"/a//b///", "/a/b"}, {"/..", "/"},
+        {"/a/../..", "/"},     {"/x\xFFy/", "/x\xFFy"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(normalizePath(c.input), c.expected) << c.input;
+    }
+}
+
+TEST(Paths, RelativePathsStartAtTheCurrentFolder) {
+    auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(test::currentTestHome().scratch());
+    std::string cwd = std::filesystem::current_path().string();
+    EXPECT_EQ(normalizePath("x/../y"), cwd + "/y");
+    std::filesystem::current_path(previous);
+}
+
+TEST(Paths, ComponentsAndParents) {
+    EXPECT_EQ(pathComponents("/a//b/"), (std::vector<std::string_view>{"a", "b"}));
+    EXPECT_TRUE(pathComponents("/").empty());
+    EXPECT_EQ(lastPathComponent("/a/b/"), "b");
+    EXPECT_EQ(lastPathComponent("/"), "/");
+    EXPECT_EQ(parentPath("/a/b"), "/a");
+    EXPECT_EQ(parentPath("/a"), "/");
+    EXPECT_EQ(parentPath("/"), "/");
+    EXPECT_EQ(appendingPathComponent("/", "x"), "/x");
+    EXPECT_EQ(appendingPathComponent("/a", "x"), "/a/x");
+}
+
+TEST(Paths, ContainmentComparesWholeComponents) {
+    struct Case {
+        std::string path, folder;
+        bool sameOrInside, strictlyInside;
+    } cases[] = {
+        {"/a/b", "/a", true, true},
+        {"/a", "/a", true, false},
+        {"/a/bc", "/a/b", false, false},
+        {"/Caches", "/Caches", true, false},
+        {"/CachesOld", "/Caches", false, false},
+        {"/x", "/", true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isSameOrInside(c.path, c.folder), c.sameOrInside) << c.path << " in " << c.folder;
+        EXPECT_EQ(isStrictlyInside(c.path, c.folder), c.strictlyInside) << c.path << " in " << c.folder;
+    }
+}
+
+TEST(Paths, ResolvingFollowsExistingLinksAndKeepsTheRest) {
+    auto scratch = test::currentTestHome().scratch();
+    std::string real = std::filesystem::canonical(scratch).string();
+    std::filesystem::create_directories(scratch / "real/inner");
+    std::filesystem::create_directory_symlink(scratch / "real", scratch / "link");
+    EXPECT_EQ(resolvingSymlinks((scratch / "link/inner").string()), real + "/real/inner");
+    EXPECT_EQ(resolvingSymlinks((scratch / "link/missing/deeper").string()), real + "/real/missing/deeper");
+    EXPECT_EQ(resolvingSymlinks("/no-such-root-folder/x"), "/no-such-root-folder/x");
+}
