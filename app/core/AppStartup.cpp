@@ -1,5 +1,7 @@
 #include "core/AppStartup.h"
 
+#include "core/LocaleFollower.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
@@ -16,6 +18,7 @@ void configureApplication(QGuiApplication& application) {
     application.setOrganizationName(QStringLiteral("Korvel"));
     application.setOrganizationDomain(QStringLiteral("korvel.app"));
     application.setDesktopFileName(QStringLiteral("dustmere"));
+    new LocaleFollower(&application); // owned by the application
 }
 
 bool loadMainWindow(QQmlApplicationEngine& engine) {

@@ -1,0 +1,230 @@
+#include "scan/ExclusionList.h"
+
+#include "base/Json.h"
+#include "base/Paths.h"
+#include "base/Text.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace dustmere {
+namespace {
+
+constexpr std::string_view whitespace = " \t\n\r\v\f";
+
+std::string_view trimmed(std::string_view text) {
+    size_t start = text.find_first_not_of(whitespace);
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    size_t end = text.find_last_not_of(whitespace);
+    return text.substr(start, end - start + 1);
+}
+
+} // namespace
+
+std::string_view toString(ExclusionRule::Kind kind) { return kind == ExclusionRule::Kind::name ? "name" : "folder"; }
+
+std::optional<ExclusionRule::Kind> exclusionKindFromString(std::string_view raw) {
+    if (raw == "name") {
+        return ExclusionRule::Kind::name;
+    }
+    if (raw == "folder") {
+        return ExclusionRule::Kind::folder;
+    }
+    return std::nullopt;
+}
+
+ExclusionRule ExclusionRule::named(std::string pattern, bool enabled) {
+    return {Kind::name, std::move(pattern), enabled};
+}
+
+ExclusionRule ExclusionRule::folder(std::string_view path, bool enabled) {
+    return {Kind::folder, normalizePath(path), enabled};
+}
+
+std::string ExclusionRule::id(Kind kind, std::string_view value) {
+    return std::string(toString(kind)) + ":" + lowercased(value);
+}
+
+std::string ExclusionRule::id() const { return id(kind, value); }
+
+ExclusionValidationError::ExclusionValidationError(Reason reason)
+    : std::runtime_error("invalid exclusion"), reason_(reason) {}
+
+const std::vector<ExclusionRule>& ExclusionList::suggestedRules() {
+    static const std::vector<ExclusionRule> rules{
+        {ExclusionRule::Kind::name, "node_modules", false},
+        {ExclusionRule::Kind::name, ".git", false},
+    };
+    return rules;
+}
+
+const ExclusionList& ExclusionList::defaultList() {
+    static const ExclusionList list{suggestedRules()};
+    return list;
+}
+
+bool ExclusionList::isSuggestedRule(ExclusionRule::Kind kind, std::string_view value) {
+    std::string identity = ExclusionRule::id(kind, value);
+    return identity == "name:node_modules" || identity == "name:.git";
+}
+
+std::optional<std::string_view> ExclusionList::suggestionNote(std::string_view value) {
+    if (value == "node_modules") {
+        return "JavaScript dependencies (reinstallable with npm / pnpm / yarn)";
+    }
+    if (value == ".git") {
+        return "Git object stores inside repositories";
+    }
+    return std::nullopt;
+}
+
+bool ExclusionList::add(ExclusionRule::Kind kind, std::string value, bool enabled) {
+    std::string identity = ExclusionRule::id(kind, value);
+    auto found = std::find_if(rules.begin(), rules.end(), [&](const ExclusionRule& r) { return r.id() == identity; });
+    if (found != rules.end()) {
+        if (found->enabled == enabled) {
+            return false;
+        }
+        found->enabled = enabled;
+        return true;
+    }
+    rules.push_back({kind, std::move(value), enabled});
+    return true;
+}
+
+bool ExclusionList::remove(std::string_view id) {
+    auto found = std::find_if(rules.begin(), rules.end(), [&](const ExclusionRule& r) { return r.id() == id; });
+    if (found == rules.end() || isSuggestedRule(found->kind, found->value)) {
+        return false;
+    }
+    rules.erase(found);
+    return true;
+}
+
+void ExclusionList::setEnabled(bool enabled, std::string_view id) {
+    auto found = std::find_if(rules.begin(), rules.end(), [&](const ExclusionRule& r) { return r.id() == id; });
+    if (found != rules.end()) {
+        found->enabled = enabled;
+    }
+}
+
+bool ExclusionList::isEnabled(std::string_view id) const {
+    auto found = std::find_if(rules.begin(), rules.end(), [&](const ExclusionRule& r) { return r.id() == id; });
+    return found != rules.end() && found->enabled;
+}
+
+std::vector<ExclusionRule> ExclusionList::enabledRules() const {
+    std::vector<ExclusionRule> out;
+    std::copy_if(rules.begin(), rules.end(), std::back_inserter(out), [](const ExclusionRule& r) { return r.enabled; });
+    return out;
+}
+
+ExclusionMatcher ExclusionList::matcher() const { return ExclusionMatcher(enabledRules()); }
+
+std::string ExclusionList::validateName(std::string_view text) {
+    using Reason = ExclusionValidationError::Reason;
+    std::string_view pattern = trimmed(text);
+    if (pattern.empty()) {
+        throw ExclusionValidationError(Reason::empty);
+    }
+    if (pattern.find('/') != std::string_view::npos) {
+        throw ExclusionValidationError(Reason::containsSlash);
+    }
+    if (pattern == "." || pattern == "..") {
+        throw ExclusionValidationError(Reason::dotsOnly);
+    }
+    if (pattern.find_first_not_of("*?") == std::string_view::npos) {
+        throw ExclusionValidationError(Reason::wildcardOnly);
+    }
+    return std::string(pattern);
+}
+
+std::string ExclusionList::validateFolder(std::string_view text, std::optional<std::string_view> home) {
+    using Reason = ExclusionValidationError::Reason;
+    std::string path(trimmed(text));
+    if (path.empty()) {
+        throw ExclusionValidationError(Reason::empty);
+    }
+    if (home && (path == "~" || path.starts_with("~/"))) {
+        path = std::string(*home) + path.substr(1);
+    }
+    if (path.front() != '/') {
+        throw ExclusionValidationError(Reason::notAbsolute);
+    }
+    std::string normal = normalizePath(path);
+    if (normal == "/") {
+        throw ExclusionValidationError(Reason::rootFolder);
+    }
+    return normal;
+}
+
+std::optional<std::string> ExclusionList::encode(const ExclusionList& list) {
+    nlohmann::json rules = nlohmann::json::array();
+    for (const ExclusionRule& rule : list.rules) {
+        rules.push_back({{"enabled", rule.enabled}, {"kind", toString(rule.kind)}, {"value", rule.value}});
+    }
+    return encodeStoredJson({{"rules", std::move(rules)}});
+}
+
+ExclusionList ExclusionList::decode(const std::optional<std::string>& data) {
+    if (!data) {
+        return defaultList();
+    }
+    nlohmann::json document = nlohmann::json::parse(*data, nullptr, false);
+    if (document.is_discarded() || !document.is_object() || !document.contains("rules") ||
+        !document["rules"].is_array()) {
+        return defaultList();
+    }
+
+    // Rule by rule: one damaged rule must not cost the user every other rule
+    // (the next save would then write the loss back for good).
+    ExclusionList list;
+    for (const nlohmann::json& item : document["rules"]) {
+        if (!item.is_object()) {
+            continue;
+        }
+        auto enabled = item.find("enabled");
+        auto kindText = item.find("kind");
+        auto value = item.find("value");
+        if (enabled == item.end() || !enabled->is_boolean() || kindText == item.end() || !kindText->is_string() ||
+            value == item.end() || !value->is_string()) {
+            continue;
+        }
+        auto kind = exclusionKindFromString(kindText->get<std::string>());
+        if (!kind) {
+            continue;
+        }
+        ExclusionRule rule{*kind, value->get<std::string>(), enabled->get<bool>()};
+        try {
+            if (rule.kind == ExclusionRule::Kind::name) {
+                validateName(rule.value);
+            } else {
+                validateFolder(rule.value, std::nullopt);
+            }
+        } catch (const ExclusionValidationError&) {
+            continue;
+        }
+        std::string identity = rule.id();
+        bool repeated = std::any_of(list.rules.begin(), list.rules.end(),
+                                    [&](const ExclusionRule& kept) { return kept.id() == identity; });
+        if (!repeated) {
+            list.rules.push_back(std::move(rule));
+        }
+    }
+
+    const std::vector<ExclusionRule>& builtIn = suggestedRules();
+    for (size_t position = 0; position < builtIn.size(); ++position) {
+        std::string identity = builtIn[position].id();
+        bool present = std::any_of(list.rules.begin(), list.rules.end(),
+                                   [&](const ExclusionRule& r) { return r.id() == identity; });
+        if (!present) {
+            auto at = list.rules.begin() + static_cast<std::ptrdiff_t>(std::min(position, list.rules.size()));
+            list.rules.insert(at, builtIn[position]);
+        }
+    }
+    return list;
+}
+
+} // namespace dustmere
