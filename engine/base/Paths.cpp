@@ -132,4 +132,12 @@ std::string resolvingSymlinks(std::string_view path) {
     }
 }
 
+std::string resolvingParentSymlinks(std::string_view path) {
+    std::string normal = normalizePath(path);
+    if (normal == "/") {
+        return normal;
+    }
+    return appendingPathComponent(resolvingSymlinks(parentPath(normal)), lastPathComponent(normal));
+}
+
 } // namespace dustmere

@@ -35,4 +35,9 @@ bool isStrictlyInside(std::string_view path, std::string_view folder);
 // rest as written; the result is normalised. Never fails.
 std::string resolvingSymlinks(std::string_view path);
 
+// The path with the symbolic links of its parent folders resolved and its last
+// component kept as written, so that a link is judged by where it lies, never
+// by what it points to. "/" comes back unchanged.
+std::string resolvingParentSymlinks(std::string_view path);
+
 } // namespace dustmere

@@ -22,6 +22,23 @@ constexpr std::string_view toString(SafetyLevel level) {
     return "risky";
 }
 
+// The word the screens show: "Keep" for risky items.
+constexpr std::string_view title(SafetyLevel level) {
+    switch (level) {
+    case SafetyLevel::safe: return "Safe";
+    case SafetyLevel::regenerates: return "Regenerates";
+    case SafetyLevel::review: return "Review";
+    case SafetyLevel::risky: return "Keep";
+    }
+    return "Keep";
+}
+
+// Safe and regenerating items may be swept without a second look.
+constexpr bool isSafeToClean(SafetyLevel level) {
+    return level == SafetyLevel::safe || level == SafetyLevel::regenerates;
+}
+
+// An unknown raw value gives no level.
 constexpr std::optional<SafetyLevel> safetyLevelFromString(std::string_view raw) {
     for (SafetyLevel level : allSafetyLevels) {
         if (toString(level) == raw) {

@@ -68,3 +68,16 @@ TEST(Paths, ResolvingFollowsExistingLinksAndKeepsTheRest) {
     EXPECT_EQ(resolvingSymlinks((scratch / "link/missing/deeper").string()), real + "/real/missing/deeper");
     EXPECT_EQ(resolvingSymlinks("/no-such-root-folder/x"), "/no-such-root-folder/x");
 }
+
+TEST(Paths, ResolvingParentLinksKeepsTheLastComponentAsWritten) {
+    auto scratch = test::currentTestHome().scratch();
+    std::string real = std::filesystem::canonical(scratch).string();
+    std::filesystem::create_directories(scratch / "real");
+    std::filesystem::create_directory_symlink(scratch / "real", scratch / "link");
+    // The item itself is a link: it stays where it lies.
+    EXPECT_EQ(resolvingParentSymlinks((scratch / "link").string()), real + "/link");
+    // Its parent is a link: the parent is seen through.
+    EXPECT_EQ(resolvingParentSymlinks((scratch / "link/x").string()), real + "/real/x");
+    EXPECT_EQ(resolvingParentSymlinks("/"), "/");
+    EXPECT_EQ(resolvingParentSymlinks("/no-such-root-folder/x/"), "/no-such-root-folder/x");
+}
