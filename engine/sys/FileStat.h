@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct statx;
+
+namespace dustmere {
+
+// The status of one item, read without following a final symbolic link and
+// without triggering an automount. Sizes are allocated bytes unless named
+// otherwise.
+struct FileStat {
+    // The kernel's packed st_dev; the bulk directory reader packs its device
+    // numbers the same way, so the two compare equal.
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t linkCount = 0;
+    int64_t allocated = 0; // st_blocks × 512
+    bool isDirectory = false;
+    bool isSymlink = false;
+    // The BSD file-flags word. Linux has no such flags (and no dataless
+    // files), so it is always 0 here.
+    uint32_t flags = 0;
+
+    uint32_t mode = 0; // st_mode: type and permission bits
+    uint32_t uid = 0;
+    int64_t size = 0; // logical bytes
+    std::chrono::system_clock::time_point modified;
+    // The mount the item belongs to, when the kernel reports one (5.8 and later).
+    std::optional<uint64_t> mountId;
+    // The item is the root of a mount (a mount point seen from its parent).
+    bool isMountRoot = false;
+
+    bool isRegularFile() const;
+
+    bool operator==(const FileStat&) const = default;
+
+    // Status of a path; nothing when it cannot be read (missing, or a parent
+    // that may not be searched).
+    static std::optional<FileStat> lstat(const std::string& path);
+    // Status of `name` inside the open folder `directoryFd` (or AT_FDCWD).
+    static std::optional<FileStat> lstatAt(int directoryFd, const char* name);
+    static FileStat fromStatx(const struct statx& status);
+};
+
+} // namespace dustmere

@@ -1,0 +1,87 @@
+#include "sys/FileStat.h"
+
+#include "TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace dustmere;
+namespace fs = std::filesystem;
+
+TEST(FileStat, DescribesAFileWithItsAllocatedBytesAndIdentity) {
+    fs::path file = test::currentTestHome().scratch() / "data.bin";
+    test::writeFile(file, std::string(10000, 'x'));
+    struct stat reference {};
+    ASSERT_EQ(::lstat(file.c_str(), &reference), 0);
+
+    auto stat = FileStat::lstat(file.string());
+    ASSERT_TRUE(stat);
+    EXPECT_EQ(stat->device, reference.st_dev);
+    EXPECT_EQ(stat->inode, reference.st_ino);
+    EXPECT_EQ(stat->linkCount, 1u);
+    EXPECT_EQ(stat->allocated, int64_t(reference.st_blocks) * 512);
+    EXPECT_EQ(stat->size, 10000);
+    EXPECT_TRUE(stat->isRegularFile());
+    EXPECT_FALSE(stat->isDirectory);
+    EXPECT_FALSE(stat->isSymlink);
+    EXPECT_EQ(stat->flags, 0u);
+    EXPECT_EQ(std::chrono::system_clock::to_time_t(stat->modified), reference.st_mtim.tv_sec);
+}
+
+TEST(FileStat, DescribesALinkItselfNeverItsTarget) {
+    fs::path folder = test::currentTestHome().scratch() / "target";
+    fs::create_directories(folder);
+    fs::create_directory_symlink(folder, test::currentTestHome().scratch() / "link");
+    fs::create_symlink("/nowhere/at/all", test::currentTestHome().scratch() / "dangling");
+
+    auto link = FileStat::lstat((test::currentTestHome().scratch() / "link").string());
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(link->isSymlink);
+    EXPECT_FALSE(link->isDirectory);
+    auto dangling = FileStat::lstat((test::currentTestHome().scratch() / "dangling").string());
+    ASSERT_TRUE(dangling);
+    EXPECT_TRUE(dangling->isSymlink);
+    auto target = FileStat::lstat(folder.string());
+    ASSERT_TRUE(target);
+    EXPECT_TRUE(target->isDirectory);
+}
+
+TEST(FileStat, GivesNothingForWhatCannotBeRead) {
+    EXPECT_FALSE(FileStat::lstat((test::currentTestHome().scratch() / "missing").string()));
+    EXPECT_FALSE(FileStat::lstat(""));
+    EXPECT_FALSE(FileStat::lstat((test::currentTestHome().scratch() / "missing/child").string()));
+}
+
+TEST(FileStat, CountsHardLinks) {
+    fs::path file = test::currentTestHome().scratch() / "a";
+    test::writeFile(file, "data");
+    fs::create_hard_link(file, test::currentTestHome().scratch() / "b");
+    auto a = FileStat::lstat(file.string());
+    auto b = FileStat::lstat((test::currentTestHome().scratch() / "b").string());
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->linkCount, 2u);
+    EXPECT_EQ(a->inode, b->inode);
+    EXPECT_EQ(a->device, b->device);
+}
+
+TEST(FileStat, TellsAMountRootFromAPlainFolder) {
+    auto root = FileStat::lstat("/");
+    ASSERT_TRUE(root);
+    if (!root->mountId) {
+        GTEST_SKIP() << "this kernel reports no mount ids";
+    }
+    EXPECT_TRUE(root->isMountRoot);
+    auto scratch = FileStat::lstat(test::currentTestHome().scratch().string());
+    ASSERT_TRUE(scratch);
+    EXPECT_FALSE(scratch->isMountRoot);
+    auto proc = FileStat::lstat("/proc");
+    if (proc && proc->isDirectory) {
+        EXPECT_TRUE(proc->isMountRoot);
+        EXPECT_NE(proc->mountId, root->mountId);
+    }
+}
