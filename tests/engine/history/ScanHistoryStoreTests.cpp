@@ -1,0 +1,109 @@
+#include "history/ScanHistoryStore.h"
+
+#include "base/FileIO.h"
+#include "TestHome.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace dustmere;
+using namespace std::chrono;
+namespace fs = std::filesystem;
+
+namespace {
+
+ScanSummary summaryAt(std::string root, int64_t millis, int64_t total = 100) {
+    ScanSummary s;
+    s.rootPath = std::move(root);
+    s.date = TimePoint(milliseconds(millis));
+    s.totalSize = total;
+    return s;
+}
+
+std::string historyDir() { return (test::currentTestHome().dataHome() / "Dustmere/Scan History").string(); }
+
+} // namespace
+
+TEST(ScanHistoryStore, FileNamesCarryTheDateInMilliseconds) {
+    std::string name = ScanHistoryStore::fileName(TimePoint(milliseconds(1'765'432'109'876)));
+    ASSERT_EQ(name.size(), 15u + 1 + 8 + 5);
+    EXPECT_TRUE(name.starts_with("001765432109876-"));
+    EXPECT_TRUE(name.ends_with(".json"));
+    EXPECT_EQ(name.find_first_not_of("0123456789abcdef", 16), name.size() - 5);
+    EXPECT_TRUE(ScanHistoryStore::fileName(TimePoint(microseconds(400))).starts_with("000000000000000-"));
+    EXPECT_TRUE(ScanHistoryStore::fileName(TimePoint(-seconds(5))).starts_with("000000000000000-"));
+    EXPECT_TRUE(ScanHistoryStore::fileName(TimePoint(milliseconds(2000))).starts_with("000000000002000-"));
+
+    EXPECT_EQ(ScanHistoryStore::dateFromFileName("123-ab.json"), TimePoint(milliseconds(123)));
+    for (const char* bad : {"123-ab.txt", "123.json", "-123.json", "abc-1.json", "notes.json"}) {
+        EXPECT_FALSE(ScanHistoryStore::dateFromFileName(bad)) << bad;
+    }
+}
+
+TEST(ScanHistoryStore, FoldersAreKeyedByTheExactNormalisedPath) {
+    EXPECT_EQ(ScanHistoryStore::folderName("/Volumes/Data/Projects"), ScanHistoryStore::folderName("/Volumes/Data/Projects/"));
+    EXPECT_NE(ScanHistoryStore::folderName("/Volumes/Data/Projects"), ScanHistoryStore::folderName("/volumes/data/projects"));
+    EXPECT_EQ(ScanHistoryStore::folderName("/").size(), 20u);
+    EXPECT_EQ(ScanHistoryStore::defaultDirectory(), historyDir());
+}
+
+TEST(ScanHistoryStore, SavesPrunesAndListsNewestFirst) {
+    ScanHistoryStore store(historyDir(), 10);
+    EXPECT_TRUE(store.entries("/data").empty());
+    EXPECT_FALSE(fs::exists(historyDir()));
+    store.save(summaryAt("/other", 5));
+    for (int i = 1; i <= 11; ++i) {
+        ScanHistoryEntry entry = store.save(summaryAt("/data", i * 1000, i));
+        EXPECT_EQ(entry.date, TimePoint(milliseconds(i * 1000)));
+    }
+    auto entries = store.entries("/data");
+    ASSERT_EQ(entries.size(), 10u);
+    EXPECT_EQ(entries.front().date, TimePoint(milliseconds(11'000)));
+    EXPECT_EQ(entries.back().date, TimePoint(milliseconds(2'000)));
+    EXPECT_EQ(ScanHistoryStore::load(entries.front().url).totalSize, 11);
+    EXPECT_EQ(store.entries("/other").size(), 1u);
+    // Another letter case is another folder with its own history.
+    EXPECT_TRUE(store.entries("/DATA").empty());
+
+    ScanHistoryStore one(historyDir(), 0);
+    EXPECT_EQ(one.keepPerRoot(), 1);
+    EXPECT_EQ(one.prune("/data"), 9);
+}
+
+TEST(ScanHistoryStore, LatestIsStrictlyBeforeAndSkipsBrokenFiles) {
+    ScanHistoryStore store(historyDir(), 10);
+    store.save(summaryAt("/data", 1000, 1));
+    store.save(summaryAt("/data", 2000, 2));
+    auto newest = store.save(summaryAt("/data", 3000, 3));
+    test::writeFile(fs::path(store.folder("/data")) / "000000000002500-deadbeef.json", "broken");
+    EXPECT_EQ(store.latest("/data", TimePoint(milliseconds(3000)))->totalSize, 2);
+    EXPECT_EQ(store.latest("/data", TimePoint(milliseconds(3001)))->totalSize, 3);
+    EXPECT_FALSE(store.latest("/data", TimePoint(milliseconds(1000))));
+    EXPECT_THROW(ScanHistoryStore::load(store.folder("/data") + "/000000000002500-deadbeef.json"),
+                 ScanSummaryDecodingError);
+    EXPECT_THROW(ScanHistoryStore::load(store.folder("/data") + "/missing.json"), ScanHistoryError);
+}
+
+TEST(ScanHistoryStore, ClearingKeepsForeignFilesAndTheirFolder) {
+    ScanHistoryStore store(historyDir(), 10);
+    EXPECT_EQ(store.clear(), 0);
+    store.save(summaryAt("/a", 1000));
+    store.save(summaryAt("/b", 1000));
+    test::writeFile(fs::path(store.folder("/b")) / "notes.txt", "mine");
+    test::writeFile(fs::path(store.folder("/b")) / "000000000000001-broken00.json", "{");
+    test::writeFile(fs::path(historyDir()) / "stray-file", "x");
+    EXPECT_EQ(store.clear(), 3);
+    EXPECT_FALSE(fs::exists(store.folder("/a")));
+    EXPECT_TRUE(fs::exists(fs::path(store.folder("/b")) / "notes.txt"));
+    EXPECT_TRUE(fs::exists(historyDir()));
+
+    store.save(summaryAt("/c", 1000));
+    store.clear("/c");
+    EXPECT_FALSE(fs::exists(store.folder("/c")));
+}
+
+TEST(ScanHistoryStore, SaveReportsAFolderThatCannotBeMade) {
+    test::writeFile(test::currentTestHome().scratch() / "file", "x");
+    ScanHistoryStore store((test::currentTestHome().scratch() / "file/history").string(), 10);
+    EXPECT_THROW(store.save(summaryAt("/a", 1)), ScanHistoryError);
+}
