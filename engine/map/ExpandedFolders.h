@@ -1,0 +1,38 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dustmere {
+
+// The folders whose smaller items the user always wants expanded, as
+// normalised keys (standardised path, lower-cased, no trailing "/"). Lower-cased
+// like the other stored folder rules: on a case-sensitive disk that only widens
+// which folders are expanded.
+class ExpandedFolders {
+public:
+    static constexpr size_t maxCount = 500;
+
+    static std::string key(std::string_view path);
+
+    ExpandedFolders() = default;
+    // Keys the paths as they are; the cap applies only when folders are set.
+    explicit ExpandedFolders(const std::vector<std::string>& paths);
+
+    bool contains(std::string_view path) const;
+    // Switches a folder on or off. Past the cap the alphabetically last other
+    // keys go; the folder just switched on always stays.
+    void set(std::string_view path, bool on);
+    // In ascending byte order, as stored in the settings.
+    std::vector<std::string> sortedPaths() const;
+    const std::set<std::string>& paths() const { return paths_; }
+
+    bool operator==(const ExpandedFolders&) const = default;
+
+private:
+    std::set<std::string> paths_;
+};
+
+} // namespace dustmere

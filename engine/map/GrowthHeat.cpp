@@ -1,0 +1,55 @@
+#include "map/GrowthHeat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+namespace dustmere::GrowthHeat {
+
+double intensity(int64_t growth, int64_t maxGrowth) {
+    if (growth <= 0 || maxGrowth <= 0) {
+        return 0;
+    }
+    return std::min(1.0, std::sqrt(static_cast<double>(growth) / static_cast<double>(maxGrowth)));
+}
+
+GrownPaths grownPaths(const ScanComparison& comparison) { return grownPaths(comparison.changes); }
+
+GrownPaths grownPaths(std::span<const FolderChange> changes) {
+    GrownPaths grown;
+    for (const FolderChange& change : changes) {
+        int64_t growth = change.newSize.value_or(0) - change.oldSize.value_or(0);
+        if (growth > 0) {
+            grown[change.path] = growth;
+        }
+    }
+    return grown;
+}
+
+std::optional<std::string> relativePath(const FileNode& node, const FileNode& root) {
+    if (&node == &root) {
+        return std::string();
+    }
+    std::vector<std::string_view> names{node.name()};
+    FileNode::Ptr up = node.parent(); // each holder keeps its ancestor alive while it is read
+    std::vector<FileNode::Ptr> holders;
+    while (up && up.get() != &root) {
+        names.push_back(up->name());
+        holders.push_back(up);
+        up = up->parent();
+    }
+    if (!up) {
+        return std::nullopt;
+    }
+    std::string path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (it != names.rbegin()) {
+            path += '/';
+        }
+        path += *it;
+    }
+    return path;
+}
+
+} // namespace dustmere::GrowthHeat
