@@ -31,7 +31,7 @@ bool SunburstLayout::isInHub(MapPoint point, MapPoint center, double radius) con
 }
 
 std::vector<SunburstSegment> SunburstLayout::layout(const FileNode::Ptr& root, std::optional<SpaceCategory> category,
-                                                    int componentIndex, const MapContent* content, double radius,
+                                                    size_t componentIndex, const MapContent* content, double radius,
                                                     const ExpandedPredicate& isExpanded) const {
     std::vector<SunburstSegment> segments;
     int64_t rootTotal = content ? content->total : (root ? root->size() : 0);

@@ -39,14 +39,14 @@ struct SunburstLayout {
         int ring = 0;
         std::optional<int> parentID;
         std::optional<SpaceCategory> state;
-        int index = 0;
+        size_t index = 0;
         const MapContent* content = nullptr; // only for the folder laid out first
     };
 
     // `radius` is the outer radius of the whole sunburst; `content`, when
     // given, replaces the root's children and size.
     std::vector<SunburstSegment> layout(const FileNode::Ptr& root, std::optional<SpaceCategory> category,
-                                        int componentIndex, const MapContent* content, double radius,
+                                        size_t componentIndex, const MapContent* content, double radius,
                                         const ExpandedPredicate& isExpanded = {}) const;
 
     // (inner, outer) of each ring: ring 0 starts at the hub and the last ends at

@@ -7,7 +7,7 @@
 namespace dustmere {
 
 std::vector<TreemapTile> TreemapLayout::layout(const FileNode::Ptr& root, std::optional<SpaceCategory> category,
-                                               int componentIndex, const MapContent* content,
+                                               size_t componentIndex, const MapContent* content,
                                                const TreemapRect& rect, const ExpandedPredicate& isExpanded) const {
     std::vector<TreemapTile> tiles;
     if (!root) {

@@ -39,13 +39,13 @@ struct TreemapLayout {
         TreemapRect rect;
         int depth = 0;
         std::optional<SpaceCategory> state;
-        int index = 0;
+        size_t index = 0;
         const MapContent* content = nullptr; // only for the folder laid out first
     };
 
     // `content`, when given, replaces the root's children and size.
     std::vector<TreemapTile> layout(const FileNode::Ptr& root, std::optional<SpaceCategory> category,
-                                    int componentIndex, const MapContent* content, const TreemapRect& rect,
+                                    size_t componentIndex, const MapContent* content, const TreemapRect& rect,
                                     const ExpandedPredicate& isExpanded = {}) const;
 
     // The innermost tile under the point (half-open edges), or none.

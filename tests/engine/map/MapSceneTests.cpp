@@ -1,0 +1,160 @@
+#include "map/ExpandedFolders.h"
+#include "map/MapScene.h"
+#include "trash/SafetyRater.h"
+
+#include "MapTestTrees.h"
+
+#include <gtest/gtest.h>
+
+using namespace dustmere;
+using namespace dustmere::test;
+
+namespace {
+
+const MapDeco* decoOf(const MapScene& scene, const FileNode::Ptr& node) {
+    for (size_t i = 0; i < scene.tiles.size(); ++i) {
+        if (scene.tiles[i].node == node) {
+            return &scene.tileDeco[i];
+        }
+    }
+    return nullptr;
+}
+
+const MapDeco* segDecoOf(const MapScene& scene, const FileNode::Ptr& node) {
+    for (size_t i = 0; i < scene.segments.size(); ++i) {
+        if (scene.segments[i].node == node) {
+            return &scene.segDeco[i];
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(MapScene, TooSmallACanvasGetsNoLayout) {
+    auto top = root("/s", {file("a", 10)});
+    for (auto [width, height] : {std::pair{20.0, 500.0}, std::pair{500.0, 20.0}, std::pair{std::nan(""), 500.0}}) {
+        MapScene scene = MapScene::build({.folder = top, .smaller = 3, .width = width, .height = height});
+        EXPECT_TRUE(scene.tiles.empty());
+        EXPECT_TRUE(scene.segments.empty());
+        EXPECT_EQ(scene.radius, 0);
+        EXPECT_EQ(scene.node, top);
+        EXPECT_EQ(scene.total, 10);
+        EXPECT_EQ(scene.smaller, 3);
+    }
+}
+
+TEST(MapScene, MarginsAndRadii) {
+    auto only = file("a", 10);
+    auto top = root("/s", {only});
+    MapScene scene = MapScene::build({.folder = top, .width = 100, .height = 60});
+    ASSERT_EQ(scene.tiles.size(), 1u);
+    EXPECT_EQ(scene.tiles[0].rect, TreemapRect(2, 2, 96, 56));
+    EXPECT_DOUBLE_EQ(scene.radius, 16);
+    EXPECT_DOUBLE_EQ(scene.hubRadius, 4.16);
+    ASSERT_EQ(scene.segments.size(), 1u);
+    EXPECT_DOUBLE_EQ(scene.segments[0].innerRadius, 4.16);
+    EXPECT_EQ(scene.size, (MapSize{100, 60}));
+
+    EXPECT_DOUBLE_EQ(MapScene::build({.folder = top, .width = 40, .height = 40}).radius, 10);
+    EXPECT_DOUBLE_EQ(MapScene::build({.folder = top, .width = 1920, .height = 1080}).radius, 526);
+}
+
+TEST(MapScene, UsesTheApplicationsLayoutParameters) {
+    // A folder tile of 100 × 100 at (2, 2) nests its child at padding 3 and header 16.
+    auto leaf = file("x", 10);
+    auto top = root("/s", {folder("d", {leaf})});
+    MapScene scene = MapScene::build({.folder = top, .width = 104, .height = 104});
+    ASSERT_EQ(scene.tiles.size(), 2u);
+    EXPECT_EQ(scene.tiles[1].rect, TreemapRect(5, 18, 94, 81));
+
+    auto wide = MapScene::build({.folder = root("/s", equalFiles(500, 10)), .width = 2000, .height = 2000});
+    EXPECT_EQ(wide.tiles.size(), 401u);
+    EXPECT_EQ(wide.segments.size(), 301u);
+}
+
+TEST(MapScene, WithoutAnythingToShowThereAreNoDecorations) {
+    MapScene scene = MapScene::build({.folder = root("/s", {file("a", 10)}), .width = 200, .height = 200});
+    EXPECT_FALSE(scene.tiles.empty());
+    EXPECT_FALSE(scene.segments.empty());
+    EXPECT_TRUE(scene.tileDeco.empty());
+    EXPECT_TRUE(scene.segDeco.empty());
+
+    MapContent content({file("b", 4)});
+    MapScene withContent =
+        MapScene::build({.folder = root("/s", {}), .content = &content, .width = 200, .height = 200});
+    EXPECT_EQ(withContent.total, 4);
+    ASSERT_EQ(withContent.tileDeco.size(), withContent.tiles.size());
+    EXPECT_EQ(withContent.tileDeco[0], MapDeco{});
+}
+
+TEST(MapScene, CollectedFoldersCoverWhatLiesInsideByWholeComponents) {
+    auto c = folder("c", {file("x", 50)});
+    auto b = folder("b", {c, file("y", 50)});
+    auto bc = folder("bc", {file("z", 100)});
+    auto top = root("/a", {b, bc});
+    std::vector<std::string> collected{"/a/b"};
+    MapScene scene = MapScene::build({.folder = top, .collectedPaths = collected, .width = 400, .height = 400});
+    ASSERT_EQ(scene.tileDeco.size(), scene.tiles.size());
+    ASSERT_EQ(scene.segDeco.size(), scene.segments.size());
+    EXPECT_TRUE(decoOf(scene, b)->collected);
+    EXPECT_TRUE(decoOf(scene, c)->collected);
+    EXPECT_FALSE(decoOf(scene, bc)->collected);
+    EXPECT_TRUE(segDecoOf(scene, c)->collected);
+    EXPECT_FALSE(segDecoOf(scene, bc)->collected);
+
+    std::vector<std::string> rootOnly{"/"};
+    MapScene underRoot = MapScene::build({.folder = top, .collectedPaths = rootOnly, .width = 400, .height = 400});
+    EXPECT_FALSE(decoOf(underRoot, b)->collected) << "nothing begins with \"/\" followed by \"/\"";
+}
+
+TEST(MapScene, GrowthHeatGoesToFoldersOnly) {
+    auto log = file("log.txt", 100);
+    auto cache = folder("cache", {file("blob", 100)});
+    auto data = folder("data", {cache, log});
+    auto top = root("/scan", {data});
+    GrowthHeat::GrownPaths growth{{"data", 400}, {"data/cache", 100}, {"data/log.txt", 400}};
+    MapScene scene = MapScene::build(
+        {.folder = data, .growth = &growth, .growthRoot = top, .width = 400, .height = 400});
+    EXPECT_EQ(decoOf(scene, cache)->growth, 100);
+    EXPECT_DOUBLE_EQ(decoOf(scene, cache)->heat, 0.5);
+    EXPECT_EQ(decoOf(scene, log)->growth, 0) << "a file never gets growth";
+    EXPECT_EQ(decoOf(scene, log)->heat, 0);
+
+    MapScene withoutRoot = MapScene::build({.folder = data, .growth = &growth, .width = 400, .height = 400});
+    EXPECT_EQ(decoOf(withoutRoot, cache)->growth, 0);
+    ASSERT_FALSE(withoutRoot.tileDeco.empty()) << "a growth dictionary alone asks for decorations";
+}
+
+TEST(MapScene, RatingsAndVirtualItems) {
+    const std::string home = "/home/tester"; // the rater reads no disk
+    auto cacheItem = folder("com.example.app", {file("blob", 100)});
+    auto caches = folder("Caches", {cacheItem});
+    auto library = folder("Library", {caches});
+    auto top = root(home, {library});
+    auto hidden = FileNode::makeVirtual("Hidden space", 50);
+    MapContent content(*top, {hidden});
+    SafetyRater rater(home);
+    MapScene scene =
+        MapScene::build({.folder = top, .rater = &rater, .content = &content, .width = 600, .height = 600});
+    EXPECT_EQ(decoOf(scene, cacheItem)->rating, SafetyLevel::safe);
+    EXPECT_EQ(decoOf(scene, caches)->rating, SafetyLevel::risky) << "~/Library/Caches itself is protected";
+    const MapDeco* hiddenDeco = decoOf(scene, hidden);
+    ASSERT_NE(hiddenDeco, nullptr);
+    EXPECT_TRUE(hiddenDeco->isVirtual);
+    EXPECT_FALSE(hiddenDeco->rating.has_value());
+    EXPECT_TRUE(segDecoOf(scene, hidden)->isVirtual);
+}
+
+TEST(MapScene, ExpandedFoldersLowerTheMinimumSize) {
+    // 300 children of one byte in a 56 × 60 treemap: each would get 11.2
+    // square points, below 16 but above 4.
+    auto top = root("/Data/Big", equalFiles(300, 1));
+    std::set<std::string> keys{ExpandedFolders::key("/data/big")};
+    MapScene plain = MapScene::build({.folder = top, .width = 60, .height = 64});
+    MapScene expanded = MapScene::build({.folder = top, .expandedPaths = &keys, .width = 60, .height = 64});
+    EXPECT_EQ(plain.tiles.size(), 1u);
+    EXPECT_EQ(expanded.tiles.size(), 300u);
+    std::set<std::string> none;
+    EXPECT_EQ(MapScene::build({.folder = top, .expandedPaths = &none, .width = 60, .height = 64}).tiles.size(), 1u);
+}
