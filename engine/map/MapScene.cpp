@@ -2,8 +2,6 @@
 
 #include "base/Paths.h"
 #include "map/ExpandedFolders.h"
-#include "map/SunburstLayout.h"
-#include "map/TreemapLayout.h"
 #include "trash/SafetyRater.h"
 #include "trash/SpaceCategory.h"
 
@@ -15,33 +13,9 @@
 namespace dustmere {
 namespace {
 
-// The application's fixed layout parameters.
-TreemapLayout sceneTreemap() {
-    TreemapLayout layout;
-    layout.maxDepth = 3;
-    layout.minTileArea = 16;
-    layout.maxChildrenPerFolder = 400;
-    layout.padding = 3;
-    layout.headerHeight = 16;
-    layout.minNestSide = 36;
-    layout.expandedMinTileArea = 4;
-    return layout;
-}
-
-SunburstLayout sceneSunburst() {
-    SunburstLayout layout;
-    layout.maxRings = 5;
-    layout.hubFraction = 0.26;
-    layout.minArcLength = 3;
-    layout.maxChildrenPerFolder = 300;
-    layout.maxSegments = 6000;
-    layout.ringFalloff = 0.88;
-    layout.expandedMinArcLength = 1;
-    return layout;
-}
-
 // Decorates the shapes of one scene. A node that appears as both a tile and a
-// segment is decorated once.
+// segment is decorated once, and the path and Collector state of each folder
+// are worked out once for all its children.
 class Decorator {
 public:
     explicit Decorator(const MapScene::Inputs& inputs) : inputs_(inputs) {
@@ -63,7 +37,7 @@ public:
         if (node->isVirtual()) {
             return {.isVirtual = true};
         }
-        auto [known, inserted] = cache_.try_emplace(node.get());
+        auto [known, inserted] = decorations_.try_emplace(node.get());
         if (inserted) {
             known->second = decorate(*node);
         }
@@ -71,14 +45,27 @@ public:
     }
 
 private:
-    MapDeco decorate(const FileNode& node) const {
+    struct Folder {
+        std::string path;
+        bool coversChildren = false; // the folder or one above it is collected
+    };
+
+    MapDeco decorate(const FileNode& node) {
         MapDeco deco;
-        const std::string path = node.url();
+        std::string path;
+        FileNode::Ptr parent = node.rootURL() ? nullptr : node.parent();
+        if (parent) {
+            const Folder& folder = folderOf(*parent);
+            path = appendingPathComponent(folder.path, node.name());
+            deco.collected = folder.coversChildren || collected_.contains(path);
+        } else {
+            path = node.url();
+            deco.collected = isCollected(path);
+        }
         if (inputs_.rater) {
             const std::vector<std::string_view> components = pathComponents(path);
             deco.rating = inputs_.rater->level(components);
         }
-        deco.collected = isCollected(path);
         if (inputs_.growth && inputs_.growthRoot && node.isDirectory()) {
             if (auto key = GrowthHeat::relativePath(node, *inputs_.growthRoot)) {
                 if (auto found = inputs_.growth->find(*key); found != inputs_.growth->end()) {
@@ -90,9 +77,19 @@ private:
         return deco;
     }
 
-    // The path itself or one of its folders is collected. Set lookups along
-    // the path's own prefixes, so the cost does not grow with the Collector.
-    // "/" counts only as itself: nothing lies inside it by the "p + /" rule.
+    const Folder& folderOf(const FileNode& folder) {
+        auto [known, inserted] = folders_.try_emplace(&folder);
+        if (inserted) {
+            known->second.path = folder.url();
+            // Nothing lies inside "/" by the "collected path + /" rule.
+            known->second.coversChildren = known->second.path != "/" && isCollected(known->second.path);
+        }
+        return known->second;
+    }
+
+    // Some collected path p equals the path, or the path begins with p + "/".
+    // Set lookups along the path's own prefixes, so the cost does not grow
+    // with the Collector.
     bool isCollected(std::string_view path) const {
         if (collected_.empty()) {
             return false;
@@ -112,10 +109,35 @@ private:
     const MapScene::Inputs& inputs_;
     std::unordered_set<std::string_view> collected_;
     int64_t maxGrowth_ = 0;
-    std::unordered_map<const FileNode*, MapDeco> cache_;
+    std::unordered_map<const FileNode*, MapDeco> decorations_;
+    std::unordered_map<const FileNode*, Folder> folders_;
 };
 
 } // namespace
+
+TreemapLayout MapScene::treemapLayout() {
+    TreemapLayout layout;
+    layout.maxDepth = 3;
+    layout.minTileArea = 16;
+    layout.maxChildrenPerFolder = 400;
+    layout.padding = 3;
+    layout.headerHeight = 16;
+    layout.minNestSide = 36;
+    layout.expandedMinTileArea = 4;
+    return layout;
+}
+
+SunburstLayout MapScene::sunburstLayout() {
+    SunburstLayout layout;
+    layout.maxRings = 5;
+    layout.hubFraction = 0.26;
+    layout.minArcLength = 3;
+    layout.maxChildrenPerFolder = 300;
+    layout.maxSegments = 6000;
+    layout.ringFalloff = 0.88;
+    layout.expandedMinArcLength = 1;
+    return layout;
+}
 
 MapScene MapScene::build(const Inputs& inputs) {
     MapScene scene;
@@ -138,9 +160,9 @@ MapScene MapScene::build(const Inputs& inputs) {
     const size_t componentIndex = pathComponents(normalizePath(folderPath)).size();
 
     const TreemapRect area(2, 2, std::max(0.0, inputs.width - 4), std::max(0.0, inputs.height - 4));
-    scene.tiles = sceneTreemap().layout(inputs.folder, category, componentIndex, inputs.content, area, isExpanded);
+    scene.tiles = treemapLayout().layout(inputs.folder, category, componentIndex, inputs.content, area, isExpanded);
     scene.radius = std::max(std::min(inputs.width, inputs.height) * 0.5 - 14, 10.0);
-    const SunburstLayout sunburst = sceneSunburst();
+    const SunburstLayout sunburst = sunburstLayout();
     scene.hubRadius = sunburst.hubRadius(scene.radius);
     scene.segments =
         sunburst.layout(inputs.folder, category, componentIndex, inputs.content, scene.radius, isExpanded);

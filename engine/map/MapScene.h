@@ -2,8 +2,8 @@
 
 #include "map/GrowthHeat.h"
 #include "map/MapContent.h"
-#include "map/SunburstSegment.h"
-#include "map/TreemapTile.h"
+#include "map/SunburstLayout.h"
+#include "map/TreemapLayout.h"
 #include "trash/SafetyLevel.h"
 
 #include <cstdint>
@@ -73,6 +73,10 @@ struct MapScene {
 
     // Canvases with a side of 20 points or less get no layout at all.
     static MapScene build(const Inputs& inputs);
+
+    // The application's fixed layout parameters.
+    static TreemapLayout treemapLayout();
+    static SunburstLayout sunburstLayout();
 };
 
 } // namespace dustmere

@@ -42,7 +42,7 @@ std::vector<TreemapTile> TreemapLayout::layout(const FileNode::Ptr& root, std::o
                 continue;
             }
             bool roomy = static_cast<double>(size) * area / static_cast<double>(total) >= minArea;
-            if (roomy && kept.size() < static_cast<size_t>(maxChildrenPerFolder)) {
+            if (roomy && kept.size() < static_cast<size_t>(std::max(maxChildrenPerFolder, 0))) {
                 kept.push_back(i);
             } else {
                 foldedBytes += size;

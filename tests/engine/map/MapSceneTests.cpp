@@ -103,9 +103,16 @@ TEST(MapScene, CollectedFoldersCoverWhatLiesInsideByWholeComponents) {
     EXPECT_TRUE(segDecoOf(scene, c)->collected);
     EXPECT_FALSE(segDecoOf(scene, bc)->collected);
 
-    std::vector<std::string> rootOnly{"/"};
-    MapScene underRoot = MapScene::build({.folder = top, .collectedPaths = rootOnly, .width = 400, .height = 400});
-    EXPECT_FALSE(decoOf(underRoot, b)->collected) << "nothing begins with \"/\" followed by \"/\"";
+    std::vector<std::string> above{"/a"};
+    MapScene inside = MapScene::build({.folder = b, .collectedPaths = above, .width = 400, .height = 400});
+    EXPECT_TRUE(decoOf(inside, c)->collected) << "a collected folder above the shown one covers it";
+
+    auto etc = folder("etc", {file("hosts", 10)});
+    auto disk = root("/", {etc});
+    std::vector<std::string> rootOnly{"/", "/etc/hosts"};
+    MapScene underRoot = MapScene::build({.folder = disk, .collectedPaths = rootOnly, .width = 400, .height = 400});
+    EXPECT_FALSE(decoOf(underRoot, etc)->collected) << "nothing begins with \"/\" followed by \"/\"";
+    EXPECT_TRUE(decoOf(underRoot, etc->children().front())->collected);
 }
 
 TEST(MapScene, GrowthHeatGoesToFoldersOnly) {
