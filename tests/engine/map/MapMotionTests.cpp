@@ -107,6 +107,13 @@ TEST(GrowthHeat, GrownPathsKeepOnlyGrowth) {
     };
     auto grown = GrowthHeat::grownPaths(changes);
     EXPECT_EQ(grown, (GrowthHeat::GrownPaths{{"a", 50}, {"new", 30}}));
+
+    ScanSummary older;
+    older.folders = {{"a", 100}, {"gone", 70}};
+    ScanSummary newer;
+    newer.folders = {{"a", 150}, {"new", 30}};
+    EXPECT_EQ(GrowthHeat::grownPaths(ScanComparison(older, newer, 1)),
+              (GrowthHeat::GrownPaths{{"a", 50}, {"new", 30}}));
 }
 
 TEST(GrowthHeat, RelativePathsFromTheRootDown) {
