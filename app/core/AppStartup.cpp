@@ -2,6 +2,8 @@
 
 #include "core/LocaleFollower.h"
 
+#include "KorvelThemeStore.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
@@ -22,6 +24,8 @@ void configureApplication(QGuiApplication& application) {
 }
 
 bool loadMainWindow(QQmlApplicationEngine& engine) {
+    engine.addImportPath(QStringLiteral("qrc:/")); // the linked-in QML modules live there
+    korvel::KorvelThemeStore::shared().apply();
     engine.load(QUrl(QStringLiteral("qrc:/Dustmere/Main.qml")));
     return !engine.rootObjects().isEmpty();
 }

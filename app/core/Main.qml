@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import KorvelUI
 
 Window {
     id: mainWindow
@@ -11,10 +12,16 @@ Window {
     minimumHeight: 540
     visible: true
 
-    // The content area; the sidebar and sections arrive with the main window.
-    Item {
-        id: content
-        objectName: "content"
+    KorvelThemed {
         anchors.fill: parent
+
+        // The content area; the sidebar and sections arrive with the main window.
+        Item {
+            id: content
+            objectName: "content"
+            anchors.fill: parent
+            Korvel.accent: KorvelAccents.green
+            Korvel.tint: KorvelAccents.green.dark
+        }
     }
 }

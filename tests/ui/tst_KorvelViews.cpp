@@ -1,0 +1,328 @@
+// The design module seen from QML: the view environment, the theme store and
+// the components that draw with the type scale, theme colours and symbols.
+#include "KorvelAppearance.h"
+#include "KorvelEnvironment.h"
+#include "KorvelThemeCatalog.h"
+#include "KorvelThemeColor.h"
+#include "KorvelThemeStore.h"
+
+#include "TestHome.h"
+
+#include <QDirIterator>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+#include "KorvelSymbol.h"
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(KorvelUIPlugin)
+
+using namespace korvel;
+using Token = KorvelThemeColor::Token;
+
+namespace {
+
+QColor rgb(KorvelRGB value, double opacity = 1) { return colorFromRGB(value, opacity); }
+
+// Loads QML text (with `import KorvelUI`) into an item owned by the test.
+std::unique_ptr<QQuickItem> load(QQmlEngine& engine, const QByteArray& body) {
+    engine.addImportPath(QStringLiteral("qrc:/")); // where the linked-in module lives
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport KorvelUI\n" + body, QUrl(QStringLiteral("qrc:/test/View.qml")));
+    std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem*>(component.create()));
+    if (!item) {
+        qWarning().noquote() << component.errorString();
+    }
+    return item;
+}
+
+template <typename T = QQuickItem> T* child(QQuickItem* root, const char* name) {
+    return root->findChild<T*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class KorvelViewsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder_;
+
+    std::unique_ptr<QSettings> settings(const QString& name) {
+        return std::make_unique<QSettings>(folder_.filePath(name), QSettings::IniFormat);
+    }
+
+private slots:
+    void cleanup() {
+        auto& appearance = KorvelAppearance::shared();
+        appearance.setApplicationAppearance(std::nullopt);
+        appearance.setSystemDarkOverride(false);
+        appearance.setReduceMotionOverride(false);
+        appearance.setIncreasedContrastOverride(false);
+        appearance.setReduceTransparencyOverride(false);
+        KorvelThemeStore::shared().setThemeID(KorvelTheme::systemID);
+        KorvelThemeStore::shared().setMode(KorvelAppearanceMode::system);
+    }
+
+    // The theme store
+
+    void newStoreReadsItsSettings_data() {
+        QTest::addColumn<QVariant>("theme");
+        QTest::addColumn<QVariant>("appearance");
+        QTest::addColumn<QString>("themeID");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("nothing stored") << QVariant() << QVariant() << "system" << "system";
+        QTest::newRow("stored values") << QVariant("graphite") << QVariant("dark") << "graphite" << "dark";
+        QTest::newRow("a title is not a mode") << QVariant("nord") << QVariant("Dark") << "nord" << "system";
+        QTest::newRow("unknown theme kept") << QVariant("oceanic") << QVariant("light") << "oceanic" << "light";
+    }
+
+    void newStoreReadsItsSettings() {
+        QFETCH(QVariant, theme);
+        QFETCH(QVariant, appearance);
+        auto defaults = settings(QString::fromLatin1(QTest::currentDataTag()) + ".ini");
+        if (theme.isValid()) defaults->setValue(KorvelThemeStore::themeKey, theme);
+        if (appearance.isValid()) defaults->setValue(KorvelThemeStore::appearanceKey, appearance);
+        KorvelThemeStore store(std::move(defaults));
+        QTEST(store.themeID(), "themeID");
+        QTEST(store.modeName(), "mode");
+        QCOMPARE(currentTheme().id(), store.theme().id()); // creation publishes the theme
+        QVERIFY(!KorvelAppearance::shared().applicationAppearance()); // but sets no appearance
+    }
+
+    void settingAThemeWritesAppliesAndNotifies() {
+        KorvelThemeStore store(settings("set.ini"));
+        store.setMode(KorvelAppearanceMode::light);
+        QSignalSpy changed(&store, &KorvelThemeStore::themeIDChanged);
+        store.setThemeID("nord");
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(QSettings(folder_.filePath("set.ini"), QSettings::IniFormat).value("korvel.theme").toString(),
+                 QStringLiteral("nord"));
+        QCOMPARE(QSettings(folder_.filePath("set.ini"), QSettings::IniFormat).value("korvel.appearance").toString(),
+                 QStringLiteral("light"));
+        QCOMPARE(currentTheme().id(), QStringLiteral("nord"));
+        // A dark-only theme forces dark even with the light mode.
+        QCOMPARE(KorvelAppearance::shared().applicationAppearance(), std::optional<bool>(true));
+        QVERIFY(KorvelAppearance::shared().dark());
+    }
+
+    void settingTheSameValueDoesNothing() {
+        auto defaults = settings("same.ini");
+        defaults->setValue(KorvelThemeStore::themeKey, "graphite");
+        KorvelThemeStore store(std::move(defaults));
+        QSettings(folder_.filePath("same.ini"), QSettings::IniFormat).remove("korvel.theme");
+        setCurrentTheme(KorvelTheme::theme("paper"));
+        QSignalSpy changed(&store, &KorvelThemeStore::themeIDChanged);
+        store.setThemeID("graphite");
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(currentTheme().id(), QStringLiteral("paper")); // not applied
+        QVERIFY(!QSettings(folder_.filePath("same.ini"), QSettings::IniFormat).contains("korvel.theme"));
+    }
+
+    void singleSchemeThemesOverrideTheMode() {
+        KorvelThemeStore store(settings("paper.ini"));
+        store.setThemeID("paper");
+        store.setMode(KorvelAppearanceMode::dark);
+        QCOMPARE(QSettings(folder_.filePath("paper.ini"), QSettings::IniFormat).value("korvel.appearance").toString(),
+                 QStringLiteral("dark"));
+        QCOMPARE(KorvelAppearance::shared().applicationAppearance(), std::optional<bool>(false));
+        QCOMPARE(store.preferredDark(), QVariant(false));
+        store.setThemeID("graphite");
+        QCOMPARE(KorvelAppearance::shared().applicationAppearance(), std::optional<bool>(true));
+        store.setMode(KorvelAppearanceMode::system);
+        QVERIFY(!KorvelAppearance::shared().applicationAppearance());
+        QVERIFY(!store.preferredDark().isValid());
+        KorvelThemeCatalog catalog;
+        QCOMPARE(catalog.accentTint("graphite", true).value<QColor>(), rgb(0xA8A8B3));
+        QCOMPARE(catalog.accentTint("graphite", false).value<QColor>(), rgb(0x5B5B66));
+        QVERIFY(!catalog.accentTint("system", false).isValid());
+    }
+
+    // The view environment
+
+    void environmentInheritsAndOverrides() {
+        QQmlEngine engine;
+        auto root = load(engine, R"(
+            Item {
+                Korvel.themeID: "graphite"
+                Item {
+                    objectName: "middle"
+                    Korvel.dark: true
+                    Item { objectName: "leaf"; property color text: Korvel.colors.text; property bool dark: Korvel.dark }
+                }
+                Item { objectName: "other"; property bool dark: Korvel.dark }
+            })");
+        QVERIFY(root);
+        auto* leaf = child(root.get(), "leaf");
+        auto* other = child(root.get(), "other");
+        QCOMPARE(leaf->property("dark").toBool(), true);
+        QCOMPARE(leaf->property("text").value<QColor>(), rgb(0xECECEE));
+        QCOMPARE(other->property("dark").toBool(), false);
+        // The desktop's scheme reaches items where nothing above sets one.
+        KorvelAppearance::shared().setSystemDarkOverride(true);
+        QCOMPARE(other->property("dark").toBool(), true);
+        KorvelAppearance::shared().setSystemDarkOverride(false);
+        // Moving an item moves it into its new parent's environment.
+        leaf->setParentItem(root.get());
+        QCOMPARE(leaf->property("dark").toBool(), false);
+        QCOMPARE(leaf->property("text").value<QColor>(), rgb(0x1D1D1F));
+        KorvelEnvironment::of(root.get())->setThemeID("nord");
+        QCOMPARE(leaf->property("text").value<QColor>(), rgb(0xECEFF4));
+    }
+
+    void environmentDefaults() {
+        QQmlEngine engine;
+        auto root = load(engine, R"(
+            Item {
+                property var accent: Korvel.accent
+                property color tint: Korvel.tint
+                property string themeID: Korvel.themeID
+                property bool glass: Korvel.allowsLiquidGlass
+                Item {
+                    objectName: "green"
+                    Korvel.accent: KorvelAccents.green
+                    Korvel.tint: KorvelAccents.green.dark
+                    property color tint: Korvel.tint
+                    property color accentDark: Korvel.accent.dark
+                }
+            })");
+        QVERIFY(root);
+        QCOMPARE(root->property("themeID").toString(), QStringLiteral("system"));
+        QCOMPARE(root->property("accent").value<KorvelAccent>(), KorvelAccent::indigo());
+        QCOMPARE(root->property("tint").value<QColor>(), KorvelThemeColor::systemColor(Token::accent, false, false));
+        QVERIFY(root->property("glass").toBool());
+        auto* green = child(root.get(), "green");
+        QCOMPARE(green->property("tint").value<QColor>(), rgb(0x17A653));
+        QCOMPARE(green->property("accentDark").value<QColor>(), rgb(0x17A653));
+    }
+
+    void aSmallViewResolvesInLightAndDark() {
+        QQmlEngine engine;
+        auto root = load(engine, R"(
+            Rectangle {
+                Korvel.themeID: "rose-pine"
+                color: Korvel.colors.background
+                KorvelText { objectName: "title"; textStyle: "title"; text: "Disk map" }
+                KorvelText { objectName: "note"; textStyle: "footnote"; color: Korvel.colors.textSecondary; text: "12 GB" }
+                KorvelIcon { objectName: "icon"; symbol: "tray.full"; color: Korvel.colors.accent }
+            })");
+        QVERIFY(root);
+        auto* title = child(root.get(), "title");
+        auto* note = child(root.get(), "note");
+        auto* icon = child(root.get(), "icon");
+        for (bool dark : {false, true}) {
+            KorvelEnvironment::of(root.get())->setDark(dark);
+            const KorvelPalette& palette = KorvelTheme::theme("rose-pine").palette(dark);
+            QCOMPARE(root->property("color").value<QColor>(), rgb(*palette.background));
+            QCOMPARE(title->property("color").value<QColor>(), rgb(*palette.text));
+            QCOMPARE(note->property("color").value<QColor>(), rgb(*palette.textSecondary));
+            QCOMPARE(icon->property("color").value<QColor>(), rgb(*palette.accent));
+        }
+        const QFont titleFont = title->property("font").value<QFont>();
+        QCOMPARE(QFontInfo(titleFont).pixelSize(), 20);
+        QCOMPARE(titleFont.weight(), QFont::DemiBold);
+        QCOMPARE(titleFont.letterSpacing(), -0.25);
+        QCOMPARE(title->property("lineHeight").toDouble(), 25.0);
+        QCOMPARE(title->height(), 25.0);
+        QCOMPARE(note->property("lineHeight").toDouble(), 13.0);
+        QCOMPARE(icon->property("text").toString(), QStringLiteral("all_inbox"));
+        QCOMPARE(icon->property("font").value<QFont>().family(), QStringLiteral("Material Icons"));
+    }
+
+    void themedContentFollowsTheStore() {
+        QQmlEngine engine;
+        auto root = load(engine, R"(
+            KorvelThemed {
+                Item {
+                    objectName: "content"
+                    property string themeID: Korvel.themeID
+                    property bool dark: Korvel.dark
+                    property color tint: Korvel.tint
+                    property color background: Korvel.colors.background
+                }
+            })");
+        QVERIFY(root);
+        auto* content = child(root.get(), "content");
+        KorvelThemeStore& store = KorvelThemeStore::shared();
+        store.setThemeID("nord");
+        QCOMPARE(content->property("themeID").toString(), QStringLiteral("nord"));
+        QCOMPARE(content->property("dark").toBool(), true);
+        QCOMPARE(content->property("tint").value<QColor>(), rgb(0x88C0D0));
+        store.setThemeID("graphite");
+        store.setMode(KorvelAppearanceMode::light);
+        QCOMPARE(content->property("dark").toBool(), false);
+        QCOMPARE(content->property("tint").value<QColor>(), rgb(0x5B5B66));
+        store.setThemeID("oceanic"); // unknown: kept as the identifier, drawn as Default
+        QCOMPARE(content->property("themeID").toString(), QStringLiteral("oceanic"));
+        QCOMPARE(content->property("background").value<QColor>(),
+                 KorvelThemeColor::systemColor(Token::background, false, false));
+        QCOMPARE(content->property("tint").value<QColor>(), KorvelThemeColor::systemColor(Token::accent, false, false));
+        store.setThemingEnabled(false);
+        store.setThemeID("nord");
+        QCOMPARE(content->property("themeID").toString(), QStringLiteral("system"));
+        store.setThemingEnabled(true);
+    }
+
+    void tabularTextHasEqualDigitCells() {
+        QQmlEngine engine;
+        auto root = load(engine, R"(
+            Column {
+                KorvelTabularText { objectName: "ones"; text: "1,111" }
+                KorvelTabularText { objectName: "eights"; text: "8,888" }
+                KorvelText { objectName: "plainOnes"; textStyle: "numeral"; text: "1,111" }
+                KorvelText { objectName: "plainEights"; textStyle: "numeral"; text: "8,888" }
+            })");
+        QVERIFY(root);
+        const double ones = child(root.get(), "ones")->implicitWidth();
+        QVERIFY(ones > 0);
+        QCOMPARE(ones, child(root.get(), "eights")->implicitWidth());
+        // Without the cells, the proportional figures would jitter.
+        QVERIFY(child(root.get(), "plainOnes")->implicitWidth() < child(root.get(), "plainEights")->implicitWidth());
+    }
+
+    void everySymbolUsedInQmlIsInTheTable() {
+        // Symbols are named in QML as `symbol: "…"`, `systemImage: "…"` or
+        // `KorvelSymbol.glyph("…")`.
+        const QRegularExpression use(
+            QStringLiteral("(?:\\b(?:symbol|systemImage)\\s*:\\s*|KorvelSymbol\\.glyph\\()\\s*\"([^\"]+)\""));
+        QStringList missing;
+        int uses = 0;
+        for (const char* folder : {"/ui", "/app"}) {
+            QDirIterator files(QStringLiteral(KORVEL_SOURCE_ROOT) + QLatin1String(folder), {"*.qml"},
+                               QDir::Files, QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                QFile file(files.next());
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                const QString text = QString::fromUtf8(file.readAll());
+                for (const auto& match : use.globalMatch(text)) {
+                    ++uses;
+                    if (!KorvelSymbol::find(match.captured(1))) {
+                        missing << QStringLiteral("%1 in %2").arg(match.captured(1), file.fileName());
+                    }
+                }
+            }
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+        QVERIFY(uses >= 0);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    dustmere::test::TestHome home; // before Qt reads any setting or path
+    QGuiApplication application(argc, argv);
+    application.setOrganizationName(QStringLiteral("Korvel"));
+    application.setApplicationName(QStringLiteral("Dustmere"));
+    KorvelViewsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_KorvelViews.moc"

@@ -1,0 +1,123 @@
+#include "KorvelSymbol.h"
+
+#include <QHash>
+
+namespace korvel {
+
+namespace {
+
+const QHash<QString, QString>& table() {
+    static const QHash<QString, QString> symbols{
+        {"app", "crop_square"},
+        {"archivebox", "archive"},
+        {"arrow.clockwise", "refresh"},
+        {"arrow.counterclockwise", "replay"},
+        {"arrow.down.circle", "arrow_circle_down"},
+        {"arrow.left", "arrow_back"},
+        {"arrow.right", "arrow_forward"},
+        {"arrow.triangle.2.circlepath", "sync"},
+        {"arrow.up.arrow.down", "swap_vert"},
+        {"arrow.up.left.and.arrow.down.right", "open_in_full"},
+        {"arrow.uturn.backward", "undo"},
+        {"bell", "notifications"},
+        {"bolt", "flash_on"},
+        {"calendar", "event"},
+        {"chart.pie", "pie_chart"},
+        {"checkmark", "check"},
+        {"checkmark.circle", "check_circle_outline"},
+        {"checkmark.circle.fill", "check_circle"},
+        {"chevron.down", "expand_more"},
+        {"chevron.left", "chevron_left"},
+        {"chevron.right", "chevron_right"},
+        {"chevron.up", "expand_less"},
+        {"circle", "radio_button_unchecked"},
+        {"clock", "schedule"},
+        {"clock.arrow.circlepath", "history"},
+        {"cpu", "memory"},
+        {"cube", "view_in_ar"},
+        {"desktopcomputer", "computer"},
+        {"display", "desktop_windows"},
+        {"doc", "description"},
+        {"doc.on.doc", "content_copy"},
+        {"ellipsis", "more_horiz"},
+        {"ellipsis.circle", "more_horiz"},
+        {"envelope", "mail"},
+        {"exclamationmark.triangle", "warning"},
+        {"exclamationmark.triangle.fill", "warning"},
+        {"externaldrive", "sd_storage"},
+        {"eye", "visibility"},
+        {"eye.slash", "visibility_off"},
+        {"film", "movie"},
+        {"folder", "folder_open"},
+        {"folder.fill", "folder"},
+        {"gauge", "speed"},
+        {"gearshape", "settings"},
+        {"gearshape.fill", "settings"},
+        {"hammer", "build"},
+        {"icloud", "cloud"},
+        {"info.circle", "info"},
+        {"internaldrive", "storage"},
+        {"leaf", "eco"},
+        {"list.bullet", "list"},
+        {"lock", "lock"},
+        {"macwindow", "web_asset"},
+        {"magnifyingglass", "search"},
+        {"minus.circle", "remove_circle_outline"},
+        {"moon", "brightness_2"},
+        {"music.note", "music_note"},
+        {"paintpalette", "palette"},
+        {"pause.fill", "pause"},
+        {"photo", "photo"},
+        {"photo.on.rectangle", "photo_library"},
+        {"play.fill", "play_arrow"},
+        {"plus", "add"},
+        {"plus.circle", "add_circle_outline"},
+        {"power", "power_settings_new"},
+        {"questionmark.circle", "help_outline"},
+        {"record.circle", "radio_button_checked"},
+        {"rectangle.dashed", "crop_free"},
+        {"shippingbox", "all_inbox"},
+        {"sidebar.left", "view_sidebar"},
+        {"sparkles", "auto_awesome"},
+        {"square.and.arrow.up", "share"},
+        {"square.grid.2x2", "view_module"},
+        {"star", "star_border"},
+        {"star.fill", "star"},
+        {"stop.fill", "stop"},
+        {"sun.max", "wb_sunny"},
+        {"terminal", "code"},
+        {"trash", "delete_outline"},
+        {"trash.fill", "delete"},
+        {"tray", "inbox"},
+        {"tray.and.arrow.down", "move_to_inbox"},
+        {"tray.full", "all_inbox"},
+        {"video", "videocam"},
+        {"wand.and.stars", "auto_fix_high"},
+        {"waveform", "graphic_eq"},
+        {"xmark", "close"},
+        {"xmark.circle.fill", "cancel"},
+    };
+    return symbols;
+}
+
+} // namespace
+
+std::optional<QString> KorvelSymbol::find(const QString& name) {
+    const auto it = table().constFind(name);
+    if (it == table().cend()) {
+        return std::nullopt;
+    }
+    return *it;
+}
+
+QStringList KorvelSymbol::names() {
+    QStringList result = table().keys();
+    result.sort();
+    return result;
+}
+
+QString KorvelSymbol::glyph(const QString& name) const {
+    return find(name).value_or(fallbackGlyph());
+}
+
+} // namespace korvel

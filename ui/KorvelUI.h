@@ -1,4 +1,0 @@
-#pragma once
-
-// The KorvelUI design module: type scale, themes, colour tokens and SoftGlass.
-namespace korvel {}

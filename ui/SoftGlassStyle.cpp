@@ -1,0 +1,89 @@
+#include "SoftGlassStyle.h"
+
+namespace korvel {
+
+namespace Radius = SoftGlass::Radius;
+namespace Spacing = SoftGlass::Spacing;
+namespace Size = SoftGlass::Size;
+namespace Typography = SoftGlass::Typography;
+namespace Palette = SoftGlass::Palette;
+namespace Motion = SoftGlass::Motion;
+
+QVariantMap SoftGlassStyle::radius() {
+    return {{"xs", Radius::xs}, {"sm", Radius::sm}, {"md", Radius::md}, {"lg", Radius::lg},
+            {"xl", Radius::xl}, {"xxl", Radius::xxl}, {"xxxl", Radius::xxxl}};
+}
+
+QVariantMap SoftGlassStyle::spacing() {
+    return {{"xxs", Spacing::xxs}, {"xs", Spacing::xs}, {"sm", Spacing::sm}, {"md", Spacing::md},
+            {"lg", Spacing::lg}, {"xl", Spacing::xl}, {"xxl", Spacing::xxl}, {"xxxl", Spacing::xxxl}};
+}
+
+QVariantMap SoftGlassStyle::size() {
+    return {{"iconGlyph", Size::iconGlyph}, {"controlSmall", Size::controlSmall},
+            {"controlRegular", Size::controlRegular}, {"controlLarge", Size::controlLarge},
+            {"segment", Size::segment}, {"hairline", Size::hairline},
+            {"hairlineIncreased", Size::hairlineIncreased}};
+}
+
+QVariantMap SoftGlassStyle::typography() {
+    return {{"body", Typography::body}, {"caption", Typography::caption},
+            {"label", Typography::label}, {"keycap", Typography::keycap}};
+}
+
+QVariantMap SoftGlassStyle::motion() {
+    return {{"dismissDuration", Motion::dismissDuration}, {"pressDuration", Motion::pressDuration},
+            {"reducedDuration", Motion::reducedDuration}, {"stagger", Motion::stagger},
+            {"enterScale", Motion::enterScale}, {"pressScale", Motion::pressScale},
+            {"exitScale", Motion::exitScale}, {"hoverLiftMax", Motion::hoverLiftMax}};
+}
+
+QColor SoftGlassStyle::canvas(bool dark) const { return Palette::canvas(dark).color(); }
+QColor SoftGlassStyle::surface(bool dark) const { return Palette::surface(dark).color(); }
+QColor SoftGlassStyle::ink(bool dark) const { return Palette::ink(dark).color(); }
+QColor SoftGlassStyle::inkHover(bool dark) const { return Palette::inkHover(dark).color(); }
+QColor SoftGlassStyle::green(bool dark) const { return Palette::green(dark).color(); }
+
+QColor SoftGlassStyle::fill(const QString& role, bool dark, bool increasedContrast) const {
+    const auto parsed = fillRoleFromString(role);
+    if (!parsed) {
+        return Qt::transparent; // "none": no fill
+    }
+    return Palette::fill(*parsed, dark, increasedContrast).color();
+}
+
+QString SoftGlassStyle::surfaceKind(bool reduceTransparency, bool allowsLiquidGlass) const {
+    return toString(SoftSurface::resolve(reduceTransparency, allowsLiquidGlass,
+                                         SoftSurface::liquidGlassAvailable));
+}
+
+SoftHairline SoftGlassStyle::hairline(const QString& kind, bool dark, bool increasedContrast) const {
+    const SoftSurfaceKind parsed = kind == QLatin1String("liquidGlass") ? SoftSurfaceKind::liquidGlass
+        : kind == QLatin1String("solid")                                 ? SoftSurfaceKind::solid
+                                                                         : SoftSurfaceKind::material;
+    return SoftHairline::resolved(parsed, dark, increasedContrast);
+}
+
+SoftShadow SoftGlassStyle::shadow(const QString& elevation, bool dark) const {
+    return korvel::shadow(elevationFromString(elevation).value_or(SoftElevation::flat), dark);
+}
+
+SoftAnimation SoftGlassStyle::animation(const QString& role, bool reduceMotion) const {
+    return SoftAnimation::from(
+        Motion::curve(motionRoleFromString(role).value_or(SoftMotionRole::hover), reduceMotion));
+}
+
+SoftAnimation SoftGlassStyle::spring(double response, double dampingFraction) const {
+    return SoftAnimation::spring(response, dampingFraction);
+}
+
+double SoftGlassStyle::enterScale(bool reduceMotion) const { return Motion::resolvedEnterScale(reduceMotion); }
+double SoftGlassStyle::pressScale(bool reduceMotion) const { return Motion::resolvedPressScale(reduceMotion); }
+double SoftGlassStyle::hoverScale(double scale, bool reduceMotion) const {
+    return Motion::resolvedHoverScale(scale, reduceMotion);
+}
+double SoftGlassStyle::nestedRadius(double outer, double inset, double minimum) const {
+    return Radius::nested(outer, inset, minimum);
+}
+
+} // namespace korvel
