@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Paths.h"
+
 #include <functional>
 #include <string>
 
@@ -9,6 +11,9 @@ namespace dustmere {
 struct TrashFailure {
     std::string url;
     std::string message;
+
+    // "report.pdf: no longer there"
+    std::string displayLine() const { return std::string(lastPathComponent(url)) + ": " + message; }
 
     bool operator==(const TrashFailure&) const = default;
 };

@@ -1,0 +1,98 @@
+#include "trash/TrashIdentity.h"
+
+#include "base/Paths.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace dustmere {
+namespace {
+
+constexpr double timeTolerance = 0.001; // seconds
+
+bool sameTime(std::optional<double> recorded, std::optional<double> current) {
+    return current && std::fabs(*recorded - *current) < timeTolerance;
+}
+
+template <typename T>
+void readOptional(const nlohmann::json& json, const char* key, std::optional<T>& field) {
+    auto it = json.find(key);
+    if (it == json.end() || it->is_null()) {
+        field.reset();
+    } else {
+        field = it->get<T>();
+    }
+}
+
+} // namespace
+
+TrashIdentity::Match TrashIdentity::match(const std::optional<TrashIdentity>& recordedIdentity,
+                                          const TrashIdentity& c) {
+    if (!recordedIdentity) {
+        return Match::unknown;
+    }
+    const TrashIdentity& r = *recordedIdentity;
+    const bool hasPlace = r.device && r.inode;
+    const bool hasContent = r.size && r.modified;
+    if (!hasPlace && !hasContent) {
+        return Match::unknown;
+    }
+    if (r.isDirectory && c.isDirectory && *r.isDirectory != *c.isDirectory) {
+        return Match::different;
+    }
+    const std::optional<bool> isDirectory = r.isDirectory ? r.isDirectory : c.isDirectory;
+    const bool directory = isDirectory.value_or(false);
+
+    if (hasPlace) {
+        if (c.device != r.device || c.inode != r.inode) {
+            return Match::different;
+        }
+        if (directory) {
+            return Match::same; // a folder's size and time change with its contents
+        }
+        if (r.size && c.size != r.size) {
+            return Match::different;
+        }
+        if (r.modified && !sameTime(r.modified, c.modified)) {
+            return Match::different;
+        }
+        return Match::same;
+    }
+    if (directory) {
+        return Match::unknown; // a folder cannot be recognised by size and time
+    }
+    if (c.size != r.size || !sameTime(r.modified, c.modified)) {
+        return Match::different;
+    }
+    return Match::same;
+}
+
+void to_json(nlohmann::json& json, const TrashIdentity& identity) {
+    json = nlohmann::json::object();
+    if (identity.device) {
+        json["device"] = *identity.device;
+    }
+    if (identity.inode) {
+        json["inode"] = *identity.inode;
+    }
+    if (identity.size) {
+        json["size"] = *identity.size;
+    }
+    if (identity.modified) {
+        json["modified"] = *identity.modified;
+    }
+    if (identity.isDirectory) {
+        json["isDirectory"] = *identity.isDirectory;
+    }
+}
+
+void from_json(const nlohmann::json& json, TrashIdentity& identity) {
+    readOptional(json, "device", identity.device);
+    readOptional(json, "inode", identity.inode);
+    readOptional(json, "size", identity.size);
+    readOptional(json, "modified", identity.modified);
+    readOptional(json, "isDirectory", identity.isDirectory);
+}
+
+} // namespace dustmere
