@@ -1,6 +1,8 @@
 #include "trash/ItemFingerprint.h"
 
+#include "base/Paths.h"
 #include "scan/FileNode.h"
+#include "sys/FileStat.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,6 +37,20 @@ ItemFingerprint ItemFingerprint::of(const FileNode& node) {
         size = node.size();
     }
     return ItemFingerprint(kind, size);
+}
+
+std::optional<ItemFingerprint> ItemFingerprint::current(std::string_view path) {
+    std::optional<FileStat> stat = FileStat::lstat(normalizePath(path));
+    if (!stat) {
+        return std::nullopt;
+    }
+    if (stat->isSymlink) {
+        return ItemFingerprint(Kind::symlink, std::nullopt);
+    }
+    if (stat->isDirectory) {
+        return ItemFingerprint(Kind::directory, std::nullopt);
+    }
+    return ItemFingerprint(Kind::file, stat->allocated);
 }
 
 std::optional<std::string_view> ItemFingerprint::mismatchReason(const ItemFingerprint& recorded,

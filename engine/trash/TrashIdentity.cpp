@@ -1,6 +1,7 @@
 #include "trash/TrashIdentity.h"
 
 #include "base/Paths.h"
+#include "sys/FileStat.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,10 +10,11 @@
 namespace dustmere {
 namespace {
 
-constexpr double timeTolerance = 0.001; // seconds
-
+// Times within a millisecond are the same. Seconds since 1970 held in a
+// double keep only about a quarter of a microsecond, so the difference is
+// judged in whole microseconds: "exactly one millisecond apart" stays apart.
 bool sameTime(std::optional<double> recorded, std::optional<double> current) {
-    return current && std::fabs(*recorded - *current) < timeTolerance;
+    return current && std::llround(std::fabs(*recorded - *current) * 1e6) < 1000;
 }
 
 template <typename T>
@@ -26,6 +28,22 @@ void readOptional(const nlohmann::json& json, const char* key, std::optional<T>&
 }
 
 } // namespace
+
+std::optional<TrashIdentity> TrashIdentity::read(std::string_view path) {
+    std::optional<FileStat> stat = FileStat::lstat(normalizePath(path));
+    if (!stat) {
+        return std::nullopt;
+    }
+    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(stat->modified.time_since_epoch());
+    TrashIdentity identity;
+    identity.device = stat->device;
+    identity.inode = stat->inode;
+    identity.size = stat->size;
+    identity.modified = static_cast<double>(sinceEpoch.count() / 1'000'000'000) +
+                        static_cast<double>(sinceEpoch.count() % 1'000'000'000) / 1e9;
+    identity.isDirectory = stat->isDirectory;
+    return identity;
+}
 
 TrashIdentity::Match TrashIdentity::match(const std::optional<TrashIdentity>& recordedIdentity,
                                           const TrashIdentity& c) {

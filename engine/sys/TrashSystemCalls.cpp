@@ -1,0 +1,75 @@
+#include "sys/TrashSystemCalls.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace dustmere {
+namespace {
+
+int result(int value) { return value >= 0 ? value : -errno; }
+
+std::optional<FileStat> statOfOpen(int fd) {
+    struct statx status {};
+    constexpr unsigned fields = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_INO | STATX_SIZE |
+                                STATX_BLOCKS | STATX_MTIME | STATX_MNT_ID;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, fields, &status) != 0) {
+        return std::nullopt;
+    }
+    return FileStat::fromStatx(status);
+}
+
+} // namespace
+
+const TrashSystemCalls& TrashSystemCalls::real() {
+    static const TrashSystemCalls calls{
+        .files = FileSystemCalls::real(),
+        .statOpen = statOfOpen,
+        .openFile = [](int fd, const char* name, int flags, mode_t mode) {
+            return result(::openat(fd, name, flags | O_CLOEXEC, mode));
+        },
+        .makeDirectory = [](int fd, const char* name, mode_t mode) { return result(::mkdirat(fd, name, mode)); },
+        .rename = [](int fromFd, const char* from, int toFd, const char* to, unsigned flags) {
+            return result(::renameat2(fromFd, from, toFd, to, flags));
+        },
+        .link = [](int fromFd, const char* from, int toFd, const char* to) {
+            return result(::linkat(fromFd, from, toFd, to, 0));
+        },
+        .unlink = [](int fd, const char* name, int flags) { return result(::unlinkat(fd, name, flags)); },
+    };
+    return calls;
+}
+
+std::optional<std::vector<DirectoryEntry>> readDirectoryEntries(const FileSystemCalls& calls, int directoryFd) {
+    std::vector<DirectoryEntry> entries;
+    alignas(dirent64) std::byte buffer[32768];
+    for (;;) {
+        long filled = calls.readEntries(directoryFd, buffer, sizeof buffer);
+        if (filled < 0) {
+            return std::nullopt;
+        }
+        if (filled == 0) {
+            return entries;
+        }
+        for (long offset = 0; offset < filled;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
+            std::string_view name(entry->d_name);
+            if (name != "." && name != "..") {
+                entries.push_back({std::string(name), entry->d_type});
+            }
+            offset += entry->d_reclen;
+        }
+    }
+}
+
+std::string systemErrorText(int negativeErrno) {
+    return std::system_category().message(-negativeErrno);
+}
+
+} // namespace dustmere

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "base/IsoDate.h"
+#include "sys/MountTable.h"
+#include "sys/TrashSystemCalls.h"
+#include "trash/TrashMoveResult.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dustmere {
+
+// Moves items into, and back out of, the Trash the way the freedesktop.org Trash
+// standard lays it out, so that the desktop's file manager lists and can
+// restore what Dustmere trashed. An item on the home Trash's mount goes to
+// $XDG_DATA_HOME/Trash; an item on another mount goes to that mount's
+// $topdir/.Trash/$uid (only when .Trash is a real folder with the sticky bit)
+// or else $topdir/.Trash-$uid. Moves never replace anything and never copy.
+class FreedesktopTrash {
+public:
+    struct Environment {
+        std::string homeTrash; // $XDG_DATA_HOME/Trash
+        uint32_t userID = 0;
+        std::function<std::vector<MountEntry>()> mounts;
+        TrashSystemCalls calls;
+        std::function<TimePoint()> now;
+    };
+
+    static constexpr std::string_view missingMessage = "It no longer exists.";
+    static constexpr std::string_view otherVolumeMessage =
+        "It is on a different volume from its Trash, and Dustmere moves items without copying them.";
+    static constexpr std::string_view noTrashMessage = "Its volume has no Trash folder that Dustmere can use.";
+    static constexpr std::string_view nameTakenMessage = "Something else has taken its name meanwhile.";
+
+    // The user's own Trash, mounts and system calls.
+    FreedesktopTrash();
+    explicit FreedesktopTrash(Environment environment);
+
+    static std::string defaultHomeTrash();
+    const Environment& environment() const { return env_; }
+
+    // Reserves a name with a new .trashinfo file, then moves the item into
+    // files/; the info file goes again when the move fails. Gives the item's
+    // place in the Trash.
+    TrashMoveResult moveToTrash(const std::string& path) const;
+
+    // Moves an item out of the Trash to `destination`, never replacing what
+    // stands there (even what appeared a moment ago), then removes its info
+    // file. Gives the reason when it could not be moved.
+    std::optional<std::string> putBack(const std::string& trashed, const std::string& destination) const;
+
+private:
+    Environment env_;
+};
+
+} // namespace dustmere

@@ -1,0 +1,211 @@
+#include "trash/TrashEmptier.h"
+
+#include "base/Paths.h"
+#include "trash/FreedesktopTrash.h"
+#include "trash/TrashFolders.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <thread>
+
+namespace dustmere {
+namespace {
+
+using trashfolders::OpenFolder;
+
+// A Trash folder opened for emptying: its files/ folder, and its info/
+// folder when there is one.
+struct OpenBin {
+    OpenFolder files;
+    std::optional<OpenFolder> info;
+};
+
+std::optional<std::vector<std::string>> listFolder(const std::string& folder) {
+    const TrashSystemCalls& calls = TrashSystemCalls::real();
+    FileDescriptor fd(calls.files.openDirectory(AT_FDCWD, folder.c_str()));
+    if (!fd) {
+        return std::nullopt;
+    }
+    std::optional<std::vector<DirectoryEntry>> entries = readDirectoryEntries(calls.files, fd.get());
+    if (!entries) {
+        return std::nullopt;
+    }
+    std::vector<std::string> paths;
+    paths.reserve(entries->size());
+    for (const DirectoryEntry& entry : *entries) {
+        paths.push_back(appendingPathComponent(folder, entry.name));
+    }
+    return paths;
+}
+
+std::optional<OpenBin> openBinFolders(const TrashSystemCalls& calls, OpenFolder bin, uint32_t userID) {
+    std::optional<OpenFolder> files = trashfolders::openOwnedFolder(calls, bin, "files", userID, false);
+    if (!files) {
+        return std::nullopt;
+    }
+    return OpenBin{std::move(*files), trashfolders::openOwnedFolder(calls, bin, "info", userID, false)};
+}
+
+} // namespace
+
+TrashEmptier::TrashEmptier()
+    : env_{FreedesktopTrash::defaultHomeTrash(), currentUserID(), TrashSystemCalls::real(), listFolder,
+           [](const std::string& path) { return trashfolders::allocatedSize(TrashSystemCalls::real(), path); }} {}
+
+TrashEmptier::TrashEmptier(Environment environment) : env_(std::move(environment)) {}
+
+bool TrashEmptier::isTrashFolder(const TrashBin& bin) const {
+    const std::string url = normalizePath(bin.url);
+    if (bin.isHome) {
+        if (url != normalizePath(env_.homeTrash)) {
+            return false;
+        }
+    } else {
+        if (bin.volumeRoot.empty()) {
+            return false;
+        }
+        const std::string top = normalizePath(bin.volumeRoot);
+        const std::string uid = std::to_string(env_.userID);
+        if (url != appendingPathComponent(top, ".Trash-" + uid) && url != appendingPathComponent(top, ".Trash/" + uid)) {
+            return false;
+        }
+    }
+    std::optional<FileStat> stat = env_.calls.files.lstat(url);
+    return !stat || (stat->isDirectory && !stat->isSymlink);
+}
+
+TrashSummary TrashEmptier::summarize(std::span<const TrashBin> bins) const {
+    TrashSummary summary;
+    for (const TrashBin& bin : bins) {
+        std::optional<FileStat> stat = env_.calls.files.lstat(bin.url);
+        if (!stat) {
+            if (bin.isHome) {
+                summary.bins.emplace_back(bin, std::vector<std::string>{}, 0, std::map<std::string, int64_t>{}, false);
+            }
+            continue;
+        }
+        const bool hasFiles = env_.calls.files.lstat(bin.filesFolder()).has_value();
+        std::optional<std::vector<std::string>> listed;
+        if (stat->isDirectory && !stat->isSymlink) {
+            listed = hasFiles ? env_.list(bin.filesFolder()) : std::vector<std::string>{};
+        }
+        if (!listed) {
+            summary.bins.emplace_back(bin, std::vector<std::string>{}, 0, std::map<std::string, int64_t>{}, true);
+            continue;
+        }
+        std::vector<std::string> items;
+        std::map<std::string, int64_t> sizes;
+        int64_t total = 0;
+        for (const std::string& entry : *listed) {
+            if (lastPathComponent(entry) == ".DS_Store") {
+                continue;
+            }
+            std::string item = normalizePath(entry);
+            int64_t size = env_.measure(item);
+            sizes[item] = size;
+            total += size;
+            items.push_back(std::move(item));
+        }
+        summary.bins.emplace_back(bin, std::move(items), total, std::move(sizes), false);
+    }
+    return summary;
+}
+
+EmptyTrashReport TrashEmptier::empty(std::span<const TrashBinContents> contents, TrashProgress& progress,
+                                     std::stop_token stop) const {
+    std::vector<std::pair<const TrashBinContents*, const std::string*>> pairs;
+    for (const TrashBinContents& bin : contents) {
+        for (const std::string& item : bin.items) {
+            pairs.emplace_back(&bin, &item);
+        }
+    }
+    EmptyTrashReport report;
+    const int total = static_cast<int>(pairs.size());
+    progress.start(total);
+
+    // Each bin is opened once, on its first item, and checked on the way.
+    std::map<std::string, std::optional<OpenBin>> opened;
+    auto openBin = [&](const TrashBin& bin) -> const std::optional<OpenBin>& {
+        auto [slot, isNew] = opened.try_emplace(normalizePath(bin.url));
+        if (!isNew || !isTrashFolder(bin)) {
+            return slot->second;
+        }
+        std::optional<OpenFolder> folder;
+        if (bin.isHome) {
+            // The data folder may lie behind links the user set up; the Trash
+            // folder itself must be a real folder of the user's.
+            FileDescriptor fd(env_.calls.files.openDirectory(AT_FDCWD, slot->first.c_str()));
+            std::optional<FileStat> stat = fd ? env_.calls.statOpen(fd.get()) : std::nullopt;
+            if (stat && stat->isDirectory && stat->uid == env_.userID) {
+                folder = OpenFolder{std::move(fd), *stat};
+            }
+        } else {
+            FileDescriptor topFd(trashfolders::openWithoutLinks(env_.calls, bin.volumeRoot));
+            std::optional<FileStat> topStat = topFd ? env_.calls.statOpen(topFd.get()) : std::nullopt;
+            if (topStat) {
+                OpenFolder top{std::move(topFd), *topStat};
+                const std::string uid = std::to_string(env_.userID);
+                if (lastPathComponent(slot->first) == uid) {
+                    // $topdir/.Trash/$uid: .Trash is shared, sticky and on the volume.
+                    FileDescriptor sharedFd(env_.calls.files.openDirectory(top.fd.get(), ".Trash"));
+                    std::optional<FileStat> shared = sharedFd ? env_.calls.statOpen(sharedFd.get()) : std::nullopt;
+                    if (shared && shared->isDirectory && (shared->mode & S_ISVTX) &&
+                        trashfolders::onSameMount(*shared, *topStat)) {
+                        OpenFolder sharedFolder{std::move(sharedFd), *shared};
+                        folder = trashfolders::openOwnedFolder(env_.calls, sharedFolder, uid.c_str(), env_.userID,
+                                                               false);
+                    }
+                } else {
+                    const std::string name = ".Trash-" + uid;
+                    folder = trashfolders::openOwnedFolder(env_.calls, top, name.c_str(), env_.userID, false);
+                }
+            }
+        }
+        if (folder) {
+            slot->second = openBinFolders(env_.calls, std::move(*folder), env_.userID);
+        }
+        return slot->second;
+    };
+
+    for (int i = 0; i < total; ++i) {
+        const auto& [bin, item] = pairs[static_cast<size_t>(i)];
+        if (stop.stop_requested()) {
+            for (size_t rest = static_cast<size_t>(i); rest < pairs.size(); ++rest) {
+                report.notAttempted.push_back(normalizePath(*pairs[rest].second));
+            }
+            report.skipped = total - i;
+            break;
+        }
+        progress.setCurrentName(std::string(lastPathComponent(*item)));
+        const std::string path = normalizePath(*item);
+        const std::string name(lastPathComponent(path));
+
+        const std::optional<OpenBin>* open = nullptr;
+        if (parentPath(path) == bin->bin.filesFolder() && name != "/") {
+            open = &openBin(bin->bin);
+        }
+        if (!open || !*open) {
+            report.failures.push_back({path, std::string(refusalMessage)});
+        } else if (std::optional<std::string> error = trashfolders::removeEntry(env_.calls, (*open)->files, name.c_str())) {
+            report.failures.push_back({path, std::move(*error)});
+        } else {
+            auto size = bin->itemSizes.find(path);
+            report.removedCount += 1;
+            report.removedBytes += size == bin->itemSizes.end() ? 0 : size->second;
+            report.removedItems.push_back(path);
+            if ((*open)->info) {
+                const std::string infoName = name + ".trashinfo";
+                env_.calls.unlink((*open)->info->fd.get(), infoName.c_str(), 0);
+            }
+        }
+        progress.setDone(i + 1);
+        if (i % 16 == 15) {
+            std::this_thread::yield();
+        }
+    }
+    return report;
+}
+
+} // namespace dustmere
