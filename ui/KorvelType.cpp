@@ -76,6 +76,12 @@ QFont KorvelType::font(const QString& style, double scale) const {
     return specNamed(style).font(scale);
 }
 
+QFont KorvelType::systemFont(double size, int weight) const {
+    const KorvelFontWeight w = fontWeightFromRaw(weight).value_or(KorvelFontWeight::regular);
+    return KorvelTypeSpec{size, w, KorvelFontDesign::standard, size * KorvelTypeSpec::defaultLineHeightRatio, 0, false}
+        .font(1);
+}
+
 double KorvelType::lineHeight(const QString& style, double scale) const {
     return specNamed(style).lineHeight * scale;
 }

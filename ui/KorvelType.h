@@ -44,6 +44,8 @@ public:
 
     Q_INVOKABLE QFont font(const QString& style, double scale = 1) const;
     Q_INVOKABLE double lineHeight(const QString& style, double scale = 1) const;
+    // The UI font at a size and weight (400, 500, 600 or 700), outside the scale.
+    Q_INVOKABLE QFont systemFont(double size, int weight = 400) const;
     Q_INVOKABLE bool hasTabularDigits(const QString& style) const;
     Q_INVOKABLE QString nearestStyle(double size, bool emphasized) const;
     // The width of the widest digit 0–9 in a font: the cell every digit of

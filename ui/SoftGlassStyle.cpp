@@ -44,6 +44,20 @@ QColor SoftGlassStyle::ink(bool dark) const { return Palette::ink(dark).color();
 QColor SoftGlassStyle::inkHover(bool dark) const { return Palette::inkHover(dark).color(); }
 QColor SoftGlassStyle::green(bool dark) const { return Palette::green(dark).color(); }
 
+QColor SoftGlassStyle::material(const QString& material, bool dark) const {
+    // Without a blur of what lies behind, a material is the canvas colour made
+    // translucent: the thinner the material, the more shows through.
+    double opacity = 0.8;
+    switch (glassMaterialFromString(material).value_or(SoftGlassMaterial::regular)) {
+    case SoftGlassMaterial::regular: opacity = 0.8; break;
+    case SoftGlassMaterial::thin: opacity = 0.62; break;
+    case SoftGlassMaterial::clear: opacity = 0.42; break;
+    }
+    SoftRGBA color = Palette::canvas(dark);
+    color.opacity = opacity;
+    return color.color();
+}
+
 QColor SoftGlassStyle::fill(const QString& role, bool dark, bool increasedContrast) const {
     const auto parsed = fillRoleFromString(role);
     if (!parsed) {
@@ -66,6 +80,10 @@ SoftHairline SoftGlassStyle::hairline(const QString& kind, bool dark, bool incre
 
 SoftShadow SoftGlassStyle::shadow(const QString& elevation, bool dark) const {
     return korvel::shadow(elevationFromString(elevation).value_or(SoftElevation::flat), dark);
+}
+
+SoftShadow SoftGlassStyle::singleShadow(double opacity, double radius, double y) const {
+    return {{opacity, radius, y}, SoftShadowLayer::none()};
 }
 
 SoftAnimation SoftGlassStyle::animation(const QString& role, bool reduceMotion) const {

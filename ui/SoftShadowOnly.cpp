@@ -1,0 +1,136 @@
+#include "SoftShadowOnly.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace korvel {
+
+namespace {
+
+// One pass of a box blur over an alpha image, along rows or columns.
+void boxBlur(QImage& image, int radius, bool horizontal) {
+    if (radius <= 0) {
+        return;
+    }
+    const int width = image.width();
+    const int height = image.height();
+    const int lines = horizontal ? height : width;
+    const int length = horizontal ? width : height;
+    std::vector<int> line(std::size_t(length), 0);
+    const int window = 2 * radius + 1;
+    for (int l = 0; l < lines; ++l) {
+        auto at = [&](int i) -> uchar& {
+            return horizontal ? image.scanLine(l)[i] : image.scanLine(i)[l];
+        };
+        for (int i = 0; i < length; ++i) line[std::size_t(i)] = at(i);
+        int sum = 0;
+        for (int i = -radius; i <= radius; ++i) sum += (i >= 0 && i < length) ? line[std::size_t(i)] : 0;
+        for (int i = 0; i < length; ++i) {
+            at(i) = uchar(sum / window);
+            const int out = i - radius;
+            const int in = i + radius + 1;
+            sum += (in < length ? line[std::size_t(in)] : 0) - (out >= 0 ? line[std::size_t(out)] : 0);
+        }
+    }
+}
+
+// A Gaussian of the shadow's radius, approximated by three box blurs.
+void gaussianBlur(QImage& alpha, double sigma) {
+    if (sigma <= 0.3) {
+        return;
+    }
+    const int box = std::max(1, int(std::lround(sigma * 0.9)));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlur(alpha, box, true);
+        boxBlur(alpha, box, false);
+    }
+}
+
+QPainterPath shapePath(QRectF rect, double radius) {
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+} // namespace
+
+SoftShadowOnly::SoftShadowOnly(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    setEnabled(false); // takes no pointer events
+    connect(this, &SoftShadowOnly::shapeChanged, this, [this] { update(); });
+}
+
+void SoftShadowOnly::setCornerRadius(double radius) {
+    if (radius != cornerRadius_) {
+        cornerRadius_ = radius;
+        emit shapeChanged();
+    }
+}
+
+void SoftShadowOnly::setShadow(const SoftShadow& shadow) {
+    if (!(shadow == shadow_)) {
+        shadow_ = shadow;
+        emit shapeChanged();
+    }
+}
+
+double SoftShadowOnly::margin() const {
+    return std::abs(shadow_.ambient.y) + 3 * shadow_.ambient.radius + 4;
+}
+
+QImage SoftShadowOnly::render(QSizeF shapeSize, double cornerRadius, const SoftShadow& shadow,
+                              double margin, double dpr) {
+    const QSizeF full(shapeSize.width() + 2 * margin, shapeSize.height() + 2 * margin);
+    const QSize pixels(int(std::ceil(full.width() * dpr)), int(std::ceil(full.height() * dpr)));
+    QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    if (pixels.isEmpty() || !shadow.isVisible()) {
+        return result;
+    }
+    const QRectF shape(margin, margin, shapeSize.width(), shapeSize.height());
+    QPainter out(&result);
+    out.scale(dpr, dpr);
+    for (const SoftShadowLayer& layer : {shadow.ambient, shadow.contact}) {
+        if (layer.opacity <= 0) {
+            continue;
+        }
+        QImage alpha(pixels, QImage::Format_Alpha8);
+        alpha.fill(0);
+        {
+            QPainter p(&alpha);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(dpr, dpr);
+            p.fillPath(shapePath(shape.translated(0, layer.y), cornerRadius), Qt::black);
+        }
+        gaussianBlur(alpha, layer.radius / 2 * dpr);
+        QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
+        tinted.fill(Qt::black);
+        {
+            QPainter p(&tinted);
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.drawImage(0, 0, alpha);
+        }
+        out.setOpacity(layer.opacity);
+        out.drawImage(QRectF(QPointF(0, 0), full), tinted);
+    }
+    // Keep only what lies outside the shape.
+    out.setOpacity(1);
+    out.setRenderHint(QPainter::Antialiasing);
+    out.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    out.fillPath(shapePath(shape, cornerRadius), Qt::black);
+    return result;
+}
+
+void SoftShadowOnly::paint(QPainter* painter) {
+    const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const double m = margin();
+    const QImage picture = render(QSizeF(width() - 2 * m, height() - 2 * m), cornerRadius_, shadow_, m, dpr);
+    painter->drawImage(QRectF(0, 0, width(), height()), picture);
+}
+
+} // namespace korvel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "SoftSurface.h"
+
+#include <QImage>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+namespace korvel {
+
+// The two-layer shadow of a rounded shape, without the shape: nothing is
+// drawn inside the shape, so a translucent surface above it is not darkened.
+// It fills its parent's shape and draws `margin` beyond it on every side.
+class SoftShadowOnly : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY shapeChanged)
+    Q_PROPERTY(korvel::SoftShadow shadow READ shadow WRITE setShadow NOTIFY shapeChanged)
+    Q_PROPERTY(double margin READ margin NOTIFY shapeChanged)
+
+public:
+    explicit SoftShadowOnly(QQuickItem* parent = nullptr);
+
+    double cornerRadius() const { return cornerRadius_; }
+    void setCornerRadius(double radius);
+    const SoftShadow& shadow() const { return shadow_; }
+    void setShadow(const SoftShadow& shadow);
+    // How far the shadows may reach beyond the shape.
+    double margin() const;
+
+    void paint(QPainter* painter) override;
+
+    // The shadow picture of a shape of this size, `margin` larger on every side.
+    static QImage render(QSizeF shapeSize, double cornerRadius, const SoftShadow& shadow, double margin,
+                         double devicePixelRatio);
+
+signals:
+    void shapeChanged();
+
+private:
+    double cornerRadius_ = 0;
+    SoftShadow shadow_;
+};
+
+} // namespace korvel
