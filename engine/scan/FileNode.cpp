@@ -102,6 +102,13 @@ FileNode::Ptr FileNode::makeRoot(std::string_view rootPath, std::optional<std::s
     return node;
 }
 
+FileNode::Ptr FileNode::makeRootFile(std::string_view rootPath, int64_t size, bool isSymlink) {
+    std::string normal = normalizePath(rootPath);
+    Ptr node = makeFile(lastPathComponent(normal), size, isSymlink);
+    node->rootURL_ = std::make_unique<std::string>(std::move(normal));
+    return node;
+}
+
 bool FileNode::comesBefore(const FileNode& a, const FileNode& b) {
     if (a.size_ != b.size_) {
         return a.size_ > b.size_;

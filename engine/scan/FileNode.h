@@ -60,6 +60,9 @@ public:
     // rootPath is normalised; without a name the root is called "/" or after
     // its last path component.
     static Ptr makeRoot(std::string_view rootPath, std::optional<std::string_view> name, std::vector<Ptr> children);
+    // The root of a scan whose root is not a folder: a file node that
+    // carries its normalised path.
+    static Ptr makeRootFile(std::string_view rootPath, int64_t size, bool isSymlink);
 
     ~FileNode();
     FileNode(const FileNode&) = delete;

@@ -1,0 +1,155 @@
+#include "scan/RawDirectoryEntry.h"
+
+#include "sys/FileDescriptor.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace dustmere {
+namespace {
+
+bool isDotOrDotDot(std::string_view name) { return name == "." || name == ".."; }
+
+// An entry whose type the listing could not tell.
+RawDirectoryEntry nameOnly(std::string name) {
+    RawDirectoryEntry entry;
+    entry.name = std::move(name);
+    entry.needsStat = true;
+    return entry;
+}
+
+BulkReadResult refusalOrUnsupported(int error) {
+    if (error == EACCES || error == EPERM) {
+        return BulkReadResult::denied(error);
+    }
+    return BulkReadResult::unsupported();
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+} // namespace
+
+RawDirectoryEntry RawDirectoryEntry::fromStat(std::string name, const FileStat& stat) {
+    RawDirectoryEntry entry;
+    entry.name = std::move(name);
+    entry.isSymlink = stat.isSymlink;
+    entry.isDirectory = stat.isDirectory && !stat.isSymlink;
+    if (!entry.isDirectory) {
+        entry.allocatedSize = stat.allocated;
+        entry.linkCount = stat.linkCount;
+    }
+    entry.device = stat.device;
+    entry.inode = stat.inode;
+    entry.mountId = stat.mountId;
+    entry.isMountRoot = stat.isMountRoot;
+    return entry;
+}
+
+BulkReadResult RawDirectoryEntry::readBulk(const std::string& path, size_t bufferSize, const FileSystemCalls& calls) {
+    int fd = calls.openDirectory(AT_FDCWD, path.c_str());
+    if (fd < 0) {
+        return refusalOrUnsupported(-fd);
+    }
+    FileDescriptor folder(fd);
+    auto buffer = std::make_unique_for_overwrite<std::byte[]>(bufferSize);
+    return readBulk(folder.get(), std::span(buffer.get(), bufferSize), calls);
+}
+
+BulkReadResult RawDirectoryEntry::readBulk(int directoryFd, std::span<std::byte> buffer, const FileSystemCalls& calls) {
+    std::vector<RawDirectoryEntry> entries;
+    bool readAnyBatch = false;
+    for (;;) {
+        long filled = calls.readEntries(directoryFd, buffer.data(), buffer.size());
+        if (filled == 0) {
+            break;
+        }
+        if (filled < 0) {
+            // A listing that breaks off halfway is dropped whole: the
+            // fallback lists the folder again from the start.
+            return readAnyBatch ? BulkReadResult::unsupported() : refusalOrUnsupported(static_cast<int>(-filled));
+        }
+        readAnyBatch = true;
+        const auto batchSize = static_cast<size_t>(filled);
+        for (size_t offset = 0; offset < batchSize;) {
+            dirent64 header;
+            constexpr size_t headerSize = offsetof(dirent64, d_name);
+            if (batchSize - offset < headerSize) {
+                return BulkReadResult::unsupported();
+            }
+            std::memcpy(&header, buffer.data() + offset, headerSize);
+            if (header.d_reclen == 0 || header.d_reclen < headerSize || header.d_reclen > batchSize - offset) {
+                return BulkReadResult::unsupported();
+            }
+            const char* namePointer = reinterpret_cast<const char*>(buffer.data() + offset + headerSize);
+            size_t nameLength = ::strnlen(namePointer, header.d_reclen - headerSize);
+            offset += header.d_reclen;
+            if (nameLength == header.d_reclen - headerSize) {
+                return BulkReadResult::unsupported(); // a name without its terminating zero
+            }
+            std::string_view name(namePointer, nameLength);
+            if (name.empty() || isDotOrDotDot(name)) {
+                continue;
+            }
+            std::optional<FileStat> stat = calls.statAt(directoryFd, namePointer);
+            entries.push_back(stat ? fromStat(std::string(name), *stat) : nameOnly(std::string(name)));
+        }
+    }
+    return BulkReadResult::listed(std::move(entries));
+}
+
+std::optional<std::vector<RawDirectoryEntry>> RawDirectoryEntry::readPlain(int directoryFd,
+                                                                           const FileSystemCalls& calls) {
+    // fdopendir takes ownership of its descriptor; the caller keeps its own.
+    int ownFd = ::fcntl(directoryFd, F_DUPFD_CLOEXEC, 0);
+    if (ownFd < 0) {
+        return std::nullopt;
+    }
+    std::unique_ptr<DIR, DirCloser> dir(::fdopendir(ownFd));
+    if (!dir) {
+        ::close(ownFd);
+        return std::nullopt;
+    }
+    ::rewinddir(dir.get());
+    std::vector<RawDirectoryEntry> entries;
+    for (;;) {
+        errno = 0;
+        const dirent* raw = ::readdir(dir.get());
+        if (!raw) {
+            if (errno != 0) {
+                return std::nullopt;
+            }
+            break;
+        }
+        std::string_view name(raw->d_name);
+        if (name.empty() || isDotOrDotDot(name)) {
+            continue;
+        }
+        RawDirectoryEntry entry;
+        if (std::optional<FileStat> stat = calls.statAt(directoryFd, raw->d_name)) {
+            entry = fromStat(std::string(name), *stat);
+            // Like the original platform's file manager, the plain listing
+            // knows no device or inode: the walk takes them with an lstat.
+            entry.device.reset();
+            entry.inode.reset();
+            entry.mountId.reset();
+            entry.isMountRoot = false;
+        } else if (raw->d_type != DT_UNKNOWN) {
+            entry.name = std::string(name);
+            entry.isSymlink = raw->d_type == DT_LNK;
+            entry.isDirectory = raw->d_type == DT_DIR;
+        } else {
+            entry = nameOnly(std::string(name));
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+} // namespace dustmere
