@@ -12,7 +12,8 @@ namespace {
 
 std::vector<std::string> loweredComponents(std::string_view path) {
     std::vector<std::string> out;
-    for (std::string_view component : pathComponents(normalizePath(path))) {
+    const std::string normal = normalizePath(path);
+    for (std::string_view component : pathComponents(normal)) {
         out.push_back(lowercased(component));
     }
     return out;

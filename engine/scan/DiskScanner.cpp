@@ -5,6 +5,7 @@
 #include "scan/FolderWalker.h"
 #include "scan/ScanContext.h"
 
+#include <oneapi/tbb/info.h>
 #include <oneapi/tbb/task_arena.h>
 
 #include <fcntl.h>
@@ -47,7 +48,9 @@ ScanResult DiskScanner::scan(std::string_view path, ScanProgress& progress, std:
     FileNode::Ptr root;
     if (rootStat->isDirectory && !rootIsLink) {
         FolderWalker::Location location{AT_FDCWD, rootPath, rootPath, rootStat->mountId, 0};
-        tbb::task_arena arena(std::max(options_.maxConcurrency, 1) + 1);
+        // One thread per child task and one for this walk, but never more
+        // than the machine runs at once: threads beyond it would only wait.
+        tbb::task_arena arena(std::min(std::max(options_.maxConcurrency, 1) + 1, tbb::info::default_concurrency()));
         FolderWalker::Result walked = arena.execute([&] {
             FolderWalker walker(context);
             return walker.walk(location);
