@@ -6,6 +6,7 @@
 
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -35,18 +36,20 @@ int scanBench(BenchArguments args) {
 
     ScanResult last;
     ScanProgress::Snapshot counts;
-    size_t heapPerTree = 0;
-    int run = 0;
+    std::vector<double> seconds;
     try {
-        std::vector<double> seconds = timeRuns(repeat, [&] {
-            last = ScanResult(); // one tree alive at a time
+        const size_t heapBefore = heapInUse();
+        for (int run = 1; run <= repeat; ++run) {
+            last = ScanResult(); // one tree alive at a time, freed outside the timing
             ScanProgress progress;
-            size_t heapBefore = heapInUse();
+            const auto start = std::chrono::steady_clock::now();
             last = scanner.scan(path, progress);
-            heapPerTree = heapInUse() - heapBefore;
+            seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             counts = progress.snapshot();
-            std::fprintf(stderr, "run %d: %.3f s\n", ++run, last.duration);
-        });
+            std::fprintf(stderr, "run %d: %.3f s\n", run, seconds.back());
+        }
+        // The tree of the last run is alive: the heap it holds, per node.
+        const double heapPerTree = static_cast<double>(heapInUse()) - static_cast<double>(heapBefore);
         const double wall = median(seconds);
         const int64_t nodes = last.root->nodeCount();
         std::printf("scan: files=%lld folders=%lld bytes=%lld errors=%lld hardlinks_skipped=%lld seconds=%.3f "
@@ -55,7 +58,7 @@ int scanBench(BenchArguments args) {
                     static_cast<long long>(last.root->size()), static_cast<long long>(last.errorCount),
                     static_cast<long long>(last.duplicateHardLinks), wall,
                     wall > 0 ? static_cast<double>(counts.filesScanned) / wall : 0.0, peakRssMiB(),
-                    nodes > 0 ? static_cast<double>(heapPerTree) / static_cast<double>(nodes) : 0.0);
+                    nodes > 0 ? heapPerTree / static_cast<double>(nodes) : 0.0);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "scan: %s\n", error.what());
         return 1;
