@@ -17,7 +17,7 @@ namespace {
 
 // Folders at these depths keep their descriptor while their subfolders are
 // walked; the others are reached from the nearest such ancestor.
-constexpr int anchorEvery = 1;
+constexpr int anchorEvery = 4;
 
 // Gives a child task's slot back however the task ends: run, failed, or
 // dropped unrun by a cancelled group (which destroys its function object).
