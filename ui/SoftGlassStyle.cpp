@@ -86,6 +86,11 @@ SoftShadow SoftGlassStyle::singleShadow(double opacity, double radius, double y)
     return {{opacity, radius, y}, SoftShadowLayer::none()};
 }
 
+SoftShadow SoftGlassStyle::shadowOf(double contactOpacity, double contactRadius, double contactY,
+                                    double ambientOpacity, double ambientRadius, double ambientY) const {
+    return {{contactOpacity, contactRadius, contactY}, {ambientOpacity, ambientRadius, ambientY}};
+}
+
 SoftAnimation SoftGlassStyle::animation(const QString& role, bool reduceMotion) const {
     return SoftAnimation::from(
         Motion::curve(motionRoleFromString(role).value_or(SoftMotionRole::hover), reduceMotion));

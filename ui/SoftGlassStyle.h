@@ -48,6 +48,9 @@ public:
     Q_INVOKABLE korvel::SoftShadow shadow(const QString& elevation, bool dark) const;
     // One black shadow of its own (for controls): the contact layer alone.
     Q_INVOKABLE korvel::SoftShadow singleShadow(double opacity, double radius, double y) const;
+    // Two black shadows of its own: a tight one, and a wide one cast by the result.
+    Q_INVOKABLE korvel::SoftShadow shadowOf(double contactOpacity, double contactRadius, double contactY,
+                                            double ambientOpacity, double ambientRadius, double ambientY) const;
 
     Q_INVOKABLE korvel::SoftAnimation animation(const QString& role, bool reduceMotion) const;
     Q_INVOKABLE korvel::SoftAnimation spring(double response, double dampingFraction) const;

@@ -74,8 +74,12 @@ void SoftShadowOnly::setCornerRadius(double radius) {
 
 void SoftShadowOnly::setShadow(const SoftShadow& shadow) {
     if (!(shadow == shadow_)) {
+        const double oldMargin = margin();
         shadow_ = shadow;
         emit shapeChanged();
+        if (margin() != oldMargin) {
+            emit marginChanged();
+        }
     }
 }
 

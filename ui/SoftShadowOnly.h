@@ -16,7 +16,7 @@ class SoftShadowOnly : public QQuickPaintedItem {
     QML_ELEMENT
     Q_PROPERTY(double cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY shapeChanged)
     Q_PROPERTY(korvel::SoftShadow shadow READ shadow WRITE setShadow NOTIFY shapeChanged)
-    Q_PROPERTY(double margin READ margin NOTIFY shapeChanged)
+    Q_PROPERTY(double margin READ margin NOTIFY marginChanged)
 
 public:
     explicit SoftShadowOnly(QQuickItem* parent = nullptr);
@@ -36,6 +36,7 @@ public:
 
 signals:
     void shapeChanged();
+    void marginChanged();
 
 private:
     double cornerRadius_ = 0;

@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <string_view>
 
 Q_IMPORT_QML_PLUGIN(KorvelUIPlugin)
 
@@ -60,12 +61,12 @@ class KorvelSurfacesTest : public QObject {
         std::unique_ptr<QQuickItem> root;
     };
 
-    Shown show(const QByteArray& body) {
+    Shown show(const QByteArray& body, QSize size = QSize(400, 120)) {
         Shown shown;
         auto made = component(body);
         shown.root.reset(qobject_cast<QQuickItem*>(made->create()));
         if (shown.root) {
-            shown.window->resize(400, 120);
+            shown.window->resize(size);
             shown.root->setParentItem(shown.window->contentItem());
             shown.window->show();
             if (!QTest::qWaitForWindowExposed(shown.window.get())) shown.root.reset();
@@ -222,6 +223,76 @@ private slots:
         QVERIFY(picker->isEnabled());
         store.setThemeID(QStringLiteral("system"));
         store.setMode(KorvelAppearanceMode::system);
+    }
+
+    // Catalog
+
+    void catalogSamplesBehave() {
+        Shown shown = show("SoftGlassCatalog { width: 720; height: 940 }", QSize(720, 940));
+        QVERIFY(shown.root);
+        QQuickItem* root = shown.root.get();
+        QCOMPARE(root->property("segment").toString(), QStringLiteral("Day"));
+        QVERIFY(root->property("showsCard").toBool());
+
+        // The cards appear one after another, 0.06 s apart.
+        QCOMPARE(findItem(root, "cardAppear2")->property("delay").toDouble(), 0.12);
+        QTRY_VERIFY(findItem(root, "cardAppear2")->property("shown").toBool());
+
+        // Hide and show the popover-like panel; the section keeps its height.
+        auto* toggle = findItem(root, "toggleButton");
+        auto* popover = findItem(root, "popover");
+        const double sectionHeight = popover->parentItem()->parentItem()->height();
+        QCOMPARE(sectionHeight, 110.0);
+        QTest::mouseClick(shown.window.get(), Qt::LeftButton, {}, centreOf(toggle));
+        QCOMPARE(toggle->property("text").toString(), QStringLiteral("Show"));
+        QTRY_VERIFY(!popover->isVisible());
+        QCOMPARE(popover->parentItem()->parentItem()->height(), sectionHeight);
+        QTest::mouseClick(shown.window.get(), Qt::LeftButton, {}, centreOf(toggle));
+        QCOMPARE(toggle->property("text").toString(), QStringLiteral("Hide"));
+        QTRY_COMPARE(popover->opacity(), 1.0);
+
+        // The segmented sample follows the choice.
+        QTest::mouseClick(shown.window.get(), Qt::LeftButton, {}, centreOf(findItem(root, "segment-Month")));
+        QCOMPARE(root->property("segment").toString(), QStringLiteral("Month"));
+
+        // The disabled button shows no hover and cannot be pressed.
+        auto* disabled = findItem(root, "disabledButton");
+        QSignalSpy clicked(disabled, SIGNAL(clicked()));
+        QTest::mouseMove(shown.window.get(), centreOf(disabled));
+        QTest::mouseClick(shown.window.get(), Qt::LeftButton, {}, centreOf(disabled));
+        QVERIFY(!disabled->property("hovering").toBool());
+        QCOMPARE(disabled->property("fillRole").toString(), QStringLiteral("rest"));
+        QCOMPARE(disabled->opacity(), 0.45);
+        QCOMPARE(clicked.count(), 0);
+
+        // Submitting the dock's field does nothing and keeps the text.
+        auto* dock = findItem(root, "dock");
+        QQuickItem* field = qvariant_cast<QQuickItem*>(dock->property("field"));
+        QTest::mouseClick(shown.window.get(), Qt::LeftButton, {}, centreOf(field));
+        for (char key : std::string_view("Lunch?")) QTest::keyClick(shown.window.get(), key);
+        QTest::keyClick(shown.window.get(), Qt::Key_Return);
+        QCOMPARE(dock->property("text").toString(), QStringLiteral("Lunch?"));
+        QCOMPARE(root->property("note").toString(), QStringLiteral("Lunch?"));
+    }
+
+    void capsuleButtonHoversOnlyWhileEnabled() {
+        Shown shown = show(R"(
+            Row {
+                SoftCapsuleButton { objectName: "on"; text: "Drop"; prominence: "secondary" }
+                SoftCapsuleButton { objectName: "off"; text: "Off"; prominence: "secondary"; enabled: false }
+            })");
+        QVERIFY(shown.root);
+        auto* on = findItem(shown.root.get(), "on");
+        QTest::mouseMove(shown.window.get(), centreOf(on));
+        QTRY_VERIFY(on->property("hovering").toBool());
+        QCOMPARE(on->property("fillRole").toString(), QStringLiteral("hover"));
+        QTest::mousePress(shown.window.get(), Qt::LeftButton, {}, centreOf(on));
+        QCOMPARE(on->property("fillRole").toString(), QStringLiteral("pressed"));
+        QTest::mouseRelease(shown.window.get(), Qt::LeftButton, {}, centreOf(on));
+        auto* off = findItem(shown.root.get(), "off");
+        QTest::mouseMove(shown.window.get(), centreOf(off));
+        QTest::qWait(20);
+        QVERIFY(!off->property("hovering").toBool());
     }
 
     // Segmented control

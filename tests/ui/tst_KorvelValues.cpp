@@ -1,10 +1,13 @@
 // The design module's value tables: type scale, themes, colour tokens,
 // accents, SoftGlass tokens, hairlines, springs and symbols.
 #include "KorvelAccent.h"
+#include "KorvelCheckPopState.h"
+#include "KorvelFlat.h"
 #include "KorvelSymbol.h"
 #include "KorvelTheme.h"
 #include "KorvelThemeColor.h"
 #include "KorvelType.h"
+#include "SoftButtonStyle.h"
 #include "SoftGlass.h"
 
 #include "TestHome.h"
@@ -548,6 +551,151 @@ private slots:
         QVERIFY(smoothPeak <= 1.0 + 1e-6);
         const SoftAnimation reduced = SoftAnimation::from(SoftGlass::Motion::curve(SoftMotionRole::pop, true));
         QCOMPARE(reduced.duration, 150);
+    }
+
+    // Buttons
+
+    void capsuleButtonStates_data() {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("pointerInside");
+        QTest::addColumn<bool>("pressed");
+        QTest::addColumn<bool>("reduceMotion");
+        QTest::addColumn<int>("fill");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("opacity");
+        const int rest = int(SoftFillRole::rest), hover = int(SoftFillRole::hover), pressed = int(SoftFillRole::pressed);
+        QTest::newRow("at rest") << true << false << false << false << rest << 1.0 << 1.0;
+        QTest::newRow("hovered") << true << true << false << false << hover << 1.0 << 1.0;
+        QTest::newRow("pressed") << true << true << true << false << pressed << 0.97 << 1.0;
+        QTest::newRow("pressed, reduce motion: dims, no shrink") << true << true << true << true << pressed << 1.0 << 0.8;
+        QTest::newRow("hovered, reduce motion") << true << true << false << true << hover << 1.0 << 1.0;
+        QTest::newRow("disabled shows no hover") << false << true << false << false << rest << 1.0 << 0.45;
+        QTest::newRow("disabled, reduce motion") << false << false << false << true << rest << 1.0 << 0.45;
+    }
+
+    void capsuleButtonStates() {
+        QFETCH(bool, enabled);
+        QFETCH(bool, pointerInside);
+        QFETCH(bool, pressed);
+        QFETCH(bool, reduceMotion);
+        QFETCH(int, fill);
+        const bool hovering = SoftButtonRules::hovering(pointerInside, enabled);
+        QCOMPARE(int(SoftButtonRules::secondaryFill(pressed, hovering)), fill);
+        QTEST(SoftButtonRules::capsuleScale(pressed, reduceMotion), "scale");
+        QTEST(SoftButtonRules::capsuleOpacity(enabled, pressed, reduceMotion), "opacity");
+    }
+
+    void capsuleSizesAndForegrounds() {
+        using namespace SoftButtonRules;
+        QCOMPARE(metrics(Size::small).height, 24.0);
+        QCOMPARE(metrics(Size::regular).fontSize, 13.0);
+        QCOMPARE(metrics(Size::large).fontSize, 13.5);
+        QCOMPARE(metrics(Size::large).horizontalPadding, 16.0);
+        QCOMPARE(metrics(Size::large).height, 33.0);
+        QCOMPARE(capsuleForeground(Prominence::primary, true, false), SoftRGBA::fromHex(0x151515, 1));
+        QCOMPARE(capsuleForeground(Prominence::primary, false, true), SoftRGBA::white(1));
+        QCOMPARE(capsuleForeground(Prominence::accent, true, false), SoftRGBA::white(0.95));
+        QCOMPARE(capsuleForeground(Prominence::secondary, false, true), SoftRGBA::black(0.75));
+        QCOMPARE(capsuleForeground(Prominence::secondary, true, false), SoftRGBA::white(0.55));
+    }
+
+    void iconButtonStates_data() {
+        QTest::addColumn<bool>("pressed");
+        QTest::addColumn<bool>("hovering");
+        QTest::addColumn<bool>("restingFill");
+        QTest::addColumn<int>("fill"); // -1: none
+        QTest::addColumn<double>("glyph");
+        QTest::newRow("rest, no resting fill") << false << false << false << -1 << 0.55;
+        QTest::newRow("rest, resting fill") << false << false << true << int(SoftFillRole::rest) << 0.55;
+        QTest::newRow("hover") << false << true << false << int(SoftFillRole::hover) << 0.88;
+        QTest::newRow("pressed") << true << true << false << int(SoftFillRole::pressed) << 0.88;
+    }
+
+    void iconButtonStates() {
+        QFETCH(bool, pressed);
+        QFETCH(bool, hovering);
+        QFETCH(bool, restingFill);
+        QFETCH(int, fill);
+        const auto role = SoftButtonRules::iconFill(pressed, hovering, restingFill);
+        QCOMPARE(role ? int(*role) : -1, fill);
+        QTEST(SoftButtonRules::iconGlyphOpacity(pressed, hovering, false), "glyph");
+        QCOMPARE(SoftButtonRules::iconGlyphOpacity(false, false, true), 0.75);
+        QCOMPARE(SoftButtonRules::iconScale(true, false), 0.97);
+        QCOMPARE(SoftButtonRules::iconScale(true, true), 1.0); // no shrink and no dimming
+        QCOMPARE(SoftButtonRules::iconOpacity(true), 1.0);
+        QCOMPARE(SoftButtonRules::iconOpacity(false), 0.4);
+    }
+
+    // Brand components
+
+    void brandButtonStates() {
+        using namespace KorvelFlatRules;
+        QCOMPARE(quietFill(false, buttonHovered(false, true)), SoftRGBA::fromHex(0xF4F4F5, 1));
+        QCOMPARE(quietFill(false, buttonHovered(true, true)), SoftRGBA::fromHex(0xE4E4E7, 1));
+        QCOMPARE(quietFill(false, buttonHovered(true, false)), SoftRGBA::fromHex(0xF4F4F5, 1));
+        QCOMPARE(quietFill(true, true), SoftRGBA::fromHex(0x52525B, 1));
+        QCOMPARE(prominentHighlightOpacity(true, true, false), 0.1);
+        QCOMPARE(prominentHighlightOpacity(true, true, true), 0.0); // no highlight under increased contrast
+        QCOMPARE(prominentHighlightOpacity(true, false, false), 0.0);
+        QVERIFY(!buttonHasBorder(ButtonKind::prominent, false));
+        QVERIFY(buttonHasBorder(ButtonKind::prominent, true));
+        QVERIFY(buttonHasBorder(ButtonKind::quiet, false));
+        QVERIFY(buttonShadowActive(ButtonKind::prominent, true));
+        QVERIFY(!buttonShadowActive(ButtonKind::prominent, false));
+        QVERIFY(!buttonShadowActive(ButtonKind::quiet, true));
+        QVERIFY(!shadow(false, false).isVisible());
+        QCOMPARE(shadow(true, true), (SoftShadow{{0.2, 2, 1}, {0.35, 32, 12}}));
+        QCOMPARE(buttonScale(true, false), 0.97);
+        QCOMPARE(buttonScale(true, true), 1.0);
+        QCOMPARE(buttonOpacity(false), 0.45);
+        QCOMPARE(strokeWidth(false), 0.5);
+        QCOMPARE(strokeWidth(true), 1.0);
+    }
+
+    void brandCardAndTokens() {
+        using namespace KorvelFlatRules;
+        QVERIFY(!cardLifted(true, false));
+        QCOMPARE(cardOffset(cardLifted(true, true), false), -2.0);
+        QCOMPARE(cardOffset(cardLifted(true, true), true), 0.0);
+        QCOMPARE(surface(true), SoftRGBA::fromHex(0x27272A, 1));
+        QCOMPARE(subtleSurface(false), SoftRGBA::fromHex(0xF4F4F5, 1));
+        QCOMPARE(hairline(true, false), SoftRGBA::white(0.08));
+        QCOMPARE(strongHairline(true, false), SoftRGBA::white(0.14));
+        QCOMPARE(strongHairline(true, true), SoftRGBA::white(0.45));
+        QCOMPARE(hairline(false, true), SoftRGBA::black(0.25));
+    }
+
+    void appearDelays_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<double>("delay");
+        QTest::newRow("first at once") << 0 << 0.0;
+        QTest::newRow("second") << 1 << 0.04;
+        QTest::newRow("twelfth") << 12 << 0.48;
+        QTest::newRow("thirtieth with the twelfth") << 30 << 0.48;
+    }
+
+    void appearDelays() {
+        QFETCH(int, index);
+        QFETCH(double, delay);
+        QVERIFY(std::abs(KorvelFlatRules::appearDelay(index) - delay) < 1e-12);
+        QCOMPARE(SoftGlass::Motion::stagger * 2, 0.12); // the catalog's third card
+    }
+
+    void checkPopHidesWithTheFirstChange() {
+        KorvelCheckPopState state;
+        state.setTrigger(5); // the value it is created with is not a change
+        state.componentComplete();
+        QVERIFY(!state.shown());
+        QElapsedTimer clock;
+        clock.start();
+        state.setTrigger(6);
+        QVERIFY(state.shown());
+        QTest::qWait(500);
+        state.setTrigger(5); // down counts too; its own hide is not needed to hide
+        QVERIFY(state.shown());
+        QTRY_VERIFY_WITH_TIMEOUT(!state.shown(), 3000);
+        const qint64 hiddenAfter = clock.elapsed();
+        QVERIFY2(hiddenAfter >= 1150 && hiddenAfter < 1600, qPrintable(QString::number(hiddenAfter)));
     }
 
     // Symbols

@@ -61,6 +61,8 @@ int main(int argc, char* argv[]) {
         {"SoftGlassSurfaces", "SurfacesScene.qml", 720, 330, {"graphite", "nord"}},
         {"SoftSegmented", "SegmentedScene.qml", 360, 230, {}},
         {"AppearanceSettings", "AppearanceScene.qml", 620, 300, {"paper", "nord"}},
+        {"SoftGlassCatalog", "CatalogScene.qml", 720, 940, {}},
+        {"KorvelBrand", "BrandScene.qml", 720, 420, {}},
     };
 
     QQmlEngine engine;
