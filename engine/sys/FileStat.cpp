@@ -9,6 +9,7 @@ namespace {
 
 constexpr unsigned wantedFields =
     STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_INO | STATX_SIZE | STATX_BLOCKS | STATX_MTIME |
+    STATX_CTIME |
     STATX_MNT_ID;
 
 } // namespace
@@ -29,6 +30,9 @@ FileStat FileStat::fromStatx(const struct statx& status) {
     stat.modified = std::chrono::system_clock::time_point(
         std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(status.stx_mtime.tv_sec) +
                                                                         std::chrono::nanoseconds(status.stx_mtime.tv_nsec)));
+    stat.changed = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(status.stx_ctime.tv_sec) +
+                                                                        std::chrono::nanoseconds(status.stx_ctime.tv_nsec)));
     if (status.stx_mask & STATX_MNT_ID) {
         stat.mountId = status.stx_mnt_id;
     }

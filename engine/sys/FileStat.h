@@ -29,6 +29,9 @@ struct FileStat {
     uint32_t uid = 0;
     int64_t size = 0; // logical bytes
     std::chrono::system_clock::time_point modified;
+    // When the entry's status last changed (ctime): the closest Linux has to
+    // the date an item was added to its folder.
+    std::chrono::system_clock::time_point changed;
     // The mount the item belongs to, when the kernel reports one (5.8 and later).
     std::optional<uint64_t> mountId;
     // The item is the root of a mount (a mount point seen from its parent).

@@ -18,7 +18,7 @@ int result(int value) { return value >= 0 ? value : -errno; }
 std::optional<FileStat> statOfOpen(int fd) {
     struct statx status {};
     constexpr unsigned fields = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_INO | STATX_SIZE |
-                                STATX_BLOCKS | STATX_MTIME | STATX_MNT_ID;
+                                STATX_BLOCKS | STATX_MTIME | STATX_CTIME | STATX_MNT_ID;
     if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, fields, &status) != 0) {
         return std::nullopt;
     }

@@ -52,7 +52,7 @@ std::optional<OpenBin> openBinFolders(const TrashSystemCalls& calls, OpenFolder 
 
 TrashEmptier::TrashEmptier()
     : env_{FreedesktopTrash::defaultHomeTrash(), currentUserID(), TrashSystemCalls::real(), listFolder,
-           [](const std::string& path) { return trashfolders::allocatedSize(TrashSystemCalls::real(), path); }} {}
+           [](const std::string& path) { return trashfolders::allocatedSize(TrashSystemCalls::real(), path).bytes; }} {}
 
 TrashEmptier::TrashEmptier(Environment environment) : env_(std::move(environment)) {}
 

@@ -161,47 +161,58 @@ std::optional<std::string> removeEntry(const TrashSystemCalls& calls, const Open
     return removed == 0 ? std::nullopt : std::optional<std::string>(systemErrorText(removed));
 }
 
-int64_t allocatedSize(const TrashSystemCalls& calls, const std::string& path) {
+TreeSize allocatedSize(const TrashSystemCalls& calls, const std::string& path) {
+    TreeSize size;
     std::optional<FileStat> top = calls.files.lstat(path);
     if (!top) {
-        return 0;
+        size.unreadable = 1;
+        return size;
     }
+    size.bytes = top->allocated;
     if (!top->isDirectory) {
-        return top->allocated;
+        return size;
     }
-    int64_t total = 0;
     std::set<std::pair<uint64_t, uint64_t>> seenLinks;
     std::vector<OpenFolder> pending;
-    if (FileDescriptor fd(calls.files.openDirectory(AT_FDCWD, path.c_str())); fd) {
-        if (std::optional<FileStat> opened = calls.statOpen(fd.get())) {
-            total += opened->allocated;
-            pending.push_back({std::move(fd), *opened});
-        }
+    FileDescriptor fd(calls.files.openDirectory(AT_FDCWD, path.c_str()));
+    std::optional<FileStat> opened = fd ? calls.statOpen(fd.get()) : std::nullopt;
+    if (!opened) {
+        size.unreadable += 1;
+        return size;
     }
+    pending.push_back({std::move(fd), *opened});
     while (!pending.empty()) {
         OpenFolder folder = std::move(pending.back());
         pending.pop_back();
         std::optional<std::vector<DirectoryEntry>> entries = readDirectoryEntries(calls.files, folder.fd.get());
         if (!entries) {
+            size.unreadable += 1;
             continue;
         }
         for (const DirectoryEntry& entry : *entries) {
             std::optional<FileStat> stat = calls.files.statAt(folder.fd.get(), entry.name.c_str());
-            if (!stat || !onSameMount(*stat, folder.stat) || stat->isMountRoot) {
+            if (!stat) {
+                size.unreadable += 1;
+                continue;
+            }
+            if (!onSameMount(*stat, folder.stat) || stat->isMountRoot) {
                 continue;
             }
             if (!stat->isDirectory && stat->linkCount > 1 && !seenLinks.insert({stat->device, stat->inode}).second) {
                 continue;
             }
-            total += stat->allocated;
+            size.bytes += stat->allocated;
             if (stat->isDirectory) {
-                if (FileDescriptor child(calls.files.openDirectory(folder.fd.get(), entry.name.c_str())); child) {
+                FileDescriptor child(calls.files.openDirectory(folder.fd.get(), entry.name.c_str()));
+                if (child) {
                     pending.push_back({std::move(child), *stat});
+                } else {
+                    size.unreadable += 1;
                 }
             }
         }
     }
-    return total;
+    return size;
 }
 
 } // namespace dustmere::trashfolders

@@ -1,0 +1,96 @@
+#include "cleaners/CleanupEvaluator.h"
+
+#include "base/Paths.h"
+#include "sys/FileStat.h"
+#include "trash/TrashFolders.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <numeric>
+#include <system_error>
+
+namespace dustmere {
+namespace {
+
+std::optional<TimePoint> itemDate(const std::string& path, CleanupEvaluator::DateSource source) {
+    std::optional<FileStat> stat = FileStat::lstat(path);
+    if (!stat) {
+        return std::nullopt;
+    }
+    if (source == CleanupEvaluator::DateSource::addedOrModified && stat->changed.time_since_epoch().count() != 0) {
+        return stat->changed;
+    }
+    if (stat->modified.time_since_epoch().count() == 0) {
+        return std::nullopt;
+    }
+    return stat->modified;
+}
+
+} // namespace
+
+int64_t CleanupCandidate::totalSize() const {
+    return std::accumulate(items.begin(), items.end(), int64_t{0},
+                           [](int64_t sum, const CleanupItem& item) { return sum + item.size; });
+}
+
+CleanupEvaluator::CleanupEvaluator(std::string_view homePath, DateSource dateSource, TimePoint now, Scan scan)
+    : home(normalizePath(homePath)), dateSource(dateSource), now(now), scan(std::move(scan)) {}
+
+CleanupEvaluator::ScannedFolder CleanupEvaluator::defaultScan(const std::string& folder) {
+    const TrashSystemCalls& calls = TrashSystemCalls::real();
+    const std::string root = resolvingSymlinks(folder);
+    FileDescriptor fd(calls.files.openDirectory(AT_FDCWD, root.c_str()));
+    std::optional<std::vector<DirectoryEntry>> entries =
+        fd ? readDirectoryEntries(calls.files, fd.get()) : std::nullopt;
+    if (!entries) {
+        int error = fd ? EIO : -fd.get();
+        throw std::filesystem::filesystem_error("cannot read the folder", root, std::error_code(error, std::generic_category()));
+    }
+    ScannedFolder scanned;
+    for (const DirectoryEntry& entry : *entries) {
+        std::optional<FileStat> stat = calls.files.statAt(fd.get(), entry.name.c_str());
+        if (!stat) {
+            scanned.errorCount += 1;
+            continue;
+        }
+        trashfolders::TreeSize size = trashfolders::allocatedSize(calls, appendingPathComponent(root, entry.name));
+        scanned.errorCount += size.unreadable;
+        scanned.children.push_back({entry.name, stat->isDirectory, size.bytes});
+    }
+    return scanned;
+}
+
+CleanupCandidate CleanupEvaluator::evaluate(const CleanupRule& rule) const {
+    CleanupCandidate candidate{rule, rule.location(home), false, {}, 0};
+    std::error_code error;
+    if (!std::filesystem::is_directory(candidate.location, error)) {
+        return candidate; // missing, or a plain file in its place
+    }
+    candidate.exists = true;
+    ScannedFolder scanned = scan(candidate.location);
+
+    std::optional<TimePoint> cutoff;
+    if (rule.olderThanDays) {
+        cutoff = now - std::chrono::seconds(int64_t{*rule.olderThanDays} * 86'400);
+    }
+    for (const ScannedChild& child : scanned.children) {
+        std::string url = appendingPathComponent(candidate.location, child.name);
+        std::optional<TimePoint> date = itemDate(url, dateSource);
+        if (cutoff && (!date || *date >= *cutoff)) {
+            continue; // only what is strictly older than the cutoff
+        }
+        candidate.items.push_back({std::move(url), child.size, date});
+    }
+    std::sort(candidate.items.begin(), candidate.items.end(), [](const CleanupItem& a, const CleanupItem& b) {
+        if (a.size != b.size) {
+            return a.size > b.size;
+        }
+        return lastPathComponent(a.url) < lastPathComponent(b.url);
+    });
+    candidate.unreadableCount = scanned.errorCount;
+    return candidate;
+}
+
+} // namespace dustmere

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "base/IsoDate.h"
+#include "cleaners/CleanupRule.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dustmere {
+
+// One item found directly inside a rule's folder.
+struct CleanupItem {
+    std::string url;
+    int64_t size = 0; // allocated bytes of the item and everything in it
+    std::optional<TimePoint> date;
+
+    const std::string& id() const { return url; }
+    bool operator==(const CleanupItem&) const = default;
+};
+
+// What lies in the folder of one Quick Clean rule.
+struct CleanupCandidate {
+    CleanupRule rule;
+    std::string location;
+    bool exists = false;
+    std::vector<CleanupItem> items; // largest first
+    int unreadableCount = 0;        // entries below the folder that could not be read
+
+    int64_t totalSize() const;
+    const std::string& id() const { return rule.id; }
+};
+
+// Looks at the folder of one rule and lists what lies directly inside it, with
+// sizes and dates. Reads only; a value that may be copied and run for several
+// rules at once.
+class CleanupEvaluator {
+public:
+    enum class DateSource {
+        addedOrModified, // Linux records no date added: the status-change time, else the modification time
+        modified,
+    };
+
+    // What one scan of a folder gives: its direct children with the sizes of
+    // everything inside them, and how many entries could not be read.
+    struct ScannedChild {
+        std::string name;
+        bool isDirectory = false;
+        int64_t size = 0;
+    };
+    struct ScannedFolder {
+        std::vector<ScannedChild> children;
+        int errorCount = 0;
+    };
+    // Scans a folder once; throws when the folder itself cannot be examined.
+    using Scan = std::function<ScannedFolder(const std::string& folder)>;
+
+    CleanupEvaluator(std::string_view homePath, DateSource dateSource, TimePoint now, Scan scan = defaultScan);
+
+    static ScannedFolder defaultScan(const std::string& folder);
+
+    // Throws what the scan throws; a missing folder (or a file in its place)
+    // is no failure but a candidate that does not exist.
+    CleanupCandidate evaluate(const CleanupRule& rule) const;
+
+    std::string home;
+    DateSource dateSource;
+    TimePoint now;
+    Scan scan;
+};
+
+} // namespace dustmere
