@@ -2,9 +2,7 @@
 
 #include "base/Paths.h"
 #include "sys/FileStat.h"
-#include "trash/TrashFolders.h"
-
-#include <fcntl.h>
+#include "scan/DiskScanner.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -39,25 +37,15 @@ CleanupEvaluator::CleanupEvaluator(std::string_view homePath, DateSource dateSou
     : home(normalizePath(homePath)), dateSource(dateSource), now(now), scan(std::move(scan)) {}
 
 CleanupEvaluator::ScannedFolder CleanupEvaluator::defaultScan(const std::string& folder) {
-    const TrashSystemCalls& calls = TrashSystemCalls::real();
-    const std::string root = resolvingSymlinks(folder);
-    FileDescriptor fd(calls.files.openDirectory(AT_FDCWD, root.c_str()));
-    std::optional<std::vector<DirectoryEntry>> entries =
-        fd ? readDirectoryEntries(calls.files, fd.get()) : std::nullopt;
-    if (!entries) {
-        int error = fd ? EIO : -fd.get();
-        throw std::filesystem::filesystem_error("cannot read the folder", root, std::error_code(error, std::generic_category()));
-    }
+    // Default options with an exclusion matcher that excludes nothing, so
+    // that no user exclusion hides anything from a cleaner.
+    DiskScanner scanner{ScanOptions()};
+    ScanProgress progress; // nobody watches it
+    ScanResult result = scanner.scan(folder, progress);
     ScannedFolder scanned;
-    for (const DirectoryEntry& entry : *entries) {
-        std::optional<FileStat> stat = calls.files.statAt(fd.get(), entry.name.c_str());
-        if (!stat) {
-            scanned.errorCount += 1;
-            continue;
-        }
-        trashfolders::TreeSize size = trashfolders::allocatedSize(calls, appendingPathComponent(root, entry.name));
-        scanned.errorCount += size.unreadable;
-        scanned.children.push_back({entry.name, stat->isDirectory, size.bytes});
+    scanned.errorCount = static_cast<int>(result.errorCount);
+    for (const FileNode::Ptr& child : result.root->children()) {
+        scanned.children.push_back({std::string(child->name()), child->isDirectory(), child->size()});
     }
     return scanned;
 }

@@ -1,6 +1,7 @@
 #include "trash/TrashEmptier.h"
 
 #include "base/Paths.h"
+#include "scan/DiskScanner.h"
 #include "trash/FreedesktopTrash.h"
 #include "trash/TrashFolders.h"
 
@@ -52,7 +53,7 @@ std::optional<OpenBin> openBinFolders(const TrashSystemCalls& calls, OpenFolder 
 
 TrashEmptier::TrashEmptier()
     : env_{FreedesktopTrash::defaultHomeTrash(), currentUserID(), TrashSystemCalls::real(), listFolder,
-           [](const std::string& path) { return trashfolders::allocatedSize(TrashSystemCalls::real(), path).bytes; }} {}
+           [](const std::string& path) { return DiskScanner(ScanOptions()).totalSize(path).value_or(0); }} {}
 
 TrashEmptier::TrashEmptier(Environment environment) : env_(std::move(environment)) {}
 

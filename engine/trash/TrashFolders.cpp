@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -159,60 +158,6 @@ std::optional<std::string> removeEntry(const TrashSystemCalls& calls, const Open
     folder.fd.reset();
     int removed = calls.unlink(parent.fd.get(), name, AT_REMOVEDIR);
     return removed == 0 ? std::nullopt : std::optional<std::string>(systemErrorText(removed));
-}
-
-TreeSize allocatedSize(const TrashSystemCalls& calls, const std::string& path) {
-    TreeSize size;
-    std::optional<FileStat> top = calls.files.lstat(path);
-    if (!top) {
-        size.unreadable = 1;
-        return size;
-    }
-    size.bytes = top->allocated;
-    if (!top->isDirectory) {
-        return size;
-    }
-    std::set<std::pair<uint64_t, uint64_t>> seenLinks;
-    std::vector<OpenFolder> pending;
-    FileDescriptor fd(calls.files.openDirectory(AT_FDCWD, path.c_str()));
-    std::optional<FileStat> opened = fd ? calls.statOpen(fd.get()) : std::nullopt;
-    if (!opened) {
-        size.unreadable += 1;
-        return size;
-    }
-    pending.push_back({std::move(fd), *opened});
-    while (!pending.empty()) {
-        OpenFolder folder = std::move(pending.back());
-        pending.pop_back();
-        std::optional<std::vector<DirectoryEntry>> entries = readDirectoryEntries(calls.files, folder.fd.get());
-        if (!entries) {
-            size.unreadable += 1;
-            continue;
-        }
-        for (const DirectoryEntry& entry : *entries) {
-            std::optional<FileStat> stat = calls.files.statAt(folder.fd.get(), entry.name.c_str());
-            if (!stat) {
-                size.unreadable += 1;
-                continue;
-            }
-            if (!onSameMount(*stat, folder.stat) || stat->isMountRoot) {
-                continue;
-            }
-            if (!stat->isDirectory && stat->linkCount > 1 && !seenLinks.insert({stat->device, stat->inode}).second) {
-                continue;
-            }
-            size.bytes += stat->allocated;
-            if (stat->isDirectory) {
-                FileDescriptor child(calls.files.openDirectory(folder.fd.get(), entry.name.c_str()));
-                if (child) {
-                    pending.push_back({std::move(child), *stat});
-                } else {
-                    size.unreadable += 1;
-                }
-            }
-        }
-    }
-    return size;
 }
 
 } // namespace dustmere::trashfolders

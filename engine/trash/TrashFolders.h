@@ -42,13 +42,4 @@ int moveWithoutReplacing(const TrashSystemCalls& calls, int fromFd, const char* 
 // them, never crossing into another mount. Gives the reason on failure.
 std::optional<std::string> removeEntry(const TrashSystemCalls& calls, const OpenFolder& parent, const char* name);
 
-// Allocated bytes of an item and everything in it, links not followed, hard
-// links counted once, other mounts left out; with the number of entries
-// below it that could not be read.
-struct TreeSize {
-    int64_t bytes = 0;
-    int unreadable = 0;
-};
-TreeSize allocatedSize(const TrashSystemCalls& calls, const std::string& path);
-
 } // namespace dustmere::trashfolders
