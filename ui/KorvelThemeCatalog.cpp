@@ -63,4 +63,13 @@ QColor KorvelThemeCatalog::color(const QString& token, const QString& themeID, b
     return KorvelThemeColor::resolve(*parsed, themeID, dark, increasedContrast);
 }
 
+QColor KorvelThemeCatalog::colorOr(const QString& token, const QColor& fallback, const QString& themeID,
+                                   bool dark) const {
+    const auto parsed = KorvelThemeColor::tokenFromString(token);
+    if (!parsed) {
+        return fallback;
+    }
+    return KorvelThemeColor::resolveWithFallback(*parsed, fallback, themeID, dark);
+}
+
 } // namespace korvel

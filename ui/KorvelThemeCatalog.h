@@ -37,6 +37,10 @@ public:
     Q_INVOKABLE QVariant accentTint(const QString& themeID, bool dark) const;
     Q_INVOKABLE QColor color(const QString& token, const QString& themeID, bool dark,
                              bool increasedContrast) const;
+    // The theme's colour for a token, or the caller's fallback where the
+    // theme's palette has none.
+    Q_INVOKABLE QColor colorOr(const QString& token, const QColor& fallback, const QString& themeID,
+                               bool dark) const;
 };
 
 } // namespace korvel

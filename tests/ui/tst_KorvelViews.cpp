@@ -145,6 +145,8 @@ private slots:
         QCOMPARE(catalog.accentTint("graphite", true).value<QColor>(), rgb(0xA8A8B3));
         QCOMPARE(catalog.accentTint("graphite", false).value<QColor>(), rgb(0x5B5B66));
         QVERIFY(!catalog.accentTint("system", false).isValid());
+        QCOMPARE(catalog.colorOr("surface", Qt::gray, "system", true), QColor(Qt::gray));
+        QCOMPARE(catalog.colorOr("surface", Qt::gray, "nord", false), rgb(0x343B49));
     }
 
     // The view environment
