@@ -14,8 +14,8 @@ BatchTrasher::BatchTrasher(TrashFunction trash, Precondition precondition)
     : trash_(std::move(trash)), precondition_(std::move(precondition)) {}
 
 TrashMoveResult BatchTrasher::defaultTrash(const std::string& path) {
-    static const FreedesktopTrash trash;
-    return trash.moveToTrash(path);
+    // Made for each move, so that it follows the user's data folder as it is now.
+    return FreedesktopTrash().moveToTrash(path);
 }
 
 std::vector<TrashItem> BatchTrasher::prepare(std::span<const TrashItem> items) {

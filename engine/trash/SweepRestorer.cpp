@@ -2,6 +2,7 @@
 
 #include "base/Paths.h"
 #include "sys/FileStat.h"
+#include "trash/FreedesktopTrash.h"
 
 #include <algorithm>
 
@@ -24,6 +25,14 @@ SweepRestorer::SweepRestorer(Move move, Identify identify, Exists exists)
     : move_(std::move(move)), identify_(std::move(identify)), exists_(std::move(exists)) {}
 
 bool SweepRestorer::defaultExists(const std::string& path) { return FileStat::lstat(path).has_value(); }
+
+std::optional<std::string> SweepRestorer::defaultMove(const std::string& from, const std::string& to) {
+    return FreedesktopTrash().putBack(from, to);
+}
+
+std::optional<TrashIdentity> SweepRestorer::defaultIdentify(const std::string& path) {
+    return TrashIdentity::read(path);
+}
 
 std::optional<TrashIdentity::Match> SweepRestorer::check(const SweepRecord::Entry& entry) const {
     if (!exists_(entry.trashed)) {

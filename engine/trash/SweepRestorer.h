@@ -33,10 +33,13 @@ public:
     using Move = std::function<std::optional<std::string>(const std::string& from, const std::string& to)>;
     using Identify = std::function<std::optional<TrashIdentity>(const std::string& path)>;
 
-    SweepRestorer(Move move, Identify identify, Exists exists = defaultExists);
+    SweepRestorer(Move move = defaultMove, Identify identify = defaultIdentify, Exists exists = defaultExists);
 
     // Something stands at the path (a dangling link counts).
     static bool defaultExists(const std::string& path);
+    // Out of the user's Trash without replacing anything, its info file removed.
+    static std::optional<std::string> defaultMove(const std::string& from, const std::string& to);
+    static std::optional<TrashIdentity> defaultIdentify(const std::string& path);
 
     // Nothing when the item is gone from the Trash; unknown when its identity
     // cannot be read; else how its identity compares with the recorded one.

@@ -208,13 +208,12 @@ TEST_F(FreedesktopTrashTest, PutBackNeverReplacesWhatAppearedAMomentAgo) {
 }
 
 TEST_F(FreedesktopTrashTest, ASweepComesBackAfterItsIdentityIsChecked) {
-    FreedesktopTrash trash(environment());
     test::writeFile(home / "Projects/app/build/out.o", "object");
     test::writeFile(home / "Projects/app/build/log.txt", "log");
     test::writeFile(home / "notes.md", "notes");
     test::writeFile(home / "swapped.txt", "mine");
 
-    BatchTrasher trasher([&](const std::string& path) { return trash.moveToTrash(path); });
+    BatchTrasher trasher; // the user's Trash: here the test home's
     TrashProgress progress;
     std::vector<TrashItem> items{{(home / "Projects/app/build/log.txt").string(), 1},
                                  {(home / "Projects/app/build").string(), 2},
@@ -232,8 +231,7 @@ TEST_F(FreedesktopTrashTest, ASweepComesBackAfterItsIdentityIsChecked) {
     test::writeFile(swapped, "someone else's");
     test::writeFile(home / "notes.md", "new notes");
 
-    SweepRestorer restorer([&](const std::string& from, const std::string& to) { return trash.putBack(from, to); },
-                           [](const std::string& path) { return TrashIdentity::read(path); });
+    SweepRestorer restorer; // the user's Trash: here the test home's
     RestoreReport restored = restorer.restore(sweep, false);
     EXPECT_EQ(restored.summary(sweep.entries.size()),
               "Put back 2 of 3 items \u00B7 1 renamed \u201C(restored)\u201D \u00B7 1 couldn't be moved");
