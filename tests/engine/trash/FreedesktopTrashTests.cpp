@@ -3,6 +3,9 @@
 #include "trash/SweepRestorer.h"
 #include "trash/TrashInfo.h"
 
+#include "base/Paths.h"
+#include "base/Text.h"
+
 #include "TestHome.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +106,25 @@ TEST_F(FreedesktopTrashTest, NamesThatAreNotTextAreKeptAsBytes) {
     const std::string text = test::readFile(homeTrash / "info" / (name + ".trashinfo"));
     EXPECT_NE(text.find("caf%FF%20%C3%A9%25.txt"), std::string::npos) << text;
     EXPECT_EQ(infoOf(homeTrash / "info" / (name + ".trashinfo")).path, (home / name).string());
+}
+
+TEST_F(FreedesktopTrashTest, ALongNameIsShortenedSoThatItsInfoFileFits) {
+    // 250 bytes: the name itself is allowed, its name + ".trashinfo" is not.
+    // The cut falls among two-byte characters.
+    std::string valid(130, 'a');
+    for (int i = 0; i < 58; ++i) {
+        valid += "\xC3\xA9";
+    }
+    valid += ".txt";
+    ASSERT_EQ(valid.size(), 250u);
+    test::writeFile(home / valid, "long");
+    TrashMoveResult result = FreedesktopTrash(environment()).moveToTrash((home / valid).string());
+    ASSERT_TRUE(result.moved) << result.error;
+    const std::string stored(lastPathComponent(*result.location));
+    EXPECT_LE(stored.size() + 10, 255u);
+    EXPECT_TRUE(stored.ends_with(".txt"));
+    EXPECT_TRUE(isValidUtf8(stored)); // never cut inside a character
+    EXPECT_EQ(infoOf(homeTrash / "info" / (stored + ".trashinfo")).path, (home / valid).string());
 }
 
 TEST_F(FreedesktopTrashTest, AnotherVolumeUsesItsOwnTrashWithRelativePaths) {
