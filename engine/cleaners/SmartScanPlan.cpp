@@ -1,6 +1,7 @@
 #include "cleaners/SmartScanPlan.h"
 
 #include "base/Paths.h"
+#include "trash/BatchTrasher.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -9,38 +10,29 @@ namespace dustmere {
 
 SmartScanPlan::SmartScanPlan(std::vector<SmartScanCandidate> candidates, std::string_view homePath)
     : home(normalizePath(homePath)) {
-    // Every candidate worth keeping, by normalised path: an item is dropped when
-    // any of its ancestors is one of them.
-    std::unordered_set<std::string> sized;
+    // The batch trasher decides what survives (one item per path, the
+    // outermost of nested items), exactly as it will when the plan is swept.
+    std::vector<TrashItem> asItems;
+    asItems.reserve(candidates.size());
     for (const SmartScanCandidate& c : candidates) {
-        if (c.size > 0) {
-            sized.insert(normalizePath(c.url));
-        }
+        asItems.emplace_back(c.url, std::max<int64_t>(c.size, 0));
     }
-    auto insideAnother = [&](const std::string& path) {
-        for (std::string up = parentPath(path); ; up = parentPath(up)) {
-            if (sized.contains(up)) {
-                return true;
-            }
-            if (up == "/") {
-                return false;
-            }
-        }
-    };
+    std::unordered_set<std::string> survivors;
+    for (const TrashItem& item : BatchTrasher::prepare(asItems)) {
+        survivors.insert(item.url);
+    }
 
+    // The first candidate of a path claims it, even one of size 0.
     std::unordered_set<std::string> seen;
     for (SmartScanCandidate& c : candidates) {
-        if (c.size <= 0) {
-            continue;
-        }
         std::string path = normalizePath(c.url);
-        if (!seen.insert(path).second || (path != "/" && insideAnother(path))) {
+        if (!survivors.contains(path) || !seen.insert(path).second || c.size <= 0) {
             continue;
         }
         items.push_back(std::move(c));
     }
     std::stable_sort(items.begin(), items.end(), [](const SmartScanCandidate& a, const SmartScanCandidate& b) {
-        return a.size != b.size ? a.size > b.size : a.url < b.url;
+        return a.size != b.size ? a.size > b.size : normalizePath(a.url) < normalizePath(b.url);
     });
 }
 

@@ -24,3 +24,13 @@ TEST(SmartScanPlan, KeepsOutermostFirstOccurrencesLargestFirst) {
     EXPECT_EQ(plan.items[1].size, 10);
     EXPECT_TRUE(SmartScanPlan({}, "/h").items.empty());
 }
+
+TEST(SmartScanPlan, AnEmptyCandidateStillClaimsItsPathAndItsInside) {
+    SmartScanPlan plan({{"/h/c", 0, "c", SafetyLevel::safe, "r"},
+                        {"/h/c", 30, "c", SafetyLevel::safe, "r"},    // same path, later: dropped
+                        {"/h/c/inner", 5, "c", SafetyLevel::safe, "r"}, // inside a listed item: dropped
+                        {"/h/d/", 7, "c", SafetyLevel::safe, "r"}},
+                       "/h");
+    ASSERT_EQ(plan.items.size(), 1u);
+    EXPECT_EQ(plan.items[0].url, "/h/d/");
+}
