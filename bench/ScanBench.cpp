@@ -37,6 +37,7 @@ int scanBench(BenchArguments args) {
     ScanResult last;
     ScanProgress::Snapshot counts;
     std::vector<double> seconds;
+    double firstPeakRss = 0;
     try {
         const size_t heapBefore = heapInUse();
         for (int run = 1; run <= repeat; ++run) {
@@ -46,6 +47,11 @@ int scanBench(BenchArguments args) {
             last = scanner.scan(path, progress);
             seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             counts = progress.snapshot();
+            if (run == 1) {
+                // One scan's peak, as du, gdu and ncdu make one scan per run;
+                // later runs only add the heap's fragmentation.
+                firstPeakRss = peakRssMiB();
+            }
             std::fprintf(stderr, "run %d: %.3f s\n", run, seconds.back());
         }
         // The tree of the last run is alive: the heap it holds, per node.
@@ -57,7 +63,7 @@ int scanBench(BenchArguments args) {
                     static_cast<long long>(counts.filesScanned), static_cast<long long>(counts.directoriesScanned),
                     static_cast<long long>(last.root->size()), static_cast<long long>(last.errorCount),
                     static_cast<long long>(last.duplicateHardLinks), wall,
-                    wall > 0 ? static_cast<double>(counts.filesScanned) / wall : 0.0, peakRssMiB(),
+                    wall > 0 ? static_cast<double>(counts.filesScanned) / wall : 0.0, firstPeakRss,
                     nodes > 0 ? heapPerTree / static_cast<double>(nodes) : 0.0);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "scan: %s\n", error.what());

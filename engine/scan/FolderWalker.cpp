@@ -189,10 +189,12 @@ void FolderWalker::enter(const Location& location, std::string name, bool isPack
 
     int64_t filesMade = 0;
     int64_t bytesMade = 0;
+    frame->nodes.reserve(entries->size());
     for (RawDirectoryEntry& entry : *entries) {
         addEntry(*frame, entry, filesMade, bytesMade);
     }
-    entries.reset();
+    spareEntries_ = std::move(*entries);
+    spareEntries_.clear();
     if (frame->excluded > 0) {
         context_.addExcluded(frame->excluded);
     }
@@ -222,7 +224,8 @@ std::optional<std::vector<RawDirectoryEntry>> FolderWalker::readDirectory(Frame&
         if (fd >= 0) {
             frame.fd.reset(fd);
             BulkReadResult bulk = RawDirectoryEntry::readBulk(
-                frame.fd.get(), std::span(buffer_.get(), RawDirectoryEntry::bulkBufferSize), calls);
+                frame.fd.get(), std::span(buffer_.get(), RawDirectoryEntry::bulkBufferSize), calls,
+                std::move(spareEntries_));
             if (bulk.status == BulkReadResult::Status::entries) {
                 context_.countBulkListing();
                 return std::move(bulk.entries);

@@ -69,6 +69,8 @@ private:
 
     ScanContext& context_;
     std::unique_ptr<std::byte[]> buffer_;
+    // The entries of the folder listed last, kept for their capacity.
+    std::vector<RawDirectoryEntry> spareEntries_;
     std::vector<std::unique_ptr<Frame>> frames_;
 };
 

@@ -62,8 +62,10 @@ BulkReadResult RawDirectoryEntry::readBulk(const std::string& path, size_t buffe
     return readBulk(folder.get(), std::span(buffer.get(), bufferSize), calls);
 }
 
-BulkReadResult RawDirectoryEntry::readBulk(int directoryFd, std::span<std::byte> buffer, const FileSystemCalls& calls) {
-    std::vector<RawDirectoryEntry> entries;
+BulkReadResult RawDirectoryEntry::readBulk(int directoryFd, std::span<std::byte> buffer, const FileSystemCalls& calls,
+                                           std::vector<RawDirectoryEntry> storage) {
+    std::vector<RawDirectoryEntry> entries = std::move(storage);
+    entries.clear();
     bool readAnyBatch = false;
     for (;;) {
         long filled = calls.readEntries(directoryFd, buffer.data(), buffer.size());

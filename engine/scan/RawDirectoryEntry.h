@@ -49,8 +49,11 @@ struct RawDirectoryEntry {
                                    const FileSystemCalls& calls = FileSystemCalls::real());
     // Lists an open folder: its raw entries in batches that fill `buffer`,
     // then the status of each, relative to the folder. A failure after the
-    // first batch drops everything (unsupported).
-    static BulkReadResult readBulk(int directoryFd, std::span<std::byte> buffer, const FileSystemCalls& calls);
+    // first batch drops everything (unsupported). The entries are gathered in
+    // `storage`, emptied first: a walker hands back the same vector for every
+    // folder, so a big listing does not grow a fresh one each time.
+    static BulkReadResult readBulk(int directoryFd, std::span<std::byte> buffer, const FileSystemCalls& calls,
+                                   std::vector<RawDirectoryEntry> storage = {});
 
     // The plain fallback: readdir on the open folder and the status of each
     // entry. Fills name, type (needsStat when unknown), allocated bytes and
