@@ -9,6 +9,9 @@
 
 namespace dustmere {
 
+// A scan makes one node per item; growing the node grows every tree.
+static_assert(sizeof(FileNode) <= 104, "FileNode grew: check the scan benchmark's bytes per node");
+
 NodeName::NodeName(std::string_view text) {
     uint32_t length = static_cast<uint32_t>(std::min<size_t>(text.size(), std::numeric_limits<uint32_t>::max()));
     block_ = std::make_unique_for_overwrite<char[]>(sizeof(uint32_t) + length);

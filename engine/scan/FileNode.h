@@ -41,8 +41,9 @@ private:
 //
 // Memory: no path is stored per node (a node's location follows from its
 // parents; only roots and virtual nodes carry one), the name is one exact-size
-// block, flags are bits, and there is nothing virtual. About 120 bytes plus the
-// control block, the parent's slot and the name; the scan benchmark reports it.
+// block, flags are bits, and there is nothing virtual. 104 bytes, 128 with the
+// shared_ptr control block as one heap block; with the name and the parent's
+// slot about 195 bytes a node on a real disk (the scan benchmark measures it).
 //
 // Threads: a node is written by the one scanner task that builds it; once the
 // tree is handed to the app it changes only on the main thread
