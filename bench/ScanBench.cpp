@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -65,6 +66,11 @@ int scanBench(BenchArguments args) {
                     static_cast<long long>(last.duplicateHardLinks), wall,
                     wall > 0 ? static_cast<double>(counts.filesScanned) / wall : 0.0, firstPeakRss,
                     nodes > 0 ? heapPerTree / static_cast<double>(nodes) : 0.0);
+        // End without freeing the last tree node by node: the end of the
+        // process returns its memory at once, so a timed run of this program
+        // (bench/compare-scan) measures the scan rather than a teardown.
+        std::fflush(nullptr);
+        std::_Exit(0);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "scan: %s\n", error.what());
         return 1;
