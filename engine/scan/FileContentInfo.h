@@ -19,8 +19,9 @@ struct FileContentInfo {
     // Bytes that no clone shares. Linux file systems do not report it, so it
     // is absent here and shared bytes are 0.
     std::optional<int64_t> privateSize;
-    // The content lives only in the cloud. On Linux only a placeholder file
-    // copied from a synced disk reads so: it holds no content of its own.
+    // The content lives only in the cloud. Linux has no such files, so only a
+    // cloud state reader that says so (a test's) makes this true; a stray
+    // ".Name.icloud" file copied from another system is an ordinary file.
     bool isCloudOnly = false;
 
     bool operator==(const FileContentInfo&) const = default;
@@ -33,10 +34,6 @@ struct FileContentInfo {
 
     // allocatedSize − privateSize when both are known and 0 ≤ private < allocated; else 0.
     int64_t sharedBytes() const;
-
-    // A cloud placeholder's name: ".Name.icloud" (case-insensitive suffix),
-    // longer than 7 characters.
-    static bool isCloudPlaceholderName(std::string_view name);
 };
 
 } // namespace dustmere

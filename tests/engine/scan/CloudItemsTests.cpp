@@ -13,20 +13,6 @@
 
 using namespace dustmere;
 
-TEST(FileContentInfo, TellsPlaceholderNames) {
-    struct Case {
-        const char* name;
-        bool placeholder;
-    };
-    const std::vector<Case> cases{
-        {".Report.pdf.icloud", true}, {".Notes.ICLOUD", true},    {".icloud", false},
-        {"Notes.ICLOUD", false},      {".a.icloud.txt", false}, {"..icloud", true},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(FileContentInfo::isCloudPlaceholderName(c.name), c.placeholder) << c.name;
-    }
-}
-
 TEST(FileContentInfo, SharedBytesNeedAPrivateSizeBelowTheAllocation) {
     struct Case {
         std::optional<int64_t> allocated;
@@ -69,6 +55,11 @@ TEST(FileContentInfo, ReadsAFileWithoutFollowingLinksAndNeverAsCloudOnly) {
     ASSERT_TRUE(empty);
     EXPECT_FALSE(empty->isCloudOnly);
     EXPECT_EQ(stateReads, 1) << "only a file without allocated bytes asks for its cloud state";
+
+    test::writeFile(scratch / ".Report.pdf.icloud");
+    auto placeholder = FileContentInfo::read((scratch / ".Report.pdf.icloud").string());
+    ASSERT_TRUE(placeholder);
+    EXPECT_FALSE(placeholder->isCloudOnly) << "a copied placeholder is an ordinary empty file here";
 
     EXPECT_FALSE(FileContentInfo::read((scratch / "missing").string()));
 }
