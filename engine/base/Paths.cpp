@@ -1,5 +1,7 @@
 #include "base/Paths.h"
 
+#include "base/Text.h"
+
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -31,6 +33,15 @@ std::vector<std::string_view> pathComponents(std::string_view path) {
         }
     }
     return parts;
+}
+
+std::vector<std::string> lowercasedPathComponents(std::string_view path) {
+    std::vector<std::string> out;
+    const std::string normal = normalizePath(path);
+    for (std::string_view component : pathComponents(normal)) {
+        out.push_back(lowercased(component));
+    }
+    return out;
 }
 
 std::string normalizePath(std::string_view path) {

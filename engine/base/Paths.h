@@ -17,6 +17,10 @@ std::string normalizePath(std::string_view path);
 // "/a//b/" gives {"a", "b"}; "/" gives {}.
 std::vector<std::string_view> pathComponents(std::string_view path);
 
+// The components of the normalised path, each lower-cased on its own (so one
+// name that is not valid UTF-8 does not stop the others from being lowered).
+std::vector<std::string> lowercasedPathComponents(std::string_view path);
+
 // The last component ("/a/b" gives "b", "/" gives "/").
 std::string_view lastPathComponent(std::string_view path);
 

@@ -127,6 +127,19 @@ std::string displayText(std::string_view text) {
     return toUtf8(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size()))));
 }
 
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
 int naturalCompare(std::string_view a, std::string_view b) {
     icu::Collator* collator = threadCollator();
     if (!collator) {

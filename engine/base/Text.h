@@ -20,6 +20,9 @@ std::string nfc(std::string_view text);
 // reach a file again.
 std::string displayText(std::string_view text);
 
+// The value of one hexadecimal digit, or -1.
+int hexDigitValue(char c);
+
 // The file browser's order: case-insensitive, runs of digits by numeric value,
 // following the natural-order locale. Gives <0, 0 or >0.
 int naturalCompare(std::string_view a, std::string_view b);

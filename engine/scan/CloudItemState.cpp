@@ -8,18 +8,6 @@
 #include <vector>
 
 namespace dustmere {
-namespace {
-
-std::vector<std::string> loweredComponents(std::string_view path) {
-    std::vector<std::string> out;
-    const std::string normal = normalizePath(path);
-    for (std::string_view component : pathComponents(normal)) {
-        out.push_back(lowercased(component));
-    }
-    return out;
-}
-
-} // namespace
 
 std::optional<CloudItemState> CloudItemState::read(const std::string& path) {
     if (!FileStat::lstat(path)) {
@@ -66,8 +54,9 @@ std::optional<CloudItemState::Badge> cloudBadgeFromString(std::string_view raw) 
 }
 
 bool isInCloudDrive(std::string_view path, std::string_view home) {
-    std::vector<std::string> drive = loweredComponents(appendingPathComponent(normalizePath(home), "Library/Mobile Documents"));
-    std::vector<std::string> item = loweredComponents(path);
+    std::vector<std::string> drive =
+        lowercasedPathComponents(appendingPathComponent(normalizePath(home), "Library/Mobile Documents"));
+    std::vector<std::string> item = lowercasedPathComponents(path);
     return item.size() > drive.size() && std::equal(drive.begin(), drive.end(), item.begin());
 }
 

@@ -5,28 +5,31 @@
 #include "base/Paths.h"
 #include "base/Text.h"
 
+#include <array>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
-
-#include <array>
-#include <map>
 
 namespace dustmere {
 namespace {
 
 const std::map<std::string, std::string, std::less<>>& knownFolders() {
     static const std::map<std::string, std::string, std::less<>> folders{
-        {"google", "com.google.chrome"},        {"firefox", "org.mozilla.firefox"},
-        {"mozilla", "org.mozilla.firefox"},     {"brave software", "com.brave.browser"},
-        {"microsoft edge", "com.microsoft.edgemac"}, {"slack", "com.tinyspeck.slackmacgap"},
-        {"discord", "com.hnc.discord"},         {"spotify", "com.spotify.client"},
+        {"google", "com.google.chrome"},
+        {"firefox", "org.mozilla.firefox"},
+        {"mozilla", "org.mozilla.firefox"},
+        {"brave software", "com.brave.browser"},
+        {"microsoft edge", "com.microsoft.edgemac"},
+        {"slack", "com.tinyspeck.slackmacgap"},
+        {"discord", "com.hnc.discord"},
+        {"spotify", "com.spotify.client"},
         {"zoom.us", "us.zoom.xos"},
     };
     return folders;
 }
 
-constexpr std::array<std::string_view, 6> helperSuffixes{"shipit",      "helper",      "helper.renderer",
+constexpr std::array<std::string_view, 6> helperSuffixes{"shipit",     "helper",        "helper.renderer",
                                                          "helper.gpu", "helper.plugin", "updater"};
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
@@ -61,15 +64,6 @@ std::optional<std::string> knownOwner(std::string_view name) {
     return it == knownFolders().end() ? std::nullopt : std::optional<std::string>(it->second);
 }
 
-std::vector<std::string> lowercasedComponents(std::string_view path) {
-    std::vector<std::string> out;
-    const std::string normal = normalizePath(path);
-    for (std::string_view component : pathComponents(normal)) {
-        out.push_back(lowercased(component));
-    }
-    return out;
-}
-
 } // namespace
 
 const CacheExceptions& CacheExceptions::shared() {
@@ -99,10 +93,11 @@ CacheExceptions CacheExceptions::fromData(std::string_view json) {
     return exceptions;
 }
 
-std::optional<CacheException> CacheExceptions::entry(std::string_view itemPath, std::string_view homePath) const {
+std::optional<CacheException> CacheExceptions::entry(std::string_view itemPath,
+                                                     std::string_view homePath) const {
     const std::vector<std::string> caches =
-        lowercasedComponents(appendingPathComponent(normalizePath(homePath), "Library/Caches"));
-    const std::vector<std::string> item = lowercasedComponents(itemPath);
+        lowercasedPathComponents(appendingPathComponent(normalizePath(homePath), "Library/Caches"));
+    const std::vector<std::string> item = lowercasedPathComponents(itemPath);
     if (item.size() <= caches.size() || !std::equal(caches.begin(), caches.end(), item.begin())) {
         return std::nullopt;
     }
@@ -126,7 +121,8 @@ std::optional<CacheException> CacheExceptions::entry(std::string_view itemPath, 
 std::optional<std::string> CacheOwnership::bundleID(std::string_view folderName) {
     const std::string n = lowercased(folderName);
     const std::vector<std::string_view> parts = split(n, '.');
-    if (parts.size() < 3 || std::any_of(parts.begin(), parts.end(), [](std::string_view p) { return p.empty(); })) {
+    if (parts.size() < 3 ||
+        std::any_of(parts.begin(), parts.end(), [](std::string_view p) { return p.empty(); })) {
         return std::nullopt;
     }
     if (!isValidUtf8(n) || !onlyIdentifierCharacters(n)) {
@@ -164,7 +160,8 @@ bool CacheOwnership::matches(std::string_view identifier, const std::set<std::st
 }
 
 CacheItemStatus CacheOwnership::status(std::string_view itemPath, std::string_view homePath,
-                                       const std::set<std::string>& running, const CacheExceptions& exceptions) {
+                                       const std::set<std::string>& running,
+                                       const CacheExceptions& exceptions) {
     if (std::optional<CacheException> exception = exceptions.entry(itemPath, homePath)) {
         return CacheItemStatus::exception(exception->reason);
     }
