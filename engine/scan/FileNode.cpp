@@ -148,23 +148,28 @@ std::string FileNode::url() const {
     if (rootURL_) {
         return *rootURL_;
     }
+    // `top` holds the highest ancestor reached, which keeps every node below
+    // it (and so every name viewed here) alive until the path is built.
     std::vector<std::string_view> names{name()};
-    Ptr holder = parent_.lock(); // keeps each ancestor alive while it is read
-    std::string base;
-    while (holder) {
-        if (holder->rootURL_) {
-            base = *holder->rootURL_;
+    Ptr top = parent_.lock();
+    std::string path;
+    while (top) {
+        if (top->rootURL_) {
+            path = *top->rootURL_;
             break;
         }
-        names.push_back(holder->name());
-        holder = holder->parent_.lock();
+        names.push_back(top->name());
+        Ptr up = top->parent_.lock();
+        if (!up) {
+            break;
+        }
+        top = std::move(up);
     }
-    if (base.empty() && names.size() == 1 && parent_.expired()) {
-        return std::string(name());
-    }
-    std::string path = base;
     for (auto it = names.rbegin(); it != names.rend(); ++it) {
-        path = path.empty() ? std::string(*it) : appendingPathComponent(path, *it);
+        if (!path.empty() && path.back() != '/') {
+            path += '/';
+        }
+        path += *it;
     }
     return path;
 }
