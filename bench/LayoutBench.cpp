@@ -6,7 +6,7 @@
 #include "BenchSupport.h"
 
 #include "map/MapScene.h"
-#include "trash/SafetyRater.h"
+#include "safety/SafetyRater.h"
 
 #include <algorithm>
 #include <array>

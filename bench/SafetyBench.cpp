@@ -2,8 +2,8 @@
 // Collector at once (a Smart Scan plan or a Duplicates selection).
 #include "BenchSupport.h"
 
-#include "trash/CollectorBin.h"
-#include "trash/SafetyRater.h"
+#include "collector/CollectorBin.h"
+#include "safety/SafetyRater.h"
 
 #include <cstdio>
 #include <random>

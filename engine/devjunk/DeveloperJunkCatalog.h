@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trash/SafetyLevel.h"
+#include "base/SafetyLevel.h"
 
 #include <optional>
 #include <string>

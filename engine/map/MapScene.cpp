@@ -2,8 +2,8 @@
 
 #include "base/Paths.h"
 #include "map/ExpandedFolders.h"
-#include "trash/SafetyRater.h"
-#include "trash/SpaceCategory.h"
+#include "safety/SafetyRater.h"
+#include "safety/SpaceCategory.h"
 
 #include <algorithm>
 #include <string_view>

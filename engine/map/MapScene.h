@@ -4,7 +4,7 @@
 #include "map/MapContent.h"
 #include "map/SunburstLayout.h"
 #include "map/TreemapLayout.h"
-#include "trash/SafetyLevel.h"
+#include "base/SafetyLevel.h"
 
 #include <cstdint>
 #include <optional>

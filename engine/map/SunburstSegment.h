@@ -1,7 +1,7 @@
 #pragma once
 
 #include "map/MapPoint.h"
-#include "trash/SpaceCategory.h"
+#include "safety/SpaceCategory.h"
 #include "scan/FileNode.h"
 
 #include <cstdint>

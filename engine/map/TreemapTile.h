@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trash/SpaceCategory.h"
+#include "safety/SpaceCategory.h"
 #include "map/TreemapRect.h"
 #include "scan/FileNode.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "scan/CloudItemState.h"
-#include "trash/TrashFailure.h"
+#include "base/TrashFailure.h"
 
 #include <functional>
 #include <optional>

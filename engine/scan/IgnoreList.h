@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/IsoDate.h"
-#include "cleaners/SmartScanPlan.h"
+#include "base/SmartScanPlan.h"
 
 #include <array>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trash/TrashFailure.h"
+#include "base/TrashFailure.h"
 
 #include <string>
 #include <utility>

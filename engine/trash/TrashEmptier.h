@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sys/TrashSystemCalls.h"
-#include "trash/TrashFailure.h"
+#include "base/TrashFailure.h"
 #include "trash/TrashProgress.h"
 #include "trash/TrashSummary.h"
 

@@ -1,6 +1,6 @@
 #include "map/ExpandedFolders.h"
 #include "map/MapScene.h"
-#include "trash/SafetyRater.h"
+#include "safety/SafetyRater.h"
 
 #include "MapTestTrees.h"
 

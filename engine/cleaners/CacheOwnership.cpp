@@ -1,0 +1,212 @@
+#include "cleaners/CacheOwnership.h"
+
+#include "base/EngineResources.h"
+#include "base/FileIO.h"
+#include "base/Paths.h"
+#include "base/Text.h"
+
+#include <array>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+namespace dustmere {
+namespace {
+
+const std::map<std::string, std::string, std::less<>>& knownFolders() {
+    static const std::map<std::string, std::string, std::less<>> folders{
+        {"google", "com.google.chrome"},
+        {"firefox", "org.mozilla.firefox"},
+        {"mozilla", "org.mozilla.firefox"},
+        {"brave software", "com.brave.browser"},
+        {"microsoft edge", "com.microsoft.edgemac"},
+        {"slack", "com.tinyspeck.slackmacgap"},
+        {"discord", "com.hnc.discord"},
+        {"spotify", "com.spotify.client"},
+        {"zoom.us", "us.zoom.xos"},
+    };
+    return folders;
+}
+
+constexpr std::array<std::string_view, 6> helperSuffixes{"shipit",     "helper",        "helper.renderer",
+                                                         "helper.gpu", "helper.plugin", "updater"};
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t at = text.find(separator, start);
+        parts.push_back(text.substr(start, at == std::string_view::npos ? text.npos : at - start));
+        if (at == std::string_view::npos) {
+            return parts;
+        }
+        start = at + 1;
+    }
+}
+
+// Letters and digits in the Unicode sense, ".", "-" and "_".
+bool onlyIdentifierCharacters(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    int32_t length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0 || !(u_isalnum(c) || c == '.' || c == '-' || c == '_')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> knownOwner(std::string_view name) {
+    auto it = knownFolders().find(lowercased(name));
+    return it == knownFolders().end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+} // namespace
+
+const CacheExceptions& CacheExceptions::shared() {
+    static const CacheExceptions exceptions = [] {
+        std::optional<std::string> path = engineResourcePath("cache-exceptions", "json");
+        std::optional<std::string> text = path ? readWholeFile(*path) : std::nullopt;
+        return text ? fromData(*text) : CacheExceptions{};
+    }();
+    return exceptions;
+}
+
+CacheExceptions CacheExceptions::fromData(std::string_view json) {
+    nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
+    if (!parsed.is_array()) {
+        return {};
+    }
+    CacheExceptions exceptions;
+    for (const nlohmann::json& item : parsed) {
+        auto path = item.is_object() ? item.find("path") : item.end();
+        auto reason = item.is_object() ? item.find("reason") : item.end();
+        if (!item.is_object() || path == item.end() || reason == item.end() || !path->is_string() ||
+            !reason->is_string()) {
+            return {}; // one malformed entry: the list does not decode
+        }
+        exceptions.entries.push_back({path->get<std::string>(), reason->get<std::string>()});
+    }
+    return exceptions;
+}
+
+std::optional<CacheException> CacheExceptions::entry(std::string_view itemPath,
+                                                     std::string_view homePath) const {
+    const std::vector<std::string> caches =
+        lowercasedPathComponents(appendingPathComponent(normalizePath(homePath), "Library/Caches"));
+    const std::vector<std::string> item = lowercasedPathComponents(itemPath);
+    if (item.size() <= caches.size() || !std::equal(caches.begin(), caches.end(), item.begin())) {
+        return std::nullopt;
+    }
+    for (const CacheException& exception : entries) {
+        std::vector<std::string> pieces;
+        const std::string lowered = lowercased(exception.path);
+        for (std::string_view piece : split(lowered, '/')) {
+            if (!piece.empty()) {
+                pieces.emplace_back(piece);
+            }
+        }
+        const size_t n = std::min(pieces.size(), item.size() - caches.size());
+        if (n >= 1 && std::equal(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(n),
+                                 item.begin() + static_cast<std::ptrdiff_t>(caches.size()))) {
+            return exception;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> CacheOwnership::bundleID(std::string_view folderName) {
+    const std::string n = lowercased(folderName);
+    const std::vector<std::string_view> parts = split(n, '.');
+    if (parts.size() < 3 ||
+        std::any_of(parts.begin(), parts.end(), [](std::string_view p) { return p.empty(); })) {
+        return std::nullopt;
+    }
+    if (!isValidUtf8(n) || !onlyIdentifierCharacters(n)) {
+        return std::nullopt;
+    }
+    for (std::string_view suffix : helperSuffixes) {
+        if (n.size() > suffix.size() && n.ends_with(suffix) && n[n.size() - suffix.size() - 1] == '.') {
+            std::string rest = n.substr(0, n.size() - suffix.size() - 1);
+            if (split(rest, '.').size() >= 2) {
+                return rest;
+            }
+        }
+    }
+    return n;
+}
+
+std::optional<std::string> CacheOwnership::ownerBundleID(std::string_view itemPath) {
+    const std::string normal = normalizePath(itemPath);
+    const std::string_view name = lastPathComponent(normal);
+    if (std::optional<std::string> known = knownOwner(name)) {
+        return known;
+    }
+    return bundleID(name);
+}
+
+bool CacheOwnership::matches(std::string_view identifier, const std::set<std::string>& running) {
+    const std::string n = lowercased(identifier);
+    for (const std::string& app : running) {
+        const std::string r = lowercased(app);
+        if (r == n || n.starts_with(r + ".") || r.starts_with(n + ".")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+CacheItemStatus CacheOwnership::status(std::string_view itemPath, std::string_view homePath,
+                                       const std::set<std::string>& running,
+                                       const CacheExceptions& exceptions) {
+    if (std::optional<CacheException> exception = exceptions.entry(itemPath, homePath)) {
+        return CacheItemStatus::exception(exception->reason);
+    }
+    const std::string normal = normalizePath(itemPath);
+    const std::string_view name = lastPathComponent(normal);
+    std::optional<std::string> id = knownOwner(name);
+    if (!id) {
+        id = bundleID(name);
+    }
+    if (id && matches(*id, running)) {
+        return CacheItemStatus::ownerRunning(*id);
+    }
+    return CacheItemStatus::clean();
+}
+
+std::pair<SmartScanPlan, std::vector<CacheOwnership::HeldBack>>
+CacheOwnership::heldBack(const SmartScanPlan& plan, const std::set<std::string>& running,
+                         const CacheExceptions& exceptions, const DisplayName& displayName) {
+    const std::string caches = lowercased(normalizePath(appendingPathComponent(plan.home, "Library/Caches")));
+    std::vector<SmartScanCandidate> staying;
+    std::vector<HeldBack> held;
+    for (const SmartScanCandidate& candidate : plan.items) {
+        const std::string path = normalizePath(candidate.url);
+        std::optional<CacheException> exception = exceptions.entry(path, plan.home);
+        if (exception) {
+            held.push_back({candidate, exception->reason, std::nullopt});
+            continue;
+        }
+        if (lowercased(parentPath(path)) != caches) {
+            staying.push_back(candidate); // only direct children are held back for their owner
+            continue;
+        }
+        const std::string_view name = lastPathComponent(path);
+        std::optional<std::string> id = knownOwner(name);
+        if (!id) {
+            id = bundleID(name);
+        }
+        if (!id || !matches(*id, running)) {
+            staying.push_back(candidate);
+            continue;
+        }
+        std::optional<std::string> appName = displayName ? displayName(*id) : std::nullopt;
+        held.push_back({candidate, appName.value_or(std::string(name)) + " is open", id});
+    }
+    return {SmartScanPlan(std::move(staying), plan.home), std::move(held)};
+}
+
+} // namespace dustmere

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "base/SmartScanPlan.h"
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace dustmere {
+
+// A cache path (relative to ~/Library/Caches, compared without regard to
+// case) that is never swept, and why.
+struct CacheException {
+    std::string path;
+    std::string reason;
+
+    bool operator==(const CacheException&) const = default;
+};
+
+struct CacheExceptions {
+    std::vector<CacheException> entries;
+
+    // Read once from the engine's "cache-exceptions" resource; empty when it
+    // is missing or cannot be read.
+    static const CacheExceptions& shared();
+    // The decoded list, or an empty one when the text does not decode.
+    static CacheExceptions fromData(std::string_view json);
+
+    // The entry naming the item, something inside it or something above it
+    // inside the home's Library/Caches.
+    std::optional<CacheException> entry(std::string_view itemPath, std::string_view homePath) const;
+};
+
+// Why a cache folder is left out of a sweep, if it is.
+struct CacheItemStatus {
+    enum class Kind { ownerRunning, exception, clean };
+
+    Kind kind = Kind::clean;
+    std::string detail; // the owner's identifier, or the exception's reason
+
+    static CacheItemStatus ownerRunning(std::string bundleID) { return {Kind::ownerRunning, std::move(bundleID)}; }
+    static CacheItemStatus exception(std::string reason) { return {Kind::exception, std::move(reason)}; }
+    static CacheItemStatus clean() { return {}; }
+    bool isClean() const { return kind == Kind::clean; }
+    bool operator==(const CacheItemStatus&) const = default;
+};
+
+// Guesses which app owns a folder in ~/Library/Caches from its name, and
+// whether that app is running.
+struct CacheOwnership {
+    struct HeldBack {
+        SmartScanCandidate candidate;
+        std::string reason;
+        std::optional<std::string> owner;
+        bool operator==(const HeldBack&) const = default;
+    };
+
+    using DisplayName = std::function<std::optional<std::string>(const std::string& bundleID)>;
+
+    // "com.google.Chrome.helper.renderer" gives "com.google.chrome"; names
+    // that cannot be bundle identifiers give nothing.
+    static std::optional<std::string> bundleID(std::string_view folderName);
+    static std::optional<std::string> ownerBundleID(std::string_view itemPath);
+    // Equal, or one is a helper of the other ("com.spotify.client.helper").
+    static bool matches(std::string_view bundleID, const std::set<std::string>& running);
+    static CacheItemStatus status(std::string_view itemPath, std::string_view homePath,
+                                  const std::set<std::string>& running, const CacheExceptions& exceptions);
+    // The plan without the items to hold back, and those items with the reason.
+    static std::pair<SmartScanPlan, std::vector<HeldBack>> heldBack(const SmartScanPlan& plan,
+                                                                    const std::set<std::string>& running,
+                                                                    const CacheExceptions& exceptions,
+                                                                    const DisplayName& displayName);
+};
+
+} // namespace dustmere

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "base/SafetyLevel.h"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dustmere {
+
+// Gives a path a safety level, or none, from its path alone: media-library
+// contents and protected locations first, then a table of home-relative rules
+// (Quick Clean, developer junk, local model stores, AI apps' caches), then
+// node_modules, personal Library folders, top-level system folders and media
+// libraries. Built once per home folder, immutable afterwards, safe to share
+// between threads. Never reads the disk.
+class SafetyRater {
+public:
+    struct Rule {
+        std::vector<std::string> components; // lower-cased, absolute: home's components first
+        SafetyLevel level = SafetyLevel::review;
+        bool strictlyInside = true; // false: the folder itself fits too
+
+        bool operator==(const Rule&) const = default;
+    };
+
+    static constexpr std::array<std::string_view, 4> modelStorePaths{
+        ".ollama/models", ".cache/huggingface/hub", ".lmstudio/models", ".cache/lm-studio/models"};
+
+    explicit SafetyRater(std::string_view homePath);
+
+    const std::string& home() const { return home_; }
+    const std::vector<std::string>& homeComponents() const { return homeComps_; }
+    // Most specific first.
+    const std::vector<Rule>& rules() const { return rules_; }
+
+    // The level of a path, normalised first.
+    std::optional<SafetyLevel> levelOfPath(std::string_view path) const;
+    // The level of path components as the platform gives them ("/" for the
+    // root may be included). The one decision routine.
+    std::optional<SafetyLevel> level(std::span<const std::string_view> components) const;
+
+    // Drops "/" components and lower-cases the rest; empty ones stay.
+    static std::vector<std::string> normalizedComponents(std::span<const std::string_view> components);
+    static bool isInsideMediaLibrary(std::span<const std::string> normalized);
+
+private:
+    std::optional<SafetyLevel> ruleLevel(std::span<const std::string> c) const;
+
+    std::string home_;
+    std::vector<std::string> homeComps_;
+    std::vector<Rule> rules_;
+};
+
+} // namespace dustmere

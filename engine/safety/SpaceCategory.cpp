@@ -1,0 +1,159 @@
+#include "safety/SpaceCategory.h"
+
+#include "base/Paths.h"
+#include "base/Text.h"
+#include "scan/FileNode.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace dustmere {
+namespace {
+
+struct CategoryNames {
+    std::unordered_set<std::string_view> developerNames{
+        "node_modules", "deriveddata", ".build", ".git", "pods", ".gradle", ".cargo", ".rustup", ".npm", ".next",
+        ".nuxt", ".pnpm", ".pnpm-store", ".yarn", "coresimulator", "xcode", "developer", ".venv", "venv",
+        "__pycache__", ".swiftpm", "carthage", "homebrew", "org.swift.swiftpm", "cocoapods", "yarn", "pip",
+        "go-build", ".m2", ".docker", "com.docker.docker", ".android", ".dartserver", ".pub-cache", ".terraform",
+        ".tox", ".mypy_cache", ".pytest_cache", ".turbo", ".parcel-cache",
+    };
+    std::array<std::string_view, 5> developerSuffixes{".xcodeproj", ".xcworkspace", ".xcarchive", ".playground",
+                                                      ".xcframework"};
+    std::unordered_set<std::string_view> mediaNames{"pictures", "movies", "music", "photos"};
+    std::array<std::string_view, 7> mediaSuffixes{".photoslibrary", ".musiclibrary", ".tvlibrary", ".fcpbundle",
+                                                  ".logicx",        ".imovielibrary", ".photobooth"};
+    std::unordered_set<std::string_view> systemNames{"system", "private", "usr", "bin", "sbin",
+                                                     "opt",    "cores",   "var", "etc"};
+};
+
+const CategoryNames& names() {
+    static const CategoryNames instance;
+    return instance;
+}
+
+template <size_t N>
+bool endsWithAny(std::string_view name, const std::array<std::string_view, N>& suffixes) {
+    return std::any_of(suffixes.begin(), suffixes.end(), [&](std::string_view s) { return name.ends_with(s); });
+}
+
+std::optional<SpaceCategory> kindFallback(std::optional<SpaceCategory> folded, FileKind kind) {
+    const bool isSystem = folded == SpaceCategory::system;
+    switch (kind) {
+    case FileKind::application: return SpaceCategory::apps;
+    case FileKind::image:
+    case FileKind::video:
+    case FileKind::audio: return isSystem ? SpaceCategory::system : SpaceCategory::media;
+    case FileKind::code: return isSystem ? SpaceCategory::system : SpaceCategory::developer;
+    case FileKind::system: return SpaceCategory::system;
+    default: return isSystem ? SpaceCategory::system : SpaceCategory::other;
+    }
+}
+
+} // namespace
+
+std::string_view toString(SpaceCategory category) {
+    switch (category) {
+    case SpaceCategory::developer: return "developer";
+    case SpaceCategory::media: return "media";
+    case SpaceCategory::apps: return "apps";
+    case SpaceCategory::system: return "system";
+    case SpaceCategory::other: return "other";
+    }
+    return "other";
+}
+
+std::optional<SpaceCategory> spaceCategoryFromString(std::string_view raw) {
+    for (SpaceCategory category : allSpaceCategories) {
+        if (toString(category) == raw) {
+            return category;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view title(SpaceCategory category) {
+    switch (category) {
+    case SpaceCategory::developer: return "Developer";
+    case SpaceCategory::media: return "Media";
+    case SpaceCategory::apps: return "Apps";
+    case SpaceCategory::system: return "System & Library";
+    case SpaceCategory::other: return "Other";
+    }
+    return "Other";
+}
+
+std::optional<SpaceCategory> adjustedSpaceCategory(std::optional<SpaceCategory> current, std::string_view name,
+                                                   size_t index) {
+    if (current == SpaceCategory::developer || current == SpaceCategory::apps) {
+        return current;
+    }
+    const CategoryNames& t = names();
+    const std::string n = lowercased(name);
+    if (t.developerNames.contains(n) || endsWithAny(n, t.developerSuffixes)) {
+        return SpaceCategory::developer;
+    }
+    if (n.ends_with(".app") || n == "applications") {
+        return SpaceCategory::apps;
+    }
+    if (current == SpaceCategory::media) {
+        return current;
+    }
+    if (t.mediaNames.contains(n) || endsWithAny(n, t.mediaSuffixes)) {
+        return SpaceCategory::media;
+    }
+    if (n == "library") {
+        return SpaceCategory::system;
+    }
+    if (index == 0 && t.systemNames.contains(n)) {
+        return SpaceCategory::system;
+    }
+    return current;
+}
+
+SpaceCategory adjustedSpaceCategory(std::optional<SpaceCategory> current, std::string_view name, size_t index,
+                                    FileKind kind) {
+    std::optional<SpaceCategory> folded = adjustedSpaceCategory(current, name, index);
+    if (folded && folded != SpaceCategory::system) {
+        return *folded;
+    }
+    return *kindFallback(folded, kind);
+}
+
+SpaceCategory spaceCategory(std::span<const std::string_view> components, FileKind kind) {
+    std::vector<std::string_view> kept;
+    kept.reserve(components.size());
+    for (std::string_view c : components) {
+        if (!c.empty() && c != "/") {
+            kept.push_back(c);
+        }
+    }
+    if (kept.empty()) {
+        return SpaceCategory::other;
+    }
+    std::optional<SpaceCategory> current;
+    for (size_t i = 0; i + 1 < kept.size(); ++i) {
+        current = adjustedSpaceCategory(current, kept[i], i);
+    }
+    return adjustedSpaceCategory(current, kept.back(), kept.size() - 1, kind);
+}
+
+SpaceCategory spaceCategory(const FileNode& node) {
+    const std::string path = node.url();
+    const std::vector<std::string_view> components = pathComponents(path);
+    return spaceCategory(components, node.kind());
+}
+
+std::optional<SpaceCategory> spaceCategoryOfPath(std::string_view path) {
+    const std::string normal = normalizePath(path);
+    std::optional<SpaceCategory> current;
+    size_t index = 0;
+    for (std::string_view component : pathComponents(normal)) {
+        current = adjustedSpaceCategory(current, component, index++);
+    }
+    return current;
+}
+
+} // namespace dustmere

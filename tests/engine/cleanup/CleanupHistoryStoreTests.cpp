@@ -1,0 +1,227 @@
+#include "cleanup/CleanupHistory.h"
+#include "cleanup/CleanupHistoryStore.h"
+
+#include "TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <thread>
+
+using namespace dustmere;
+namespace fs = std::filesystem;
+using Status = CleanupRecord::Status;
+
+namespace {
+
+TimePoint at(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+    return std::chrono::sys_days{std::chrono::year{year} / month / day} + std::chrono::hours{hour} +
+           std::chrono::minutes{minute} + std::chrono::seconds{second};
+}
+
+CleanupRecord sweepRecord(TimePoint date, int64_t bytes) {
+    return {Uuid::random(), date, CleanupSource::collector,
+            {{"/h/item", bytes, "/h/.local/share/Trash/files/item", Status::moved, std::nullopt, std::nullopt}},
+            false, std::nullopt, std::nullopt};
+}
+
+class CleanupHistoryStoreTest : public ::testing::Test {
+protected:
+    fs::path folder = test::currentTestHome().scratch() / "Dustmere/Cleanup History";
+    CleanupHistoryStore store{folder.string(), CleanupHistory::retentionDays};
+
+    std::vector<std::string> fileNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+} // namespace
+
+TEST_F(CleanupHistoryStoreTest, ARecordIsStoredExactlyAsTheGoldenFile) {
+    CleanupRecord record{*Uuid::parse("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"),
+                         at(2025, 3, 1, 14, 5, 9) + std::chrono::milliseconds(250),
+                         CleanupSource::smartScan,
+                         {
+                             {"/home/ann/.cache/pip/wheels", 52428800, "/home/ann/.local/share/Trash/files/wheels",
+                              Status::moved, std::nullopt, TrashIdentity{2049, 1311, 4096, 1740837909.5, true}},
+                             {"/home/ann/.cache/thumbnails", 0, std::nullopt, Status::skipped,
+                              "changed since the scan", std::nullopt},
+                             {"/home/ann/caf\xC3\xA9.log", 100, std::nullopt, Status::failed, "Permission denied",
+                              std::nullopt},
+                         },
+                         true,
+                         std::nullopt,
+                         "Smart Scan of \"Home\""};
+    ASSERT_FALSE(store.append(record));
+    EXPECT_EQ(CleanupHistoryStore::fileName(record), "001740837909250-e621e1f8-c36c-495a-93fc-0c247a3e6e5f.json");
+    const std::string written = test::readFile(folder / CleanupHistoryStore::fileName(record));
+    const std::string golden = test::readFile(fs::path(DUSTMERE_TEST_DATA) / "cleanup-record.json");
+    EXPECT_EQ(written, golden);
+    EXPECT_EQ(test::readFile(folder / "totals.json"),
+              R"({"freed":0,"since":"2025-03-01T14:05:09Z","swept":52428800})");
+
+    std::optional<CleanupRecord> loaded = store.load(record.id);
+    ASSERT_TRUE(loaded);
+    record.date = at(2025, 3, 1, 14, 5, 9); // stored in whole seconds
+    EXPECT_EQ(*loaded, record);
+}
+
+TEST_F(CleanupHistoryStoreTest, FileNamesAndWhatCountsAsOne) {
+    CleanupRecord record = sweepRecord(TimePoint{}, 1);
+    const std::string id = record.id.lowercaseString();
+    EXPECT_EQ(CleanupHistoryStore::fileName(record), "000000000000000-" + id + ".json");
+    record.date = TimePoint{} - std::chrono::hours(1);
+    EXPECT_EQ(CleanupHistoryStore::fileName(record), "000000000000000-" + id + ".json");
+    record.date = TimePoint{} + std::chrono::microseconds(1500); // halfway: away from zero
+    EXPECT_EQ(CleanupHistoryStore::fileName(record), "000000000000002-" + id + ".json");
+
+    struct Case {
+        std::string name;
+        bool isRecord;
+    } cases[] = {
+        {"totals.json", false},  {"001-x.json", true},       {"+17-x.json", true},     {"-17-x.json", false},
+        {"17x-y.json", false},   {"17.json", false},         {"17-x.json.tmp", false}, {"17-x-y.json", true},
+        {"99999999999999999999-x.json", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CleanupHistoryStore::isRecordFileName(c.name), c.isRecord) << c.name;
+    }
+}
+
+TEST_F(CleanupHistoryStoreTest, LoadsNewestFirstAndSkipsWhatCannotBeRead) {
+    CleanupRecord older = sweepRecord(at(2025, 1, 1), 1);
+    CleanupRecord newer = sweepRecord(at(2025, 2, 1), 2);
+    ASSERT_FALSE(store.write(older));
+    ASSERT_FALSE(store.write(newer));
+    test::writeFile(folder / "001800000000000-not-a-record.json", "{\"broken\": true}");
+    test::writeFile(folder / "notes.txt", "not ours");
+
+    std::vector<CleanupRecord> all = store.loadAll();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].id, newer.id);
+    EXPECT_EQ(all[1].id, older.id);
+    EXPECT_FALSE(store.load(Uuid::random()));
+    EXPECT_TRUE(CleanupHistoryStore(test::currentTestHome().scratch().string() + "/none", 90).loadAll().empty());
+}
+
+TEST_F(CleanupHistoryStoreTest, ConcurrentAppendsKeepEveryTotal) {
+    constexpr int threads = 8;
+    constexpr int perThread = 25;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            // Each thread with its own store value for the same folder.
+            CleanupHistoryStore own(folder.string(), 90);
+            for (int i = 0; i < perThread; ++i) {
+                ASSERT_FALSE(own.append(sweepRecord(at(2025, 1, 1 + t), 1000 + t)));
+            }
+        });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    int64_t expected = 0;
+    for (int t = 0; t < threads; ++t) {
+        expected += perThread * (1000 + t);
+    }
+    CleanupTotals totals = store.loadTotals();
+    EXPECT_EQ(totals.swept, expected);
+    EXPECT_EQ(totals.since, at(2025, 1, 1));
+    EXPECT_EQ(store.loadAll().size(), size_t{threads * perThread});
+}
+
+TEST_F(CleanupHistoryStoreTest, ARewriteAfterAPutBackLeavesOneFile) {
+    // The first file's stamp holds milliseconds; the record read back does not.
+    CleanupRecord record = sweepRecord(at(2025, 3, 1, 12) + std::chrono::milliseconds(640), 500);
+    ASSERT_FALSE(store.append(record));
+    CleanupRecord readBack = *store.load(record.id);
+    ASSERT_TRUE(readBack.markRestored({"/h/item"}));
+    ASSERT_FALSE(store.write(readBack));
+    ASSERT_FALSE(store.updateTotals([](CleanupTotals& totals) { totals.removeSwept(500); }));
+
+    EXPECT_EQ(fileNames(), (std::vector<std::string>{CleanupHistoryStore::fileName(record), "totals.json"}));
+    std::vector<CleanupRecord> all = store.loadAll();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].entries[0].status, Status::restored);
+    EXPECT_FALSE(all[0].sweepRecord()); // nothing left to put back
+    EXPECT_EQ(store.loadTotals().swept, 0);
+
+    // A second file left by an older version goes too.
+    CleanupRecord stray = readBack;
+    stray.date = at(2025, 3, 1, 12, 0, 1);
+    test::writeFile(folder / CleanupHistoryStore::fileName(stray), "{}");
+    ASSERT_FALSE(store.write(readBack));
+    EXPECT_EQ(fileNames().size(), 2u);
+}
+
+TEST_F(CleanupHistoryStoreTest, PruneKeepsNinetyDaysByTheNameAndNeverTheTotals) {
+    const TimePoint now = at(2025, 6, 1, 12);
+    const TimePoint cutoff = now - std::chrono::days(90);
+    CleanupRecord atCutoff = sweepRecord(cutoff, 1);
+    CleanupRecord justOlder = sweepRecord(cutoff - std::chrono::milliseconds(1), 2);
+    CleanupRecord recent = sweepRecord(now, 3);
+    for (const CleanupRecord& record : {atCutoff, justOlder, recent}) {
+        ASSERT_FALSE(store.append(record));
+    }
+    test::writeFile(folder / "000000000000001-unreadable.json", "garbage");
+
+    EXPECT_EQ(store.prune(now), 2); // one millisecond too old, and the unreadable one
+    std::vector<CleanupRecord> left = store.loadAll();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[1].id, atCutoff.id);
+    EXPECT_EQ(store.loadTotals().swept, 6);
+
+    EXPECT_EQ(CleanupHistoryStore(folder.string(), 0).retention(), std::chrono::seconds(86'400));
+    EXPECT_EQ(store.clear(), 2);
+    EXPECT_FALSE(fs::exists(folder / "totals.json"));
+    EXPECT_EQ(store.loadTotals(), CleanupTotals{});
+    CleanupHistoryStore missing((test::currentTestHome().scratch() / "nowhere").string(), 90);
+    EXPECT_EQ(missing.prune(now), 0);
+    EXPECT_EQ(missing.clear(), 0);
+}
+
+TEST_F(CleanupHistoryStoreTest, DamagedTotalsKeepWhatCanBeReadAndACopy) {
+    test::writeFile(folder / "totals.json", R"({"swept": 700, "freed": "lots"})");
+    EXPECT_EQ(store.loadTotals().swept, 700);
+    ASSERT_FALSE(store.append(sweepRecord(at(2025, 1, 1), 300)));
+    CleanupTotals totals = store.loadTotals();
+    EXPECT_EQ(totals.swept, 1000);
+    EXPECT_EQ(totals.freed, 0);
+    std::vector<std::string> names = fileNames();
+    auto copy = std::find_if(names.begin(), names.end(), [](const std::string& n) { return n.starts_with("totals.json.damaged-"); });
+    ASSERT_NE(copy, names.end());
+    EXPECT_EQ(test::readFile(folder / *copy), R"({"swept": 700, "freed": "lots"})");
+
+    test::writeFile(folder / "totals.json", "not json");
+    EXPECT_EQ(store.loadTotals(), CleanupTotals{});
+}
+
+TEST_F(CleanupHistoryStoreTest, PathsThatAreNotTextAreStillRecorded) {
+    CleanupRecord record = sweepRecord(at(2025, 1, 1), 5);
+    record.entries[0].path = "/h/raw-\xFF\xFE";
+    ASSERT_FALSE(store.append(record));
+    std::optional<CleanupRecord> loaded = store.load(record.id);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->entries[0].path, "/h/raw-\xEF\xBF\xBD\xEF\xBF\xBD"); // kept, with U+FFFD for each byte
+    EXPECT_EQ(loaded->entries[0].size, 5);
+}
+
+TEST(CleanupTotals, AddAndRemove) {
+    CleanupTotals totals;
+    EXPECT_TRUE(totals.isEmpty());
+    CleanupRecord emptied{Uuid::random(), at(2025, 2, 1), CleanupSource::emptyTrash,
+                          {{"/t/a", 40, std::nullopt, Status::deleted, std::nullopt, std::nullopt}},
+                          false, std::nullopt, std::nullopt};
+    totals.add(emptied);
+    totals.add(sweepRecord(at(2025, 1, 1), 100));
+    EXPECT_EQ(totals, (CleanupTotals{100, 40, at(2025, 1, 1)}));
+    totals.removeSwept(250);
+    EXPECT_EQ(totals.swept, 0);
+    EXPECT_FALSE(totals.isEmpty());
+}

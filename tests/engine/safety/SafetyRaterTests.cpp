@@ -1,0 +1,99 @@
+#include "safety/SafetyRater.h"
+
+#include <gtest/gtest.h>
+
+using namespace dustmere;
+
+namespace {
+
+struct Case {
+    std::string path;
+    std::optional<SafetyLevel> level;
+};
+
+std::string show(std::optional<SafetyLevel> level) { return level ? std::string(toString(*level)) : "none"; }
+
+} // namespace
+
+TEST(SafetyLevel, TitlesRawValuesAndCleanability) {
+    EXPECT_EQ(title(SafetyLevel::risky), "Keep");
+    EXPECT_EQ(title(SafetyLevel::regenerates), "Regenerates");
+    EXPECT_TRUE(isSafeToClean(SafetyLevel::safe));
+    EXPECT_TRUE(isSafeToClean(SafetyLevel::regenerates));
+    EXPECT_FALSE(isSafeToClean(SafetyLevel::review));
+    EXPECT_FALSE(isSafeToClean(SafetyLevel::risky));
+    EXPECT_EQ(safetyLevelFromString("review"), SafetyLevel::review);
+    EXPECT_EQ(safetyLevelFromString("Keep"), std::nullopt);
+}
+
+TEST(SafetyRater, LevelsOfPaths) {
+    SafetyRater rater("/Users/me/");
+    const Case cases[] = {
+        {"/Users/me", SafetyLevel::risky},                               // home is protected
+        {"/Users/me/Library/Caches", SafetyLevel::risky},                // protected; rules are strictly inside
+        {"/Users/me/Library/Caches/com.example.app", SafetyLevel::safe},
+        {"/Users/me/LIBRARY/Caches/X", SafetyLevel::safe},               // case does not matter
+        {"/Users/me/Library/Developer/Xcode/DerivedData/Proj-abc", SafetyLevel::regenerates},
+        {"/Users/me/Library/Caches/Homebrew/x", SafetyLevel::safe},      // the longer developer rule wins
+        {"/Users/me/Library/Caches/Yarn/x", SafetyLevel::regenerates},
+        {"/Users/me/.colima", SafetyLevel::review},                      // report-only rows fit their own folder
+        {"/Users/me/.colima/default/disk", SafetyLevel::review},
+        {"/Users/me/.gradle/caches", std::nullopt},                      // contents rows fit only what is inside
+        {"/Users/me/.gradle/caches/x", SafetyLevel::regenerates},
+        {"/Users/me/.ollama/models/blobs", SafetyLevel::review},
+        {"/Users/me/.ollama/models", std::nullopt},
+        {"/Users/me/Projects/app/node_modules", SafetyLevel::regenerates},
+        {"/Users/me/Projects/app/node_modules/left-pad/index.js", SafetyLevel::regenerates},
+        {"/Users/me/Library/Application Support/Foo", SafetyLevel::risky},
+        {"/Users/me/Library/Cookies", std::nullopt},                     // a personal folder itself: no rating
+        {"/Users/me/Library/Cookies/x", SafetyLevel::risky},
+        {"/Users/me/Library/Application Support", SafetyLevel::risky},   // protected
+        {"/Users/me/Library/Application Support/Claude/Cache", SafetyLevel::regenerates}, // AI cache rule wins
+        {"/Users/me/Library/Application Support/Claude/Cache/x", SafetyLevel::regenerates},
+        {"/Users/me/Library/Caches/com.openai.chat", SafetyLevel::regenerates},
+        {"/usr", SafetyLevel::risky},
+        {"/usr/local/bin", SafetyLevel::risky},
+        {"/Library/Caches/com.example.app", SafetyLevel::risky},        // top-level system folder
+        {"/Library", SafetyLevel::risky},
+        {"/srv/data", std::nullopt},
+        {"/Users/me/Pictures/Photos Library.photoslibrary", SafetyLevel::risky},
+        {"/Users/me/Pictures/Photos Library.photoslibrary/database/x", SafetyLevel::risky},
+        {"/Users/me/Downloads/old.dmg", std::nullopt},
+        {"/", SafetyLevel::risky},
+        {"/home/me/.ssh/id_ed25519", std::nullopt}, // not this home: the home rules do not apply
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(show(rater.levelOfPath(c.path)), show(c.level)) << c.path;
+    }
+}
+
+TEST(SafetyRater, ComponentsAsThePlatformGivesThem) {
+    SafetyRater rater("/Users/me");
+    std::vector<std::string_view> withRoot{"/", "Users", "me", "Library", "Caches", "x"};
+    EXPECT_EQ(rater.level(withRoot), SafetyLevel::safe);
+    EXPECT_EQ(rater.level(std::vector<std::string_view>{}), SafetyLevel::risky);
+    EXPECT_EQ(rater.level(std::vector<std::string_view>{"/"}), SafetyLevel::risky);
+    EXPECT_EQ(SafetyRater::normalizedComponents(std::vector<std::string_view>{"/", "A", "", "Ä"}),
+              (std::vector<std::string>{"a", "", "ä"}));
+}
+
+TEST(SafetyRater, RulesAreSortedMostSpecificFirstAndStable) {
+    SafetyRater rater("/Users/me");
+    const auto& rules = rater.rules();
+    // 4 Quick Clean rules, 50 developer locations, 4 model stores, 36 AI app caches.
+    ASSERT_EQ(rules.size(), 94u);
+    for (size_t i = 1; i < rules.size(); ++i) {
+        EXPECT_GE(rules[i - 1].components.size(), rules[i].components.size());
+    }
+    for (const auto& rule : rules) {
+        ASSERT_GE(rule.components.size(), 2u);
+        EXPECT_EQ(rule.components[0], "users");
+        EXPECT_EQ(rule.components[1], "me");
+    }
+}
+
+TEST(SafetyRater, MediaLibraryContents) {
+    EXPECT_TRUE(SafetyRater::isInsideMediaLibrary(std::vector<std::string>{"a.photoslibrary", "x"}));
+    EXPECT_FALSE(SafetyRater::isInsideMediaLibrary(std::vector<std::string>{"a.photoslibrary"}));
+    EXPECT_FALSE(SafetyRater::isInsideMediaLibrary(std::vector<std::string>{"x", "a.photoslibrary"}));
+}
