@@ -11,7 +11,7 @@ namespace dustmere {
 // One place the map has shown: a folder, held weakly so that history never
 // keeps a removed folder alive, and how many smaller items were open there.
 struct MapPlace {
-    std::weak_ptr<FileNode> folder;
+    FileNode::Weak folder;
     std::optional<int> smaller; // never 0 or negative
 
     MapPlace() = default;

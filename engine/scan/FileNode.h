@@ -51,6 +51,7 @@ private:
 class FileNode : public std::enable_shared_from_this<FileNode> {
 public:
     using Ptr = std::shared_ptr<FileNode>;
+    using Weak = std::weak_ptr<FileNode>;
 
     static Ptr makeFile(std::string_view name, int64_t size, bool isSymlink, std::optional<FileKind> kind = {},
                         int64_t clonedBytes = 0);
