@@ -127,6 +127,15 @@ std::string displayText(std::string_view text) {
     return toUtf8(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size()))));
 }
 
+std::string_view trimmedWhitespace(std::string_view text) {
+    constexpr std::string_view whitespace = " \t\n\r\v\f";
+    const size_t start = text.find_first_not_of(whitespace);
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(start, text.find_last_not_of(whitespace) - start + 1);
+}
+
 int hexDigitValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';

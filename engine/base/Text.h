@@ -20,6 +20,9 @@ std::string nfc(std::string_view text);
 // reach a file again.
 std::string displayText(std::string_view text);
 
+// The text without ASCII white space and line breaks at either end.
+std::string_view trimmedWhitespace(std::string_view text);
+
 // The value of one hexadecimal digit, or -1.
 int hexDigitValue(char c);
 
