@@ -1,0 +1,37 @@
+#pragma once
+
+#include "base/IsoDate.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+// Locale-aware pieces of sentences: lists, counted texts and relative days.
+// `localeId` is an ICU identifier ("de_DE"); every function has an overload
+// that uses the locale ByteSize formats with.
+namespace dustmere {
+
+// Names joined as the locale joins a list of type "and": "A", "A and B",
+// "A, B, and C" in English.
+std::string formatAndList(const std::vector<std::string>& items, const std::string& localeId);
+std::string formatAndList(const std::vector<std::string>& items);
+
+using MessageArgument = std::variant<int64_t, std::string>;
+
+// An ICU message pattern ("{0, plural, one {# item} other {# items}}") with
+// its arguments, numbers in the locale's digits and grouping. A pattern that
+// does not parse comes back as it is.
+std::string formatMessage(std::string_view pattern, const std::vector<MessageArgument>& arguments,
+                          const std::string& localeId);
+std::string formatMessage(std::string_view pattern, const std::vector<MessageArgument>& arguments);
+
+// The day of `date` said relative to the day of `now` in the time zone
+// (an IANA name; empty for the system's), as whole calendar days, weeks,
+// months or years: "today", "yesterday", "2 days ago", "last week",
+// "3 months ago", "tomorrow". Never a time of day.
+std::string relativeDayText(TimePoint date, TimePoint now, const std::string& timeZone, const std::string& localeId);
+std::string relativeDayText(TimePoint date, TimePoint now, const std::string& timeZone = {});
+
+} // namespace dustmere

@@ -1,0 +1,61 @@
+#include "apps/DesktopEntry.h"
+
+#include "TestHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace dustmere;
+namespace fs = std::filesystem;
+
+TEST(DesktopEntry, ReadsTheNamesOfAnApplicationEntry) {
+    const auto entry = DesktopEntry::parse("# A comment\n"
+                                           "[Desktop Entry]\n"
+                                           "Type=Application\n"
+                                           "Name = Text Editor\n"
+                                           "Name[de]=Texteditor\n"
+                                           "Name[pt_BR]=Editor\\sde texto\n"
+                                           "NoDisplay=true\n"
+                                           "\n"
+                                           "[Desktop Action new-window]\n"
+                                           "Name=New Window\n"
+                                           "Hidden=true\n");
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(entry->noDisplay);
+    EXPECT_FALSE(entry->hidden); // the action's keys belong to another group
+    struct Case {
+        const char* locale;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"de_DE", "Texteditor"}, Case{"de_AT.UTF-8", "Texteditor"},
+                          Case{"pt_BR@x", "Editor de texto"}, Case{"pt_PT", "Text Editor"},
+                          Case{"en_US_POSIX", "Text Editor"}, Case{"", "Text Editor"}}) {
+        EXPECT_EQ(entry->name(c.locale), c.expected) << c.locale;
+    }
+}
+
+TEST(DesktopEntry, RefusesWhatIsNotANamedApplication) {
+    for (const char* text : {"[Desktop Entry]\nType=Link\nName=Web\n", "[Desktop Entry]\nType=Application\n",
+                             "[Other]\nType=Application\nName=X\n", "Type=Application\nName=X\n", ""}) {
+        EXPECT_FALSE(DesktopEntry::parse(text)) << text;
+    }
+}
+
+TEST(DesktopEntry, FindsAnIdInTheFirstFolderThatHasIt) {
+    const fs::path home = test::currentTestHome().scratch() / "home-apps";
+    const fs::path system = test::currentTestHome().scratch() / "system-apps";
+    const std::string app = "[Desktop Entry]\nType=Application\nName=";
+    test::writeFile(home / "org.example.Mine.desktop", app + "Mine (home)\n");
+    test::writeFile(system / "org.example.Mine.desktop", app + "Mine (system)\n");
+    test::writeFile(system / "org.example.Removed.desktop", app + "Removed\n");
+    test::writeFile(home / "org.example.Removed.desktop", "[Desktop Entry]\nHidden=true\n");
+    test::writeFile(system / "kde4/konsole.desktop", app + "Konsole\n");
+    test::writeFile(system / "broken.desktop", "not an entry");
+    const std::vector<fs::path> folders{home, system};
+
+    EXPECT_EQ(DesktopEntry::find("org.example.Mine", folders)->name(""), "Mine (home)");
+    EXPECT_EQ(DesktopEntry::find("org.example.Mine", folders)->path, home / "org.example.Mine.desktop");
+    EXPECT_EQ(DesktopEntry::find("kde4-konsole", folders)->name(""), "Konsole");
+    for (const char* id : {"org.example.Removed", "broken", "missing", "", "../system-apps/broken", ".hidden"}) {
+        EXPECT_FALSE(DesktopEntry::find(id, folders)) << id;
+    }
+}

@@ -1,0 +1,89 @@
+#include "base/LocalizedFormat.h"
+
+#include <gtest/gtest.h>
+
+using namespace dustmere;
+
+namespace {
+
+TimePoint at(const char* iso) { return *parseIso8601(iso); }
+
+} // namespace
+
+TEST(LocalizedFormat, JoinsListsAsTheLocaleDoes) {
+    struct Case {
+        std::vector<std::string> items;
+        const char* locale;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{}, "en_US", ""},
+        {{"Safari"}, "en_US", "Safari"},
+        {{"Safari", "Xcode"}, "en_US", "Safari and Xcode"},
+        {{"Mail", "Safari", "Xcode"}, "en_US", "Mail, Safari, and Xcode"},
+        {{"Mail", "Safari", "Xcode"}, "de_DE", "Mail, Safari und Xcode"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatAndList(c.items, c.locale), c.expected) << c.locale << " " << c.items.size();
+    }
+}
+
+TEST(LocalizedFormat, FormatsCountedMessages) {
+    const char* items = "{0, plural, one {Moved # item to the Trash} other {Moved # items to the Trash}}";
+    struct Case {
+        std::string_view pattern;
+        std::vector<MessageArgument> arguments;
+        const char* locale;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {items, {int64_t{1}}, "en_US", "Moved 1 item to the Trash"},
+        {items, {int64_t{0}}, "en_US", "Moved 0 items to the Trash"},
+        {items, {int64_t{1234}}, "en_US", "Moved 1,234 items to the Trash"},
+        {"{0} put back", {int64_t{1234}}, "de_DE", "1.234 put back"},
+        {"{0} — {1} free of {2}", {std::string("Disk"), std::string("1 GB"), std::string("2 GB")}, "en_US",
+         "Disk — 1 GB free of 2 GB"},
+        {"Open Dustmere to see what''s taking up {0}.", {std::string("space")}, "en_US",
+         "Open Dustmere to see what's taking up space."},
+        {"{0, plural, one {broken", {int64_t{1}}, "en_US", "{0, plural, one {broken"}, // does not parse
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatMessage(c.pattern, c.arguments, c.locale), c.expected) << c.pattern;
+    }
+}
+
+TEST(LocalizedFormat, SaysDaysRelativeToTodayInTheGivenZone) {
+    struct Case {
+        const char* date;
+        const char* now;
+        const char* zone;
+        const char* locale;
+        const char* expected;
+    };
+    const char* now = "2025-03-12T10:00:00Z"; // 11:00 in Berlin
+    const Case cases[] = {
+        {"2025-03-12T00:30:00Z", now, "Europe/Berlin", "en_US", "today"},
+        {"2025-03-11T23:30:00Z", now, "Europe/Berlin", "en_US", "today"}, // 00:30 local
+        {"2025-03-11T22:59:00Z", now, "Europe/Berlin", "en_US", "yesterday"}, // 23:59 local, 11 hours ago
+        {"2025-03-11T22:59:00Z", now, "UTC", "en_US", "yesterday"},
+        {"2025-03-11T23:30:00Z", now, "UTC", "en_US", "yesterday"},
+        {"2025-03-10T12:00:00Z", now, "Europe/Berlin", "en_US", "2 days ago"},
+        {"2025-03-06T12:00:00Z", now, "Europe/Berlin", "en_US", "6 days ago"},
+        {"2025-03-05T12:00:00Z", now, "Europe/Berlin", "en_US", "last week"},
+        {"2025-02-27T12:00:00Z", now, "Europe/Berlin", "en_US", "last week"},
+        {"2025-02-26T12:00:00Z", now, "Europe/Berlin", "en_US", "2 weeks ago"},
+        {"2025-02-10T12:00:00Z", now, "Europe/Berlin", "en_US", "last month"},
+        {"2024-12-01T12:00:00Z", now, "Europe/Berlin", "en_US", "3 months ago"},
+        {"2024-03-12T12:00:00Z", now, "Europe/Berlin", "en_US", "last year"},
+        {"2023-01-01T12:00:00Z", now, "Europe/Berlin", "en_US", "2 years ago"},
+        {"2025-03-13T08:00:00Z", now, "Europe/Berlin", "en_US", "tomorrow"},
+        {"2025-03-11T12:00:00Z", now, "Europe/Berlin", "de_DE", "gestern"},
+        // Across the change to summer time: the day before is still yesterday.
+        {"2025-03-29T23:30:00Z", "2025-03-31T10:00:00Z", "Europe/Berlin", "en_US", "yesterday"},
+        // 22:00 on the 11th in Los Angeles; 01:00 the same day is today.
+        {"2025-03-11T08:00:00Z", "2025-03-12T05:00:00Z", "America/Los_Angeles", "en_US", "today"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(relativeDayText(at(c.date), at(c.now), c.zone, c.locale), c.expected) << c.date << " " << c.zone;
+    }
+}
