@@ -1,0 +1,94 @@
+#include "core/TextTables.h"
+
+#include <QCoreApplication>
+
+#include <map>
+#include <string_view>
+
+namespace dustmere::app {
+namespace {
+
+// English needs a table of its own only where a count changes the words.
+const std::map<std::string_view, std::string_view>& englishPatterns() {
+    static const std::map<std::string_view, std::string_view> patterns{
+        {"%lld smaller items", "{0, plural, one {# smaller item} other {# smaller items}}"},
+        {"Deleted %lld items", "{0, plural, one {Deleted # item} other {Deleted # items}}"},
+        {"Moved %lld items to the Trash",
+         "{0, plural, one {Moved # item to the Trash} other {Moved # items to the Trash}}"},
+        {"%@ disappeared in the last %lld minutes.",
+         "{1, plural, one {{0} disappeared in the last # minute.} other {{0} disappeared in the last # minutes.}}"},
+    };
+    return patterns;
+}
+
+// The key as a message pattern: placeholders numbered in order, and the
+// characters the pattern syntax reserves quoted.
+std::string patternOfKey(std::string_view key) {
+    std::string pattern;
+    int next = 0;
+    auto placeholder = [&] {
+        pattern += '{';
+        pattern += std::to_string(next++);
+        pattern += '}';
+    };
+    for (size_t i = 0; i < key.size(); ++i) {
+        if (key.substr(i).starts_with("%lld")) {
+            placeholder();
+            i += 3;
+        } else if (key.substr(i).starts_with("%@")) {
+            placeholder();
+            i += 1;
+        } else if (key[i] == '\'') {
+            pattern += "''";
+        } else if (key[i] == '{' || key[i] == '}') {
+            pattern += '\'';
+            pattern += key[i];
+            pattern += '\'';
+        } else {
+            pattern += key[i];
+        }
+    }
+    return pattern;
+}
+
+QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+} // namespace
+
+QString localizedText(std::string_view key) { return localizedText(key, {}); }
+
+QString localizedText(std::string_view key, const std::vector<MessageArgument>& arguments) {
+    const std::string keyText(key);
+    const QString translated = QCoreApplication::translate("Default", keyText.c_str());
+    if (translated != fromUtf8(keyText)) {
+        return fromUtf8(formatMessage(translated.toStdString(), arguments));
+    }
+    if (auto english = englishPatterns().find(key); english != englishPatterns().end()) {
+        return fromUtf8(formatMessage(english->second, arguments));
+    }
+    if (arguments.empty()) {
+        return translated;
+    }
+    return fromUtf8(formatMessage(patternOfKey(key), arguments));
+}
+
+QString localizedKitText(const QString& text) {
+    if (text.isEmpty()) {
+        return text;
+    }
+    return QCoreApplication::translate("Kit", text.toUtf8().constData());
+}
+
+QString localizedKitText(std::string_view text) { return localizedKitText(fromUtf8(text)); }
+
+std::optional<QString> localizedKitTextOptional(const std::optional<QString>& text) {
+    return text ? std::optional<QString>(localizedKitText(*text)) : std::nullopt;
+}
+
+QString knownLocationText(const QString& id, const QString& field, const QString& fallback) {
+    const QByteArray key = (id + QLatin1Char('.') + field).toUtf8();
+    const QString translated = QCoreApplication::translate("KnownLocations", key.constData());
+    return translated == QString::fromUtf8(key) ? fallback : translated;
+}
+
+} // namespace dustmere::app

@@ -1,0 +1,253 @@
+// The display texts in English with a fixed clock and time zone, and the
+// string tables they are looked up in.
+#include "core/DisplayTexts.h"
+#include "core/SafetyBadge.h"
+#include "core/TextTables.h"
+
+#include "base/ByteSize.h"
+#include "map/SunburstSegment.h"
+#include "map/TreemapTile.h"
+#include "scan/FileNode.h"
+
+#include "TestHome.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+#include <QtTest>
+
+using namespace dustmere;
+using namespace dustmere::app;
+using Status = CleanupRecord::Status;
+
+Q_DECLARE_METATYPE(dustmere::CleanupRecord)
+Q_DECLARE_METATYPE(dustmere::StorageBreakdown)
+Q_DECLARE_METATYPE(dustmere::StorageBreakdown::Kind)
+Q_DECLARE_METATYPE(dustmere::AppLastOpened)
+Q_DECLARE_METATYPE(dustmere::FreeSpaceAlertPolicy::Alert)
+
+namespace {
+
+TimePoint at(const char* iso) { return *parseIso8601(iso); }
+
+// 11:00 in Berlin.
+const DayClock berlin{at("2025-03-12T10:00:00Z"), "Europe/Berlin"};
+
+CleanupRecord record(CleanupSource source, std::vector<std::pair<Status, int>> counts, bool cancelled = false,
+                     std::optional<int64_t> measuredFreed = {}, std::optional<std::string> note = {}) {
+    CleanupRecord r;
+    r.source = source;
+    r.cancelled = cancelled;
+    r.measuredFreed = measuredFreed;
+    r.note = std::move(note);
+    int n = 0;
+    for (auto [status, count] : counts) {
+        for (int i = 0; i < count; ++i) {
+            r.entries.emplace_back("/items/" + std::to_string(n++), 10, std::nullopt, status, std::nullopt,
+                                   std::nullopt);
+        }
+    }
+    return r;
+}
+
+// A translation in the three tables, as a translator of another language
+// would bring it.
+class FakeTranslator : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        const QString key = QString::fromUtf8(context) + QLatin1Char('|') + QString::fromUtf8(source);
+        static const QHash<QString, QString> table{
+            {"Kit|Keep", "Behalten"},
+            {"Kit|Video", "Filme"},
+            {"Default|Moved %lld items to the Trash",
+             "{0, plural, one {# Objekt in den Papierkorb gelegt} other {# Objekte in den Papierkorb gelegt}}"},
+            {"Default|%@ is almost full", "{0} ist fast voll"},
+            {"KnownLocations|caches.what", "Zwischenspeicher"},
+        };
+        return table.value(key);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
+class DisplayTextsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ByteSize::setLocale(FormatLocale::named("en_US")); }
+
+    void summaryText_data() {
+        QTest::addColumn<CleanupRecord>("record");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("everything at once")
+            << record(CleanupSource::collector, {{Status::moved, 3}, {Status::restored, 1}, {Status::failed, 2}}, true)
+            << "Moved 4 items to the Trash · 1 put back · 2 failed · stopped";
+        QTest::newRow("one item") << record(CleanupSource::smartScan, {{Status::moved, 1}})
+                                  << "Moved 1 item to the Trash";
+        QTest::newRow("grouped count") << record(CleanupSource::largeFiles, {{Status::moved, 1234}})
+                                       << "Moved 1,234 items to the Trash";
+        QTest::newRow("nothing moved")
+            << record(CleanupSource::duplicates, {{Status::failed, 1}, {Status::skipped, 2}})
+            << "Nothing moved · 1 failed · 2 skipped";
+        QTest::newRow("emptied, not measured") << record(CleanupSource::emptyTrash, {{Status::deleted, 5}})
+                                               << "Deleted 5 items";
+        QTest::newRow("emptied and measured")
+            << record(CleanupSource::emptyTrash, {{Status::deleted, 1}}, false, 2'500'000'000)
+            << "Deleted 1 item · 2.5 GB freed";
+        QTest::newRow("thinned with a note")
+            << record(CleanupSource::thinSnapshots, {{Status::deleted, 1}}, false, 9'000'000'000,
+                      "Thinned 3 local snapshots")
+            << "Thinned 3 local snapshots";
+        QTest::newRow("thinned without a note")
+            << record(CleanupSource::thinSnapshots, {{Status::deleted, 1}}, false, 9'000'000'000)
+            << "Thinned local snapshots";
+    }
+    void summaryText() {
+        QFETCH(CleanupRecord, record);
+        QFETCH(QString, expected);
+        QCOMPARE(app::summaryText(record), expected);
+    }
+
+    void sourceTitles() {
+        QCOMPARE(title(CleanupSource::largeFiles), QStringLiteral("Large & Old Files"));
+        QCOMPARE(title(CleanupSource::thinSnapshots), QStringLiteral("Thin Snapshots"));
+        QCOMPARE(title(CleanupSource::developerJunk), QStringLiteral("Developer Junk"));
+    }
+
+    void mapSegmentLabels() {
+        SunburstSegment aggregate;
+        aggregate.aggregatedCount = 1;
+        QCOMPARE(mapSegmentLabel(aggregate), QStringLiteral("1 smaller item"));
+        aggregate.aggregatedCount = 12;
+        QCOMPARE(mapSegmentLabel(aggregate), QStringLiteral("12 smaller items"));
+        TreemapTile tile;
+        tile.node = FileNode::makeFile("Caf\xC3\xA9 \xFF.txt", 10, false);
+        QCOMPARE(mapSegmentLabel(tile), QStringLiteral("Café \uFFFD.txt"));
+    }
+
+    void volumeTexts() {
+        const VolumeUsage usage(500'000'000'000, 12'300'000'000);
+        QCOMPARE(volumeFreeText(QStringLiteral("Data"), usage), QStringLiteral("Data — 12.3 GB free of 500 GB"));
+        QCOMPARE(capacityText(usage), QStringLiteral("12.3 GB free of 500 GB"));
+        QCOMPARE(storageTitleText(120'000'000'000, 1'000'000'000'000, QStringLiteral("Data")),
+                 QStringLiteral("12% of “Data”"));
+    }
+
+    void storageSegmentText_data() {
+        QTest::addColumn<StorageBreakdown::Kind>("kind");
+        QTest::addColumn<StorageBreakdown>("breakdown");
+        QTest::addColumn<QString>("expected");
+        const StorageBreakdown plain{1'000'000'000'000, 700'000'000'000, 50'000'000'000, 50'000'000'000,
+                                     200'000'000'000, {{SpaceCategory::developer, 0}, {SpaceCategory::media, 0}}};
+        StorageBreakdown split = plain;
+        split.usedByCategory = {{SpaceCategory::developer, 100'000'000'000},
+                                {SpaceCategory::media, 0},
+                                {SpaceCategory::system, 5'000'000'000}};
+        QTest::newRow("free: one line") << StorageBreakdown::Kind::free << plain
+                                        << "Free: 200 GB (200,000,000,000 bytes) · 20%";
+        QTest::newRow("used, categories all 0: one line")
+            << StorageBreakdown::Kind::used << plain << "Used: 700 GB (700,000,000,000 bytes) · 70%";
+        QTest::newRow("used, by category")
+            << StorageBreakdown::Kind::used << split
+            << "Used: 700 GB (700,000,000,000 bytes) · 70%\nDeveloper ≈ 100 GB\nSystem & Library ≈ 5 GB";
+        QTest::newRow("purgeable") << StorageBreakdown::Kind::purgeable << plain
+                                   << "Purgeable: 50 GB (50,000,000,000 bytes) · 5%\n"
+                                      "macOS frees this on demand. Click for System Data.";
+        QTest::newRow("selected") << StorageBreakdown::Kind::selected << plain
+                                  << "In Collector: 50 GB (50,000,000,000 bytes) · 5%\n"
+                                     "What sweeping the Collector would free.";
+    }
+    void storageSegmentText() {
+        QFETCH(StorageBreakdown::Kind, kind);
+        QFETCH(StorageBreakdown, breakdown);
+        QFETCH(QString, expected);
+        QCOMPARE(app::storageSegmentText(kind, breakdown), expected);
+    }
+
+    void storageLegendNamesAllFourKinds() {
+        const StorageBreakdown breakdown{1'000'000'000'000, 800'000'000'000, 0, 0, 200'000'000'000, {}};
+        QCOMPARE(storageLegendText(breakdown),
+                 QStringLiteral("Used 800 GB, Purgeable 0 bytes, In Collector 0 bytes, Free 200 GB"));
+    }
+
+    void lastOpenedText_data() {
+        QTest::addColumn<AppLastOpened>("lastOpened");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("earlier today") << AppLastOpened::dated(at("2025-03-12T00:30:00Z")) << "Last opened today";
+        QTest::newRow("late yesterday, 11 hours ago")
+            << AppLastOpened::dated(at("2025-03-11T22:59:00Z")) << "Last opened yesterday";
+        QTest::newRow("just after midnight here") << AppLastOpened::dated(at("2025-03-11T23:30:00Z"))
+                                                  << "Last opened today";
+        QTest::newRow("approximate") << AppLastOpened::approximately(at("2025-02-26T12:00:00Z"))
+                                     << "Last opened about 2 weeks ago";
+        QTest::newRow("months") << AppLastOpened::dated(at("2024-12-01T12:00:00Z")) << "Last opened 3 months ago";
+        QTest::newRow("never") << AppLastOpened::never() << "Never opened on this Mac";
+    }
+    void lastOpenedText() {
+        QFETCH(AppLastOpened, lastOpened);
+        QFETCH(QString, expected);
+        QCOMPARE(app::lastOpenedText(lastOpened, berlin), expected);
+    }
+
+    void lowSpaceNotificationText_data() {
+        QTest::addColumn<FreeSpaceAlertPolicy::Alert>("alert");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("below the threshold")
+            << FreeSpaceAlertPolicy::Alert::belowThreshold(12'300'000'000) << "Data is almost full"
+            << "Only 12.3 GB free. Open Dustmere to see what's taking up space.";
+        QTest::newRow("shrinking fast") << FreeSpaceAlertPolicy::Alert::shrinkingFast(5'000'000'000, 10)
+                                        << "Data is filling up fast" << "5 GB disappeared in the last 10 minutes.";
+        QTest::newRow("one minute") << FreeSpaceAlertPolicy::Alert::shrinkingFast(5'000'000'000, 1)
+                                    << "Data is filling up fast" << "5 GB disappeared in the last 1 minute.";
+    }
+    void lowSpaceNotificationText() {
+        QFETCH(FreeSpaceAlertPolicy::Alert, alert);
+        QFETCH(QString, title);
+        QFETCH(QString, body);
+        QCOMPARE(app::lowSpaceNotificationText(alert, QStringLiteral("Data")), (NotificationText{title, body}));
+    }
+
+    void kindGroupTitlesFollowTheSet() {
+        QCOMPARE(kindGroupTitles({LargeFileKindGroup::other, LargeFileKindGroup::video, LargeFileKindGroup::archives}),
+                 (QStringList{"Video", "Archives & Disk Images", "Other"}));
+        QCOMPARE(kindGroupTitles({}), QStringList());
+    }
+
+    void tableLookupsFallBackToTheEnglishText() {
+        QCOMPARE(localizedKitText(QString()), QString());
+        QCOMPARE(localizedKitText(QStringLiteral("Not in any table")), QStringLiteral("Not in any table"));
+        QCOMPARE(localizedKitTextOptional(std::nullopt), std::nullopt);
+        QCOMPARE(knownLocationText("caches", "what", "Caches of apps"), QStringLiteral("Caches of apps"));
+        // Braces and apostrophes of a key are text, not pattern syntax.
+        QCOMPARE(localizedText("It's {not} a %@", {std::string("pattern")}), QStringLiteral("It's {not} a pattern"));
+    }
+
+    void installedTranslationsAreUsed() {
+        FakeTranslator translator;
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        QCOMPARE(localizedKitText(QStringLiteral("Keep")), QStringLiteral("Behalten"));
+        QCOMPARE(localizedKitTextOptional(QStringLiteral("Keep")), std::optional<QString>(QStringLiteral("Behalten")));
+        QCOMPARE(SafetyBadge::of(SafetyLevel::risky).title, QStringLiteral("Behalten"));
+        QCOMPARE(kindGroupTitles({LargeFileKindGroup::video}), QStringList{QStringLiteral("Filme")});
+        QCOMPARE(knownLocationText("caches", "what", "Caches of apps"), QStringLiteral("Zwischenspeicher"));
+        QCOMPARE(app::summaryText(record(CleanupSource::collector, {{Status::moved, 1}})),
+                 QStringLiteral("1 Objekt in den Papierkorb gelegt"));
+        QCOMPARE(app::lowSpaceNotificationText(FreeSpaceAlertPolicy::Alert::belowThreshold(1), QStringLiteral("Data"))
+                     .title,
+                 QStringLiteral("Data ist fast voll"));
+        // A key the translation lacks keeps its English words.
+        QCOMPARE(app::summaryText(record(CleanupSource::emptyTrash, {{Status::deleted, 2}})),
+                 QStringLiteral("Deleted 2 items"));
+        QCoreApplication::removeTranslator(&translator);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    dustmere::test::TestHome home;
+    QCoreApplication application(argc, argv);
+    DisplayTextsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_DisplayTexts.moc"
