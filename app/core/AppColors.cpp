@@ -35,13 +35,33 @@ QColor categoryColor(int depth, SpaceCategory category) {
     return mix(base, Qt::white, std::min(depth * 0.11, 0.42));
 }
 
+double relativeLuminance(const QColor& color) {
+    const QColor c = color.toRgb();
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const auto [darker, lighter] = std::minmax({relativeLuminance(a), relativeLuminance(b)});
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
 QColor contrastingTextColor(const QColor& background) {
     if (!background.isValid()) {
         return Qt::white;
     }
-    const QColor c = background.toRgb();
-    const double luminance = 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-    return luminance > 0.5 ? QColor::fromRgbF(0, 0, 0, 0.8f) : QColor(Qt::white);
+    return relativeLuminance(background) > 0.5 ? QColor::fromRgbF(0, 0, 0, 0.8f) : QColor(Qt::white);
+}
+
+QColor legibleOn(const QColor& foreground, const QColor& background) {
+    constexpr double smallTextContrast = 4.5;
+    const QColor towards = relativeLuminance(background) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+    for (int step = 0; step < 20; ++step) {
+        const QColor candidate = mix(foreground, towards, step * 0.05);
+        if (contrastRatio(candidate, background) >= smallTextContrast) {
+            return candidate;
+        }
+    }
+    return towards;
 }
 
 QColor capacityColor(FreeSpaceLevel level) {
@@ -73,6 +93,23 @@ QColor AppColors::palette(SpaceCategory category) {
     case SpaceCategory::other: break;
     }
     return rgb(200, 176, 126);
+}
+
+QColor AppColors::tagWash(const QColor& color) {
+    QColor wash = srgbOrGrey(color);
+    wash.setAlphaF(0.16f);
+    return wash;
+}
+
+QColor AppColors::tagForeground(const QColor& color, const QColor& pageBackground) {
+    const QColor capsule = mix(srgbOrGrey(pageBackground), srgbOrGrey(color), 0.16);
+    return legibleOn(srgbOrGrey(color), capsule);
+}
+
+QColor AppColors::capacityTrack(const QColor& secondaryText) {
+    QColor track = srgbOrGrey(secondaryText);
+    track.setAlphaF(track.alphaF() * 0.18f);
+    return track;
 }
 
 QColor AppColors::categoryColorNamed(int depth, const QString& category) const {

@@ -24,6 +24,15 @@ QColor categoryColor(int depth, SpaceCategory category);
 // else white.
 QColor contrastingTextColor(const QColor& background);
 
+// WCAG's relative luminance of the colour's sRGB components (alpha ignored).
+double relativeLuminance(const QColor& color);
+// The contrast ratio of two opaque colours, 1 to 21.
+double contrastRatio(const QColor& a, const QColor& b);
+// The colour itself when text in it reads on the background with at least
+// the contrast small text needs (4.5:1); else the first mix towards black (on
+// a light background) or white (on a dark one), in steps of 5 %, that does.
+QColor legibleOn(const QColor& foreground, const QColor& background);
+
 // The fill of a capacity bar: the accent's dark green, amber when space is
 // low, red when it is critical.
 QColor capacityColor(FreeSpaceLevel level);
@@ -66,9 +75,22 @@ public:
     static QColor mapHeatColor() { return orange(); }
     static QColor mapNeutralColor() { return grey(); }
 
+    // The capsule behind a tag: its colour at 16 %.
+    static QColor tagWash(const QColor& color);
+    // The words and symbol of a tag: its colour, made legible on its wash over
+    // the page background.
+    static QColor tagForeground(const QColor& color, const QColor& pageBackground);
+    // The track of a capacity bar: the secondary text colour at 18 %.
+    static QColor capacityTrack(const QColor& secondaryText);
+
     // For QML, which names categories by their raw values ("developer"); an
     // unknown name reads as other.
     Q_INVOKABLE QColor categoryColorNamed(int depth, const QString& category) const;
+    Q_INVOKABLE QColor tagWashOf(const QColor& color) const { return tagWash(color); }
+    Q_INVOKABLE QColor tagForegroundOf(const QColor& color, const QColor& pageBackground) const {
+        return tagForeground(color, pageBackground);
+    }
+    Q_INVOKABLE QColor capacityTrackOf(const QColor& secondaryText) const { return capacityTrack(secondaryText); }
 };
 
 } // namespace dustmere::app

@@ -27,8 +27,7 @@ Item {
         objectName: "track"
         anchors.fill: parent
         radius: height / 2
-        color: Qt.rgba(Korvel.colors.textSecondary.r, Korvel.colors.textSecondary.g,
-                       Korvel.colors.textSecondary.b, 0.18)
+        color: AppColors.capacityTrackOf(Korvel.colors.textSecondary)
     }
 
     Rectangle {

@@ -3,7 +3,8 @@ import KorvelUI
 import Dustmere
 
 // A small coloured capsule label: an optional symbol and a word, in `color`
-// on a wash of the same colour.
+// on a wash of the same colour. On a light page the words take a deeper shade
+// of the colour where the colour itself would be too pale to read.
 Item {
     id: root
 
@@ -13,6 +14,7 @@ Item {
 
     readonly property font captionFont: KorvelType.font("caption")
     readonly property real captionPixels: captionFont.pointSize * 96 / 72
+    readonly property color foreground: AppColors.tagForegroundOf(root.color, Korvel.colors.background)
 
     implicitWidth: row.implicitWidth + 12
     implicitHeight: row.implicitHeight + 4
@@ -24,7 +26,7 @@ Item {
         objectName: "capsule"
         anchors.fill: parent
         radius: height / 2
-        color: Qt.rgba(root.color.r, root.color.g, root.color.b, 0.16)
+        color: AppColors.tagWashOf(root.color)
     }
 
     Row {
@@ -38,7 +40,7 @@ Item {
             visible: root.symbol !== ""
             symbol: root.symbol
             pointSize: root.captionPixels * 0.85 // the small symbol scale
-            color: root.color
+            color: root.foreground
         }
         Text {
             objectName: "label"
@@ -49,7 +51,7 @@ Item {
             font.pointSize: root.captionFont.pointSize
             font.letterSpacing: root.captionFont.letterSpacing
             font.weight: Font.DemiBold
-            color: root.color
+            color: root.foreground
             Accessible.ignored: true
         }
     }

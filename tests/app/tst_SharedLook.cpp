@@ -7,6 +7,8 @@
 
 #include "base/ByteSize.h"
 
+#include "KorvelThemeColor.h"
+
 #include "TestHome.h"
 
 #include <QGuiApplication>
@@ -117,6 +119,29 @@ private slots:
         QCOMPARE(contrastingTextColor(QColor()), QColor(Qt::white));
     }
 
+    void tagWordsStayLegibleOnLightAndDarkPages() {
+        QCOMPARE(contrastRatio(Qt::white, Qt::black), 21.0);
+        QCOMPARE(legibleOn(Qt::black, Qt::white), QColor(Qt::black)); // already legible: unchanged
+        using korvel::KorvelThemeColor;
+        for (bool dark : {false, true}) {
+            const QColor page = KorvelThemeColor::systemColor(KorvelThemeColor::Token::background, dark, false);
+            for (const QColor& color : {AppColors::amber(), AppColors::paleGreen(), AppColors::green(),
+                                        AppColors::palette(SpaceCategory::other), AppColors::accent().dark}) {
+                const QColor capsule = mix(page, color, 0.16);
+                const QColor words = AppColors::tagForeground(color, page);
+                QVERIFY2(contrastRatio(words, capsule) >= 4.5, qPrintable(color.name() + (dark ? " dark" : " light")));
+                // Still the same colour, only deeper or lighter.
+                QVERIFY(std::abs(words.hsvHueF() - color.hsvHueF()) < 0.02);
+            }
+        }
+        // Where the colour reads as it is, it stays.
+        const QColor darkPage = KorvelThemeColor::systemColor(KorvelThemeColor::Token::background, true, false);
+        QCOMPARE(AppColors::tagForeground(AppColors::amber(), darkPage), AppColors::amber());
+        QVERIFY(near(AppColors::tagWash(AppColors::red()), rgba(AppColors::red().redF(), AppColors::red().greenF(),
+                                                              AppColors::red().blueF(), 0.16)));
+        QVERIFY(near(AppColors::capacityTrack(Qt::black), rgba(0, 0, 0, 0.18)));
+    }
+
     void safetyLabels() {
         struct Row {
             SafetyLevel level;
@@ -221,7 +246,10 @@ private slots:
         QVERIFY(child(symbol.get(), "symbol")->isVisible());
         auto* label = child(plain.get(), "label");
         QCOMPARE(label->property("text").toString(), QStringLiteral("Review"));
-        QCOMPARE(label->property("color").value<QColor>(), AppColors::amber());
+        const QColor page = korvel::KorvelThemeColor::systemColor(korvel::KorvelThemeColor::Token::background, false, false);
+        QCOMPARE(label->property("color").value<QColor>().name(QColor::HexArgb),
+                 AppColors::tagForeground(AppColors::amber(), page).name(QColor::HexArgb));
+        QCOMPARE(child(symbol.get(), "symbol")->property("color"), child(symbol.get(), "label")->property("color"));
         QCOMPARE(plain->implicitWidth(), label->implicitWidth() + 12);
         QCOMPARE(plain->implicitHeight(), label->implicitHeight() + 4);
         QVERIFY(symbol->implicitWidth() > plain->implicitWidth());

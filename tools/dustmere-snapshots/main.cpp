@@ -1,0 +1,97 @@
+// Renders the app's components, one scene per file in scenes/, to PNG files in
+// the light and the dark scheme so they can be looked at:
+//   dustmere-snapshots --out <folder> [Name …]
+// A scene is a QML file named <Name>Scene.qml whose root item gives its size
+// as implicitWidth and implicitHeight.
+#include "KorvelAppearance.h"
+#include "KorvelSnapshot.h"
+
+#include "base/ByteSize.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(DustmerePlugin)
+Q_IMPORT_QML_PLUGIN(KorvelUIPlugin)
+
+namespace {
+
+const QString sceneFolder = QStringLiteral(":/dustmere-snapshots/scenes");
+const QString sceneSuffix = QStringLiteral("Scene.qml");
+
+// The size a scene asks for, read from an instance made for that purpose.
+QSize sceneSize(QQmlComponent& component) {
+    std::unique_ptr<QObject> object(component.create());
+    const auto* item = qobject_cast<QQuickItem*>(object.get());
+    if (!item) {
+        return {};
+    }
+    return QSize(qRound(item->implicitWidth()), qRound(item->implicitHeight()));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QGuiApplication application(argc, argv);
+    application.setOrganizationName(QStringLiteral("Korvel"));
+    application.setApplicationName(QStringLiteral("dustmere-snapshots"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders the Dustmere components to PNG files."));
+    parser.addHelpOption();
+    const QCommandLineOption outOption({QStringLiteral("o"), QStringLiteral("out")},
+                                       QStringLiteral("Folder for the PNG files (else the KorvelSnapshots setting)."),
+                                       QStringLiteral("folder"));
+    parser.addOption(outOption);
+    parser.addPositionalArgument(QStringLiteral("names"), QStringLiteral("Scenes to render (all when none)."),
+                                 QStringLiteral("[Name …]"));
+    parser.process(application);
+
+    const QString folder = parser.isSet(outOption) ? parser.value(outOption)
+                                                   : korvel::KorvelSnapshot::outputDirectory().value_or(QString());
+    if (folder.isEmpty()) {
+        std::fputs("dustmere-snapshots: give --out <folder> or set KorvelSnapshots\n", stderr);
+        return 2;
+    }
+    QDir().mkpath(folder);
+    // Sizes read the same on every machine.
+    dustmere::ByteSize::setLocale(dustmere::FormatLocale::named("en_US"));
+    korvel::KorvelAppearance::shared().setSystemDarkOverride(false);
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    // The snapshot frame needs the design module's types even for a scene
+    // that does not import it.
+    QQmlComponent designModule(&engine);
+    designModule.setData("import QtQml\nimport KorvelUI\nQtObject {}", QUrl());
+    std::unique_ptr<QObject>(designModule.create());
+    const QStringList wanted = parser.positionalArguments();
+    int failures = 0;
+    for (const QString& file : QDir(sceneFolder).entryList({QLatin1Char('*') + sceneSuffix}, QDir::Files, QDir::Name)) {
+        const QString name = file.chopped(sceneSuffix.size());
+        if (!wanted.isEmpty() && !wanted.contains(name)) {
+            continue;
+        }
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc") + sceneFolder + QLatin1Char('/') + file));
+        const QSize size = sceneSize(component);
+        if (component.isError() || size.isEmpty()) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(file),
+                         component.isError() ? qPrintable(component.errorString()) : "no implicit size");
+            ++failures;
+            continue;
+        }
+        korvel::KorvelSnapshot::renderLightAndDark(component, name, folder, name, size.width(), size.height());
+    }
+    for (const QString& file : QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
+        std::printf("%s\n", qPrintable(QDir(folder).filePath(file)));
+    }
+    return failures == 0 ? 0 : 1;
+}
