@@ -25,6 +25,19 @@ std::optional<FileStat> statOfOpen(int fd) {
     return FileStat::fromStatx(status);
 }
 
+int changeModeOf(int fd, mode_t mode) {
+    if (::fchmod(fd, mode) == 0) {
+        return 0;
+    }
+    if (errno != EBADF) {
+        return -errno;
+    }
+    // A descriptor opened with O_PATH takes no fchmod; its /proc link leads to
+    // the very same inode, never to whatever has its name now.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return result(::chmod(self.c_str(), mode));
+}
+
 } // namespace
 
 const TrashSystemCalls& TrashSystemCalls::real() {
@@ -42,6 +55,7 @@ const TrashSystemCalls& TrashSystemCalls::real() {
             return result(::linkat(fromFd, from, toFd, to, 0));
         },
         .unlink = [](int fd, const char* name, int flags) { return result(::unlinkat(fd, name, flags)); },
+        .changeMode = changeModeOf,
     };
     return calls;
 }

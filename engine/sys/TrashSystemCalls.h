@@ -26,6 +26,8 @@ struct TrashSystemCalls {
     std::function<int(int fromFd, const char* from, int toFd, const char* to, unsigned flags)> rename;
     std::function<int(int fromFd, const char* from, int toFd, const char* to)> link;
     std::function<int(int directoryFd, const char* name, int flags)> unlink;
+    // Sets the permission bits of an open descriptor (an O_PATH one too).
+    std::function<int(int fd, mode_t mode)> changeMode;
 
     static const TrashSystemCalls& real();
 };

@@ -61,6 +61,40 @@ std::vector<TrashItem> BatchTrasher::prepare(std::span<const TrashItem> items) {
     return prepared;
 }
 
+void BatchTrasher::process(const TrashItem& item, TrashReport& report) const {
+    std::optional<std::string> refusal;
+    TrashMoveResult result;
+    // A check or a move that throws fails this item only: thrown on a worker
+    // thread it would end the program, and with it every other item.
+    try {
+        refusal = precondition_ ? precondition_(item) : std::nullopt;
+        if (!refusal) {
+            result = trash_(item.url);
+        }
+    } catch (...) {
+        report.failures.push_back({item.url, std::string(unexpectedErrorMessage)});
+        return;
+    }
+    if (refusal) {
+        report.failures.push_back({item.url, std::move(*refusal)});
+        report.vetoedIDs.insert(item.id());
+        return;
+    }
+    if (!result.moved) {
+        report.failures.push_back({item.url, std::move(result.error)});
+        return;
+    }
+    report.moved.push_back(item);
+    if (result.location) {
+        std::string location = normalizePath(*result.location);
+        // The identity is read where the item went, never where it stood.
+        if (std::optional<TrashIdentity> identity = TrashIdentity::read(location)) {
+            report.trashedIdentities.emplace(item.id(), *identity);
+        }
+        report.trashedLocations.emplace(item.id(), std::move(location));
+    }
+}
+
 TrashReport BatchTrasher::run(std::span<const TrashItem> items, TrashProgress& progress, std::stop_token stop) const {
     TrashReport report;
     const std::vector<TrashItem> prepared = prepare(items);
@@ -75,24 +109,7 @@ TrashReport BatchTrasher::run(std::span<const TrashItem> items, TrashProgress& p
             break;
         }
         progress.setCurrentName(std::string(lastPathComponent(item.url)));
-
-        if (std::optional<std::string> refusal = precondition_ ? precondition_(item) : std::nullopt) {
-            report.failures.push_back({item.url, std::move(*refusal)});
-            report.vetoedIDs.insert(item.id());
-        } else if (TrashMoveResult result = trash_(item.url); !result.moved) {
-            report.failures.push_back({item.url, std::move(result.error)});
-        } else {
-            report.moved.push_back(item);
-            if (result.location) {
-                std::string location = normalizePath(*result.location);
-                // The identity is read where the item went, never where it stood.
-                if (std::optional<TrashIdentity> identity = TrashIdentity::read(location)) {
-                    report.trashedIdentities.emplace(item.id(), *identity);
-                }
-                report.trashedLocations.emplace(item.id(), std::move(location));
-            }
-        }
-
+        process(item, report);
         progress.setDone(i + 1);
         if ((i + 1) % 16 == 0) {
             std::this_thread::yield();

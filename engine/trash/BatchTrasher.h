@@ -25,6 +25,11 @@ public:
     // A text refuses the item (it is reported as a failure and as vetoed).
     using Precondition = std::function<std::optional<std::string>(const TrashItem& item)>;
 
+    // The failure of an item whose move or check broke off with an error of
+    // the program's own rather than a refusal or a failed move.
+    static constexpr std::string_view unexpectedErrorMessage =
+        "An unexpected error kept it from being moved.";
+
     explicit BatchTrasher(TrashFunction trash = defaultTrash, Precondition precondition = {});
 
     // The freedesktop.org Trash of the item's volume.
@@ -35,10 +40,14 @@ public:
     static std::vector<TrashItem> prepare(std::span<const TrashItem> items);
 
     // Blocks; stops before the next item once `stop` is requested and still
-    // gives a complete report.
+    // gives a complete report. Never throws for an item: whatever goes wrong
+    // with one is that item's failure.
     TrashReport run(std::span<const TrashItem> items, TrashProgress& progress, std::stop_token stop = {}) const;
 
 private:
+    // Checks and moves one item, and notes in the report how that went.
+    void process(const TrashItem& item, TrashReport& report) const;
+
     TrashFunction trash_;
     Precondition precondition_;
 };

@@ -143,9 +143,9 @@ std::optional<OpenTrash> openVolumeTrash(const FreedesktopTrash::Environment& en
 // Whether the item lies on the mount of the home Trash. Without a mount
 // table, the devices decide.
 bool onHomeTrashMount(const FreedesktopTrash::Environment& env, const std::vector<MountEntry>& mounts,
-                      const std::string& itemPath, const FileStat& item) {
+                      const std::string& realItemPath, const FileStat& item) {
     const std::string homeTrash = resolvingSymlinks(env.homeTrash);
-    std::optional<MountEntry> itemMount = MountTable::containing(mounts, resolvingParentSymlinks(itemPath));
+    std::optional<MountEntry> itemMount = MountTable::containing(mounts, realItemPath);
     std::optional<MountEntry> homeMount = MountTable::containing(mounts, homeTrash);
     if (itemMount && homeMount) {
         return itemMount->mountId == homeMount->mountId;
@@ -184,13 +184,19 @@ TrashMoveResult FreedesktopTrash::moveToTrash(const std::string& path) const {
     }
 
     const std::vector<MountEntry> mounts = env_.mounts ? env_.mounts() : std::vector<MountEntry>{};
+    // Where the item really is: its parent folders may be links (a volume
+    // reached through a linked folder), while the item itself is never followed.
+    const std::string real = resolvingParentSymlinks(item);
     std::optional<OpenTrash> trash;
-    if (onHomeTrashMount(env_, mounts, item, *stat)) {
+    if (onHomeTrashMount(env_, mounts, real, *stat)) {
         trash = openHomeTrash(env_);
     } else {
-        std::optional<MountEntry> mount = MountTable::containing(mounts, resolvingParentSymlinks(item));
-        if (!mount || mount->mountPoint == item) {
+        std::optional<MountEntry> mount = MountTable::containing(mounts, real);
+        if (!mount) {
             return TrashMoveResult::failed(std::string(noTrashMessage));
+        }
+        if (!isStrictlyInside(real, mount->mountPoint)) {
+            return TrashMoveResult::failed(std::string(mountPointMessage));
         }
         trash = openVolumeTrash(env_, mount->mountPoint);
     }
@@ -205,8 +211,8 @@ TrashMoveResult FreedesktopTrash::moveToTrash(const std::string& path) const {
     if (trash->topDirectory.empty()) {
         info.path = item;
     } else {
-        const std::string real = resolvingParentSymlinks(item);
-        info.path = trash->topDirectory == "/" ? real.substr(1) : real.substr(trash->topDirectory.size() + 1);
+        // Relative to the volume's top folder, which strictly holds it.
+        info.path = real.substr(trash->topDirectory == "/" ? 1 : trash->topDirectory.size() + 1);
     }
     info.deletionDate = TrashInfo::localDate(env_.now());
     const std::string text = info.text();

@@ -35,6 +35,8 @@ public:
         "It is on a different volume from its Trash, and Dustmere moves items without copying them.";
     static constexpr std::string_view noTrashMessage = "Its volume has no Trash folder that Dustmere can use.";
     static constexpr std::string_view nameTakenMessage = "Something else has taken its name meanwhile.";
+    static constexpr std::string_view mountPointMessage =
+        "It is the top folder of a mounted volume, which can't be moved to the Trash.";
 
     // The user's own Trash, mounts and system calls.
     FreedesktopTrash();

@@ -1,7 +1,6 @@
 #include "trash/TrashEmptier.h"
 
 #include "base/Paths.h"
-#include "scan/DiskScanner.h"
 #include "trash/FreedesktopTrash.h"
 #include "trash/TrashFolders.h"
 
@@ -16,10 +15,11 @@ namespace {
 
 using trashfolders::OpenFolder;
 
-// A Trash folder opened for emptying: its files/ folder, and its info/
-// folder when there is one.
+// A Trash folder opened for listing or emptying, with its files/ and info/
+// folders where it has them.
 struct OpenBin {
-    OpenFolder files;
+    OpenFolder folder;
+    std::optional<OpenFolder> files;
     std::optional<OpenFolder> info;
 };
 
@@ -41,19 +41,74 @@ std::optional<std::vector<std::string>> listFolder(const std::string& folder) {
     return paths;
 }
 
-std::optional<OpenBin> openBinFolders(const TrashSystemCalls& calls, OpenFolder bin, uint32_t userID) {
-    std::optional<OpenFolder> files = trashfolders::openOwnedFolder(calls, bin, "files", userID, false);
-    if (!files) {
+// The bin's Trash folder itself, opened and checked: a real folder of the
+// user's, and for a volume reached from its top folder without any link.
+std::optional<OpenFolder> openBinFolder(const TrashEmptier::Environment& env, const TrashBin& bin) {
+    const std::string url = normalizePath(bin.url);
+    if (bin.isHome) {
+        // The data folder may lie behind links the user set up; the Trash
+        // folder itself must be a real folder of the user's.
+        FileDescriptor fd(env.calls.files.openDirectory(AT_FDCWD, url.c_str()));
+        std::optional<FileStat> stat = fd ? env.calls.statOpen(fd.get()) : std::nullopt;
+        if (!stat || !stat->isDirectory || stat->uid != env.userID) {
+            return std::nullopt;
+        }
+        return OpenFolder{std::move(fd), *stat};
+    }
+    FileDescriptor topFd(trashfolders::openWithoutLinks(env.calls, bin.volumeRoot));
+    std::optional<FileStat> topStat = topFd ? env.calls.statOpen(topFd.get()) : std::nullopt;
+    if (!topStat) {
         return std::nullopt;
     }
-    return OpenBin{std::move(*files), trashfolders::openOwnedFolder(calls, bin, "info", userID, false)};
+    OpenFolder top{std::move(topFd), *topStat};
+    const std::string uid = std::to_string(env.userID);
+    if (lastPathComponent(url) != uid) {
+        const std::string name = ".Trash-" + uid;
+        return trashfolders::openOwnedFolder(env.calls, top, name.c_str(), env.userID, false);
+    }
+    // $topdir/.Trash/$uid: .Trash is shared, sticky and on the volume.
+    FileDescriptor sharedFd(env.calls.files.openDirectory(top.fd.get(), ".Trash"));
+    std::optional<FileStat> shared = sharedFd ? env.calls.statOpen(sharedFd.get()) : std::nullopt;
+    if (!shared || !shared->isDirectory || !(shared->mode & S_ISVTX) || !trashfolders::onSameMount(*shared, *topStat)) {
+        return std::nullopt;
+    }
+    OpenFolder sharedFolder{std::move(sharedFd), *shared};
+    return trashfolders::openOwnedFolder(env.calls, sharedFolder, uid.c_str(), env.userID, false);
+}
+
+// files/ or info/ of an open bin: absent when missing, nothing at all (the
+// bin is refused) when it is there but not a real folder of the user's on the
+// bin's own mount.
+std::optional<std::optional<OpenFolder>> openBinPart(const TrashEmptier::Environment& env, const OpenFolder& bin,
+                                                     const char* name) {
+    if (!env.calls.files.statAt(bin.fd.get(), name)) {
+        return std::optional<OpenFolder>();
+    }
+    std::optional<OpenFolder> part = trashfolders::openOwnedFolder(env.calls, bin, name, env.userID, false);
+    if (!part) {
+        return std::nullopt;
+    }
+    return part;
+}
+
+std::optional<OpenBin> openBin(const TrashEmptier::Environment& env, const TrashBin& bin) {
+    std::optional<OpenFolder> folder = openBinFolder(env, bin);
+    if (!folder) {
+        return std::nullopt;
+    }
+    auto files = openBinPart(env, *folder, "files");
+    auto info = openBinPart(env, *folder, "info");
+    if (!files || !info) {
+        return std::nullopt;
+    }
+    return OpenBin{std::move(*folder), std::move(*files), std::move(*info)};
 }
 
 } // namespace
 
 TrashEmptier::TrashEmptier()
     : env_{FreedesktopTrash::defaultHomeTrash(), currentUserID(), TrashSystemCalls::real(), listFolder,
-           [](const std::string& path) { return DiskScanner(ScanOptions()).totalSize(path).value_or(0); }} {}
+           [](const std::string& path) { return trashfolders::measureEntry(TrashSystemCalls::real(), path); }} {}
 
 TrashEmptier::TrashEmptier(Environment environment) : env_(std::move(environment)) {}
 
@@ -80,17 +135,18 @@ bool TrashEmptier::isTrashFolder(const TrashBin& bin) const {
 TrashSummary TrashEmptier::summarize(std::span<const TrashBin> bins) const {
     TrashSummary summary;
     for (const TrashBin& bin : bins) {
-        std::optional<FileStat> stat = env_.calls.files.lstat(bin.url);
-        if (!stat) {
+        if (!env_.calls.files.lstat(bin.url)) {
             if (bin.isHome) {
                 summary.bins.emplace_back(bin, std::vector<std::string>{}, 0, std::map<std::string, int64_t>{}, false);
             }
             continue;
         }
-        const bool hasFiles = env_.calls.files.lstat(bin.filesFolder()).has_value();
+        // A bin that is not a real Trash folder of the user's, or whose
+        // files/ or info/ is not, is not listed either.
+        std::optional<OpenBin> opened = isTrashFolder(bin) ? openBin(env_, bin) : std::nullopt;
         std::optional<std::vector<std::string>> listed;
-        if (stat->isDirectory && !stat->isSymlink) {
-            listed = hasFiles ? env_.list(bin.filesFolder()) : std::vector<std::string>{};
+        if (opened) {
+            listed = opened->files ? env_.list(bin.filesFolder()) : std::vector<std::string>{};
         }
         if (!listed) {
             summary.bins.emplace_back(bin, std::vector<std::string>{}, 0, std::map<std::string, int64_t>{}, true);
@@ -128,44 +184,10 @@ EmptyTrashReport TrashEmptier::empty(std::span<const TrashBinContents> contents,
 
     // Each bin is opened once, on its first item, and checked on the way.
     std::map<std::string, std::optional<OpenBin>> opened;
-    auto openBin = [&](const TrashBin& bin) -> const std::optional<OpenBin>& {
+    auto openBinOnce = [&](const TrashBin& bin) -> const std::optional<OpenBin>& {
         auto [slot, isNew] = opened.try_emplace(normalizePath(bin.url));
-        if (!isNew || !isTrashFolder(bin)) {
-            return slot->second;
-        }
-        std::optional<OpenFolder> folder;
-        if (bin.isHome) {
-            // The data folder may lie behind links the user set up; the Trash
-            // folder itself must be a real folder of the user's.
-            FileDescriptor fd(env_.calls.files.openDirectory(AT_FDCWD, slot->first.c_str()));
-            std::optional<FileStat> stat = fd ? env_.calls.statOpen(fd.get()) : std::nullopt;
-            if (stat && stat->isDirectory && stat->uid == env_.userID) {
-                folder = OpenFolder{std::move(fd), *stat};
-            }
-        } else {
-            FileDescriptor topFd(trashfolders::openWithoutLinks(env_.calls, bin.volumeRoot));
-            std::optional<FileStat> topStat = topFd ? env_.calls.statOpen(topFd.get()) : std::nullopt;
-            if (topStat) {
-                OpenFolder top{std::move(topFd), *topStat};
-                const std::string uid = std::to_string(env_.userID);
-                if (lastPathComponent(slot->first) == uid) {
-                    // $topdir/.Trash/$uid: .Trash is shared, sticky and on the volume.
-                    FileDescriptor sharedFd(env_.calls.files.openDirectory(top.fd.get(), ".Trash"));
-                    std::optional<FileStat> shared = sharedFd ? env_.calls.statOpen(sharedFd.get()) : std::nullopt;
-                    if (shared && shared->isDirectory && (shared->mode & S_ISVTX) &&
-                        trashfolders::onSameMount(*shared, *topStat)) {
-                        OpenFolder sharedFolder{std::move(sharedFd), *shared};
-                        folder = trashfolders::openOwnedFolder(env_.calls, sharedFolder, uid.c_str(), env_.userID,
-                                                               false);
-                    }
-                } else {
-                    const std::string name = ".Trash-" + uid;
-                    folder = trashfolders::openOwnedFolder(env_.calls, top, name.c_str(), env_.userID, false);
-                }
-            }
-        }
-        if (folder) {
-            slot->second = openBinFolders(env_.calls, std::move(*folder), env_.userID);
+        if (isNew && isTrashFolder(bin)) {
+            slot->second = openBin(env_, bin);
         }
         return slot->second;
     };
@@ -185,11 +207,12 @@ EmptyTrashReport TrashEmptier::empty(std::span<const TrashBinContents> contents,
 
         const std::optional<OpenBin>* open = nullptr;
         if (parentPath(path) == bin->bin.filesFolder() && name != "/") {
-            open = &openBin(bin->bin);
+            open = &openBinOnce(bin->bin);
         }
-        if (!open || !*open) {
+        if (!open || !*open || !(*open)->files) {
             report.failures.push_back({path, std::string(refusalMessage)});
-        } else if (std::optional<std::string> error = trashfolders::removeEntry(env_.calls, (*open)->files, name.c_str())) {
+        } else if (std::optional<std::string> error =
+                       trashfolders::removeEntry(env_.calls, *(*open)->files, name.c_str(), env_.userID)) {
             report.failures.push_back({path, std::move(*error)});
         } else {
             auto size = bin->itemSizes.find(path);

@@ -1,6 +1,7 @@
 #include "trash/TrashFolders.h"
 
 #include "base/Paths.h"
+#include "trash/FolderTreeWalk.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,15 +9,16 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <set>
 #include <utility>
 #include <vector>
 
 namespace dustmere::trashfolders {
 namespace {
 
-constexpr std::string_view otherMountMessage = "It holds another mounted volume, which Dustmere leaves alone.";
-
-std::optional<std::string> removeFolderContents(const TrashSystemCalls& calls, const OpenFolder& folder);
+std::optional<std::string> errorUnlessGone(int result) {
+    return result == 0 || result == -ENOENT ? std::nullopt : std::optional<std::string>(systemErrorText(result));
+}
 
 } // namespace
 
@@ -102,62 +104,79 @@ int moveWithoutReplacing(const TrashSystemCalls& calls, int fromFd, const char* 
     return moved;
 }
 
-namespace {
-
-std::optional<std::string> removeFolderContents(const TrashSystemCalls& calls, const OpenFolder& folder) {
-    std::optional<std::vector<DirectoryEntry>> entries = readDirectoryEntries(calls.files, folder.fd.get());
-    if (!entries) {
-        return std::string("Its contents can't be read.");
-    }
-    std::optional<std::string> firstError;
-    for (const DirectoryEntry& entry : *entries) {
-        std::optional<std::string> error;
-        // What the listing calls a file is unlinked at once; only folders
-        // (and entries of unknown type) need a closer look.
-        int unlinked = entry.type == DT_DIR || entry.type == DT_UNKNOWN ? -EISDIR
-                                                                        : calls.unlink(folder.fd.get(), entry.name.c_str(), 0);
-        if (unlinked == -EISDIR) {
-            error = removeEntry(calls, folder, entry.name.c_str());
-        } else if (unlinked < 0 && unlinked != -ENOENT) {
-            error = systemErrorText(unlinked);
-        }
-        if (error && !firstError) {
-            firstError = std::move(error);
-        }
-    }
-    return firstError;
-}
-
-} // namespace
-
-std::optional<std::string> removeEntry(const TrashSystemCalls& calls, const OpenFolder& parent, const char* name) {
+std::optional<std::string> removeEntry(const TrashSystemCalls& calls, const OpenFolder& parent, const char* name,
+                                       uint32_t userID) {
     std::optional<FileStat> stat = calls.files.statAt(parent.fd.get(), name);
     if (!stat) {
         return std::string("It can't be read.");
     }
     if (!stat->isDirectory) {
-        int removed = calls.unlink(parent.fd.get(), name, 0);
-        return removed == 0 ? std::nullopt : std::optional<std::string>(systemErrorText(removed));
+        return errorUnlessGone(calls.unlink(parent.fd.get(), name, 0));
     }
-    if (stat->isMountRoot || !onSameMount(*stat, parent.stat)) {
-        return std::string(otherMountMessage);
+    auto visit = [&calls](const OpenFolder& folder, const DirectoryEntry& entry) -> FolderTreeWalk::Step {
+        // What the listing calls a file is unlinked at once; only folders
+        // (and entries of unknown type) need a closer look.
+        if (entry.type != DT_DIR && entry.type != DT_UNKNOWN) {
+            int unlinked = calls.unlink(folder.fd.get(), entry.name.c_str(), 0);
+            if (unlinked != -EISDIR) {
+                return FolderTreeWalk::Step::done(errorUnlessGone(unlinked));
+            }
+        }
+        std::optional<FileStat> stat = calls.files.statAt(folder.fd.get(), entry.name.c_str());
+        if (!stat) {
+            return FolderTreeWalk::Step::done(std::string("It can't be read."));
+        }
+        if (!stat->isDirectory) {
+            return FolderTreeWalk::Step::done(errorUnlessGone(calls.unlink(folder.fd.get(), entry.name.c_str(), 0)));
+        }
+        return FolderTreeWalk::Step::into(*stat);
+    };
+    auto leave = [&calls](const OpenFolder& below, const std::string& folder, bool complete) {
+        return complete ? errorUnlessGone(calls.unlink(below.fd.get(), folder.c_str(), AT_REMOVEDIR)) : std::nullopt;
+    };
+    FolderTreeWalk walk(calls, {.userID = userID, .makeOwnFoldersWritable = true}, visit, leave);
+    return walk.walk(parent, name, *stat);
+}
+
+int64_t measureEntry(const TrashSystemCalls& calls, const std::string& path) {
+    const std::string item = normalizePath(path);
+    if (item == "/") {
+        return 0;
     }
-    FileDescriptor fd(calls.files.openDirectory(parent.fd.get(), name));
-    if (!fd) {
-        return systemErrorText(fd.get());
+    FileDescriptor parentFd(calls.files.openDirectory(AT_FDCWD, parentPath(item).c_str()));
+    std::optional<FileStat> parentStat = parentFd ? calls.statOpen(parentFd.get()) : std::nullopt;
+    const std::string name(lastPathComponent(item));
+    std::optional<FileStat> stat = parentFd ? calls.files.statAt(parentFd.get(), name.c_str()) : std::nullopt;
+    if (!parentStat || !stat) {
+        return 0;
     }
-    // Checked again on the open folder: it may have been swapped since.
-    std::optional<FileStat> opened = calls.statOpen(fd.get());
-    if (!opened || opened->isMountRoot || !onSameMount(*opened, parent.stat)) {
-        return std::string(otherMountMessage);
+    if (stat->isMountRoot || !onSameMount(*stat, *parentStat)) {
+        return 0;
     }
-    OpenFolder folder{std::move(fd), *opened};
-    if (std::optional<std::string> error = removeFolderContents(calls, folder)) {
-        return error;
+    // A link counts as the link itself, whatever it points to.
+    int64_t total = stat->allocated;
+    if (!stat->isDirectory) {
+        return total;
     }
-    folder.fd.reset();
-    int removed = calls.unlink(parent.fd.get(), name, AT_REMOVEDIR);
-    return removed == 0 ? std::nullopt : std::optional<std::string>(systemErrorText(removed));
+    std::set<std::pair<uint64_t, uint64_t>> hardLinksSeen;
+    auto visit = [&](const OpenFolder& folder, const DirectoryEntry& entry) -> FolderTreeWalk::Step {
+        std::optional<FileStat> child = calls.files.statAt(folder.fd.get(), entry.name.c_str());
+        if (!child || child->isMountRoot || !onSameMount(*child, folder.stat)) {
+            return FolderTreeWalk::Step::done();
+        }
+        if (child->isDirectory) {
+            total += child->allocated;
+            return FolderTreeWalk::Step::into(*child);
+        }
+        if (child->linkCount < 2 || hardLinksSeen.emplace(child->device, child->inode).second) {
+            total += child->allocated;
+        }
+        return FolderTreeWalk::Step::done();
+    };
+    auto leave = [](const OpenFolder&, const std::string&, bool) { return std::optional<std::string>(); };
+    // What cannot be read counts as nothing; the measure is what could be seen.
+    FolderTreeWalk(calls, {}, visit, leave).walk(OpenFolder{std::move(parentFd), *parentStat}, name, *stat);
+    return total;
 }
 
 } // namespace dustmere::trashfolders

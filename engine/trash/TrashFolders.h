@@ -39,7 +39,17 @@ std::optional<OpenFolder> openOwnedFolder(const TrashSystemCalls& calls, const O
 int moveWithoutReplacing(const TrashSystemCalls& calls, int fromFd, const char* from, int toFd, const char* to);
 
 // Removes `name` inside the open folder for good, folders with everything in
-// them, never crossing into another mount. Gives the reason on failure.
-std::optional<std::string> removeEntry(const TrashSystemCalls& calls, const OpenFolder& parent, const char* name);
+// them, never following a link and never crossing into another mount, however
+// deep the tree (see FolderTreeWalk). Folders of `userID`'s own that their
+// owner may not write or search get that permission first, as the desktop's
+// Trash does. Gives the reason on failure.
+std::optional<std::string> removeEntry(const TrashSystemCalls& calls, const OpenFolder& parent, const char* name,
+                                       uint32_t userID);
+
+// The allocated bytes of the entry at `path` and of everything inside it,
+// measured as removeEntry would go through it: a link is measured as the link
+// itself, other mounts are left out and a file with several hard links counts
+// once. What cannot be read counts as nothing.
+int64_t measureEntry(const TrashSystemCalls& calls, const std::string& path);
 
 } // namespace dustmere::trashfolders

@@ -9,13 +9,17 @@ namespace dustmere::test {
 
 bool isRoot() { return ::geteuid() == 0; }
 
-std::optional<int> runAsUnprivileged(const std::function<int()>& body) {
-    uid_t uid = 65534;
-    gid_t gid = 65534;
+UnprivilegedUser unprivilegedUser() {
+    UnprivilegedUser user;
     if (const passwd* nobody = ::getpwnam("nobody")) {
-        uid = nobody->pw_uid;
-        gid = nobody->pw_gid;
+        user.uid = nobody->pw_uid;
+        user.gid = nobody->pw_gid;
     }
+    return user;
+}
+
+std::optional<int> runAsUnprivileged(const std::function<int()>& body) {
+    const auto [uid, gid] = unprivilegedUser();
     pid_t child = ::fork();
     if (child < 0) {
         return std::nullopt;

@@ -1,4 +1,5 @@
 #include "sys/FileStat.h"
+#include "sys/MountTable.h"
 
 #include "TestHome.h"
 
@@ -70,18 +71,35 @@ TEST(FileStat, CountsHardLinks) {
 }
 
 TEST(FileStat, TellsAMountRootFromAPlainFolder) {
-    auto root = FileStat::lstat("/");
-    ASSERT_TRUE(root);
+    // "/" need not be a mount root (a container or a chroot): a mount point
+    // comes from the mount table instead, preferably the one holding the
+    // test's own folder. In a chroot that one may be out of sight, and any
+    // listed mount will do.
+    const std::string scratch = fs::canonical(test::currentTestHome().scratch()).string();
+    const std::vector<MountEntry> mounts = MountTable::read();
+    std::optional<MountEntry> holder = MountTable::containing(mounts, scratch);
+    std::optional<MountEntry> mount = holder;
+    for (size_t i = 0; !mount && i < mounts.size(); ++i) {
+        auto point = FileStat::lstat(mounts[i].mountPoint);
+        if (point && point->isDirectory) {
+            mount = MountTable::containing(mounts, mounts[i].mountPoint); // the topmost mount there
+        }
+    }
+    if (!mount) {
+        GTEST_SKIP() << "/proc/self/mountinfo lists no mount point that can be looked at";
+    }
+    auto root = FileStat::lstat(mount->mountPoint);
+    ASSERT_TRUE(root) << mount->mountPoint;
     if (!root->mountId) {
         GTEST_SKIP() << "this kernel reports no mount ids";
     }
-    EXPECT_TRUE(root->isMountRoot);
-    auto scratch = FileStat::lstat(test::currentTestHome().scratch().string());
-    ASSERT_TRUE(scratch);
-    EXPECT_FALSE(scratch->isMountRoot);
-    auto proc = FileStat::lstat("/proc");
-    if (proc && proc->isDirectory) {
-        EXPECT_TRUE(proc->isMountRoot);
-        EXPECT_NE(proc->mountId, root->mountId);
+    EXPECT_TRUE(root->isMountRoot) << mount->mountPoint;
+    EXPECT_EQ(root->mountId, mount->mountId) << mount->mountPoint;
+
+    auto folder = FileStat::lstat(scratch);
+    ASSERT_TRUE(folder);
+    EXPECT_FALSE(folder->isMountRoot);
+    if (holder) {
+        EXPECT_EQ(folder->mountId, holder->mountId);
     }
 }

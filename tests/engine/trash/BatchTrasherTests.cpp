@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 using namespace dustmere;
 
@@ -69,6 +70,36 @@ TEST(BatchTrasher, AVetoAndAFailedMoveNeverStopTheBatch) {
     EXPECT_TRUE(report.trashedIdentities.empty()); // nothing real stands there
     EXPECT_EQ(report.skipped, 0);
     EXPECT_EQ(progress.snapshot(), (TrashProgress::Snapshot{4, 4, "four"}));
+}
+
+TEST(BatchTrasher, NothingThrownForOneItemEscapesTheBatch) {
+    std::vector<TrashItem> items{{"/h/one", 1}, {"/h/two", 2}, {"/h/three", 3}, {"/h/four", 4}};
+    BatchTrasher trasher(
+        [](const std::string& path) {
+            if (path == "/h/two") {
+                std::string().substr(1); // std::out_of_range
+            }
+            if (path == "/h/three") {
+                throw 42; // not even an exception type
+            }
+            return pretendMove(path);
+        },
+        [](const TrashItem& item) -> std::optional<std::string> {
+            if (item.url == "/h/four") {
+                throw std::runtime_error("the check broke");
+            }
+            return std::nullopt;
+        });
+    TrashProgress progress;
+    TrashReport report;
+    ASSERT_NO_THROW(report = trasher.run(items, progress));
+    EXPECT_EQ(urls(report.moved), std::vector<std::string>{"/h/one"});
+    ASSERT_EQ(report.failures.size(), 3u);
+    for (const TrashFailure& failure : report.failures) {
+        EXPECT_EQ(failure.message, BatchTrasher::unexpectedErrorMessage) << failure.url;
+    }
+    EXPECT_TRUE(report.vetoedIDs.empty()); // a broken check is no refusal
+    EXPECT_EQ(progress.snapshot().done, 4);
 }
 
 TEST(BatchTrasher, StoppingPartWayAccountsForEveryItem) {

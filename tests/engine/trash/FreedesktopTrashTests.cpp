@@ -229,6 +229,89 @@ TEST_F(FreedesktopTrashTest, PutBackNeverReplacesWhatAppearedAMomentAgo) {
     EXPECT_TRUE(fs::exists(homeTrash / "info/draft.txt.trashinfo"));
 }
 
+TEST_F(FreedesktopTrashTest, AnInfoFileOfTheSameNameIsNeverOverwritten) {
+    test::writeFile(home / "a/report.pdf", "first");
+    test::writeFile(home / "b/report.pdf", "second");
+    test::writeFile(home / "c/report.pdf", "third");
+    FreedesktopTrash trash(environment());
+    ASSERT_TRUE(trash.moveToTrash((home / "a/report.pdf").string()).moved);
+    const std::string firstInfo = test::readFile(homeTrash / "info/report.pdf.trashinfo");
+
+    // A second item of the same name takes the next name; the first item's
+    // info file stays as it was.
+    EXPECT_EQ(trash.moveToTrash((home / "b/report.pdf").string()).location,
+              (homeTrash / "files/report.2.pdf").string());
+    EXPECT_EQ(test::readFile(homeTrash / "info/report.pdf.trashinfo"), firstInfo);
+
+    // Another program reserves the next name a moment before this one does.
+    TrashSystemCalls calls = TrashSystemCalls::real();
+    const auto realOpen = calls.openFile;
+    const fs::path theirs = homeTrash / "info/report.3.pdf.trashinfo";
+    calls.openFile = [&](int fd, const char* name, int flags, mode_t mode) {
+        if (std::string_view(name) == "report.3.pdf.trashinfo" && !fs::exists(theirs)) {
+            test::writeFile(theirs, "[Trash Info]\nPath=/theirs\nDeletionDate=2025-01-01T00:00:00\n");
+        }
+        return realOpen(fd, name, flags, mode);
+    };
+    EXPECT_EQ(FreedesktopTrash(environment(calls)).moveToTrash((home / "c/report.pdf").string()).location,
+              (homeTrash / "files/report.4.pdf").string());
+    EXPECT_EQ(infoOf(theirs).path, "/theirs");
+    EXPECT_EQ(infoOf(homeTrash / "info/report.4.pdf.trashinfo").path, (home / "c/report.pdf").string());
+}
+
+TEST_F(FreedesktopTrashTest, TheMoveNeverReplacesWhatAppearedJustBeforeIt) {
+    // Something lands in files/ under the reserved name between the check and
+    // the move: with the no-replace move, and with the link the fallback makes.
+    for (bool withoutNoReplace : {false, true}) {
+        SCOPED_TRACE(withoutNoReplace ? "without RENAME_NOREPLACE" : "with RENAME_NOREPLACE");
+        const std::string name = withoutNoReplace ? "second.txt" : "first.txt";
+        const fs::path appeared = homeTrash / "files" / name;
+        TrashSystemCalls calls = TrashSystemCalls::real();
+        const auto realRename = calls.rename;
+        const auto realLink = calls.link;
+        auto plant = [&](const char* to) {
+            if (std::string_view(to) == name && !fs::exists(appeared)) {
+                test::writeFile(appeared, "appeared a moment ago");
+            }
+        };
+        calls.rename = [&](int a, const char* from, int b, const char* to, unsigned flags) {
+            if (withoutNoReplace && (flags & RENAME_NOREPLACE)) {
+                return -EINVAL;
+            }
+            plant(to);
+            return realRename(a, from, b, to, flags);
+        };
+        calls.link = [&](int a, const char* from, int b, const char* to) {
+            plant(to);
+            return realLink(a, from, b, to);
+        };
+        test::writeFile(home / name, "mine");
+        TrashMoveResult result = FreedesktopTrash(environment(calls)).moveToTrash((home / name).string());
+        ASSERT_TRUE(result.moved) << result.error;
+        EXPECT_NE(result.location, appeared.string());
+        EXPECT_EQ(test::readFile(appeared), "appeared a moment ago");
+        EXPECT_EQ(test::readFile(*result.location), "mine");
+        EXPECT_FALSE(fs::exists(homeTrash / "info" / (name + ".trashinfo")));
+    }
+}
+
+TEST_F(FreedesktopTrashTest, AMountPointReachedThroughALinkedFolderFailsAsAnItem) {
+    // The pretend volume is reached through a link to its parent folder: its
+    // path as given is not the mount point's, its real path is.
+    fs::create_directory_symlink(testHome.scratch(), home / "linked");
+    const std::string item = (home / "linked/vol").string();
+    test::writeFile(home / "after.txt", "after");
+    BatchTrasher trasher([&](const std::string& path) { return FreedesktopTrash(environment()).moveToTrash(path); });
+    TrashProgress progress;
+    TrashReport report;
+    ASSERT_NO_THROW(report = trasher.run(std::vector<TrashItem>{{item, 1}, {(home / "after.txt").string(), 1}}, progress));
+    ASSERT_EQ(report.failures.size(), 1u);
+    EXPECT_EQ(report.failures[0].url, item);
+    EXPECT_EQ(report.failures[0].message, FreedesktopTrash::mountPointMessage);
+    EXPECT_EQ(report.moved.size(), 1u);
+    EXPECT_TRUE(fs::is_directory(volume));
+}
+
 TEST_F(FreedesktopTrashTest, ASweepComesBackAfterItsIdentityIsChecked) {
     test::writeFile(home / "Projects/app/build/out.o", "object");
     test::writeFile(home / "Projects/app/build/log.txt", "log");

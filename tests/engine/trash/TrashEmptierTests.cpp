@@ -2,13 +2,22 @@
 #include "trash/FreedesktopTrash.h"
 #include "trash/TrashEmptier.h"
 
+#include "base/Paths.h"
+#include "sys/FileDescriptor.h"
+
 #include "TestHome.h"
+#include "Unprivileged.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 using namespace dustmere;
 namespace fs = std::filesystem;
@@ -31,10 +40,11 @@ protected:
 
     void SetUp() override { fs::create_directories(volume); }
 
-    TrashEmptier emptier(TrashSystemCalls calls = TrashSystemCalls::real(), std::optional<uint32_t> user = {}) const {
+    TrashEmptier emptier(TrashSystemCalls calls = TrashSystemCalls::real(), std::optional<uint32_t> user = {},
+                         std::optional<fs::path> trash = {}) const {
         TrashEmptier real;
         TrashEmptier::Environment env = real.environment();
-        env.homeTrash = homeTrash.string();
+        env.homeTrash = trash.value_or(homeTrash).string();
         env.userID = user.value_or(uid);
         env.calls = std::move(calls);
         return TrashEmptier(env);
@@ -54,6 +64,77 @@ protected:
         TrashProgress progress;
         return e.empty(summary.bins, progress);
     }
+
+    FreedesktopTrash mover(const fs::path& trash, uint32_t user) const {
+        std::vector<MountEntry> mounts{{1, 0, "/", "ext4", "/dev/root"}};
+        return FreedesktopTrash({trash.string(), user, [mounts] { return mounts; }, TrashSystemCalls::real(),
+                                 [] { return std::chrono::system_clock::now(); }});
+    }
+};
+
+mode_t modeOf(const fs::path& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// Makes `top`/d/d/…/d, `depth` folders deep, with a file at the bottom. The
+// paths are far longer than PATH_MAX, so everything goes relative to open folders.
+void makeChain(const fs::path& top, int depth) {
+    fs::create_directories(top);
+    FileDescriptor current(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (int level = 1; level < depth; ++level) {
+        ASSERT_EQ(::mkdirat(current.get(), "d", 0755), 0) << "level " << level;
+        current.reset(::openat(current.get(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(current) << "level " << level;
+    }
+    FileDescriptor bottom(::openat(current.get(), "bottom", O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    ASSERT_EQ(::write(bottom.get(), "x", 1), 1);
+}
+
+// Whatever is left of a chain made by makeChain is cut into pieces a thousand
+// levels deep, which the ordinary removal of the test's home can take.
+void cutChain(const fs::path& top) {
+    FileDescriptor topFd(::open(top.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor current(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (int level = 1; current; ++level) {
+        FileDescriptor next(::openat(current.get(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (next && level % 1000 == 0) {
+            const std::string piece = "piece-" + std::to_string(level);
+            ::renameat(current.get(), "d", topFd.get(), piece.c_str());
+        }
+        current = std::move(next);
+    }
+}
+
+// Runs `body` on a thread with a small stack, as a worker thread may have.
+void onSmallStack(const std::function<void()>& body) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 1 << 20);
+    pthread_t thread;
+    auto run = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+// Lowers the soft limit of open descriptors for one scope.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(rlim_t limit) {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = std::min(limit, saved_.rlim_cur);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+
+private:
+    rlimit saved_{};
 };
 
 } // namespace
@@ -293,6 +374,287 @@ TEST_F(TrashEmptierTest, AFailedRemovalIsReportedAndTheRestGoesOn) {
     EXPECT_EQ(report.failures[0].message, "Permission denied");
     EXPECT_EQ(report.removedCount, 1);
     EXPECT_TRUE(fs::exists(homeTrash / "info/a.trashinfo"));
+}
+
+TEST_F(TrashEmptierTest, ALinkIsMeasuredAsItselfAndNeverFollowed) {
+    // A big folder outside the Trash, reached from it only through links.
+    const fs::path big = testHome.scratch() / "big";
+    test::writeFile(big / "data.bin", std::string(2'000'000, 'x'));
+    trashFile(homeTrash, "placeholder");
+    fs::remove(homeTrash / "files/placeholder");
+    fs::create_directory_symlink(big, homeTrash / "files/placeholder");
+    fs::create_directories(homeTrash / "files/folder");
+    fs::create_directory_symlink(big, homeTrash / "files/folder/inner-link");
+    fs::create_symlink("/", homeTrash / "files/root-link");
+
+    TrashEmptier e = emptier();
+    TrashSummary summary = e.summarize(std::vector<TrashBin>{homeBin()});
+    ASSERT_EQ(summary.itemCount(), 3u);
+    struct stat link {};
+    ASSERT_EQ(::lstat((homeTrash / "files/placeholder").c_str(), &link), 0);
+    EXPECT_EQ(summary.bins[0].itemSizes.at((homeTrash / "files/placeholder").string()), link.st_blocks * 512);
+    EXPECT_LT(summary.bins[0].itemSizes.at((homeTrash / "files/folder").string()), 100'000);
+    EXPECT_LT(summary.totalSize(), 100'000) << "a link was followed";
+
+    TrashProgress progress;
+    EmptyTrashReport report = e.empty(summary.bins, progress);
+    EXPECT_EQ(report.removedCount, 3);
+    EXPECT_EQ(report.removedBytes, summary.totalSize()); // the freed figure counts no target either
+    EXPECT_EQ(fs::file_size(big / "data.bin"), 2'000'000u);
+}
+
+TEST_F(TrashEmptierTest, EmptiesReadOnlyAndLockedFoldersOfTheUsersOwn) {
+    // A module cache is laid out read-only; someone locked a folder for good.
+    // Run as an unprivileged user: as root, permissions deny nothing.
+    const test::UnprivilegedUser nobody = test::unprivilegedUser();
+    const fs::path home = testHome.scratch() / "nobody";
+    const fs::path trash = home / "Trash";
+    trashFile(trash, "modcache");
+    fs::remove(trash / "files/modcache");
+    test::writeFile(trash / "files/modcache/pkg@v1.2/sub/b.go", "package b");
+    test::writeFile(trash / "files/modcache/pkg@v1.2/a.go", "package a");
+    test::writeFile(trash / "files/modcache/locked/inner/file", "x");
+    trashFile(trash, "mixed");
+    fs::remove(trash / "files/mixed");
+    test::writeFile(trash / "files/mixed/roots/file", "not the user's to delete");
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home)) {
+        if (!entry.path().string().starts_with((trash / "files/mixed/roots").string())) {
+            ASSERT_EQ(::lchown(entry.path().c_str(), nobody.uid, nobody.gid), 0);
+        }
+    }
+    ASSERT_EQ(::chown(home.c_str(), nobody.uid, nobody.gid), 0);
+    for (const char* folder : {"modcache/pkg@v1.2/sub", "modcache/pkg@v1.2", "modcache/locked/inner"}) {
+        ::chmod((trash / "files" / folder).c_str(), 0555);
+    }
+    ::chmod((trash / "files/modcache/locked").c_str(), 0000);
+    ::chmod((trash / "files/mixed/roots").c_str(), 0555); // root's own: never touched
+    ::chmod(testHome.root().c_str(), 0755);
+    ::chmod(testHome.scratch().c_str(), 0755);
+
+    std::optional<int> status = test::runAsUnprivileged([&] {
+        TrashEmptier::Environment env = TrashEmptier().environment();
+        env.homeTrash = trash.string();
+        env.userID = static_cast<uint32_t>(::getuid());
+        TrashEmptier e(env);
+        TrashSummary summary = e.summarize(std::vector<TrashBin>{{trash.string(), "Home", true, {}}});
+        TrashProgress progress;
+        EmptyTrashReport report = e.empty(summary.bins, progress);
+        if (report.removedItems != std::vector<std::string>{(trash / "files/modcache").string()}) {
+            return 1;
+        }
+        if (report.failures.size() != 1 || report.failures[0].url != (trash / "files/mixed").string() ||
+            report.failures[0].message != "Permission denied") {
+            return 2;
+        }
+        return 0;
+    });
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0);
+    EXPECT_FALSE(fs::exists(trash / "files/modcache"));
+    EXPECT_FALSE(fs::exists(trash / "info/modcache.trashinfo"));
+    EXPECT_TRUE(fs::exists(trash / "files/mixed/roots/file"));
+    EXPECT_EQ(modeOf(trash / "files/mixed/roots"), 0555u);
+}
+
+TEST_F(TrashEmptierTest, NeverChangesThePermissionsOfWhatTheUserDoesNotOwn) {
+    trashFile(homeTrash, "item");
+    fs::remove(homeTrash / "files/item");
+    test::writeFile(homeTrash / "files/item/mine/a", "a");
+    test::writeFile(homeTrash / "files/item/theirs/b", "b");
+    ASSERT_EQ(::chown((homeTrash / "files/item/theirs").c_str(), 4242, 4242), 0);
+    ::chmod((homeTrash / "files/item/mine").c_str(), 0555);
+    ::chmod((homeTrash / "files/item/theirs").c_str(), 0555);
+
+    TrashSystemCalls calls = TrashSystemCalls::real();
+    std::set<std::string> changed;
+    const auto realChangeMode = calls.changeMode;
+    calls.changeMode = [&](int fd, mode_t mode) {
+        changed.insert(std::string(lastPathComponent(pathOfDescriptor(fd))));
+        return realChangeMode(fd, mode);
+    };
+    EmptyTrashReport report = emptyAll(emptier(calls), {homeBin()});
+    EXPECT_EQ(report.removedCount, 1); // as root, permissions deny nothing
+    EXPECT_EQ(changed, std::set<std::string>{"mine"});
+}
+
+TEST_F(TrashEmptierTest, EmptiesATreeTwentyThousandLevelsDeepWithFewDescriptors) {
+    trashFile(homeTrash, "deep");
+    fs::remove(homeTrash / "files/deep");
+    makeChain(homeTrash / "files/deep", 20'000);
+    trashFile(homeTrash, "after.txt");
+
+    TrashSummary summary;
+    EmptyTrashReport report;
+    {
+        DescriptorLimit limit(256); // far fewer than levels
+        onSmallStack([&] {
+            TrashEmptier e = emptier();
+            summary = e.summarize(std::vector<TrashBin>{homeBin()});
+            TrashProgress progress;
+            report = e.empty(summary.bins, progress);
+        });
+    }
+    cutChain(homeTrash / "files/deep");
+    EXPECT_TRUE(report.failures.empty()) << report.failures.front().displayLine();
+    EXPECT_EQ(report.removedCount, 2);
+    ASSERT_EQ(summary.bins.size(), 1u);
+    EXPECT_GE(summary.bins[0].itemSizes[(homeTrash / "files/deep").string()], 4096); // measured to the bottom
+    EXPECT_TRUE(fs::is_empty(homeTrash / "files"));
+}
+
+TEST_F(TrashEmptierTest, AFolderReachedAgainMustBeTheVeryFolderLeft) {
+    trashFile(homeTrash, "deep");
+    fs::remove(homeTrash / "files/deep");
+    makeChain(homeTrash / "files/deep", 300);
+    const fs::path decoy = testHome.scratch() / "decoy";
+    fs::create_directories(decoy / "d");
+    test::writeFile(decoy / "keep", "keep");
+
+    // Going back up, the way to a folder whose descriptor was closed leads
+    // somewhere else (the tree was moved meanwhile).
+    TrashSystemCalls calls = TrashSystemCalls::real();
+    const auto realOpen = calls.files.openDirectory;
+    calls.files.openDirectory = [&](int fd, const char* path) {
+        return std::string_view(path) == ".." ? realOpen(AT_FDCWD, decoy.c_str()) : realOpen(fd, path);
+    };
+    EmptyTrashReport report = emptyAll(emptier(calls), {homeBin()});
+    cutChain(homeTrash / "files/deep");
+    ASSERT_EQ(report.failures.size(), 1u);
+    EXPECT_EQ(report.failures[0].url, (homeTrash / "files/deep").string());
+    EXPECT_TRUE(fs::exists(decoy / "d"));
+    EXPECT_TRUE(fs::exists(decoy / "keep"));
+    EXPECT_TRUE(fs::exists(homeTrash / "info/deep.trashinfo"));
+}
+
+TEST_F(TrashEmptierTest, ALinkAsTheHomeTrashOrItsFilesOrInfoIsRefused) {
+    struct Case {
+        const char* link; // what is a link in the home Trash
+    };
+    for (const Case& c : {Case{"Trash"}, Case{"files"}, Case{"info"}}) {
+        SCOPED_TRACE(c.link);
+        const fs::path base = testHome.scratch() / c.link;
+        const fs::path trash = base / "share/Trash";
+        const fs::path elsewhere = base / "elsewhere";
+        trashFile(elsewhere, "precious");
+        trashFile(trash, "item");
+        if (std::string_view(c.link) == "Trash") {
+            fs::remove_all(trash);
+            fs::create_directory_symlink(elsewhere, trash);
+        } else {
+            fs::remove_all(trash / c.link);
+            fs::create_directory_symlink(elsewhere / c.link, trash / c.link);
+        }
+        const std::string item = (trash / "files" / (std::string_view(c.link) == "files" ? "precious" : "item")).string();
+
+        test::writeFile(base / "doc.txt", "doc");
+        TrashMoveResult moved = mover(trash, uid).moveToTrash((base / "doc.txt").string());
+        EXPECT_FALSE(moved.moved) << "moved into " << moved.location.value_or("");
+        EXPECT_EQ(moved.error, FreedesktopTrash::noTrashMessage);
+        EXPECT_TRUE(fs::exists(base / "doc.txt"));
+
+        TrashEmptier e = emptier(TrashSystemCalls::real(), uid, trash);
+        TrashBin bin{trash.string(), "Home", true, {}};
+        TrashSummary summary = e.summarize(std::vector<TrashBin>{bin});
+        ASSERT_EQ(summary.bins.size(), 1u);
+        EXPECT_TRUE(summary.bins[0].unreadable);
+        EXPECT_TRUE(summary.bins[0].items.empty());
+
+        TrashProgress progress;
+        TrashBinContents contents(bin, {item}, 0, {}, false);
+        EmptyTrashReport report = e.empty(std::vector<TrashBinContents>{contents}, progress);
+        ASSERT_EQ(report.failures.size(), 1u);
+        EXPECT_EQ(report.failures[0].message, TrashEmptier::refusalMessage);
+        EXPECT_EQ(test::readFile(elsewhere / "files/precious"), "x");
+        EXPECT_TRUE(fs::exists(elsewhere / "info/precious.trashinfo"));
+        if (std::string_view(c.link) != "Trash") {
+            EXPECT_TRUE(fs::exists(item)) << "emptied without its info folder";
+        }
+    }
+}
+
+TEST_F(TrashEmptierTest, LinksAboveTheHomeTrashAreTheUsersLayout) {
+    // The data folder is reached through a link, as some distributions lay it out.
+    const fs::path real = testHome.scratch() / "real-share";
+    fs::create_directories(real);
+    fs::create_directory_symlink(real, testHome.scratch() / "share");
+    const fs::path trash = testHome.scratch() / "share/Trash";
+    test::writeFile(testHome.scratch() / "doc.txt", "doc");
+
+    TrashMoveResult moved = mover(trash, uid).moveToTrash((testHome.scratch() / "doc.txt").string());
+    ASSERT_TRUE(moved.moved) << moved.error;
+    EXPECT_EQ(test::readFile(real / "Trash/files/doc.txt"), "doc");
+
+    TrashEmptier e = emptier(TrashSystemCalls::real(), uid, trash);
+    TrashBin bin{trash.string(), "Home", true, {}};
+    TrashSummary summary = e.summarize(std::vector<TrashBin>{bin});
+    ASSERT_EQ(summary.itemCount(), 1u);
+    TrashProgress progress;
+    EmptyTrashReport report = e.empty(summary.bins, progress);
+    EXPECT_EQ(report.removedCount, 1);
+    EXPECT_TRUE(fs::is_empty(real / "Trash/files"));
+    EXPECT_TRUE(fs::is_empty(real / "Trash/info"));
+}
+
+TEST_F(TrashEmptierTest, EmptyingTheHomeTrashNeverCrossesIntoAnotherMount) {
+    // files/ is another file system mounted over the Trash's own.
+    trashFile(homeTrash, "a.txt");
+    TrashSystemCalls calls = TrashSystemCalls::real();
+    const auto realStat = calls.statOpen;
+    calls.statOpen = [realStat](int fd) {
+        std::optional<FileStat> stat = realStat(fd);
+        if (stat && pathOfDescriptor(fd).ends_with("/Trash/files")) {
+            stat->mountId = stat->mountId.value_or(0) + 1;
+        }
+        return stat;
+    };
+    TrashEmptier e = emptier(calls);
+    EXPECT_TRUE(e.summarize(std::vector<TrashBin>{homeBin()}).bins[0].unreadable);
+    TrashBinContents contents(homeBin(), {(homeTrash / "files/a.txt").string()}, 0, {}, false);
+    TrashProgress progress;
+    EmptyTrashReport report = e.empty(std::vector<TrashBinContents>{contents}, progress);
+    ASSERT_EQ(report.failures.size(), 1u);
+    EXPECT_EQ(report.failures[0].message, TrashEmptier::refusalMessage);
+    EXPECT_TRUE(fs::exists(homeTrash / "files/a.txt"));
+}
+
+TEST_F(TrashEmptierTest, TheFolderJustOpenedIsCheckedAgain) {
+    // Listed as a plain folder of the item, it is a mount root once opened
+    // (something was mounted over it in between).
+    test::writeFile(homeTrash / "files/folder/mounted/their-file", "not ours");
+    trashFile(homeTrash, "next.txt");
+    TrashSystemCalls calls = TrashSystemCalls::real();
+    const auto realStat = calls.statOpen;
+    calls.statOpen = [realStat](int fd) {
+        std::optional<FileStat> stat = realStat(fd);
+        if (stat && pathOfDescriptor(fd).ends_with("/mounted")) {
+            stat->isMountRoot = true;
+        }
+        return stat;
+    };
+    EmptyTrashReport report = emptyAll(emptier(calls), {homeBin()});
+    ASSERT_EQ(report.failures.size(), 1u);
+    EXPECT_EQ(report.failures[0].url, (homeTrash / "files/folder").string());
+    EXPECT_EQ(test::readFile(homeTrash / "files/folder/mounted/their-file"), "not ours");
+    EXPECT_EQ(report.removedCount, 1);
+}
+
+TEST_F(TrashEmptierTest, AHomeTrashOfAnotherUserIsRefused) {
+    trashFile(homeTrash, "a.txt");
+    ASSERT_EQ(::chown(homeTrash.c_str(), 4242, 4242), 0);
+    test::writeFile(testHome.scratch() / "doc.txt", "doc");
+    TrashMoveResult moved = mover(homeTrash, uid).moveToTrash((testHome.scratch() / "doc.txt").string());
+    EXPECT_FALSE(moved.moved);
+    EXPECT_EQ(moved.error, FreedesktopTrash::noTrashMessage);
+    EXPECT_TRUE(fs::exists(testHome.scratch() / "doc.txt"));
+
+    TrashEmptier e = emptier();
+    EXPECT_TRUE(e.summarize(std::vector<TrashBin>{homeBin()}).bins[0].unreadable);
+    TrashBinContents contents(homeBin(), {(homeTrash / "files/a.txt").string()}, 0, {}, false);
+    TrashProgress progress;
+    EmptyTrashReport report = e.empty(std::vector<TrashBinContents>{contents}, progress);
+    ASSERT_EQ(report.failures.size(), 1u);
+    EXPECT_EQ(report.failures[0].message, TrashEmptier::refusalMessage);
+    EXPECT_TRUE(fs::exists(homeTrash / "files/a.txt"));
 }
 
 TEST(FreedSpace, MayBeHeldInASnapshot) {
