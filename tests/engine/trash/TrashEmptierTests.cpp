@@ -65,12 +65,40 @@ protected:
         return e.empty(summary.bins, progress);
     }
 
+    // A bin that is refused is neither listed nor emptied: `item` stays.
+    static void expectRefused(const TrashEmptier& e, const TrashBin& bin, const fs::path& item) {
+        TrashSummary summary = e.summarize(std::vector<TrashBin>{bin});
+        ASSERT_EQ(summary.bins.size(), 1u);
+        EXPECT_TRUE(summary.bins[0].unreadable);
+        EXPECT_TRUE(summary.bins[0].items.empty());
+        TrashProgress progress;
+        TrashBinContents contents(bin, {item.string()}, 0, {}, false);
+        EmptyTrashReport report = e.empty(std::vector<TrashBinContents>{contents}, progress);
+        ASSERT_EQ(report.failures.size(), 1u);
+        EXPECT_EQ(report.failures[0].message, TrashEmptier::refusalMessage);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(item))) << item;
+    }
+
     FreedesktopTrash mover(const fs::path& trash, uint32_t user) const {
         std::vector<MountEntry> mounts{{1, 0, "/", "ext4", "/dev/root"}};
         return FreedesktopTrash({trash.string(), user, [mounts] { return mounts; }, TrashSystemCalls::real(),
                                  [] { return std::chrono::system_clock::now(); }});
     }
 };
+
+// The real calls, except that the status of an open folder is altered
+// where `alter` says so, by the folder's path.
+TrashSystemCalls alteringOpenStatus(std::function<void(const std::string& path, FileStat& stat)> alter) {
+    TrashSystemCalls calls = TrashSystemCalls::real();
+    calls.statOpen = [realStat = calls.statOpen, alter](int fd) {
+        std::optional<FileStat> stat = realStat(fd);
+        if (stat) {
+            alter(pathOfDescriptor(fd), *stat);
+        }
+        return stat;
+    };
+    return calls;
+}
 
 mode_t modeOf(const fs::path& path) {
     struct stat st {};
@@ -298,15 +326,11 @@ TEST_F(TrashEmptierTest, ABinOfAnotherUserOrOnAnotherDeviceIsRefused) {
     EXPECT_TRUE(fs::exists(volume / ".Trash-4242/files/b.txt"));
 
     // The bin folder reports another device than the volume it lies on.
-    TrashSystemCalls calls = TrashSystemCalls::real();
-    const auto realStat = calls.statOpen;
-    calls.statOpen = [realStat](int fd) {
-        std::optional<FileStat> stat = realStat(fd);
-        if (stat && pathOfDescriptor(fd).ends_with(".Trash-" + std::to_string(::getuid()))) {
-            stat->device += 1;
+    TrashSystemCalls calls = alteringOpenStatus([](const std::string& path, FileStat& stat) {
+        if (path.ends_with(".Trash-" + std::to_string(::getuid()))) {
+            stat.device += 1;
         }
-        return stat;
-    };
+    });
     EmptyTrashReport report = emptier(calls).empty(std::vector<TrashBinContents>{contents}, progress);
     ASSERT_EQ(report.failures.size(), 1u);
     EXPECT_EQ(report.failures[0].message, TrashEmptier::refusalMessage);
@@ -529,8 +553,9 @@ TEST_F(TrashEmptierTest, AFolderReachedAgainMustBeTheVeryFolderLeft) {
 TEST_F(TrashEmptierTest, ALinkAsTheHomeTrashOrItsFilesOrInfoIsRefused) {
     struct Case {
         const char* link; // what is a link in the home Trash
+        const char* item; // an item the bin seems to hold
     };
-    for (const Case& c : {Case{"Trash"}, Case{"files"}, Case{"info"}}) {
+    for (const Case& c : {Case{"Trash", "precious"}, Case{"files", "precious"}, Case{"info", "item"}}) {
         SCOPED_TRACE(c.link);
         const fs::path base = testHome.scratch() / c.link;
         const fs::path trash = base / "share/Trash";
@@ -544,7 +569,6 @@ TEST_F(TrashEmptierTest, ALinkAsTheHomeTrashOrItsFilesOrInfoIsRefused) {
             fs::remove_all(trash / c.link);
             fs::create_directory_symlink(elsewhere / c.link, trash / c.link);
         }
-        const std::string item = (trash / "files" / (std::string_view(c.link) == "files" ? "precious" : "item")).string();
 
         test::writeFile(base / "doc.txt", "doc");
         TrashMoveResult moved = mover(trash, uid).moveToTrash((base / "doc.txt").string());
@@ -552,23 +576,10 @@ TEST_F(TrashEmptierTest, ALinkAsTheHomeTrashOrItsFilesOrInfoIsRefused) {
         EXPECT_EQ(moved.error, FreedesktopTrash::noTrashMessage);
         EXPECT_TRUE(fs::exists(base / "doc.txt"));
 
-        TrashEmptier e = emptier(TrashSystemCalls::real(), uid, trash);
-        TrashBin bin{trash.string(), "Home", true, {}};
-        TrashSummary summary = e.summarize(std::vector<TrashBin>{bin});
-        ASSERT_EQ(summary.bins.size(), 1u);
-        EXPECT_TRUE(summary.bins[0].unreadable);
-        EXPECT_TRUE(summary.bins[0].items.empty());
-
-        TrashProgress progress;
-        TrashBinContents contents(bin, {item}, 0, {}, false);
-        EmptyTrashReport report = e.empty(std::vector<TrashBinContents>{contents}, progress);
-        ASSERT_EQ(report.failures.size(), 1u);
-        EXPECT_EQ(report.failures[0].message, TrashEmptier::refusalMessage);
+        expectRefused(emptier(TrashSystemCalls::real(), uid, trash), {trash.string(), "Home", true, {}},
+                      trash / "files" / c.item);
         EXPECT_EQ(test::readFile(elsewhere / "files/precious"), "x");
         EXPECT_TRUE(fs::exists(elsewhere / "info/precious.trashinfo"));
-        if (std::string_view(c.link) != "Trash") {
-            EXPECT_TRUE(fs::exists(item)) << "emptied without its info folder";
-        }
     }
 }
 
@@ -598,23 +609,12 @@ TEST_F(TrashEmptierTest, LinksAboveTheHomeTrashAreTheUsersLayout) {
 TEST_F(TrashEmptierTest, EmptyingTheHomeTrashNeverCrossesIntoAnotherMount) {
     // files/ is another file system mounted over the Trash's own.
     trashFile(homeTrash, "a.txt");
-    TrashSystemCalls calls = TrashSystemCalls::real();
-    const auto realStat = calls.statOpen;
-    calls.statOpen = [realStat](int fd) {
-        std::optional<FileStat> stat = realStat(fd);
-        if (stat && pathOfDescriptor(fd).ends_with("/Trash/files")) {
-            stat->mountId = stat->mountId.value_or(0) + 1;
+    TrashSystemCalls calls = alteringOpenStatus([](const std::string& path, FileStat& stat) {
+        if (path.ends_with("/Trash/files")) {
+            stat.mountId = stat.mountId.value_or(0) + 1;
         }
-        return stat;
-    };
-    TrashEmptier e = emptier(calls);
-    EXPECT_TRUE(e.summarize(std::vector<TrashBin>{homeBin()}).bins[0].unreadable);
-    TrashBinContents contents(homeBin(), {(homeTrash / "files/a.txt").string()}, 0, {}, false);
-    TrashProgress progress;
-    EmptyTrashReport report = e.empty(std::vector<TrashBinContents>{contents}, progress);
-    ASSERT_EQ(report.failures.size(), 1u);
-    EXPECT_EQ(report.failures[0].message, TrashEmptier::refusalMessage);
-    EXPECT_TRUE(fs::exists(homeTrash / "files/a.txt"));
+    });
+    expectRefused(emptier(calls), homeBin(), homeTrash / "files/a.txt");
 }
 
 TEST_F(TrashEmptierTest, TheFolderJustOpenedIsCheckedAgain) {
@@ -622,15 +622,9 @@ TEST_F(TrashEmptierTest, TheFolderJustOpenedIsCheckedAgain) {
     // (something was mounted over it in between).
     test::writeFile(homeTrash / "files/folder/mounted/their-file", "not ours");
     trashFile(homeTrash, "next.txt");
-    TrashSystemCalls calls = TrashSystemCalls::real();
-    const auto realStat = calls.statOpen;
-    calls.statOpen = [realStat](int fd) {
-        std::optional<FileStat> stat = realStat(fd);
-        if (stat && pathOfDescriptor(fd).ends_with("/mounted")) {
-            stat->isMountRoot = true;
-        }
-        return stat;
-    };
+    TrashSystemCalls calls = alteringOpenStatus([](const std::string& path, FileStat& stat) {
+        stat.isMountRoot = stat.isMountRoot || path.ends_with("/mounted");
+    });
     EmptyTrashReport report = emptyAll(emptier(calls), {homeBin()});
     ASSERT_EQ(report.failures.size(), 1u);
     EXPECT_EQ(report.failures[0].url, (homeTrash / "files/folder").string());
@@ -647,14 +641,7 @@ TEST_F(TrashEmptierTest, AHomeTrashOfAnotherUserIsRefused) {
     EXPECT_EQ(moved.error, FreedesktopTrash::noTrashMessage);
     EXPECT_TRUE(fs::exists(testHome.scratch() / "doc.txt"));
 
-    TrashEmptier e = emptier();
-    EXPECT_TRUE(e.summarize(std::vector<TrashBin>{homeBin()}).bins[0].unreadable);
-    TrashBinContents contents(homeBin(), {(homeTrash / "files/a.txt").string()}, 0, {}, false);
-    TrashProgress progress;
-    EmptyTrashReport report = e.empty(std::vector<TrashBinContents>{contents}, progress);
-    ASSERT_EQ(report.failures.size(), 1u);
-    EXPECT_EQ(report.failures[0].message, TrashEmptier::refusalMessage);
-    EXPECT_TRUE(fs::exists(homeTrash / "files/a.txt"));
+    expectRefused(emptier(), homeBin(), homeTrash / "files/a.txt");
 }
 
 TEST(FreedSpace, MayBeHeldInASnapshot) {
