@@ -71,7 +71,7 @@ private:
     LeaveFolder leave_;
 };
 
-// The same folder: the same entry on the same device.
+// The same entry: the same inode on the same device.
 bool isSameEntry(const FileStat& a, const FileStat& b);
 
 } // namespace dustmere::trashfolders

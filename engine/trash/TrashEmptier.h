@@ -30,10 +30,13 @@ struct EmptyTrashReport {
 // Lists, measures and empties the Trash folders. Emptying is one of the few
 // ways Dustmere frees space for good, so it removes only entries directly
 // inside the files/ folder of a real Trash folder of the user's: each bin is
-// opened from the volume's top folder without following a link at any step,
-// must be a folder owned by the user on the volume's own mount, and every
-// removal happens relative to that open folder without crossing into
-// another mount.
+// opened from the volume's top folder without following a link at any step
+// (the home Trash may lie behind links of the user's layout, but is itself no
+// link), it and its files/ and info/ must be folders owned by the user on the
+// bin's own mount (or it is neither listed nor emptied), and every removal
+// happens relative to that open folder, at any depth, without following a
+// link or crossing into another mount. Items are measured the same way: a
+// link counts as the link itself.
 class TrashEmptier {
 public:
     using List = std::function<std::optional<std::vector<std::string>>(const std::string& folder)>;
