@@ -5,12 +5,20 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace dustmere {
 namespace {
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
+
+void report(std::error_code* error, std::error_code value) {
+    if (error) {
+        *error = value;
+    }
+}
 
 std::string temporaryName(const std::string& path) {
     thread_local std::mt19937_64 random{std::random_device{}()};
@@ -18,11 +26,34 @@ std::string temporaryName(const std::string& path) {
            ".tmp";
 }
 
+// Reads an open descriptor to its end and closes it.
+std::optional<std::string> readToEnd(int fd, std::error_code* error) {
+    std::string contents;
+    char buffer[65536];
+    while (true) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            report(error, lastError());
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        contents.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return contents;
+}
+
 } // namespace
 
 std::error_code writeFileAtomically(const std::string& path, std::string_view contents) {
     std::string temporary = temporaryName(path);
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         return lastError();
     }
@@ -56,32 +87,59 @@ std::error_code writeFileAtomically(const std::string& path, std::string_view co
 std::optional<std::string> readWholeFile(const std::string& path, std::error_code* error) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (error) {
-            *error = lastError();
-        }
+        report(error, lastError());
         return std::nullopt;
     }
-    std::string contents;
-    char buffer[65536];
-    while (true) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            if (error) {
-                *error = lastError();
+    return readToEnd(fd, error);
+}
+
+std::optional<std::string> readStoredFile(const std::string& path, std::error_code* error) {
+    // Looked at before it is opened, so that a device or a FIFO planted
+    // there is never opened at all; checked again on the open file.
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        report(error, lastError());
+        return std::nullopt;
+    }
+    if (S_ISLNK(status.st_mode) || !S_ISREG(status.st_mode)) {
+        report(error, {S_ISLNK(status.st_mode) ? ELOOP : EINVAL, std::generic_category()});
+        return std::nullopt;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        report(error, lastError());
+        return std::nullopt;
+    }
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        report(error, {EINVAL, std::generic_category()});
+        ::close(fd);
+        return std::nullopt;
+    }
+    return readToEnd(fd, error);
+}
+
+std::error_code createPrivateFolders(const std::string& path) {
+    // The missing folders from the deepest up, then made from the top down.
+    std::vector<std::string> missing;
+    struct stat status {};
+    for (std::string folder = normalizePath(path);; folder = parentPath(folder)) {
+        if (::stat(folder.c_str(), &status) == 0) {
+            if (!S_ISDIR(status.st_mode)) {
+                return std::make_error_code(std::errc::not_a_directory);
             }
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) {
             break;
         }
-        contents.append(buffer, static_cast<size_t>(n));
+        if (errno != ENOENT || folder == "/") {
+            return lastError();
+        }
+        missing.push_back(folder);
     }
-    ::close(fd);
-    return contents;
+    for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+        if (::mkdir(folder->c_str(), 0700) != 0 && errno != EEXIST) {
+            return lastError();
+        }
+    }
+    return {};
 }
 
 } // namespace dustmere

@@ -10,10 +10,22 @@ namespace dustmere {
 
 // Writes to a temporary file in the same folder, flushes it to disk and
 // renames it into place: a reader sees the old file or the new one, never
-// half of one. Gives the error of the step that failed.
+// half of one. Gives the error of the step that failed. The stored files
+// record what the user scanned and deleted, so only the user may read them
+// (0600).
 std::error_code writeFileAtomically(const std::string& path, std::string_view contents);
 
 // The whole file, or nothing (with the reason in `error` when given).
 std::optional<std::string> readWholeFile(const std::string& path, std::error_code* error = nullptr);
+
+// A stored file of our own: read only when it is a regular file reached
+// without a link at its own place. A link there gives ELOOP, anything else
+// that is not a regular file (a folder, a FIFO, a device) EINVAL, and neither
+// is opened for reading.
+std::optional<std::string> readStoredFile(const std::string& path, std::error_code* error = nullptr);
+
+// Creates the folder and the missing folders above it with mode 0700; an
+// existing folder is left as it is.
+std::error_code createPrivateFolders(const std::string& path);
 
 } // namespace dustmere

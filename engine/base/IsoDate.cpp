@@ -87,7 +87,28 @@ std::optional<TimePoint> parseIso8601(std::string_view text) {
     }
     auto time = date::sys_days(ymd) + std::chrono::hours(hour) + std::chrono::minutes(minute) +
                 std::chrono::seconds(second) + fraction - offset;
-    return std::chrono::time_point_cast<TimePoint::duration>(time);
+    return timePointFromMilliseconds(time.time_since_epoch().count());
+}
+
+std::optional<TimePoint> timePointFromSeconds(double secondsSince1970) {
+    using Limit = std::chrono::duration<double>;
+    // Compared in double: the limits round outwards, so stay a second inside.
+    const double lowest = Limit(TimePoint::min().time_since_epoch()).count() + 1;
+    const double highest = Limit(TimePoint::max().time_since_epoch()).count() - 1;
+    if (!(secondsSince1970 >= lowest && secondsSince1970 <= highest)) {
+        return std::nullopt;
+    }
+    return TimePoint(std::chrono::round<TimePoint::duration>(Limit(secondsSince1970)));
+}
+
+std::optional<TimePoint> timePointFromMilliseconds(int64_t millisecondsSince1970) {
+    using std::chrono::milliseconds;
+    const auto lowest = std::chrono::ceil<milliseconds>(TimePoint::min().time_since_epoch()).count();
+    const auto highest = std::chrono::floor<milliseconds>(TimePoint::max().time_since_epoch()).count();
+    if (millisecondsSince1970 < lowest || millisecondsSince1970 > highest) {
+        return std::nullopt;
+    }
+    return TimePoint(milliseconds(millisecondsSince1970));
 }
 
 } // namespace dustmere

@@ -149,6 +149,25 @@ int hexDigitValue(char c) {
     return -1;
 }
 
+std::optional<std::string> percentDecode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        const int high = i + 2 < text.size() ? hexDigitValue(text[i + 1]) : -1;
+        const int low = high >= 0 ? hexDigitValue(text[i + 2]) : -1;
+        if (low < 0) {
+            return std::nullopt;
+        }
+        out += static_cast<char>(high << 4 | low);
+        i += 2;
+    }
+    return out;
+}
+
 int naturalCompare(std::string_view a, std::string_view b) {
     icu::Collator* collator = threadCollator();
     if (!collator) {

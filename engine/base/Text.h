@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ std::string_view trimmedWhitespace(std::string_view text);
 
 // The value of one hexadecimal digit, or -1.
 int hexDigitValue(char c);
+
+// Every "%XX" as the byte it stands for; nothing when an escape is malformed.
+std::optional<std::string> percentDecode(std::string_view text);
 
 // The file browser's order: case-insensitive, runs of digits by numeric value,
 // following the natural-order locale. Gives <0, 0 or >0.

@@ -34,28 +34,6 @@ std::string percentEncodePath(std::string_view path) {
     return out;
 }
 
-std::optional<std::string> percentDecode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) {
-            return std::nullopt;
-        }
-        int high = hexDigitValue(text[i + 1]);
-        int low = hexDigitValue(text[i + 2]);
-        if (high < 0 || low < 0) {
-            return std::nullopt;
-        }
-        out += static_cast<char>(high << 4 | low);
-        i += 2;
-    }
-    return out;
-}
-
 std::string TrashInfo::text() const {
     return "[Trash Info]\nPath=" + percentEncodePath(path) + "\nDeletionDate=" + deletionDate + "\n";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/IsoDate.h"
+#include "base/Text.h"
 
 #include <optional>
 #include <string>
@@ -26,9 +27,8 @@ struct TrashInfo {
     bool operator==(const TrashInfo&) const = default;
 };
 
-// Bytes outside the characters a path may keep as they are become %XX; "/" stays.
+// Bytes outside the characters a path may keep as they are become %XX; "/"
+// stays. percentDecode (base/Text.h) reads it back.
 std::string percentEncodePath(std::string_view path);
-// Nothing when an escape is malformed.
-std::optional<std::string> percentDecode(std::string_view text);
 
 } // namespace dustmere

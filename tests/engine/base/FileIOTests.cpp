@@ -1,10 +1,16 @@
 #include "base/FileIO.h"
 #include "base/Hashing.h"
+#include "base/StoreLock.h"
 #include "base/UserDirectories.h"
 
 #include "TestHome.h"
 
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using namespace dustmere;
@@ -30,6 +36,80 @@ TEST(FileIO, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {
     EXPECT_FALSE(readWholeFile((folder / "missing").string(), &error));
     EXPECT_EQ(error, std::errc::no_such_file_or_directory);
     EXPECT_TRUE(writeFileAtomically((folder / "no/such/folder/x").string(), "x"));
+}
+
+TEST(FileIO, StoredFilesAreReadOnlyAsRegularFilesReachedWithoutALink) {
+    auto folder = test::currentTestHome().scratch();
+    test::writeFile(folder / "secret", "not yours");
+    test::writeFile(folder / "mine.json", "{}");
+    std::filesystem::create_symlink(folder / "secret", folder / "link.json");
+    ASSERT_EQ(::mkfifo((folder / "fifo.json").c_str(), 0600), 0);
+
+    EXPECT_EQ(readStoredFile((folder / "mine.json").string()), "{}");
+    std::error_code error;
+    EXPECT_FALSE(readStoredFile((folder / "link.json").string(), &error));
+    EXPECT_EQ(error, std::errc::too_many_symbolic_link_levels);
+    EXPECT_FALSE(readStoredFile((folder / "fifo.json").string(), &error)); // and does not wait for a writer
+    EXPECT_EQ(error, std::errc::invalid_argument);
+    EXPECT_FALSE(readStoredFile(folder.string(), &error));
+    EXPECT_EQ(error, std::errc::invalid_argument);
+    EXPECT_FALSE(readStoredFile((folder / "missing").string(), &error));
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+}
+
+TEST(FileIO, StoredFilesAndTheirFoldersAreTheUsersOnly) {
+    auto scratch = test::currentTestHome().scratch();
+    const auto mode = [](const std::filesystem::path& path) {
+        struct stat status {};
+        EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+        return status.st_mode & 07777;
+    };
+    std::filesystem::create_directories(scratch / "kept");
+    std::filesystem::permissions(scratch / "kept", std::filesystem::perms(0755));
+    ASSERT_FALSE(createPrivateFolders((scratch / "kept/a/b").string()));
+    EXPECT_EQ(mode(scratch / "kept"), 0755u) << "a folder that was there is left as it is";
+    EXPECT_EQ(mode(scratch / "kept/a"), 0700u);
+    EXPECT_EQ(mode(scratch / "kept/a/b"), 0700u);
+    EXPECT_FALSE(createPrivateFolders((scratch / "kept/a/b/").string()));
+
+    ASSERT_FALSE(writeFileAtomically((scratch / "kept/a/b/x.json").string(), "x"));
+    EXPECT_EQ(mode(scratch / "kept/a/b/x.json"), 0600u);
+
+    test::writeFile(scratch / "file", "x");
+    EXPECT_EQ(createPrivateFolders((scratch / "file/sub").string()), std::errc::not_a_directory);
+}
+
+TEST(StoreLock, HoldsTheFolderAgainstOtherProcessesAndRefusesAPlantedLink) {
+    auto folder = test::currentTestHome().scratch() / "store";
+    {
+        StoreLock none(folder.string()); // no folder yet: nothing on disk to lock
+        EXPECT_FALSE(none.error());
+        EXPECT_FALSE(std::filesystem::exists(folder));
+    }
+    std::filesystem::create_directories(folder);
+    {
+        StoreLock held(folder.string());
+        ASSERT_FALSE(held.error());
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int fd = ::open((folder / StoreLock::fileName).c_str(), O_RDWR | O_CLOEXEC);
+            bool blocked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            ::_exit(blocked ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process got the lock";
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat((folder / StoreLock::fileName).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+
+    std::filesystem::remove(folder / StoreLock::fileName);
+    test::writeFile(test::currentTestHome().scratch() / "elsewhere", "x");
+    std::filesystem::create_symlink(test::currentTestHome().scratch() / "elsewhere", folder / StoreLock::fileName);
+    StoreLock planted(folder.string());
+    EXPECT_EQ(planted.error(), std::errc::too_many_symbolic_link_levels);
 }
 
 TEST(UserDirectories, FollowTheXdgVariables) {
