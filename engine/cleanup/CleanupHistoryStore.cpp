@@ -3,6 +3,7 @@
 #include "base/FileIO.h"
 #include "base/Json.h"
 #include "base/Paths.h"
+#include "base/StoreLock.h"
 #include "base/UserDirectories.h"
 
 #include <nlohmann/json.hpp>
@@ -12,8 +13,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
-#include <map>
-#include <memory>
 
 namespace dustmere {
 namespace {
@@ -56,20 +55,60 @@ int64_t millisecondsOf(TimePoint time) {
     return ms;
 }
 
-// Whether the stored totals can be read in full: what cannot is copied aside
-// before it is ever replaced.
-bool totalsReadInFull(const std::optional<std::string>& text) {
-    if (!text) {
-        return true; // nothing there to lose
+// What stands at the place of the totals file.
+struct StoredTotals {
+    CleanupTotalsReading reading;     // what could be read; zero totals when nothing
+    std::optional<std::string> text;  // the bytes of a regular file reached without a link
+    bool present = false;             // something stands there
+    std::error_code unreadable;       // a regular file that could not be read, so not copied
+
+    bool damaged() const { return present && !(text && reading.complete); }
+};
+
+StoredTotals readStoredTotals(const std::string& path) {
+    StoredTotals stored;
+    std::error_code error;
+    stored.text = readStoredFile(path, &error);
+    if (stored.text) {
+        stored.present = true;
+        stored.reading = readCleanupTotals(nlohmann::json::parse(*stored.text, nullptr, false));
+        return stored;
     }
-    nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
-    if (!json.is_object() || !json.contains("swept") || !json["swept"].is_number_integer() ||
-        !json.contains("freed") || !json["freed"].is_number_integer()) {
-        return false;
+    stored.present = error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory;
+    // A link or a special file at the place is not ours: never read, never
+    // copied, and replaced by the next save (the rename replaces the link,
+    // not what it points to).
+    const bool notOurs = error == std::errc::too_many_symbolic_link_levels || error == std::errc::invalid_argument;
+    if (stored.present && !notOurs) {
+        stored.unreadable = error;
     }
-    auto since = json.find("since");
-    return since == json.end() || since->is_null() ||
-           (since->is_string() && parseIso8601(since->get<std::string>()).has_value());
+    return stored;
+}
+
+// A free name for the copy of a damaged file beside it.
+std::string damagedCopyPath(const std::string& path) {
+    const std::string base = path + ".damaged-" + std::to_string(millisecondsOf(std::chrono::system_clock::now()));
+    std::string candidate = base;
+    std::error_code error;
+    for (int n = 2; fs::exists(fs::symlink_status(candidate, error)); ++n) {
+        candidate = base + "-" + std::to_string(n);
+    }
+    return candidate;
+}
+
+// Writes the totals over what `previous` read at their place, never losing
+// what could not be read: a damaged file is copied aside first, and one that
+// cannot be read at all is left as it is.
+std::error_code saveTotalsOver(const std::string& path, const StoredTotals& previous, const CleanupTotals& totals) {
+    if (previous.unreadable) {
+        return previous.unreadable;
+    }
+    if (previous.text && !previous.reading.complete) {
+        if (std::error_code kept = writeFileAtomically(damagedCopyPath(path), *previous.text)) {
+            return kept;
+        }
+    }
+    return writeFileAtomically(path, encodeStoredJson(toJson(totals)));
 }
 
 } // namespace
@@ -92,17 +131,19 @@ bool CleanupHistoryStore::isRecordFileName(std::string_view name) {
            stampOf(name).has_value();
 }
 
-std::mutex& CleanupHistoryStore::folderLock() const {
-    // One lock per history folder for the whole process, whichever store
-    // value asks; the registry only grows, by one entry per folder.
-    static std::mutex registryMutex;
-    static std::map<std::string, std::unique_ptr<std::mutex>> locks;
-    std::lock_guard guard(registryMutex);
-    std::unique_ptr<std::mutex>& lock = locks[directory_];
-    if (!lock) {
-        lock = std::make_unique<std::mutex>();
+std::string CleanupHistoryStore::totalsPath() const {
+    return appendingPathComponent(directory_, std::string(totalsName));
+}
+
+std::error_code CleanupHistoryStore::changing(const std::function<std::error_code()>& step) const {
+    if (std::error_code error = createPrivateFolders(directory_)) {
+        return error;
     }
-    return *lock;
+    StoreLock lock(directory_);
+    if (lock.error()) {
+        return lock.error(); // without it another process could lose this change
+    }
+    return step();
 }
 
 std::vector<std::string> CleanupHistoryStore::recordFileNames() const {
@@ -118,11 +159,6 @@ std::vector<std::string> CleanupHistoryStore::recordFileNames() const {
 }
 
 std::error_code CleanupHistoryStore::writeLocked(const CleanupRecord& record) const {
-    std::error_code error;
-    fs::create_directories(directory_, error);
-    if (error) {
-        return error;
-    }
     // A record rewritten after a put back keeps the file it already has.
     const std::string suffix = nameSuffix(record.id);
     std::vector<std::string> existing = recordFileNames();
@@ -134,6 +170,7 @@ std::error_code CleanupHistoryStore::writeLocked(const CleanupRecord& record) co
             writeFileAtomically(appendingPathComponent(directory_, target), encodeStoredJson(toJson(record)))) {
         return written;
     }
+    std::error_code error;
     for (const std::string& name : existing) {
         if (name != target) {
             fs::remove(fs::path(directory_) / name, error);
@@ -142,88 +179,71 @@ std::error_code CleanupHistoryStore::writeLocked(const CleanupRecord& record) co
     return {};
 }
 
-CleanupTotals CleanupHistoryStore::loadTotalsLocked() const {
-    std::optional<std::string> text = readWholeFile(appendingPathComponent(directory_, std::string(totalsName)));
-    if (!text) {
-        return {};
-    }
-    nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
-    return cleanupTotalsFromJson(json).value_or(CleanupTotals{});
-}
-
-std::error_code CleanupHistoryStore::saveTotalsLocked(const CleanupTotals& totals) const {
-    std::error_code error;
-    fs::create_directories(directory_, error);
-    if (error) {
-        return error;
-    }
-    const std::string path = appendingPathComponent(directory_, std::string(totalsName));
-    std::optional<std::string> previous = readWholeFile(path);
-    if (!totalsReadInFull(previous)) {
-        const std::string copy =
-            path + ".damaged-" + std::to_string(millisecondsOf(std::chrono::system_clock::now()));
-        if (std::error_code kept = writeFileAtomically(copy, *previous)) {
-            return kept; // never replace what could not be read before a copy is kept
-        }
-    }
-    return writeFileAtomically(path, encodeStoredJson(toJson(totals)));
-}
-
 std::error_code CleanupHistoryStore::write(const CleanupRecord& record) const {
-    std::lock_guard lock(folderLock());
-    return writeLocked(record);
+    return changing([&] { return writeLocked(record); });
 }
 
 std::error_code CleanupHistoryStore::append(const CleanupRecord& record) const {
-    std::lock_guard lock(folderLock());
-    if (std::error_code error = writeLocked(record)) {
-        return error;
-    }
-    CleanupTotals totals = loadTotalsLocked();
-    totals.add(record);
-    return saveTotalsLocked(totals);
+    return changing([&] {
+        if (std::error_code error = writeLocked(record)) {
+            return error;
+        }
+        StoredTotals previous = readStoredTotals(totalsPath());
+        CleanupTotals totals = previous.reading.totals;
+        totals.add(record);
+        return saveTotalsOver(totalsPath(), previous, totals);
+    });
 }
 
-CleanupTotals CleanupHistoryStore::loadTotals() const {
-    std::lock_guard lock(folderLock());
-    return loadTotalsLocked();
+Loaded<CleanupTotals> CleanupHistoryStore::loadTotalsWithReport() const {
+    StoreLock lock(directory_);
+    StoredTotals stored = readStoredTotals(totalsPath());
+    Loaded<CleanupTotals> loaded{stored.reading.totals, {}};
+    if (stored.damaged()) {
+        loaded.report.damagedFiles.push_back(totalsPath());
+    }
+    return loaded;
 }
 
 std::error_code CleanupHistoryStore::saveTotals(const CleanupTotals& totals) const {
-    std::lock_guard lock(folderLock());
-    return saveTotalsLocked(totals);
+    return changing([&] { return saveTotalsOver(totalsPath(), readStoredTotals(totalsPath()), totals); });
 }
 
 std::error_code CleanupHistoryStore::updateTotals(const std::function<void(CleanupTotals&)>& change) const {
-    std::lock_guard lock(folderLock());
-    CleanupTotals totals = loadTotalsLocked();
-    change(totals);
-    return saveTotalsLocked(totals);
+    return changing([&] {
+        StoredTotals previous = readStoredTotals(totalsPath());
+        CleanupTotals totals = previous.reading.totals;
+        change(totals);
+        return saveTotalsOver(totalsPath(), previous, totals);
+    });
 }
 
-std::vector<CleanupRecord> CleanupHistoryStore::loadAll() const {
-    std::lock_guard lock(folderLock());
+Loaded<std::vector<CleanupRecord>> CleanupHistoryStore::loadAllWithReport() const {
+    StoreLock lock(directory_);
     std::vector<std::string> names = recordFileNames();
     std::sort(names.begin(), names.end(), std::greater<>());
-    std::vector<CleanupRecord> records;
+    Loaded<std::vector<CleanupRecord>> loaded;
     for (const std::string& name : names) {
-        std::optional<std::string> text = readWholeFile(appendingPathComponent(directory_, name));
-        if (!text) {
-            continue;
-        }
-        if (auto record = cleanupRecordFromJson(nlohmann::json::parse(*text, nullptr, false))) {
-            records.push_back(std::move(*record));
+        const std::string path = appendingPathComponent(directory_, name);
+        std::optional<std::string> text = readStoredFile(path);
+        std::optional<CleanupRecord> record =
+            text ? cleanupRecordFromJson(nlohmann::json::parse(*text, nullptr, false)) : std::nullopt;
+        if (record) {
+            loaded.value.push_back(std::move(*record));
+        } else {
+            ++loaded.report.skippedRecords;
+            loaded.report.damagedFiles.push_back(path);
         }
     }
-    return records;
+    return loaded;
 }
 
 std::optional<CleanupRecord> CleanupHistoryStore::load(const Uuid& id) const {
-    std::lock_guard lock(folderLock());
+    StoreLock lock(directory_);
     const std::string suffix = nameSuffix(id);
     for (const std::string& name : recordFileNames()) {
         if (name.ends_with(suffix)) {
-            std::optional<std::string> text = readWholeFile(appendingPathComponent(directory_, name));
+            std::optional<std::string> text = readStoredFile(appendingPathComponent(directory_, name));
             if (!text) {
                 return std::nullopt;
             }
@@ -234,7 +254,7 @@ std::optional<CleanupRecord> CleanupHistoryStore::load(const Uuid& id) const {
 }
 
 int CleanupHistoryStore::prune(TimePoint now) const {
-    std::lock_guard lock(folderLock());
+    StoreLock lock(directory_);
     // A file is older when its whole-millisecond stamp lies strictly before
     // the cutoff, compared without rounding the cutoff.
     const int64_t cutoffNs =
@@ -258,7 +278,7 @@ int CleanupHistoryStore::prune(TimePoint now) const {
 }
 
 int CleanupHistoryStore::clear() const {
-    std::lock_guard lock(folderLock());
+    StoreLock lock(directory_);
     int removed = 0;
     std::error_code error;
     for (const std::string& name : recordFileNames()) {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/LoadReport.h"
 #include "cleanup/CleanupRecord.h"
 #include "cleanup/CleanupTotals.h"
 
 #include <chrono>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,10 +18,10 @@ namespace dustmere {
 // milliseconds (15 digits) and its identifier, and "totals.json" with the
 // lifetime totals. Keeps nothing in memory; every call goes to the disk.
 //
-// Every operation on one folder holds that folder's lock, shared by all
-// stores of the process that use the folder, so that two cleanups finishing
-// together never lose one of their totals. Calls block; run them off the
-// main thread.
+// The history lists what the user deleted: its folders are made 0700 and its
+// files 0600. Every operation holds the folder's StoreLock, so that two
+// cleanups finishing together, in one process or in two, never lose one of
+// their totals. Calls block; run them off the main thread.
 class CleanupHistoryStore {
 public:
     CleanupHistoryStore(std::string_view directory, int retentionDays);
@@ -39,13 +39,19 @@ public:
     std::error_code write(const CleanupRecord& record) const;
     // Writes the record, then adds it to the totals.
     std::error_code append(const CleanupRecord& record) const;
-    // Zero totals when the file is missing or cannot be read.
-    CleanupTotals loadTotals() const;
+    // What can be read of the totals: zero when the file is missing; a
+    // damaged file keeps the values it still holds and is named in the report.
+    Loaded<CleanupTotals> loadTotalsWithReport() const;
+    CleanupTotals loadTotals() const { return loadTotalsWithReport().value; }
+    // A damaged totals file is copied aside ("totals.json.damaged-<ms>")
+    // before it is replaced; one that cannot be read at all is not replaced.
     std::error_code saveTotals(const CleanupTotals& totals) const;
     // Reads, changes and writes the totals as one step.
     std::error_code updateTotals(const std::function<void(CleanupTotals&)>& change) const;
-    // Newest first by the time in the file name; unreadable files left out.
-    std::vector<CleanupRecord> loadAll() const;
+    // Newest first by the time in the file name; the files that cannot be
+    // read are left out and named in the report.
+    Loaded<std::vector<CleanupRecord>> loadAllWithReport() const;
+    std::vector<CleanupRecord> loadAll() const { return loadAllWithReport().value; }
     std::optional<CleanupRecord> load(const Uuid& id) const;
     // Removes the record files older than the retention; gives how many.
     int prune(TimePoint now) const;
@@ -53,11 +59,11 @@ public:
     int clear() const;
 
 private:
-    std::mutex& folderLock() const;
+    // Makes the folder, takes its lock for writing and runs the step.
+    std::error_code changing(const std::function<std::error_code()>& step) const;
     std::vector<std::string> recordFileNames() const;
     std::error_code writeLocked(const CleanupRecord& record) const;
-    CleanupTotals loadTotalsLocked() const;
-    std::error_code saveTotalsLocked(const CleanupTotals& totals) const;
+    std::string totalsPath() const;
 
     std::string directory_;
     std::chrono::seconds retention_;

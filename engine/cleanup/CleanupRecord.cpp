@@ -1,7 +1,9 @@
 #include "cleanup/CleanupRecord.h"
 
 #include "base/ByteSize.h"
+#include "base/Json.h"
 #include "base/Paths.h"
+#include "base/Saturating.h"
 #include "trash/TrashEmptier.h"
 #include "trash/TrashReport.h"
 
@@ -63,18 +65,21 @@ const nlohmann::json* optional(const nlohmann::json& object, const char* key) {
     return it == object.end() || it->is_null() ? nullptr : &*it;
 }
 
+// Text as stored: paths and names come back as the bytes they were.
 std::string stringValue(const nlohmann::json& value) {
-    if (!value.is_string()) {
+    std::optional<std::string> text = storedString(value);
+    if (!text) {
         unreadable("not a string");
     }
-    return value.get<std::string>();
+    return std::move(*text);
 }
 
 int64_t integerValue(const nlohmann::json& value) {
-    if (!value.is_number_integer()) {
-        unreadable("not an integer");
+    std::optional<int64_t> number = storedInteger(value);
+    if (!number) {
+        unreadable("not a 64-bit integer");
     }
-    return value.get<int64_t>();
+    return *number;
 }
 
 CleanupRecord::Entry entryFromJson(const nlohmann::json& json) {
@@ -146,7 +151,7 @@ size_t CleanupRecord::count(Status status) const {
 
 int64_t CleanupRecord::bytes(Status status) const {
     return std::accumulate(entries.begin(), entries.end(), int64_t{0}, [&](int64_t sum, const Entry& e) {
-        return e.status == status ? sum + e.size : sum;
+        return e.status == status ? saturatingAdd(sum, e.size) : sum;
     });
 }
 
@@ -294,15 +299,16 @@ std::string CleanupRecord::summary() const {
 nlohmann::json toJson(const CleanupRecord& record) {
     nlohmann::json entries = nlohmann::json::array();
     for (const CleanupRecord::Entry& entry : record.entries) {
-        nlohmann::json object{{"path", entry.path}, {"size", entry.size}, {"status", toString(entry.status)}};
+        nlohmann::json object{
+            {"path", encodeStoredString(entry.path)}, {"size", entry.size}, {"status", toString(entry.status)}};
         if (entry.identity) {
             object["identity"] = *entry.identity;
         }
         if (entry.reason) {
-            object["reason"] = *entry.reason;
+            object["reason"] = encodeStoredString(*entry.reason);
         }
         if (entry.trashedPath) {
-            object["trashedPath"] = *entry.trashedPath;
+            object["trashedPath"] = encodeStoredString(*entry.trashedPath);
         }
         entries.push_back(std::move(object));
     }
@@ -315,7 +321,7 @@ nlohmann::json toJson(const CleanupRecord& record) {
         json["measuredFreed"] = *record.measuredFreed;
     }
     if (record.note) {
-        json["note"] = *record.note;
+        json["note"] = encodeStoredString(*record.note);
     }
     return json;
 }

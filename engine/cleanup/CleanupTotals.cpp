@@ -1,5 +1,7 @@
 #include "cleanup/CleanupTotals.h"
 
+#include "base/Json.h"
+#include "base/Saturating.h"
 #include "cleanup/CleanupRecord.h"
 
 #include <nlohmann/json.hpp>
@@ -9,14 +11,14 @@
 namespace dustmere {
 
 void CleanupTotals::add(const CleanupRecord& record) {
-    swept += record.sweptBytes();
-    freed += record.freedBytes();
+    swept = saturatingAdd(swept, record.sweptBytes());
+    freed = saturatingAdd(freed, record.freedBytes());
     if (!since || *since > record.date) {
         since = record.date;
     }
 }
 
-void CleanupTotals::removeSwept(int64_t bytes) { swept = std::max<int64_t>(0, swept - bytes); }
+void CleanupTotals::removeSwept(int64_t bytes) { swept = std::max<int64_t>(0, saturatingSubtract(swept, bytes)); }
 
 nlohmann::json toJson(const CleanupTotals& totals) {
     nlohmann::json json{{"freed", totals.freed}, {"swept", totals.swept}};
@@ -26,21 +28,25 @@ nlohmann::json toJson(const CleanupTotals& totals) {
     return json;
 }
 
-std::optional<CleanupTotals> cleanupTotalsFromJson(const nlohmann::json& json) {
+CleanupTotalsReading readCleanupTotals(const nlohmann::json& json) {
+    CleanupTotalsReading reading;
     if (!json.is_object()) {
-        return std::nullopt;
+        return reading;
     }
-    CleanupTotals totals;
+    reading.complete = true;
     auto integer = [&](const char* key) -> int64_t {
         auto it = json.find(key);
-        return it != json.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
+        std::optional<int64_t> value = it == json.end() ? std::nullopt : storedInteger(*it);
+        reading.complete = reading.complete && value.has_value();
+        return value.value_or(0);
     };
-    totals.swept = integer("swept");
-    totals.freed = integer("freed");
-    if (auto since = json.find("since"); since != json.end() && since->is_string()) {
-        totals.since = parseIso8601(since->get<std::string>());
+    reading.totals.swept = integer("swept");
+    reading.totals.freed = integer("freed");
+    if (auto since = json.find("since"); since != json.end() && !since->is_null()) {
+        reading.totals.since = since->is_string() ? parseIso8601(since->get<std::string>()) : std::nullopt;
+        reading.complete = reading.complete && reading.totals.since.has_value();
     }
-    return totals;
+    return reading;
 }
 
 } // namespace dustmere

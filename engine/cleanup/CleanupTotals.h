@@ -11,7 +11,8 @@ namespace dustmere {
 
 struct CleanupRecord;
 
-// The lifetime totals of the cleanup history.
+// The lifetime totals of the cleanup history. Sums saturate: a damaged
+// record can make them large, never negative by wrapping around.
 struct CleanupTotals {
     int64_t swept = 0; // moved to the Trash, less what was put back
     int64_t freed = 0; // freed for good
@@ -25,8 +26,14 @@ struct CleanupTotals {
 };
 
 nlohmann::json toJson(const CleanupTotals& totals);
-// Keeps what can be read: a value that is missing or of the wrong type reads
-// as 0 (or no date). Nothing when the text is no JSON object at all.
-std::optional<CleanupTotals> cleanupTotalsFromJson(const nlohmann::json& json);
+
+// The stored totals as far as they can be read: a value that is missing, of
+// the wrong type or out of range reads as 0 (or no date), and `complete`
+// says whether everything could be read.
+struct CleanupTotalsReading {
+    CleanupTotals totals;
+    bool complete = false;
+};
+CleanupTotalsReading readCleanupTotals(const nlohmann::json& json);
 
 } // namespace dustmere

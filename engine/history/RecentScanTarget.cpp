@@ -2,6 +2,7 @@
 
 #include "base/FileIO.h"
 #include "base/Paths.h"
+#include "base/Saturating.h"
 
 #include <algorithm>
 
@@ -15,11 +16,11 @@ std::optional<int64_t> RecentScanTarget::change() const {
     if (!previousTotal) {
         return std::nullopt;
     }
-    return totalSize - *previousTotal;
+    return saturatingSubtract(totalSize, *previousTotal);
 }
 
-std::vector<RecentScanTarget> RecentScanTarget::load(
-    const ScanHistoryStore& store, int limit, const std::function<bool(const std::string&, TimePoint)>& isExcluded) {
+Loaded<std::vector<RecentScanTarget>> RecentScanTarget::loadWithReport(const ScanHistoryStore& store, int limit,
+                                                                       const Exclusion& isExcluded) {
     struct Root {
         std::string folder;
         std::vector<std::string> files; // newest first
@@ -45,9 +46,10 @@ std::vector<RecentScanTarget> RecentScanTarget::load(
     }
     std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.newest > b.newest; });
 
-    std::vector<RecentScanTarget> result;
+    Loaded<std::vector<RecentScanTarget>> loaded;
+    std::vector<RecentScanTarget>& result = loaded.value;
     if (limit < 0) {
-        return result;
+        return loaded;
     }
     for (const Root& root : roots) {
         if (result.size() >= static_cast<size_t>(limit)) {
@@ -57,9 +59,12 @@ std::vector<RecentScanTarget> RecentScanTarget::load(
         std::optional<ScanSummary> previous;
         for (const std::string& file : root.files) {
             std::optional<ScanSummary> summary;
+            const std::string path = appendingPathComponent(root.folder, file);
             try {
-                summary = ScanHistoryStore::load(appendingPathComponent(root.folder, file));
+                summary = ScanHistoryStore::load(path);
             } catch (const std::exception&) {
+                ++loaded.report.skippedRecords;
+                loaded.report.damagedFiles.push_back(path);
                 continue;
             }
             if (!newest) {
@@ -79,7 +84,7 @@ std::vector<RecentScanTarget> RecentScanTarget::load(
         }
         result.push_back(std::move(target));
     }
-    return result;
+    return loaded;
 }
 
 StarredTargets::StarredTargets(const std::vector<std::string>& given) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/LoadReport.h"
 #include "history/ScanHistoryStore.h"
 
 #include <functional>
@@ -24,11 +25,17 @@ struct RecentScanTarget {
     std::string name() const;
     std::optional<int64_t> change() const;
 
+    using Exclusion = std::function<bool(const std::string&, TimePoint)>;
+
     // Newest first, at most `limit`; folders the predicate excludes (removed
     // by the user at or after the given time) do not use up a place. Never
-    // fails: what can't be read is left out.
-    static std::vector<RecentScanTarget> load(const ScanHistoryStore& store, int limit,
-                                              const std::function<bool(const std::string&, TimePoint)>& isExcluded);
+    // fails: what can't be read is left out, and the summary files passed
+    // over that way are named in the report.
+    static Loaded<std::vector<RecentScanTarget>> loadWithReport(const ScanHistoryStore& store, int limit,
+                                                                const Exclusion& isExcluded);
+    static std::vector<RecentScanTarget> load(const ScanHistoryStore& store, int limit, const Exclusion& isExcluded) {
+        return loadWithReport(store, limit, isExcluded).value;
+    }
 
     bool operator==(const RecentScanTarget&) const = default;
 };

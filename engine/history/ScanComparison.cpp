@@ -63,7 +63,7 @@ std::string FolderChange::percentText() const {
     if (*oldSize <= 0) {
         return "\u2014";
     }
-    double p = static_cast<double>(*newSize - *oldSize) / static_cast<double>(*oldSize) * 100.0;
+    double p = static_cast<double>(delta()) / static_cast<double>(*oldSize) * 100.0;
     std::string sign = p > 0 ? "+" : (p < 0 ? "\u2212" : "");
     double magnitude = std::fabs(p);
     if (p != 0 && magnitude < 1) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Saturating.h"
 #include "history/ScanSummary.h"
 
 #include <optional>
@@ -18,7 +19,7 @@ struct FolderChange {
     std::string name() const;
     std::string parentPath() const;
     int depth() const;
-    int64_t delta() const { return newSize.value_or(0) - oldSize.value_or(0); }
+    int64_t delta() const { return saturatingSubtract(newSize.value_or(0), oldSize.value_or(0)); }
     bool isNew() const { return !oldSize; }
     bool isRemoved() const { return !newSize; }
     std::optional<double> percentChange() const;
@@ -47,7 +48,7 @@ struct ScanComparison {
     std::vector<FolderChange> grown(int limit, bool deepestOnly) const;
     std::vector<FolderChange> shrunk(int limit, bool deepestOnly) const;
 
-    int64_t totalDelta() const { return newer.totalSize - older.totalSize; }
+    int64_t totalDelta() const { return saturatingSubtract(newer.totalSize, older.totalSize); }
     std::optional<double> totalPercent() const;
     bool exclusionsChanged() const { return older.exclusionsFingerprint != newer.exclusionsFingerprint; }
 

@@ -3,6 +3,7 @@
 #include "base/FileIO.h"
 #include "base/Hashing.h"
 #include "base/Paths.h"
+#include "base/StoreLock.h"
 #include "base/UserDirectories.h"
 
 #include <algorithm>
@@ -80,16 +81,17 @@ std::optional<TimePoint> ScanHistoryStore::dateFromFileName(std::string_view nam
     if (error != std::errc() || end != number.data() + number.size()) {
         return std::nullopt;
     }
-    return TimePoint(std::chrono::milliseconds(millis));
+    return timePointFromMilliseconds(millis); // a date no TimePoint holds names no summary
 }
 
 ScanHistoryEntry ScanHistoryStore::save(const ScanSummary& summary) {
-    std::lock_guard lock(*mutex_);
     std::string rootFolder = folder(summary.rootPath);
-    std::error_code error;
-    std::filesystem::create_directories(rootFolder, error);
-    if (error) {
+    if (std::error_code error = createPrivateFolders(rootFolder)) {
         throw ScanHistoryError("The folder “" + rootFolder + "” couldn't be created: " + error.message() + ".");
+    }
+    StoreLock lock(directory_);
+    if (lock.error()) {
+        throw ScanHistoryError("The scan history couldn't be locked: " + lock.error().message() + ".");
     }
     std::string name = fileName(summary.date);
     std::string path = appendingPathComponent(rootFolder, name);
@@ -101,23 +103,30 @@ ScanHistoryEntry ScanHistoryStore::save(const ScanSummary& summary) {
 }
 
 int ScanHistoryStore::prune(std::string_view rootPath) {
-    std::lock_guard lock(*mutex_);
+    StoreLock lock(directory_);
     return pruneLocked(rootPath);
 }
 
 int ScanHistoryStore::pruneLocked(std::string_view rootPath) {
-    std::vector<ScanHistoryEntry> all = entriesLocked(rootPath);
+    int readable = 0;
     int removed = 0;
-    for (size_t i = static_cast<size_t>(keepPerRoot_); i < all.size(); ++i) {
-        if (::unlink(all[i].url.c_str()) == 0) {
-            ++removed;
+    for (const ScanHistoryEntry& entry : entriesLocked(rootPath)) {
+        if (readable >= keepPerRoot_) {
+            removed += ::unlink(entry.url.c_str()) == 0 ? 1 : 0;
+            continue;
+        }
+        try {
+            load(entry.url);
+            ++readable;
+        } catch (const std::exception&) {
+            // Kept while it is newer than the last summary kept, but never counted as one.
         }
     }
     return removed;
 }
 
 std::vector<ScanHistoryEntry> ScanHistoryStore::entries(std::string_view rootPath) const {
-    std::lock_guard lock(*mutex_);
+    StoreLock lock(directory_);
     return entriesLocked(rootPath);
 }
 
@@ -136,7 +145,7 @@ std::vector<ScanHistoryEntry> ScanHistoryStore::entriesLocked(std::string_view r
 
 ScanSummary ScanHistoryStore::load(const std::string& url) {
     std::error_code error;
-    std::optional<std::string> contents = readWholeFile(url, &error);
+    std::optional<std::string> contents = readStoredFile(url, &error);
     if (!contents) {
         throw ScanHistoryError("The file “" + std::string(lastPathComponent(url)) +
                                "” couldn't be read: " + error.message() + ".");
@@ -145,7 +154,7 @@ ScanSummary ScanHistoryStore::load(const std::string& url) {
 }
 
 std::optional<ScanSummary> ScanHistoryStore::latest(std::string_view rootPath, TimePoint before) const {
-    std::lock_guard lock(*mutex_);
+    StoreLock lock(directory_);
     std::string key = normalizePath(rootPath);
     for (const ScanHistoryEntry& entry : entriesLocked(rootPath)) {
         if (entry.date > before + std::chrono::milliseconds(1)) {
@@ -164,7 +173,7 @@ std::optional<ScanSummary> ScanHistoryStore::latest(std::string_view rootPath, T
 }
 
 void ScanHistoryStore::clear(std::string_view rootPath) {
-    std::lock_guard lock(*mutex_);
+    StoreLock lock(directory_);
     for (const ScanHistoryEntry& entry : entriesLocked(rootPath)) {
         ::unlink(entry.url.c_str());
     }
@@ -175,7 +184,7 @@ void ScanHistoryStore::clear(std::string_view rootPath) {
 }
 
 int ScanHistoryStore::clear() {
-    std::lock_guard lock(*mutex_);
+    StoreLock lock(directory_);
     std::optional<std::vector<std::string>> roots = listFolderNames(directory_);
     if (!roots) {
         return 0;

@@ -2,8 +2,6 @@
 
 #include "history/ScanSummary.h"
 
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -26,14 +24,14 @@ public:
 };
 
 // The saved scan summaries: one folder per scanned folder, one JSON file per
-// scan, the newest keepPerRoot kept. A scanned folder is identified by its
-// exact normalised path: on Linux /data/Projects and /data/projects are two
-// folders with two histories.
+// scan, the newest keepPerRoot readable ones kept. A scanned folder is
+// identified by its exact normalised path: on Linux /data/Projects and
+// /data/projects are two folders with two histories.
 //
-// Every operation runs under the store's lock, which copies of the store
-// share: a save and its prune never interleave with a listing or a clear made
-// through the same store or a copy of it. The app makes one store and hands
-// copies around.
+// The history lists what the user scanned: its folders are made 0700 and its
+// files 0600. Every operation holds the history folder's StoreLock, shared by
+// every store value of the process and, through a file lock, with other
+// processes: a save and its prune never interleave with a listing or a clear.
 class ScanHistoryStore {
 public:
     ScanHistoryStore(std::string directory, int keepPerRoot);
@@ -51,9 +49,13 @@ public:
 
     // Throws ScanHistoryError when the folder can't be made or the file can't be written.
     ScanHistoryEntry save(const ScanSummary& summary);
+    // Keeps the newest keepPerRoot summaries that can be read, and removes
+    // every summary file older than the last of them: a damaged file never
+    // takes the place of a readable one. Gives how many files it removed.
     int prune(std::string_view rootPath);
     std::vector<ScanHistoryEntry> entries(std::string_view rootPath) const;
-    // Throws ScanHistoryError or ScanSummaryDecodingError.
+    // Throws ScanHistoryError (also for a link or anything but a regular
+    // file at the place) or ScanSummaryDecodingError.
     static ScanSummary load(const std::string& url);
     std::optional<ScanSummary> latest(std::string_view rootPath, TimePoint before) const;
     void clear(std::string_view rootPath);
@@ -65,7 +67,6 @@ private:
 
     std::string directory_;
     int keepPerRoot_;
-    std::shared_ptr<std::mutex> mutex_ = std::make_shared<std::mutex>(); // guards every file operation
 };
 
 // Names in a folder, or nothing when it cannot be listed.

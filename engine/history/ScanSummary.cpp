@@ -2,11 +2,13 @@
 
 #include "base/Json.h"
 #include "base/Paths.h"
+#include "base/Saturating.h"
 #include "base/Text.h"
 
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace dustmere {
@@ -21,10 +23,7 @@ double storedSeconds(TimePoint date) {
     return std::chrono::duration<double>(date.time_since_epoch()).count() - referenceEpoch;
 }
 
-TimePoint fromStoredSeconds(double seconds) {
-    auto sinceUnix = std::chrono::duration<double>(seconds + referenceEpoch);
-    return TimePoint(std::chrono::round<TimePoint::duration>(sinceUnix));
-}
+std::optional<TimePoint> fromStoredSeconds(double seconds) { return timePointFromSeconds(seconds + referenceEpoch); }
 
 std::string_view firstComponent(std::string_view key) {
     std::vector<std::string_view> parts = pathComponents(key);
@@ -111,7 +110,7 @@ ScanSummary ScanSummary::withoutPseudoFolders() const {
     ScanSummary cleaned = *this;
     for (std::string_view name : rootPseudoFolders) {
         if (auto it = folders.find(std::string(name)); it != folders.end()) {
-            cleaned.totalSize -= it->second;
+            cleaned.totalSize = saturatingSubtract(cleaned.totalSize, it->second);
         }
     }
     cleaned.totalSize = std::max<int64_t>(cleaned.totalSize, 0);
@@ -120,16 +119,20 @@ ScanSummary ScanSummary::withoutPseudoFolders() const {
 }
 
 std::string ScanSummary::encode() const {
+    nlohmann::json storedFolders = nlohmann::json::object();
+    for (const auto& [key, size] : folders) {
+        storedFolders[encodeStoredString(key)] = size;
+    }
     nlohmann::json json{
         {"version", version},
-        {"rootPath", rootPath},
+        {"rootPath", encodeStoredString(rootPath)},
         {"date", storedSeconds(date)},
         {"totalSize", totalSize},
         {"fileCount", fileCount},
         {"maxDepth", maxDepth},
         {"minFolderSize", minFolderSize},
-        {"exclusionsFingerprint", exclusionsFingerprint},
-        {"folders", folders},
+        {"exclusionsFingerprint", encodeStoredString(exclusionsFingerprint)},
+        {"folders", std::move(storedFolders)},
     };
     if (cutOffSize) {
         json["cutOffSize"] = *cutOffSize;
@@ -149,46 +152,51 @@ ScanSummary ScanSummary::decode(std::string_view text) {
         }
         return *it;
     };
-    auto integer = [&](const char* key) {
-        const nlohmann::json& value = member(key);
-        if (!value.is_number_integer()) {
-            throw ScanSummaryDecodingError(std::string("The scan summary's \"") + key + "\" is not a whole number.");
+    // Sizes and counts below 0 are damage, like numbers beyond 64 bits.
+    constexpr int64_t anyValue = std::numeric_limits<int64_t>::min();
+    auto integerOf = [](const nlohmann::json& value, const std::string& what, int64_t lowest) {
+        std::optional<int64_t> number = storedInteger(value);
+        if (!number || *number < lowest) {
+            throw ScanSummaryDecodingError(what + " is not a whole number in range.");
         }
-        return value.get<int64_t>();
+        return *number;
+    };
+    auto integer = [&](const char* key, int64_t lowest) {
+        return integerOf(member(key), std::string("The scan summary's \"") + key + "\"", lowest);
     };
     auto text_ = [&](const char* key) {
-        const nlohmann::json& value = member(key);
-        if (!value.is_string()) {
+        std::optional<std::string> value = storedString(member(key));
+        if (!value) {
             throw ScanSummaryDecodingError(std::string("The scan summary's \"") + key + "\" is not text.");
         }
-        return value.get<std::string>();
+        return std::move(*value);
     };
 
     ScanSummary summary;
-    summary.version = integer("version");
+    summary.version = integer("version", anyValue);
     summary.rootPath = text_("rootPath");
     const nlohmann::json& date = member("date");
-    if (!date.is_number()) {
-        throw ScanSummaryDecodingError("The scan summary's \"date\" is not a number.");
+    std::optional<TimePoint> when = date.is_number() ? fromStoredSeconds(date.get<double>()) : std::nullopt;
+    if (!when) {
+        throw ScanSummaryDecodingError("The scan summary's \"date\" is not a date.");
     }
-    summary.date = fromStoredSeconds(date.get<double>());
-    summary.totalSize = integer("totalSize");
-    summary.fileCount = integer("fileCount");
-    summary.maxDepth = integer("maxDepth");
-    summary.minFolderSize = integer("minFolderSize");
+    summary.date = *when;
+    summary.totalSize = integer("totalSize", 0);
+    summary.fileCount = integer("fileCount", 0);
+    summary.maxDepth = integer("maxDepth", anyValue);
+    summary.minFolderSize = integer("minFolderSize", anyValue);
     summary.exclusionsFingerprint = text_("exclusionsFingerprint");
     const nlohmann::json& folders = member("folders");
     if (!folders.is_object()) {
         throw ScanSummaryDecodingError("The scan summary's \"folders\" is not an object.");
     }
     for (const auto& [key, value] : folders.items()) {
-        if (!value.is_number_integer()) {
-            throw ScanSummaryDecodingError("A folder size in the scan summary is not a whole number.");
-        }
-        summary.folders[key] = value.get<int64_t>();
+        summary.folders[decodeStoredString(key)] = integerOf(value, "A folder size in the scan summary", 0);
     }
-    if (auto cut = json.find("cutOffSize"); cut != json.end() && cut->is_number_integer()) {
-        summary.cutOffSize = cut->get<int64_t>();
+    if (auto cut = json.find("cutOffSize"); cut != json.end()) {
+        if (std::optional<int64_t> size = storedInteger(*cut); size && *size >= 0) {
+            summary.cutOffSize = size;
+        }
     }
     return summary;
 }

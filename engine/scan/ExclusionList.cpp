@@ -23,6 +23,39 @@ std::string_view trimmed(std::string_view text) {
 
 } // namespace
 
+namespace {
+
+// A stored rule, exactly as stored, when it can be read and validates.
+std::optional<ExclusionRule> decodeRule(const nlohmann::json& item) {
+    if (!item.is_object()) {
+        return std::nullopt;
+    }
+    auto enabled = item.find("enabled");
+    auto kindText = item.find("kind");
+    auto value = item.find("value");
+    if (enabled == item.end() || !enabled->is_boolean() || kindText == item.end() || !kindText->is_string() ||
+        value == item.end() || !value->is_string()) {
+        return std::nullopt;
+    }
+    auto kind = exclusionKindFromString(kindText->get<std::string>());
+    if (!kind) {
+        return std::nullopt;
+    }
+    ExclusionRule rule{*kind, decodeStoredString(value->get<std::string>()), enabled->get<bool>()};
+    try {
+        if (rule.kind == ExclusionRule::Kind::name) {
+            ExclusionList::validateName(rule.value);
+        } else {
+            ExclusionList::validateFolder(rule.value, std::nullopt);
+        }
+    } catch (const ExclusionValidationError&) {
+        return std::nullopt;
+    }
+    return rule;
+}
+
+} // namespace
+
 std::string_view toString(ExclusionRule::Kind kind) { return kind == ExclusionRule::Kind::name ? "name" : "folder"; }
 
 std::optional<ExclusionRule::Kind> exclusionKindFromString(std::string_view raw) {
@@ -163,57 +196,38 @@ std::string ExclusionList::validateFolder(std::string_view text, std::optional<s
 std::optional<std::string> ExclusionList::encode(const ExclusionList& list) {
     nlohmann::json rules = nlohmann::json::array();
     for (const ExclusionRule& rule : list.rules) {
-        rules.push_back({{"enabled", rule.enabled}, {"kind", toString(rule.kind)}, {"value", rule.value}});
+        rules.push_back(
+            {{"enabled", rule.enabled}, {"kind", toString(rule.kind)}, {"value", encodeStoredString(rule.value)}});
     }
     return encodeStoredJson({{"rules", std::move(rules)}});
 }
 
-ExclusionList ExclusionList::decode(const std::optional<std::string>& data) {
+Loaded<ExclusionList> ExclusionList::decodeWithReport(const std::optional<std::string>& data) {
     if (!data) {
-        return defaultList();
+        return {defaultList(), {}};
     }
     nlohmann::json document = nlohmann::json::parse(*data, nullptr, false);
     if (document.is_discarded() || !document.is_object() || !document.contains("rules") ||
         !document["rules"].is_array()) {
-        return defaultList();
+        return {defaultList(), {.damagedValue = true}};
     }
-
     // Rule by rule: one damaged rule must not cost the user every other rule
     // (the next save would then write the loss back for good).
-    ExclusionList list;
+    Loaded<ExclusionList> loaded;
+    ExclusionList& list = loaded.value;
     for (const nlohmann::json& item : document["rules"]) {
-        if (!item.is_object()) {
+        std::optional<ExclusionRule> rule = decodeRule(item);
+        if (!rule) {
+            ++loaded.report.skippedRecords;
             continue;
         }
-        auto enabled = item.find("enabled");
-        auto kindText = item.find("kind");
-        auto value = item.find("value");
-        if (enabled == item.end() || !enabled->is_boolean() || kindText == item.end() || !kindText->is_string() ||
-            value == item.end() || !value->is_string()) {
-            continue;
-        }
-        auto kind = exclusionKindFromString(kindText->get<std::string>());
-        if (!kind) {
-            continue;
-        }
-        ExclusionRule rule{*kind, value->get<std::string>(), enabled->get<bool>()};
-        try {
-            if (rule.kind == ExclusionRule::Kind::name) {
-                validateName(rule.value);
-            } else {
-                validateFolder(rule.value, std::nullopt);
-            }
-        } catch (const ExclusionValidationError&) {
-            continue;
-        }
-        std::string identity = rule.id();
+        std::string identity = rule->id();
         bool repeated = std::any_of(list.rules.begin(), list.rules.end(),
                                     [&](const ExclusionRule& kept) { return kept.id() == identity; });
         if (!repeated) {
-            list.rules.push_back(std::move(rule));
+            list.rules.push_back(std::move(*rule));
         }
     }
-
     const std::vector<ExclusionRule>& builtIn = suggestedRules();
     for (size_t position = 0; position < builtIn.size(); ++position) {
         std::string identity = builtIn[position].id();
@@ -224,7 +238,7 @@ ExclusionList ExclusionList::decode(const std::optional<std::string>& data) {
             list.rules.insert(at, builtIn[position]);
         }
     }
-    return list;
+    return loaded;
 }
 
 } // namespace dustmere

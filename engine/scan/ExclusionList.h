@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/LoadReport.h"
 #include "scan/ExclusionMatcher.h"
 
 #include <optional>
@@ -66,8 +67,10 @@ struct ExclusionList {
     // The stored form: {"rules":[{"enabled":…,"kind":…,"value":…}]}.
     static std::optional<std::string> encode(const ExclusionList& list);
     // Never fails. Rules that can't be read or don't validate are dropped one
-    // by one (the rest are kept), and the built-in rules are put back.
-    static ExclusionList decode(const std::optional<std::string>& data);
+    // by one (the rest are kept), and the built-in rules are put back. The
+    // report counts the dropped rules, and marks a value that was no list.
+    static Loaded<ExclusionList> decodeWithReport(const std::optional<std::string>& data);
+    static ExclusionList decode(const std::optional<std::string>& data) { return decodeWithReport(data).value; }
 
     static const std::vector<ExclusionRule>& suggestedRules();
     static const ExclusionList& defaultList();

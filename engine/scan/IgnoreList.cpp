@@ -66,7 +66,7 @@ std::optional<IgnoreRule> decodeRule(const nlohmann::json& item) {
     IgnoreRule rule;
     rule.scope = *scope;
     rule.target = {hasPath ? IgnoreRule::Target::Kind::path : IgnoreRule::Target::Kind::bundleID,
-                   payload["_0"].get<std::string>()};
+                   decodeStoredString(payload["_0"].get<std::string>())};
     rule.added = *date;
     return rule;
 }
@@ -189,30 +189,32 @@ std::string IgnoreList::encode(const IgnoreList& list) {
         rules.push_back({
             {"added", formatIso8601(rule.added)},
             {"scope", toString(rule.scope)},
-            {"target", {{member, {{"_0", rule.target.value}}}}},
+            {"target", {{member, {{"_0", encodeStoredString(rule.target.value)}}}}},
         });
     }
     return encodeStoredJson({{"rules", std::move(rules)}});
 }
 
-IgnoreList IgnoreList::decode(const std::optional<std::string>& data) {
+Loaded<IgnoreList> IgnoreList::decodeWithReport(const std::optional<std::string>& data) {
     if (!data || data->empty()) {
         return {};
     }
     nlohmann::json document = nlohmann::json::parse(*data, nullptr, false);
     if (document.is_discarded() || !document.is_object() || !document.contains("rules") ||
         !document["rules"].is_array()) {
-        return {};
+        return {{}, {.damagedValue = true}};
     }
     // Rule by rule: losing the whole list to one damaged rule would let
     // Smart Scan sweep what the user said never to suggest.
-    IgnoreList list;
+    Loaded<IgnoreList> loaded;
     for (const nlohmann::json& item : document["rules"]) {
         if (auto rule = decodeRule(item)) {
-            list.rules.push_back(std::move(*rule));
+            loaded.value.rules.push_back(std::move(*rule));
+        } else {
+            ++loaded.report.skippedRecords;
         }
     }
-    return list;
+    return loaded;
 }
 
 } // namespace dustmere

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/IsoDate.h"
+#include "base/LoadReport.h"
 #include "base/SmartScanPlan.h"
 
 #include <array>
@@ -89,8 +90,10 @@ struct IgnoreList {
 
     static std::string encode(const IgnoreList& list);
     // Never fails: text that is not a list gives the empty list, and a rule
-    // that can't be read is dropped while the others are kept.
-    static IgnoreList decode(const std::optional<std::string>& data);
+    // that can't be read is dropped while the others are kept. The report
+    // counts the dropped rules, and marks a value that was no list.
+    static Loaded<IgnoreList> decodeWithReport(const std::optional<std::string>& data);
+    static IgnoreList decode(const std::optional<std::string>& data) { return decodeWithReport(data).value; }
 
     bool operator==(const IgnoreList&) const = default;
 };

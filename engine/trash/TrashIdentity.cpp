@@ -1,11 +1,14 @@
 #include "trash/TrashIdentity.h"
 
+#include "base/Json.h"
 #include "base/Paths.h"
 #include "sys/FileStat.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <stdexcept>
+#include <type_traits>
 
 namespace dustmere {
 namespace {
@@ -17,11 +20,26 @@ bool sameTime(std::optional<double> recorded, std::optional<double> current) {
     return current && std::llround(std::fabs(*recorded - *current) * 1e6) < 1000;
 }
 
+// A value of the wrong type, or a number that does not fit its field (a
+// size of 2^64 - 1 is no size of -1), throws: the record is damaged.
 template <typename T>
 void readOptional(const nlohmann::json& json, const char* key, std::optional<T>& field) {
     auto it = json.find(key);
     if (it == json.end() || it->is_null()) {
         field.reset();
+        return;
+    }
+    if constexpr (std::is_same_v<T, int64_t>) {
+        std::optional<int64_t> number = storedInteger(*it);
+        if (!number) {
+            throw std::out_of_range(key);
+        }
+        field = *number;
+    } else if constexpr (std::is_same_v<T, uint64_t>) {
+        if (!it->is_number_integer() || (!it->is_number_unsigned() && it->get<int64_t>() < 0)) {
+            throw std::out_of_range(key);
+        }
+        field = it->get<uint64_t>();
     } else {
         field = it->get<T>();
     }

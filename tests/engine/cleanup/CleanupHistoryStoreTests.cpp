@@ -1,11 +1,19 @@
+#include "base/StoreLock.h"
 #include "cleanup/CleanupHistory.h"
 #include "cleanup/CleanupHistoryStore.h"
+#include "trash/RestoreReport.h"
+#include "trash/SweepRestorer.h"
 
 #include "TestHome.h"
+#include "Unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <set>
 #include <thread>
 
@@ -34,7 +42,9 @@ protected:
     std::vector<std::string> fileNames() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder)) {
-            names.push_back(entry.path().filename().string());
+            if (entry.path().filename() != StoreLock::fileName) {
+                names.push_back(entry.path().filename().string());
+            }
         }
         std::sort(names.begin(), names.end());
         return names;
@@ -187,29 +197,169 @@ TEST_F(CleanupHistoryStoreTest, PruneKeepsNinetyDaysByTheNameAndNeverTheTotals) 
 }
 
 TEST_F(CleanupHistoryStoreTest, DamagedTotalsKeepWhatCanBeReadAndACopy) {
+    const std::string totalsPath = (folder / "totals.json").string();
     test::writeFile(folder / "totals.json", R"({"swept": 700, "freed": "lots"})");
-    EXPECT_EQ(store.loadTotals().swept, 700);
+    Loaded<CleanupTotals> damaged = store.loadTotalsWithReport();
+    EXPECT_EQ(damaged.value.swept, 700);
+    EXPECT_EQ(damaged.report.damagedFiles, std::vector<std::string>{totalsPath}) << "never zeroed in silence";
     ASSERT_FALSE(store.append(sweepRecord(at(2025, 1, 1), 300)));
     CleanupTotals totals = store.loadTotals();
     EXPECT_EQ(totals.swept, 1000);
     EXPECT_EQ(totals.freed, 0);
+    EXPECT_TRUE(store.loadTotalsWithReport().report.isClean());
     std::vector<std::string> names = fileNames();
     auto copy = std::find_if(names.begin(), names.end(), [](const std::string& n) { return n.starts_with("totals.json.damaged-"); });
     ASSERT_NE(copy, names.end());
     EXPECT_EQ(test::readFile(folder / *copy), R"({"swept": 700, "freed": "lots"})");
 
-    test::writeFile(folder / "totals.json", "not json");
-    EXPECT_EQ(store.loadTotals(), CleanupTotals{});
+    for (const char* text : {"not json", R"({"swept": 18446744073709551615, "freed": 5})",
+                             R"({"swept": 1, "freed": 5, "since": "9999-12-31T00:00:00Z"})"}) {
+        test::writeFile(folder / "totals.json", text);
+        Loaded<CleanupTotals> loaded = store.loadTotalsWithReport();
+        EXPECT_EQ(loaded.report.damagedFiles, std::vector<std::string>{totalsPath}) << text;
+        EXPECT_GE(loaded.value.swept, 0) << text;
+        EXPECT_FALSE(loaded.value.since) << text;
+    }
 }
 
-TEST_F(CleanupHistoryStoreTest, PathsThatAreNotTextAreStillRecorded) {
+TEST_F(CleanupHistoryStoreTest, ALinkAtTheTotalsPlaceIsNeitherFollowedNorCopied) {
+    const fs::path secret = test::currentTestHome().scratch() / "secret.txt";
+    test::writeFile(secret, "the user's secret");
+    fs::create_directories(folder);
+    fs::create_symlink(secret, folder / "totals.json");
+
+    Loaded<CleanupTotals> before = store.loadTotalsWithReport();
+    EXPECT_EQ(before.value, CleanupTotals{});
+    EXPECT_EQ(before.report.damagedFiles, std::vector<std::string>{(folder / "totals.json").string()});
+    ASSERT_FALSE(store.append(sweepRecord(at(2025, 1, 1), 300)));
+
+    EXPECT_EQ(test::readFile(secret), "the user's secret");
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        EXPECT_FALSE(entry.is_symlink()) << entry.path();
+        EXPECT_EQ(test::readFile(entry.path()).find("secret"), std::string::npos) << entry.path();
+    }
+    EXPECT_EQ(store.loadTotals().swept, 300);
+}
+
+TEST_F(CleanupHistoryStoreTest, TotalsThatCannotBeReadAreNeverReplaced) {
+    // The folder is the user's, the totals file is not readable to them.
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    test::writeFile(folder / "totals.json", R"({"freed":0,"swept":4000})");
+    ::chmod((folder / "totals.json").c_str(), 0600);
+    ASSERT_EQ(::chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    for (const fs::path& above : {test::currentTestHome().root(), test::currentTestHome().scratch(), folder.parent_path()}) {
+        ::chmod(above.c_str(), 0755);
+    }
+    std::optional<int> status = test::runAsUnprivileged([&] {
+        CleanupHistoryStore own(folder.string(), 90);
+        bool reported = !own.loadTotalsWithReport().report.isClean();
+        bool refused = static_cast<bool>(own.append(sweepRecord(at(2025, 1, 1), 1)));
+        return reported && refused ? 0 : 1;
+    });
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(test::readFile(folder / "totals.json"), R"({"freed":0,"swept":4000})");
+}
+
+TEST_F(CleanupHistoryStoreTest, TheHistoryIsTheUsersOnly) {
+    const auto mode = [](const fs::path& path) {
+        struct stat status {};
+        EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+        return status.st_mode & 07777;
+    };
+    CleanupRecord record = sweepRecord(at(2025, 1, 1), 1);
+    ASSERT_FALSE(store.append(record));
+    EXPECT_EQ(mode(folder.parent_path()), 0700u);
+    EXPECT_EQ(mode(folder), 0700u);
+    EXPECT_EQ(mode(folder / CleanupHistoryStore::fileName(record)), 0600u);
+    EXPECT_EQ(mode(folder / "totals.json"), 0600u);
+
+    test::writeFile(folder / "totals.json", "damaged");
+    ASSERT_FALSE(store.append(sweepRecord(at(2025, 1, 2), 1)));
+    for (const std::string& name : fileNames()) {
+        EXPECT_EQ(mode(folder / name), 0600u) << name;
+    }
+}
+
+TEST_F(CleanupHistoryStoreTest, LoadingNamesTheRecordsItCouldNotRead) {
+    CleanupRecord good = sweepRecord(at(2025, 1, 1), 1);
+    ASSERT_FALSE(store.append(good));
+    Loaded<std::vector<CleanupRecord>> clean = store.loadAllWithReport();
+    EXPECT_EQ(clean.value.size(), 1u);
+    EXPECT_TRUE(clean.report.isClean());
+
+    const fs::path broken = folder / "001800000000000-broken.json";
+    const fs::path huge = folder / "001800000000001-huge.json";
+    test::writeFile(broken, "{");
+    std::string text = test::readFile(folder / CleanupHistoryStore::fileName(good));
+    text.replace(text.find(R"("size":1,)"), 9, R"("size":18446744073709551615,)");
+    test::writeFile(huge, text);
+    Loaded<std::vector<CleanupRecord>> loaded = store.loadAllWithReport();
+    ASSERT_EQ(loaded.value.size(), 1u);
+    EXPECT_EQ(loaded.value[0].id, good.id);
+    EXPECT_EQ(loaded.report.skippedRecords, 2);
+    EXPECT_EQ(loaded.report.damagedFiles, (std::vector<std::string>{huge.string(), broken.string()}));
+}
+
+TEST_F(CleanupHistoryStoreTest, TwoProcessesAppendingTogetherLoseNothing) {
+    constexpr int processes = 4;
+    constexpr int perProcess = 30;
+    std::vector<pid_t> children;
+    for (int p = 0; p < processes; ++p) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CleanupHistoryStore own(folder.string(), 90);
+            bool ok = true;
+            for (int i = 0; i < perProcess; ++i) {
+                ok = !own.append(sweepRecord(at(2025, 1, 1 + p), 100)) && ok;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(store.loadAll().size(), size_t{processes * perProcess});
+    EXPECT_EQ(store.loadTotals().swept, int64_t{processes * perProcess * 100});
+}
+
+TEST_F(CleanupHistoryStoreTest, PathsThatAreNotTextRoundTripAndCanBePutBack) {
+    // An item whose name is not valid UTF-8, moved into a pretend Trash.
+    const fs::path scratch = test::currentTestHome().scratch();
+    const std::string original = (scratch / "home/raw-\xFF\xFE").string();
+    const std::string trashed = (scratch / "Trash/files/raw-\xFF\xFE").string();
+    test::writeFile(trashed, "content");
+    fs::create_directories(scratch / "home");
+    std::optional<TrashIdentity> identity = SweepRestorer::defaultIdentify(trashed);
+    ASSERT_TRUE(identity);
+
     CleanupRecord record = sweepRecord(at(2025, 1, 1), 5);
-    record.entries[0].path = "/h/raw-\xFF\xFE";
+    record.entries[0].path = original;
+    record.entries[0].trashedPath = trashed;
+    record.entries[0].identity = identity;
+    record.entries[0].reason = "moved \xFF";
+    record.note = "note \xFE";
     ASSERT_FALSE(store.append(record));
     std::optional<CleanupRecord> loaded = store.load(record.id);
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->entries[0].path, "/h/raw-\xEF\xBF\xBD\xEF\xBF\xBD"); // kept, with U+FFFD for each byte
-    EXPECT_EQ(loaded->entries[0].size, 5);
+    EXPECT_EQ(*loaded, record);
+
+    std::optional<SweepRecord> sweep = loaded->sweepRecord();
+    ASSERT_TRUE(sweep);
+    SweepRestorer restorer([](const std::string& from, const std::string& to) -> std::optional<std::string> {
+        std::error_code error;
+        fs::rename(from, to, error);
+        return error ? std::optional<std::string>(error.message()) : std::nullopt;
+    });
+    RestoreReport report = restorer.restore(*sweep, false);
+    EXPECT_TRUE(report.alreadyDeleted.empty());
+    ASSERT_EQ(report.restored.size(), 1u);
+    EXPECT_EQ(test::readFile(original), "content");
 }
 
 TEST(CleanupTotals, AddAndRemove) {

@@ -1,5 +1,6 @@
 #include "cleanup/CleanupHistory.h"
 #include "cleanup/CleanupRecord.h"
+#include "cleanup/CleanupTotals.h"
 #include "trash/TrashEmptier.h"
 #include "trash/TrashReport.h"
 
@@ -8,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <cstdlib>
 #include <ctime>
@@ -182,6 +185,34 @@ TEST(CleanupRecord, DecodingRejectsOrKeeps) {
     EXPECT_TRUE(broken(R"("date":"2025-03-01T14:05:09Z")", R"("date":"yesterday")"));
     EXPECT_TRUE(broken(R"("id":"e621e1f8-c36c-495a-93fc-0c247a3e6e5f")", R"("id":"e621")"));
     EXPECT_FALSE(cleanupRecordFromJson(nlohmann::json::array()));
+}
+
+TEST(CleanupRecord, ValuesOutOfRangeAreDamageAndSumsSaturate) {
+    const std::string valid = R"({"cancelled":false,"date":"2025-03-01T14:05:09Z","entries":[
+        {"path":"\/h\/a","size":3,"status":"moved","identity":{"device":1,"inode":2,"size":3}}],
+        "id":"e621e1f8-c36c-495a-93fc-0c247a3e6e5f","measuredFreed":5,"source":"collector"})";
+    ASSERT_TRUE(cleanupRecordFromJson(nlohmann::json::parse(valid)));
+    auto broken = [&](std::string from, std::string to) {
+        std::string text = valid;
+        text.replace(text.find(from), from.size(), to);
+        return !cleanupRecordFromJson(nlohmann::json::parse(text)).has_value();
+    };
+    // Before, these read as -1, or as a date in 1816.
+    EXPECT_TRUE(broken(R"("size":3,"status")", R"("size":18446744073709551615,"status")"));
+    EXPECT_TRUE(broken(R"("measuredFreed":5)", R"("measuredFreed":9223372036854775808)"));
+    EXPECT_TRUE(broken(R"("date":"2025-03-01T14:05:09Z")", R"("date":"9999-12-31T00:00:00Z")"));
+    EXPECT_TRUE(broken(R"("size":3})", R"("size":18446744073709551615})"));
+    EXPECT_TRUE(broken(R"("inode":2)", R"("inode":-2)"));
+
+    constexpr int64_t max = std::numeric_limits<int64_t>::max();
+    CleanupRecord huge = recordWith(CleanupSource::collector, {entry(Status::moved, max), entry(Status::moved, max)});
+    EXPECT_EQ(huge.sweptBytes(), max);
+    CleanupTotals totals;
+    totals.add(huge);
+    totals.add(huge);
+    EXPECT_EQ(totals.swept, max);
+    totals.removeSwept(std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(totals.swept, max);
 }
 
 TEST(CleanupHistory, DaysAcrossMidnightAndADaylightSavingChange) {

@@ -72,6 +72,18 @@ TEST(RecentScanTarget, DamagedAndForeignFilesAndExcludedRoots) {
     EXPECT_EQ(targets[1].rootPath, "/r5");
 }
 
+TEST(RecentScanTarget, TheReportNamesTheSummariesPassedOver) {
+    ScanHistoryStore store((test::currentTestHome().scratch() / "history").string(), 10);
+    store.save(summaryAt("/a", 10, 1));
+    EXPECT_TRUE(RecentScanTarget::loadWithReport(store, 6, nothingExcluded).report.isClean());
+    const fs::path damaged = fs::path(store.folder("/a")) / "000009999999999-ffffffff.json";
+    test::writeFile(damaged, "{");
+    Loaded<std::vector<RecentScanTarget>> loaded = RecentScanTarget::loadWithReport(store, 6, nothingExcluded);
+    ASSERT_EQ(loaded.value.size(), 1u);
+    EXPECT_EQ(loaded.report.skippedRecords, 1);
+    EXPECT_EQ(loaded.report.damagedFiles, std::vector<std::string>{damaged.string()});
+}
+
 TEST(StarredTargets, OneEntryPerFolder) {
     StarredTargets starred({"/Users/a/Music", "/Users/a/Music/", "/Users/a/Movies"});
     EXPECT_EQ(starred.paths, (std::vector<std::string>{"/Users/a/Music", "/Users/a/Movies"}));

@@ -4,6 +4,7 @@
 #include "TestHome.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace dustmere;
@@ -82,6 +83,92 @@ TEST(ScanHistoryStore, LatestIsStrictlyBeforeAndSkipsBrokenFiles) {
     EXPECT_THROW(ScanHistoryStore::load(store.folder("/data") + "/000000000002500-deadbeef.json"),
                  ScanSummaryDecodingError);
     EXPECT_THROW(ScanHistoryStore::load(store.folder("/data") + "/missing.json"), ScanHistoryError);
+}
+
+TEST(ScanHistoryStore, ARootThatIsNotTextFindsItsPreviousScan) {
+    ScanHistoryStore store(historyDir(), 10);
+    store.save(summaryAt("/data/x\xFF", 1000, 7));
+    store.save(summaryAt("/data/x\xFE", 1500, 8));
+    std::optional<ScanSummary> previous = store.latest("/data/x\xFF", TimePoint(milliseconds(2000)));
+    ASSERT_TRUE(previous);
+    EXPECT_EQ(previous->rootPath, "/data/x\xFF");
+    EXPECT_EQ(previous->totalSize, 7);
+}
+
+TEST(ScanHistoryStore, PruningCountsOnlySummariesThatCanBeRead) {
+    ScanHistoryStore store(historyDir(), 3);
+    store.save(summaryAt("/data", 1000, 1));
+    const fs::path folder = store.folder("/data");
+    test::writeFile(folder / "000000000002000-broken00.json", "{");
+    test::writeFile(folder / "000000000002500-broken01.json", R"({"totalSize":18446744073709551615})");
+    store.save(summaryAt("/data", 3000, 3));
+    // Before, the two damaged files counted as kept summaries and the only
+    // readable older one was deleted.
+    EXPECT_EQ(store.entries("/data").size(), 4u);
+    std::optional<ScanSummary> older = store.latest("/data", TimePoint(milliseconds(3000)));
+    ASSERT_TRUE(older);
+    EXPECT_EQ(older->totalSize, 1);
+
+    // Files older than the last readable summary kept go, damaged or not.
+    store.save(summaryAt("/data", 4000, 4));
+    EXPECT_EQ(store.save(summaryAt("/data", 5000, 5)).date, TimePoint(milliseconds(5000)));
+    std::vector<std::string> left;
+    for (const ScanHistoryEntry& entry : store.entries("/data")) {
+        left.push_back(std::string(fs::path(entry.url).filename()).substr(0, 15));
+    }
+    EXPECT_EQ(left, (std::vector<std::string>{"000000000005000", "000000000004000", "000000000003000"}));
+}
+
+TEST(ScanHistoryStore, SummariesWithValuesOutOfRangeCannotBeRead) {
+    ScanHistoryStore store(historyDir(), 10);
+    ScanSummary summary = summaryAt("/data", 1000);
+    summary.folders["a"] = 5;
+    const std::string valid = summary.encode();
+    // The summary with one member's value replaced.
+    auto damaged = [&](const std::string& key, const std::string& value) {
+        std::string text = valid;
+        const size_t start = text.find("\"" + key + "\":") + key.size() + 3;
+        text.replace(start, text.find_first_of(",}", start) - start, value);
+        const fs::path file = fs::path(store.folder("/data")) / "000000000001000-00000000.json";
+        test::writeFile(file, text);
+        try {
+            ScanHistoryStore::load(file.string());
+        } catch (const ScanSummaryDecodingError&) {
+            return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(damaged("totalSize", "100"));
+    EXPECT_TRUE(damaged("totalSize", "18446744073709551615"));
+    EXPECT_TRUE(damaged("totalSize", "-1"));
+    EXPECT_TRUE(damaged("fileCount", "1e300"));
+    EXPECT_TRUE(damaged("date", "1e300"));
+    EXPECT_TRUE(damaged("a", "9223372036854775808"));
+    // A file name whose date no TimePoint holds names no summary.
+    EXPECT_FALSE(ScanHistoryStore::dateFromFileName("9999999999999999999-x.json"));
+    EXPECT_FALSE(ScanHistoryStore::dateFromFileName("99999999999999999-x.json"));
+}
+
+TEST(ScanHistoryStore, TheHistoryIsTheUsersOnlyAndNeverReadThroughALink) {
+    const auto mode = [](const std::string& path) {
+        struct stat status {};
+        EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+        return status.st_mode & 07777;
+    };
+    ScanHistoryStore store(historyDir(), 10);
+    ScanHistoryEntry entry = store.save(summaryAt("/data", 1000));
+    EXPECT_EQ(mode(historyDir()), 0700u);
+    EXPECT_EQ(mode(store.folder("/data")), 0700u);
+    EXPECT_EQ(mode(entry.url), 0600u);
+
+    const fs::path elsewhere = test::currentTestHome().scratch() / "planted.json";
+    test::writeFile(elsewhere, summaryAt("/data", 2000, 666).encode());
+    const fs::path link = fs::path(store.folder("/data")) / "000000000002000-11111111.json";
+    fs::create_symlink(elsewhere, link);
+    EXPECT_THROW(ScanHistoryStore::load(link.string()), ScanHistoryError);
+    std::optional<ScanSummary> latest = store.latest("/data", TimePoint(milliseconds(3000)));
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(latest->totalSize, 100);
 }
 
 TEST(ScanHistoryStore, ClearingKeepsForeignFilesAndTheirFolder) {

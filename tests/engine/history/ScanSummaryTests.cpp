@@ -113,3 +113,13 @@ TEST(ScanSummary, JsonRoundTripAndStrictReading) {
         EXPECT_THROW(ScanSummary::decode(broken), ScanSummaryDecodingError) << broken;
     }
 }
+
+TEST(ScanSummary, NamesThatAreNotTextStayDistinctKeysAfterAReload) {
+    ScanSummary summary;
+    summary.rootPath = "/data/r\xFF";
+    summary.folders = {{"x\xFF", 3 * MB}, {"x\xFE", 2 * MB}, {"x\xFE/caf\xC3\xA9", 2 * MB}};
+    summary.exclusionsFingerprint = "n:\xE9*\nf:/data/x\xFF";
+    ScanSummary back = ScanSummary::decode(summary.encode());
+    EXPECT_EQ(back, summary);
+    EXPECT_EQ(back.folders.size(), 3u);
+}

@@ -120,6 +120,21 @@ TEST(ExclusionList, StoredFormRoundTrips) {
     EXPECT_EQ(ExclusionList::decode(data), list);
 }
 
+TEST(ExclusionList, RulesForNamesThatAreNotTextSurviveAReload) {
+    ExclusionList list = ExclusionList::defaultList();
+    list.add(Kind::name, "caf\xE9*", true);
+    list.add(Kind::folder, "/data/x\xFF", true);
+    list.add(Kind::folder, "/data/x\xFE", true);
+    ExclusionList back = ExclusionList::decode(ExclusionList::encode(list));
+    EXPECT_EQ(back, list);
+    ExclusionMatcher matcher = back.matcher();
+    EXPECT_TRUE(matcher.matchesName("caf\xE9.txt"));
+    EXPECT_FALSE(matcher.matchesName("caf\xEF\xBF\xBD.txt"));
+    EXPECT_TRUE(matcher.excludesPath("/data/x\xFF/a"));
+    EXPECT_TRUE(matcher.excludesPath("/data/x\xFE"));
+    EXPECT_FALSE(matcher.excludesPath("/data/x\xFD"));
+}
+
 TEST(ExclusionList, DecodingKeepsWhatCanBeRead) {
     struct Case {
         std::optional<std::string> data;
@@ -151,6 +166,19 @@ TEST(ExclusionList, DecodingKeepsWhatCanBeRead) {
     EXPECT_EQ(spaced.rules[2].value, " *.iso ");
 }
 
+TEST(ExclusionList, TheReportCountsTheRulesLeftOut) {
+    EXPECT_TRUE(ExclusionList::decodeWithReport(std::nullopt).report.isClean());
+    EXPECT_TRUE(ExclusionList::decodeWithReport(ExclusionList::encode(ExclusionList::defaultList())).report.isClean());
+    Loaded<ExclusionList> garbage = ExclusionList::decodeWithReport("not json");
+    EXPECT_EQ(garbage.value, ExclusionList::defaultList());
+    EXPECT_TRUE(garbage.report.damagedValue);
+    Loaded<ExclusionList> loaded = ExclusionList::decodeWithReport(
+        R"({"rules":[{"enabled":true,"kind":"name","value":"a"},{"enabled":true,"kind":"name","value":"A"},)"
+        R"({"enabled":true,"kind":"shape","value":"b"},{"enabled":true,"kind":"folder","value":"relative"}]})");
+    EXPECT_EQ(ids(loaded.value), (std::vector<std::string>{"name:node_modules", "name:.git", "name:a"}));
+    EXPECT_EQ(loaded.report.skippedRecords, 2) << "a repeated rule is no damage";
+}
+
 TEST(ExclusionMatcher, NamesIgnoreCase) {
     ExclusionMatcher matcher({"Thumbs.DB", "*.ISO", "thumbs.db"}, {});
     EXPECT_EQ(matcher.namePatterns(), (std::vector<std::string>{"*.iso", "thumbs.db"}));
@@ -158,6 +186,21 @@ TEST(ExclusionMatcher, NamesIgnoreCase) {
     EXPECT_TRUE(matcher.matchesName("Disk.Iso"));
     EXPECT_FALSE(matcher.matchesName("thumbs.dbx"));
     EXPECT_FALSE(ExclusionMatcher::none().matchesName("anything"));
+}
+
+TEST(ExclusionMatcher, AnExactNameMatchesWhateverItsLetterCase) {
+    // Without wildcards the name is compared whole, and still without case.
+    ExclusionList list;
+    list.add(Kind::name, "Thumbs.DB", true);
+    ExclusionMatcher typed = list.matcher();
+    ExclusionMatcher lower({"thumbs.db"}, {});
+    for (const char* name : {"thumbs.db", "THUMBS.DB", "Thumbs.DB", "tHUMBS.dB"}) {
+        EXPECT_TRUE(typed.matchesName(name)) << name;
+        EXPECT_TRUE(lower.matchesName(name)) << name;
+        EXPECT_TRUE(typed.excludesURL(std::string("/data/") + name)) << name;
+    }
+    EXPECT_FALSE(typed.matchesName("thumbs.db.old"));
+    EXPECT_FALSE(typed.matchesName("humbs.db"));
 }
 
 TEST(ExclusionMatcher, FoldersExcludeThemselvesAndBelowByWholeComponents) {

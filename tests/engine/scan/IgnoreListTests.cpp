@@ -124,6 +124,17 @@ TEST(IgnoreList, StoredFormRoundTripsWithWholeSeconds) {
     EXPECT_EQ(back, list);
 }
 
+TEST(IgnoreList, PathsThatAreNotTextSurviveAReload) {
+    IgnoreList list;
+    list.add(IgnoreRule::forPath("/data/x\xFF", IgnoreScope::quickClean, at(1'700'000'000)));
+    list.add(IgnoreRule::forBundleID("com.\xFE.app", IgnoreScope::orphans, at(1'700'000'000)));
+    IgnoreList back = IgnoreList::decode(IgnoreList::encode(list));
+    EXPECT_EQ(back, list);
+    EXPECT_TRUE(back.ignores("/data/x\xFF/cache", IgnoreScope::quickClean));
+    EXPECT_FALSE(back.ignores("/data/x\xFE/cache", IgnoreScope::quickClean));
+    EXPECT_TRUE(back.ignoresBundleID("com.\xFE.app", IgnoreScope::orphans));
+}
+
 TEST(IgnoreList, DecodingKeepsEveryReadableRule) {
     for (std::optional<std::string> empty : {std::optional<std::string>(), std::optional<std::string>(""),
                                              std::optional<std::string>("{}"), std::optional<std::string>("[1,2]")}) {
@@ -148,4 +159,19 @@ TEST(IgnoreList, DecodingKeepsEveryReadableRule) {
     ASSERT_EQ(kept.rules.size(), 1u);
     EXPECT_EQ(kept.rules[0].value(), "/kept");
     EXPECT_TRUE(kept.ignores("/kept/x", IgnoreScope::smartScan));
+}
+
+TEST(IgnoreList, TheReportCountsTheRulesLeftOut) {
+    EXPECT_TRUE(IgnoreList::decodeWithReport(std::nullopt).report.isClean());
+    EXPECT_TRUE(IgnoreList::decodeWithReport(IgnoreList::encode(IgnoreList())).report.isClean());
+    EXPECT_TRUE(IgnoreList::decodeWithReport("not json").report.damagedValue);
+    std::string data =
+        R"({"rules":[{"added":"9999-12-31T00:00:00Z","scope":"all","target":{"path":{"_0":"/far"}}},)"
+        R"({"added":"2026-01-01T00:00:00Z","scope":"nope","target":{"path":{"_0":"/a"}}},)"
+        R"({"added":"2026-01-01T00:00:00Z","scope":"all","target":{"path":{"_0":"/kept"}}}]})";
+    Loaded<IgnoreList> loaded = IgnoreList::decodeWithReport(data);
+    ASSERT_EQ(loaded.value.rules.size(), 1u);
+    EXPECT_EQ(loaded.value.rules[0].value(), "/kept");
+    EXPECT_EQ(loaded.report.skippedRecords, 2);
+    EXPECT_FALSE(loaded.report.damagedValue);
 }
