@@ -79,6 +79,21 @@ TEST(ScanComparison, DeepestOnlyDropsExplainedParents) {
     EXPECT_EQ(paths(compare(85 * MB).shrunk(10, true)), (std::vector<std::string>{"A/S"}));
 }
 
+TEST(ScanComparison, ExactlyEightyPercentInTheChildrenCountsAsExplained) {
+    // A grew by 100 MB, its children by 50 and 30: exactly 80 %.
+    ScanComparison grown(summaryOf({{"A", 100 * MB}, {"A/B", 10 * MB}, {"A/C", 10 * MB}}),
+                         summaryOf({{"A", 200 * MB}, {"A/B", 60 * MB}, {"A/C", 40 * MB}}), 10 * MB);
+    EXPECT_EQ(paths(grown.grown(10, true)), (std::vector<std::string>{"A/B", "A/C"}));
+    // One byte short of 80 % and A stays.
+    ScanComparison almost(summaryOf({{"A", 100 * MB}, {"A/B", 10 * MB}, {"A/C", 10 * MB}}),
+                          summaryOf({{"A", 200 * MB}, {"A/B", 60 * MB}, {"A/C", 40 * MB - 1}}), 10 * MB);
+    EXPECT_EQ(paths(almost.grown(10, true)), (std::vector<std::string>{"A", "A/B", "A/C"}));
+    // The same on the shrinking side.
+    ScanComparison shrunk(summaryOf({{"S", 500 * MB}, {"S/T", 300 * MB}}),
+                          summaryOf({{"S", 400 * MB}, {"S/T", 220 * MB}}), 10 * MB);
+    EXPECT_EQ(paths(shrunk.shrunk(10, true)), (std::vector<std::string>{"S/T"}));
+}
+
 TEST(ScanComparison, EqualDeltasOrderByPath) {
     ScanComparison c(summaryOf({}), summaryOf({{"b", 20 * MB}, {"a", 20 * MB}, {"c", 30 * MB}}), 10 * MB);
     EXPECT_EQ(paths(c.grown(10, false)), (std::vector<std::string>{"c", "a", "b"}));

@@ -58,6 +58,15 @@ TEST(Squarify, ASquareStartsWithAColumnOnTheLeft) {
     EXPECT_GT(rects[1].y, 0);
 }
 
+TEST(Squarify, AnExactTieJoinsTheRow) {
+    // Two equal values in a square: the second makes the row no worse (a ratio
+    // of 2 either way), so it joins the first and the row, a column filling
+    // the square, stacks them; closing the row instead would set them side by side.
+    auto rects = Squarify::layout(std::vector<double>{1, 1}, TreemapRect(0, 0, 10, 10));
+    EXPECT_EQ(rects[0], TreemapRect(0, 0, 10, 5));
+    EXPECT_EQ(rects[1], TreemapRect(0, 5, 10, 5));
+}
+
 TEST(Squarify, EqualValuesKeepTheirInputOrder) {
     EXPECT_EQ(Squarify::sortedIndices(std::vector<double>{1, 3, 1, 3}), (std::vector<size_t>{1, 3, 0, 2}));
     auto rects = Squarify::layout(std::vector<double>{5, 5}, TreemapRect(0, 0, 20, 10));
