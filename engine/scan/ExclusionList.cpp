@@ -209,7 +209,9 @@ Loaded<ExclusionList> ExclusionList::decodeWithReport(const std::optional<std::s
     nlohmann::json document = nlohmann::json::parse(*data, nullptr, false);
     if (document.is_discarded() || !document.is_object() || !document.contains("rules") ||
         !document["rules"].is_array()) {
-        return {defaultList(), {.damagedValue = true}};
+        Loaded<ExclusionList> unread{defaultList(), {}};
+        unread.report.damagedValue = true;
+        return unread;
     }
     // Rule by rule: one damaged rule must not cost the user every other rule
     // (the next save would then write the loss back for good).

@@ -202,7 +202,9 @@ Loaded<IgnoreList> IgnoreList::decodeWithReport(const std::optional<std::string>
     nlohmann::json document = nlohmann::json::parse(*data, nullptr, false);
     if (document.is_discarded() || !document.is_object() || !document.contains("rules") ||
         !document["rules"].is_array()) {
-        return {{}, {.damagedValue = true}};
+        Loaded<IgnoreList> unread;
+        unread.report.damagedValue = true;
+        return unread;
     }
     // Rule by rule: losing the whole list to one damaged rule would let
     // Smart Scan sweep what the user said never to suggest.
