@@ -10,8 +10,9 @@ ColumnLayout {
     readonly property string themeID: KorvelThemeStore.themeID
     readonly property string singleSchemeWord: KorvelThemes.singleSchemeWord(themeID)
     readonly property int columnSpacing: 10
-    readonly property int columnCount: Math.max(1, Math.floor((grid.width + columnSpacing) / (104 + columnSpacing)))
-    readonly property real columnWidth: Math.min(140, (grid.width - columnSpacing * (columnCount - 1)) / columnCount)
+    readonly property int rowSpacing: 12
+    readonly property int columnCount: Math.max(1, Math.floor((width + columnSpacing) / (104 + columnSpacing)))
+    readonly property real columnWidth: Math.min(140, (width - columnSpacing * (columnCount - 1)) / columnCount)
 
     spacing: 10
 
@@ -31,19 +32,19 @@ ColumnLayout {
             options: KorvelThemes.modes.map(mode => mode.value)
             title: value => KorvelThemes.modes.find(mode => mode.value === value).title
             selection: KorvelThemeStore.mode
+            onActivated: option => KorvelThemeStore.mode = option
             enabled: root.singleSchemeWord === ""
             opacity: enabled ? 1 : 0.45
-            onActivated: option => KorvelThemeStore.mode = option
         }
     }
 
-    Flow {
-        id: grid
+    Grid {
         objectName: "themeGrid"
-        Layout.fillWidth: true
         Layout.topMargin: 4
         Layout.bottomMargin: 4
-        spacing: root.columnSpacing
+        columns: root.columnCount
+        columnSpacing: root.columnSpacing
+        rowSpacing: root.rowSpacing
 
         Repeater {
             model: KorvelThemes.themes

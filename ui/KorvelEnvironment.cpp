@@ -88,7 +88,7 @@ bool KorvelEnvironment::isSetHere(Field field) const {
     case Field::allowsLiquidGlass: return allowsLiquidGlass_.has_value();
     case Field::themeID: return themeID_.has_value();
     case Field::accent: return accent_.has_value();
-    case Field::tint: return tint_.has_value();
+    case Field::tint: return tint_.has_value() || accent_.has_value(); // an accent here sets the tint too
     }
     return false;
 }
@@ -107,7 +107,12 @@ void KorvelEnvironment::emitChanged(Field field) {
     case Field::reduceTransparency: emit reduceTransparencyChanged(); return;
     case Field::allowsLiquidGlass: emit allowsLiquidGlassChanged(); return;
     case Field::themeID: emit themeIDChanged(); emit colorsChanged(); return;
-    case Field::accent: emit accentChanged(); return;
+    case Field::accent:
+        emit accentChanged();
+        if (!tint_) {
+            emit tintChanged();
+        }
+        return;
     case Field::tint: emit tintChanged(); return;
     }
     // The scheme and the contrast change the colours and the platform tint.
@@ -152,7 +157,13 @@ KorvelAccent KorvelEnvironment::accent() const {
 }
 
 std::optional<QColor> KorvelEnvironment::explicitTint() const {
-    return tint_ ? tint_ : parent_ ? parent_->explicitTint() : std::nullopt;
+    if (tint_) {
+        return tint_;
+    }
+    if (accent_) {
+        return accent_->dark; // every consumer of the accent takes its deep tone
+    }
+    return parent_ ? parent_->explicitTint() : std::nullopt;
 }
 
 QColor KorvelEnvironment::tint() const {

@@ -69,7 +69,9 @@ public:
     bool allowsLiquidGlass() const;
     QString themeID() const;
     KorvelAccent accent() const;
-    // The tint set here or above; else the platform accent of this scheme.
+    // The tint set here or above, where setting an accent sets the tint to
+    // its deep tone (the nearest of the two wins; a tint set beside an accent
+    // on the same item wins over it); else the platform accent of this scheme.
     QColor tint() const;
     KorvelThemeColors colors() const;
 

@@ -44,6 +44,12 @@ bool buttonShadowActive(ButtonKind kind, bool enabled) { return kind == ButtonKi
 double buttonScale(bool pressed, bool reduceMotion) { return pressed && !reduceMotion ? 0.97 : 1.0; }
 double buttonOpacity(bool enabled) { return enabled ? 1.0 : 0.45; }
 
+SoftRGBA pillFill(const SoftRGBA& ink) {
+    SoftRGBA fill = ink;
+    fill.opacity = 0.12;
+    return fill;
+}
+
 bool cardLifted(bool hovering, bool lifts) { return hovering && lifts; }
 double cardOffset(bool lifted, bool reduceMotion) { return lifted && !reduceMotion ? -2.0 : 0.0; }
 
@@ -80,6 +86,9 @@ bool KorvelFlatStyle::buttonShadowActive(const QString& kind, bool enabled) cons
 }
 double KorvelFlatStyle::buttonScale(bool pressed, bool rm) const { return KorvelFlatRules::buttonScale(pressed, rm); }
 double KorvelFlatStyle::buttonOpacity(bool enabled) const { return KorvelFlatRules::buttonOpacity(enabled); }
+QColor KorvelFlatStyle::pillFill(bool tinted, const QColor& accentDark, const QColor& label) const {
+    return KorvelFlatRules::pillFill(SoftRGBA::fromColor(tinted ? accentDark : label)).color();
+}
 bool KorvelFlatStyle::cardLifted(bool hovering, bool lifts) const { return KorvelFlatRules::cardLifted(hovering, lifts); }
 double KorvelFlatStyle::cardOffset(bool lifted, bool rm) const { return KorvelFlatRules::cardOffset(lifted, rm); }
 double KorvelFlatStyle::appearDelay(int index) const { return KorvelFlatRules::appearDelay(index); }

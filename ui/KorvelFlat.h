@@ -31,6 +31,10 @@ bool buttonShadowActive(ButtonKind kind, bool enabled);
 double buttonScale(bool pressed, bool reduceMotion);
 double buttonOpacity(bool enabled);
 
+// A pill's capsule: its ink (the accent's deep tone when tinted, the label
+// colour otherwise) at 0.12.
+SoftRGBA pillFill(const SoftRGBA& ink);
+
 bool cardLifted(bool hovering, bool lifts);
 double cardOffset(bool lifted, bool reduceMotion);
 
@@ -69,6 +73,7 @@ public:
     Q_INVOKABLE bool buttonShadowActive(const QString& kind, bool enabled) const;
     Q_INVOKABLE double buttonScale(bool pressed, bool reduceMotion) const;
     Q_INVOKABLE double buttonOpacity(bool enabled) const;
+    Q_INVOKABLE QColor pillFill(bool tinted, const QColor& accentDark, const QColor& label) const;
     Q_INVOKABLE bool cardLifted(bool hovering, bool lifts) const;
     Q_INVOKABLE double cardOffset(bool lifted, bool reduceMotion) const;
     Q_INVOKABLE double appearDelay(int index) const;

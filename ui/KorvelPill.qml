@@ -13,8 +13,7 @@ Rectangle {
     implicitWidth: row.implicitWidth + 16
     implicitHeight: row.implicitHeight + 6
     radius: height / 2
-    color: tinted ? Qt.rgba(Korvel.accent.dark.r, Korvel.accent.dark.g, Korvel.accent.dark.b, 0.12)
-                  : Qt.rgba(Korvel.colors.text.r, Korvel.colors.text.g, Korvel.colors.text.b, 0.12)
+    color: KorvelFlat.pillFill(tinted, Korvel.accent.dark, Korvel.colors.text)
 
     Row {
         id: row

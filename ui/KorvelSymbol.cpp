@@ -6,6 +6,10 @@ namespace korvel {
 
 namespace {
 
+// The symbols are line-drawn. The font has one style, filled, with outlined
+// glyphs for some symbols ("mail_outline", "star_border", "folder_open"): an
+// outline is taken wherever the font has one, and a ".fill" symbol takes the
+// filled glyph.
 const QHash<QString, QString>& table() {
     static const QHash<QString, QString> symbols{
         {"app", "crop_square"},
@@ -19,10 +23,10 @@ const QHash<QString, QString>& table() {
         {"arrow.up.arrow.down", "swap_vert"},
         {"arrow.up.left.and.arrow.down.right", "open_in_full"},
         {"arrow.uturn.backward", "undo"},
-        {"bell", "notifications"},
+        {"bell", "notifications_none"},
         {"bolt", "flash_on"},
-        {"calendar", "event"},
-        {"chart.pie", "pie_chart"},
+        {"calendar", "calendar_today"},
+        {"chart.pie", "pie_chart_outline"},
         {"checkmark", "check"},
         {"checkmark.circle", "check_circle_outline"},
         {"checkmark.circle.fill", "check_circle"},
@@ -41,8 +45,8 @@ const QHash<QString, QString>& table() {
         {"doc.on.doc", "content_copy"},
         {"ellipsis", "more_horiz"},
         {"ellipsis.circle", "more_horiz"},
-        {"envelope", "mail"},
-        {"exclamationmark.triangle", "warning"},
+        {"envelope", "mail_outline"},
+        {"exclamationmark.triangle", "warning_amber"},
         {"exclamationmark.triangle.fill", "warning"},
         {"externaldrive", "sd_storage"},
         {"eye", "visibility"},
@@ -54,12 +58,12 @@ const QHash<QString, QString>& table() {
         {"gearshape", "settings"},
         {"gearshape.fill", "settings"},
         {"hammer", "build"},
-        {"icloud", "cloud"},
-        {"info.circle", "info"},
+        {"icloud", "cloud_queue"},
+        {"info.circle", "info_outline"},
         {"internaldrive", "storage"},
         {"leaf", "eco"},
         {"list.bullet", "list"},
-        {"lock", "lock"},
+        {"lock", "lock_outline"},
         {"macwindow", "web_asset"},
         {"magnifyingglass", "search"},
         {"minus.circle", "remove_circle_outline"},
@@ -67,8 +71,8 @@ const QHash<QString, QString>& table() {
         {"music.note", "music_note"},
         {"paintpalette", "palette"},
         {"pause.fill", "pause"},
-        {"photo", "photo"},
-        {"photo.on.rectangle", "photo_library"},
+        {"photo", "crop_original"},
+        {"photo.on.rectangle", "filter"},
         {"play.fill", "play_arrow"},
         {"plus", "add"},
         {"plus.circle", "add_circle_outline"},
@@ -79,12 +83,12 @@ const QHash<QString, QString>& table() {
         {"shippingbox", "all_inbox"},
         {"sidebar.left", "view_sidebar"},
         {"sparkles", "auto_awesome"},
-        {"square.and.arrow.up", "share"},
-        {"square.grid.2x2", "view_module"},
+        {"square.and.arrow.up", "ios_share"},
+        {"square.grid.2x2", "grid_view"},
         {"star", "star_border"},
         {"star.fill", "star"},
         {"stop.fill", "stop"},
-        {"sun.max", "wb_sunny"},
+        {"sun.max", "light_mode"},
         {"terminal", "code"},
         {"trash", "delete_outline"},
         {"trash.fill", "delete"},

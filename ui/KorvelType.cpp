@@ -76,10 +76,14 @@ QFont KorvelType::font(const QString& style, double scale) const {
     return specNamed(style).font(scale);
 }
 
-QFont KorvelType::systemFont(double size, int weight) const {
-    const KorvelFontWeight w = fontWeightFromRaw(weight).value_or(KorvelFontWeight::regular);
-    return KorvelTypeSpec{size, w, KorvelFontDesign::standard, size * KorvelTypeSpec::defaultLineHeightRatio, 0, false}
+QFont KorvelType::uiFont(double size, KorvelFontWeight weight) {
+    return KorvelTypeSpec{size, weight, KorvelFontDesign::standard, size * KorvelTypeSpec::defaultLineHeightRatio, 0,
+                          false}
         .font(1);
+}
+
+QFont KorvelType::systemFont(double size, int weight) const {
+    return uiFont(size, fontWeightFromRaw(weight).value_or(KorvelFontWeight::regular));
 }
 
 double KorvelType::lineHeight(const QString& style, double scale) const {
@@ -94,13 +98,28 @@ QString KorvelType::nearestStyle(double size, bool emphasized) const {
     return toString(nearest(size, emphasized));
 }
 
-double KorvelType::digitCellWidth(const QFont& font) const {
+bool KorvelType::usesDigitCells(const QString& style, bool tabularDigits) const {
+    return tabularDigits || specNamed(style).tabularDigits;
+}
+
+double KorvelType::digitCellWidth(const QFont& font) {
     const QFontMetricsF metrics(font);
     double widest = 0;
     for (char digit = '0'; digit <= '9'; ++digit) {
-        widest = std::max(widest, metrics.horizontalAdvance(QChar::fromLatin1(digit)));
+        // The string overload counts the letter spacing a drawn digit takes.
+        widest = std::max(widest, metrics.horizontalAdvance(QString(QChar::fromLatin1(digit))));
     }
     return widest;
+}
+
+double KorvelType::cellWidth(const QString& glyph, const QFont& font) const {
+    if (glyph.isEmpty()) {
+        return 0;
+    }
+    if (glyph.size() == 1 && glyph.front() >= u'0' && glyph.front() <= u'9') {
+        return digitCellWidth(font);
+    }
+    return QFontMetricsF(font).horizontalAdvance(glyph);
 }
 
 } // namespace korvel

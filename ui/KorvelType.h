@@ -42,15 +42,24 @@ public:
 
     using QObject::QObject;
 
+    // The UI font at a size and weight, outside the scale.
+    static QFont uiFont(double size, KorvelFontWeight weight);
+    // The width of the widest digit 0–9 in a font, its letter spacing
+    // included: the cell every digit of tabular text is centred in.
+    static double digitCellWidth(const QFont& font);
+
     Q_INVOKABLE QFont font(const QString& style, double scale = 1) const;
     Q_INVOKABLE double lineHeight(const QString& style, double scale = 1) const;
     // The UI font at a size and weight (400, 500, 600 or 700), outside the scale.
     Q_INVOKABLE QFont systemFont(double size, int weight = 400) const;
     Q_INVOKABLE bool hasTabularDigits(const QString& style) const;
+    // Whether a text in this style draws its digits in equal cells: the
+    // style's own flag or the caller's wish.
+    Q_INVOKABLE bool usesDigitCells(const QString& style, bool tabularDigits) const;
+    // The width of one character's cell in tabular text: the digit cell for a
+    // digit, the character's own advance otherwise, nothing for no character.
+    Q_INVOKABLE double cellWidth(const QString& glyph, const QFont& font) const;
     Q_INVOKABLE QString nearestStyle(double size, bool emphasized) const;
-    // The width of the widest digit 0–9 in a font: the cell every digit of
-    // tabular text is centred in.
-    Q_INVOKABLE double digitCellWidth(const QFont& font) const;
 };
 
 } // namespace korvel

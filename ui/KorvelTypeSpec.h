@@ -30,7 +30,8 @@ struct KorvelTypeSpec {
 
     // The font at a scale. Rounded letterforms are not installed here, so the
     // rounded design draws with the standard family. Tabular digits are not a
-    // font switch here: KorvelTabularText lays digits out in equal cells.
+    // font switch here (Qt 6.4 cannot ask a font for a feature): KorvelText
+    // lays the digits of a tabular style out in equal cells.
     QFont font(double scale) const;
     // The font's own line height at a scale, rounded up to a whole pixel.
     double naturalLineHeight(double scale) const;

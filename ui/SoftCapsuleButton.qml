@@ -17,19 +17,21 @@ T.Button {
     readonly property bool reduceMotion: Korvel.reduceMotion
     readonly property bool hovering: SoftButtons.hovering(pointer.hovered, enabled)
     readonly property string fillRole: prominence === "secondary" ? SoftButtons.secondaryFill(down, hovering) : ""
-    readonly property color foreground: SoftButtons.capsuleForeground(prominence, isDark, hovering)
-    readonly property softAnimation pressMotion: reduceMotion || down ? SoftGlass.animation("press", reduceMotion)
-                                                                        : SoftGlass.spring(0.35, 0.75)
-    readonly property softAnimation hoverMotion: SoftGlass.animation("press", false)
+    readonly property color foreground: SoftButtons.capsuleForeground(prominence, isDark, motion.hover)
+
+    SoftButtonMotion {
+        id: motion
+        hovering: root.hovering
+        pressed: root.down
+        reduceMotion: root.reduceMotion
+    }
 
     leftPadding: SoftButtons.horizontalPadding(size)
     rightPadding: leftPadding
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: SoftButtons.height(size)
-    scale: SoftButtons.capsuleScale(down, reduceMotion)
-    opacity: SoftButtons.capsuleOpacity(enabled, down, reduceMotion)
-    Behavior on scale { NumberAnimation { duration: root.pressMotion.duration; easing: root.pressMotion.easing } }
-    Behavior on opacity { NumberAnimation { duration: root.pressMotion.duration; easing: root.pressMotion.easing } }
+    scale: SoftButtons.capsuleScale(motion.press, reduceMotion)
+    opacity: SoftButtons.capsuleOpacity(enabled, motion.press, reduceMotion)
     Accessible.name: text
 
     contentItem: Row {
@@ -40,7 +42,6 @@ T.Button {
             text: root.text
             font: KorvelType.systemFont(SoftButtons.fontSize(root.size), root.prominence === "secondary" ? 400 : 500)
             color: root.foreground
-            Behavior on color { ColorAnimation { duration: root.hoverMotion.duration } }
         }
         SoftKeycap {
             anchors.verticalCenter: parent.verticalCenter
@@ -51,34 +52,23 @@ T.Button {
     }
 
     background: Item {
+        readonly property softShadow shadow: SoftButtons.capsuleShadow(root.prominence, root.isDark)
+        readonly property softHairline rim: SoftButtons.capsuleRim(root.prominence, root.isDark, root.increasedContrast)
+
         SoftSurfaceShadow {
-            visible: root.prominence !== "secondary"
+            visible: parent.shadow.isVisible
             cornerRadius: parent.height / 2
-            shadow: root.prominence === "primary"
-                    ? SoftGlass.shadowOf(root.isDark ? 0.30 : 0.12, 1.5, 1, root.isDark ? 0.30 : 0.10, 6, 5)
-                    : SoftGlass.shadowOf(root.isDark ? 0.30 : 0.10, 1.5, 1, root.isDark ? 0.30 : 0.08, 6, 5)
+            shadow: parent.shadow
         }
         Rectangle {
             objectName: "capsule"
             anchors.fill: parent
             radius: height / 2
             antialiasing: true
-            readonly property color tint: Korvel.tint
-            readonly property real brighten: root.hovering ? 0.05 : 0
-            color: root.prominence === "primary"
-                   ? (root.hovering ? SoftGlass.inkHover(root.isDark) : SoftGlass.ink(root.isDark))
-                   : root.prominence === "accent"
-                     ? Qt.rgba(Math.min(1, tint.r + brighten), Math.min(1, tint.g + brighten), Math.min(1, tint.b + brighten), 1)
-                     : SoftGlass.fill(root.fillRole, root.isDark, root.increasedContrast)
-            Behavior on color { ColorAnimation { duration: root.hoverMotion.duration } }
-        }
-        Rectangle {
-            visible: root.prominence === "secondary" && root.increasedContrast
-            anchors.fill: parent
-            radius: height / 2
-            color: "transparent"
-            border.width: 1
-            border.color: root.isDark ? Qt.rgba(1, 1, 1, 0.28) : Qt.rgba(0, 0, 0, 0.22)
+            color: SoftButtons.capsuleFill(root.prominence, Korvel.tint, root.isDark, root.increasedContrast,
+                                           motion.hover, motion.press)
+            border.width: parent.rim.hasOuter ? parent.rim.width : 0
+            border.color: parent.rim.outerColor
         }
     }
 

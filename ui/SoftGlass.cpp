@@ -19,6 +19,21 @@ SoftRGBA Palette::fill(SoftFillRole role, bool isDark, bool increasedContrast) {
     return isDark ? SoftRGBA::white(alpha) : SoftRGBA::black(alpha);
 }
 
+SoftRGBA Palette::catalogBackdrop(bool isDark) {
+    const double level = isDark ? 0.11 : 0.965;
+    return {level, level, level, 1};
+}
+
+SoftRGBA InsetDock::fill(bool isDark, bool reduceTransparency) {
+    return reduceTransparency ? Palette::surface(isDark) : SoftRGBA::white(isDark ? 0.15 : 0.62);
+}
+
+SoftShadow InsetDock::shadow(bool isDark) { return {{isDark ? 0.20 : 0.05, 1, 1}, SoftShadowLayer::none()}; }
+
+SoftSurfaceKind InsetDock::hairlineKind(bool reduceTransparency) {
+    return reduceTransparency ? SoftSurfaceKind::solid : SoftSurfaceKind::material;
+}
+
 SoftMotionCurve Motion::curve(SoftMotionRole role, bool reduceMotion) {
     if (reduceMotion) {
         return SoftMotionCurve::easeInOut(reducedDuration);

@@ -46,7 +46,19 @@ SoftRGBA inkHover(bool isDark);
 SoftRGBA green(bool isDark);
 // The neutral fill of a role: black in the light scheme, white in the dark one.
 SoftRGBA fill(SoftFillRole role, bool isDark, bool increasedContrast);
+// What the SoftGlass gallery lies on: an opaque grey, white level 0.11 in the
+// dark scheme and 0.965 in the light one.
+SoftRGBA catalogBackdrop(bool isDark);
 } // namespace Palette
+
+// The input dock's `inset` surface: a lighter well with one close shadow.
+namespace InsetDock {
+// Opaque under Reduce Transparency, translucent white otherwise.
+SoftRGBA fill(bool isDark, bool reduceTransparency);
+SoftShadow shadow(bool isDark);
+// Its hairline is that of a solid surface under Reduce Transparency, else of a material.
+SoftSurfaceKind hairlineKind(bool reduceTransparency);
+} // namespace InsetDock
 
 namespace Motion {
 inline constexpr SoftSpring appear{0.4, 0.86};

@@ -15,7 +15,7 @@ Rectangle {
 
     implicitWidth: 640
     implicitHeight: 760
-    color: Korvel.dark ? Qt.rgba(0.11, 0.11, 0.11, 1) : Qt.rgba(0.965, 0.965, 0.965, 1)
+    color: SoftGlass.catalogBackdrop(Korvel.dark)
 
     component SectionTitle: Text {
         font: KorvelType.systemFont(11, 500)

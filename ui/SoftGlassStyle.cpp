@@ -43,6 +43,7 @@ QColor SoftGlassStyle::surface(bool dark) const { return Palette::surface(dark).
 QColor SoftGlassStyle::ink(bool dark) const { return Palette::ink(dark).color(); }
 QColor SoftGlassStyle::inkHover(bool dark) const { return Palette::inkHover(dark).color(); }
 QColor SoftGlassStyle::green(bool dark) const { return Palette::green(dark).color(); }
+QColor SoftGlassStyle::catalogBackdrop(bool dark) const { return Palette::catalogBackdrop(dark).color(); }
 
 QColor SoftGlassStyle::material(const QString& material, bool dark) const {
     // Without a blur of what lies behind, a material is the canvas colour made
@@ -82,22 +83,19 @@ SoftShadow SoftGlassStyle::shadow(const QString& elevation, bool dark) const {
     return korvel::shadow(elevationFromString(elevation).value_or(SoftElevation::flat), dark);
 }
 
-SoftShadow SoftGlassStyle::singleShadow(double opacity, double radius, double y) const {
-    return {{opacity, radius, y}, SoftShadowLayer::none()};
+QColor SoftGlassStyle::insetDockFill(bool dark, bool reduceTransparency) const {
+    return SoftGlass::InsetDock::fill(dark, reduceTransparency).color();
 }
 
-SoftShadow SoftGlassStyle::shadowOf(double contactOpacity, double contactRadius, double contactY,
-                                    double ambientOpacity, double ambientRadius, double ambientY) const {
-    return {{contactOpacity, contactRadius, contactY}, {ambientOpacity, ambientRadius, ambientY}};
+SoftShadow SoftGlassStyle::insetDockShadow(bool dark) const { return SoftGlass::InsetDock::shadow(dark); }
+
+SoftHairline SoftGlassStyle::insetDockHairline(bool dark, bool increasedContrast, bool reduceTransparency) const {
+    return SoftHairline::resolved(SoftGlass::InsetDock::hairlineKind(reduceTransparency), dark, increasedContrast);
 }
 
 SoftAnimation SoftGlassStyle::animation(const QString& role, bool reduceMotion) const {
     return SoftAnimation::from(
         Motion::curve(motionRoleFromString(role).value_or(SoftMotionRole::hover), reduceMotion));
-}
-
-SoftAnimation SoftGlassStyle::spring(double response, double dampingFraction) const {
-    return SoftAnimation::spring(response, dampingFraction);
 }
 
 double SoftGlassStyle::enterScale(bool reduceMotion) const { return Motion::resolvedEnterScale(reduceMotion); }

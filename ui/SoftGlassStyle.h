@@ -39,6 +39,7 @@ public:
     Q_INVOKABLE QColor ink(bool dark) const;
     Q_INVOKABLE QColor inkHover(bool dark) const;
     Q_INVOKABLE QColor green(bool dark) const;
+    Q_INVOKABLE QColor catalogBackdrop(bool dark) const;
     // The translucent fill that stands in for a blurred platform material.
     Q_INVOKABLE QColor material(const QString& material, bool dark) const;
     Q_INVOKABLE QColor fill(const QString& role, bool dark, bool increasedContrast) const;
@@ -46,14 +47,11 @@ public:
     Q_INVOKABLE QString surfaceKind(bool reduceTransparency, bool allowsLiquidGlass) const;
     Q_INVOKABLE korvel::SoftHairline hairline(const QString& kind, bool dark, bool increasedContrast) const;
     Q_INVOKABLE korvel::SoftShadow shadow(const QString& elevation, bool dark) const;
-    // One black shadow of its own (for controls): the contact layer alone.
-    Q_INVOKABLE korvel::SoftShadow singleShadow(double opacity, double radius, double y) const;
-    // Two black shadows of its own: a tight one, and a wide one cast by the result.
-    Q_INVOKABLE korvel::SoftShadow shadowOf(double contactOpacity, double contactRadius, double contactY,
-                                            double ambientOpacity, double ambientRadius, double ambientY) const;
+    Q_INVOKABLE QColor insetDockFill(bool dark, bool reduceTransparency) const;
+    Q_INVOKABLE korvel::SoftShadow insetDockShadow(bool dark) const;
+    Q_INVOKABLE korvel::SoftHairline insetDockHairline(bool dark, bool increasedContrast, bool reduceTransparency) const;
 
     Q_INVOKABLE korvel::SoftAnimation animation(const QString& role, bool reduceMotion) const;
-    Q_INVOKABLE korvel::SoftAnimation spring(double response, double dampingFraction) const;
     Q_INVOKABLE double enterScale(bool reduceMotion) const;
     Q_INVOKABLE double pressScale(bool reduceMotion) const;
     Q_INVOKABLE double hoverScale(double scale, bool reduceMotion) const;

@@ -16,18 +16,22 @@ T.Button {
     property bool showsHelp: true
 
     readonly property bool isDark: Korvel.dark
-    readonly property bool reduceMotion: Korvel.reduceMotion
+    readonly property bool increasedContrast: Korvel.increasedContrast
     readonly property bool hovering: SoftButtons.hovering(pointer.hovered, enabled)
     readonly property string fillRole: SoftButtons.iconFill(down, hovering, showsRestingFill)
-    readonly property softAnimation pressMotion: reduceMotion || down ? SoftGlass.animation("press", reduceMotion)
-                                                                        : SoftGlass.spring(0.35, 0.75)
+
+    SoftButtonMotion {
+        id: motion
+        hovering: root.hovering
+        pressed: root.down
+        reduceMotion: Korvel.reduceMotion
+    }
 
     implicitWidth: diameter
     implicitHeight: diameter
     padding: 0
-    scale: SoftButtons.iconScale(down, reduceMotion)
+    scale: SoftButtons.iconScale(motion.press, Korvel.reduceMotion)
     opacity: SoftButtons.iconOpacity(enabled)
-    Behavior on scale { NumberAnimation { duration: root.pressMotion.duration; easing: root.pressMotion.easing } }
     Accessible.name: label
     ToolTip.visible: showsHelp && label !== "" && pointer.hovered
     ToolTip.delay: 800
@@ -38,16 +42,15 @@ T.Button {
         pointSize: SoftGlass.size.iconGlyph
         font.weight: Font.DemiBold
         color: root.isDark ? "white" : "black"
-        opacity: SoftButtons.iconGlyphOpacity(root.down, root.hovering, Korvel.increasedContrast)
-        Behavior on opacity { NumberAnimation { duration: 120 } }
+        opacity: SoftButtons.iconGlyphOpacity(motion.press, motion.hover, root.increasedContrast)
     }
 
     background: Rectangle {
         objectName: "iconFill"
         radius: root.cornerRadius < 0 ? width / 2 : root.cornerRadius
         antialiasing: true
-        color: root.fillRole === "" ? "transparent" : SoftGlass.fill(root.fillRole, root.isDark, Korvel.increasedContrast)
-        Behavior on color { ColorAnimation { duration: 120 } }
+        color: SoftButtons.iconFillColor(root.showsRestingFill, root.isDark, root.increasedContrast,
+                                         motion.hover, motion.press)
     }
 
     HoverHandler { id: pointer }

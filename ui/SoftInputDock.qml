@@ -72,19 +72,18 @@ T.Control {
 
             SoftSurfaceShadow {
                 cornerRadius: root.radius
-                shadow: SoftGlass.singleShadow(root.isDark ? 0.20 : 0.05, 1, 1)
+                shadow: SoftGlass.insetDockShadow(root.isDark)
             }
             Rectangle {
                 anchors.fill: parent
                 radius: root.radius
                 antialiasing: true
-                color: root.reduceTransparency ? SoftGlass.surface(root.isDark)
-                                               : Qt.rgba(1, 1, 1, root.isDark ? 0.15 : 0.62)
+                color: SoftGlass.insetDockFill(root.isDark, root.reduceTransparency)
             }
             SoftHairlineOverlay {
                 anchors.fill: parent
                 radius: root.radius
-                hairline: SoftGlass.hairline(root.reduceTransparency ? "solid" : "material", root.isDark, Korvel.increasedContrast)
+                hairline: SoftGlass.insetDockHairline(root.isDark, Korvel.increasedContrast, root.reduceTransparency)
             }
         }
     }

@@ -118,8 +118,4 @@ SoftAnimation SoftAnimation::from(const SoftMotionCurve& curve) {
     return {};
 }
 
-SoftAnimation SoftAnimation::spring(double response, double dampingFraction) {
-    return from(SoftMotionCurve::springOf({response, dampingFraction}));
-}
-
 } // namespace korvel

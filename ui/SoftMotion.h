@@ -55,7 +55,6 @@ public:
     QEasingCurve easing;
 
     static SoftAnimation from(const SoftMotionCurve& curve);
-    static SoftAnimation spring(double response, double dampingFraction);
 };
 
 } // namespace korvel

@@ -2,20 +2,23 @@ import QtQuick
 import KorvelUI
 
 // The selected segment's pill: white (translucent in the dark scheme) with
-// a small shadow, and a rim under increased contrast.
+// a small shadow, and the control rim under increased contrast.
 Item {
+    id: root
+
     readonly property bool isDark: Korvel.dark
+    readonly property softHairline rim: SoftSegments.pillRim(isDark, Korvel.increasedContrast)
 
     SoftSurfaceShadow {
-        cornerRadius: parent.height / 2
-        shadow: SoftGlass.singleShadow(parent.isDark ? 0.25 : 0.08, 1.5, 0.5)
+        cornerRadius: root.height / 2
+        shadow: SoftSegments.pillShadow(root.isDark)
     }
     Rectangle {
         anchors.fill: parent
         radius: height / 2
         antialiasing: true
-        color: parent.isDark ? Qt.rgba(1, 1, 1, 0.16) : "white"
-        border.width: Korvel.increasedContrast ? 1 : 0
-        border.color: parent.isDark ? Qt.rgba(1, 1, 1, 0.28) : Qt.rgba(0, 0, 0, 0.22)
+        color: SoftSegments.pillFill(root.isDark)
+        border.width: root.rim.hasOuter ? root.rim.width : 0
+        border.color: root.rim.outerColor
     }
 }

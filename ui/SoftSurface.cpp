@@ -1,13 +1,26 @@
 #include "SoftSurface.h"
 
+#include <algorithm>
+
 namespace korvel {
 
 SoftRGBA SoftRGBA::fromHex(std::uint32_t hex, double opacity) {
     return {((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0, opacity};
 }
 
+SoftRGBA SoftRGBA::fromColor(const QColor& color) {
+    const QColor rgb = color.toRgb();
+    return {rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF()};
+}
+
 QColor SoftRGBA::color() const {
     return QColor::fromRgbF(float(red), float(green), float(blue), float(opacity));
+}
+
+SoftRGBA SoftRGBA::mixed(const SoftRGBA& other, double t) const {
+    const double f = std::clamp(t, 0.0, 1.0);
+    auto mix = [f](double a, double b) { return a + (b - a) * f; };
+    return {mix(red, other.red), mix(green, other.green), mix(blue, other.blue), mix(opacity, other.opacity)};
 }
 
 QString toString(SoftSurfaceKind kind) {
@@ -47,6 +60,14 @@ SoftHairline SoftHairline::resolved(SoftSurfaceKind kind, bool isDark, bool incr
         return {0.5, isDark ? SoftRGBA::white(0.09) : SoftRGBA::black(0.08), std::nullopt};
     }
     return {};
+}
+
+std::optional<SoftHairline> SoftHairline::controlRim(bool isDark, bool increasedContrast) {
+    if (!increasedContrast) {
+        return std::nullopt;
+    }
+    // The kind does not matter under increased contrast.
+    return resolved(SoftSurfaceKind::solid, isDark, true);
 }
 
 std::optional<SoftElevation> elevationFromString(const QString& raw) {

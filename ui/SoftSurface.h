@@ -18,9 +18,12 @@ struct SoftRGBA {
     double opacity = 1;
 
     static SoftRGBA fromHex(std::uint32_t hex, double opacity);
+    static SoftRGBA fromColor(const QColor& color);
     static SoftRGBA black(double opacity) { return {0, 0, 0, opacity}; }
     static SoftRGBA white(double opacity) { return {1, 1, 1, opacity}; }
     QColor color() const;
+    // The colour a fraction t of the way to `other` (t is held to 0…1).
+    SoftRGBA mixed(const SoftRGBA& other, double t) const;
 
     bool operator==(const SoftRGBA&) const = default;
 };
@@ -53,6 +56,10 @@ public:
     std::optional<SoftRGBA> outer;
 
     static SoftHairline resolved(SoftSurfaceKind kind, bool isDark, bool increasedContrast);
+    // The rim a control (a secondary capsule, the segment pill) draws just
+    // inside its edge: the increased-contrast row of the table above, and no
+    // rim at normal contrast.
+    static std::optional<SoftHairline> controlRim(bool isDark, bool increasedContrast);
 
     double strokeWidth() const { return width; }
     bool hasInner() const { return inner.has_value(); }

@@ -1,7 +1,9 @@
 // The snapshot tool and the SoftGlass controls that take input.
+#include "KorvelEnvironment.h"
 #include "KorvelSnapshot.h"
 #include "KorvelThemeColor.h"
 #include "KorvelThemeStore.h"
+#include "SoftGlass.h"
 
 #include "TestHome.h"
 
@@ -19,6 +21,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 #include <string_view>
 
@@ -38,6 +41,40 @@ QQuickItem* findItem(QQuickItem* root, const QString& name) {
         if (QQuickItem* found = findItem(child, name)) return found;
     }
     return nullptr;
+}
+
+// A clock for Qt Quick animations that moves only when the test steps it,
+// so that a value can be read at an exact moment of its animation. An
+// animation starts on the next turn of the event loop: `begin` gives it that.
+class SteppedClock : public QAnimationDriver {
+public:
+    SteppedClock() { install(); }
+    ~SteppedClock() override { uninstall(); }
+    static void begin() { QTest::qWait(5); }
+    void step(int milliseconds) {
+        elapsed_ += milliseconds;
+        advanceAnimation();
+    }
+    qint64 elapsed() const override { return elapsed_; }
+
+protected:
+    void start() override {
+        elapsed_ = 0;
+        QAnimationDriver::start();
+    }
+
+private:
+    qint64 elapsed_ = 0;
+};
+
+double progressOf(const SoftMotionCurve& curve, double seconds) {
+    const SoftAnimation animation = SoftAnimation::from(curve);
+    return animation.easing.valueForProgress(std::min(1.0, seconds * 1000 / animation.duration));
+}
+
+// How far apart two colours of a picture are, summed over the channels.
+int distance(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
 }
 
 } // namespace
@@ -76,6 +113,19 @@ class KorvelSurfacesTest : public QObject {
 
     static QPoint centreOf(QQuickItem* item) {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+
+    // Whether the selected segment is drawn differently from an unselected
+    // one, at the same spot: just inside its left end, clear of the label.
+    static bool selectedSegmentShowsThePill(Shown& shown, const char* selected, const char* other) {
+        const QImage picture = shown.window->grabWindow();
+        auto spot = [&](const char* name) {
+            QQuickItem* segment = findItem(shown.root.get(), QString::fromLatin1(name));
+            return picture.pixelColor(segment->mapToScene(QPointF(4, segment->height() / 2)).toPoint());
+        };
+        const int apart = distance(spot(selected), spot(other));
+        if (apart <= 30) qWarning() << selected << spot(selected) << other << spot(other);
+        return apart > 30;
     }
 
 private slots:
@@ -299,8 +349,9 @@ private slots:
 
     void segmentedSelectsWhatIsPressed() {
         Shown shown = show(R"(
-            SoftSegmented { options: ["Day", "Week", "Month"]; selection: "Day"
-                            property var chosen: []; onActivated: option => chosen = chosen.concat([option]) })");
+            SoftSegmented { options: ["Day", "Week", "Month"]; property string period: "Day"; selection: period
+                            property var chosen: []
+                            onActivated: option => { chosen = chosen.concat([option]); period = option } })");
         QVERIFY(shown.root);
         auto* week = findItem(shown.root.get(), "segment-Week");
         auto* day = findItem(shown.root.get(), "segment-Day");
@@ -317,7 +368,9 @@ private slots:
     }
 
     void aSelectionThatIsNotAnOptionSelectsNothing() {
-        Shown shown = show(R"(SoftSegmented { options: ["Sunburst", "Treemap"]; selection: "List" })");
+        Shown shown = show(R"(
+            SoftSegmented { options: ["Sunburst", "Treemap"]; property string mode: "List"; selection: mode
+                            onActivated: option => mode = option })");
         QVERIFY(shown.root);
         auto* treemap = findItem(shown.root.get(), "segment-Treemap");
         QVERIFY(!treemap->property("selected").toBool());
@@ -326,6 +379,184 @@ private slots:
         QTest::mouseClick(shown.window.get(), Qt::LeftButton, {}, centreOf(treemap));
         QCOMPARE(shown.root->property("selection").toString(), QStringLiteral("Treemap"));
         QVERIFY(findItem(shown.root.get(), "pill")->isVisible());
+    }
+
+    void segmentedShowsThePillAtFirstRender_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("reduceMotion");
+        QTest::newRow("light") << false << false;
+        QTest::newRow("dark") << true << false;
+        QTest::newRow("light, reduce motion") << false << true;
+        QTest::newRow("dark, reduce motion") << true << true;
+    }
+
+    void segmentedShowsThePillAtFirstRender() {
+        QFETCH(bool, dark);
+        QFETCH(bool, reduceMotion);
+        Shown shown = show(QByteArray(R"(
+            Rectangle {
+                width: 400; height: 120
+                color: Korvel.colors.background
+                Korvel.dark: %dark
+                Korvel.reduceMotion: %motion
+                SoftSegmented { x: 20; y: 20; options: ["Day", "Week", "Month"]; selection: "Week" }
+            })").replace("%dark", dark ? "true" : "false").replace("%motion", reduceMotion ? "true" : "false"));
+        QVERIFY(shown.root);
+        auto* week = findItem(shown.root.get(), "segment-Week");
+        QVERIFY(week);
+        QVERIFY(selectedSegmentShowsThePill(shown, "segment-Week", "segment-Day"));
+        if (!reduceMotion) {
+            auto* pill = findItem(shown.root.get(), "pill");
+            QVERIFY(pill->isVisible());
+            QCOMPARE(pill->mapToScene(QPointF(0, 0)), week->mapToScene(QPointF(0, 0)));
+            QCOMPARE(pill->width(), week->width());
+        }
+    }
+
+    void pickersShowThePillAtFirstRender() {
+        KorvelThemeStore::shared().setMode(KorvelAppearanceMode::light);
+        {
+            Shown pane = show("KorvelAppearanceSettings { width: 600 }", QSize(600, 320));
+            QVERIFY(pane.root);
+            QVERIFY(selectedSegmentShowsThePill(pane, "segment-Light", "segment-Dark"));
+        }
+        KorvelThemeStore::shared().setMode(KorvelAppearanceMode::system);
+        Shown catalog = show("SoftGlassCatalog { width: 720; height: 940 }", QSize(720, 940));
+        QVERIFY(catalog.root);
+        QVERIFY(selectedSegmentShowsThePill(catalog, "segment-Day", "segment-Week"));
+    }
+
+    void segmentedReportsTheChoiceAndTheOwnerWrites() {
+        Shown shown = show(R"(
+            Item {
+                property string choice: "Day"
+                property bool ownerWrites: false
+                property var reported: []
+                SoftSegmented {
+                    objectName: "control"
+                    options: ["Day", "Week", "Month"]
+                    selection: parent.choice
+                    onActivated: option => {
+                        parent.reported = parent.reported.concat([option])
+                        if (parent.ownerWrites) parent.choice = option
+                    }
+                }
+            })");
+        QVERIFY(shown.root);
+        QQuickItem* root = shown.root.get();
+        auto* control = findItem(root, "control");
+        auto* week = findItem(root, "segment-Week");
+        // The control reports the choice and leaves its selection to the owner.
+        QTest::mouseClick(shown.window.get(), Qt::LeftButton, {}, centreOf(week));
+        QCOMPARE(root->property("reported").toStringList(), QStringList{"Week"});
+        QCOMPARE(control->property("selection").toString(), QStringLiteral("Day"));
+        QVERIFY(!week->property("selected").toBool());
+        // The owner writes its model; the control follows it, and keeps following.
+        root->setProperty("ownerWrites", true);
+        QTest::mouseClick(shown.window.get(), Qt::LeftButton, {}, centreOf(week));
+        QCOMPARE(root->property("choice").toString(), QStringLiteral("Week"));
+        QCOMPARE(control->property("selection").toString(), QStringLiteral("Week"));
+        root->setProperty("choice", QStringLiteral("Month"));
+        QCOMPARE(control->property("selection").toString(), QStringLiteral("Month"));
+        QVERIFY(findItem(root, "segment-Month")->property("selected").toBool());
+    }
+
+    void appearancePickerFollowsTheStore() {
+        KorvelThemeStore& store = KorvelThemeStore::shared();
+        store.setMode(KorvelAppearanceMode::light);
+        Shown shown = show("KorvelAppearanceSettings { width: 600 }", QSize(600, 320));
+        QVERIFY(shown.root);
+        auto* picker = findItem(shown.root.get(), "modePicker");
+        QTest::mouseClick(shown.window.get(), Qt::LeftButton, {}, centreOf(findItem(shown.root.get(), "segment-Dark")));
+        QVERIFY(store.mode() == KorvelAppearanceMode::dark);
+        QCOMPARE(picker->property("selection").toString(), QStringLiteral("dark"));
+        store.setMode(KorvelAppearanceMode::light); // from elsewhere: a menu, another window
+        QCOMPARE(picker->property("selection").toString(), QStringLiteral("light"));
+        QVERIFY(findItem(shown.root.get(), "segment-Light")->property("selected").toBool());
+        QVERIFY(!findItem(shown.root.get(), "segment-Dark")->property("selected").toBool());
+        store.setMode(KorvelAppearanceMode::system);
+    }
+
+    void appearanceSwatchesAre10ApartAndRows12() {
+        Shown shown = show("KorvelAppearanceSettings { width: 600 }", QSize(600, 320));
+        QVERIFY(shown.root);
+        auto* first = findItem(shown.root.get(), "swatch-system");
+        auto* beside = findItem(shown.root.get(), "swatch-graphite");
+        auto* below = findItem(shown.root.get(), "swatch-midnight"); // the first of the second row
+        QCOMPARE(beside->y(), first->y());
+        QCOMPARE(beside->x() - (first->x() + first->width()), 10.0);
+        QCOMPARE(below->x(), first->x());
+        QCOMPARE(below->y() - (first->y() + first->height()), 12.0);
+    }
+
+    void buttonsAnimateWithTheirPressAndHoverMotions() {
+        // Icon button: fill from none to hover to pressed, glyph from 0.55 to
+        // 0.88, scale to 0.97; secondary capsule: fill from rest to hover to pressed.
+        Shown shown = show(R"(
+            Row {
+                spacing: 20
+                SoftIconButton { objectName: "icon"; symbol: "gearshape"; label: "Settings"; showsHelp: false }
+                SoftCapsuleButton { objectName: "drop"; text: "Drop"; prominence: "secondary" }
+            })");
+        QVERIFY(shown.root);
+        auto* icon = findItem(shown.root.get(), "icon");
+        auto* capsule = findItem(shown.root.get(), "drop");
+        auto* iconFill = findItem(icon, "iconFill");
+        auto* capsuleFill = findItem(capsule, "capsule");
+        auto* glyph = qvariant_cast<QQuickItem*>(icon->property("contentItem"));
+        auto alpha = [](QQuickItem* item) { return item->property("color").value<QColor>().alphaF(); };
+        const auto hover = SoftMotionCurve::easeOut(0.12);
+        const auto press = SoftMotionCurve::easeOut(0.12);
+        const auto release = SoftMotionCurve::springOf(SoftGlass::Motion::hover);
+        const double restFill = SoftGlass::Palette::fill(SoftFillRole::rest, false, false).opacity;
+        const double hoverFill = SoftGlass::Palette::fill(SoftFillRole::hover, false, false).opacity;
+        const double pressedFill = SoftGlass::Palette::fill(SoftFillRole::pressed, false, false).opacity;
+        auto near = [](double actual, double expected) {
+            const bool ok = std::abs(actual - expected) < 0.004;
+            if (!ok) qWarning() << "got" << actual << "expected" << expected;
+            return ok;
+        };
+
+        SteppedClock clock;
+        QTest::mouseMove(shown.window.get(), centreOf(icon));
+        QTRY_VERIFY(icon->property("hovering").toBool());
+        SteppedClock::begin();
+        clock.step(60);
+        const double hovered = progressOf(hover, 0.06);
+        QVERIFY(near(glyph->opacity(), 0.55 + (0.88 - 0.55) * hovered));
+        QVERIFY(near(alpha(iconFill), hoverFill * hovered));
+        clock.step(300);
+        QVERIFY(near(glyph->opacity(), 0.88));
+        QVERIFY(near(alpha(iconFill), hoverFill));
+
+        QTest::mousePress(shown.window.get(), Qt::LeftButton, {}, centreOf(icon));
+        SteppedClock::begin();
+        clock.step(60);
+        const double pressed = progressOf(press, 0.06);
+        QVERIFY(near(alpha(iconFill), hoverFill + (pressedFill - hoverFill) * pressed));
+        QVERIFY(near(icon->scale(), 1 - 0.03 * pressed));
+        clock.step(300);
+        QVERIFY(near(icon->scale(), 0.97));
+        QTest::mouseRelease(shown.window.get(), Qt::LeftButton, {}, centreOf(icon));
+        SteppedClock::begin();
+        clock.step(60);
+        const double released = progressOf(release, 0.06);
+        QVERIFY(near(alpha(iconFill), pressedFill - (pressedFill - hoverFill) * released));
+        QVERIFY(near(icon->scale(), 0.97 + 0.03 * released));
+
+        QVERIFY(near(alpha(capsuleFill), restFill));
+        QTest::mouseMove(shown.window.get(), centreOf(capsule));
+        QTRY_VERIFY(capsule->property("hovering").toBool());
+        SteppedClock::begin();
+        clock.step(60);
+        QVERIFY(near(alpha(capsuleFill), restFill + (hoverFill - restFill) * hovered));
+        clock.step(300);
+        QTest::mousePress(shown.window.get(), Qt::LeftButton, {}, centreOf(capsule));
+        SteppedClock::begin();
+        clock.step(60);
+        QVERIFY(near(alpha(capsuleFill), hoverFill + (pressedFill - hoverFill) * pressed));
+        QTest::mouseRelease(shown.window.get(), Qt::LeftButton, {}, centreOf(capsule));
+        clock.step(600);
     }
 
     void hoverFillOnlyOnUnselectedSegments() {

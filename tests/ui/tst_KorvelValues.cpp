@@ -2,6 +2,7 @@
 // accents, SoftGlass tokens, hairlines, springs and symbols.
 #include "KorvelAccent.h"
 #include "KorvelCheckPopState.h"
+#include "KorvelDigitCellModel.h"
 #include "KorvelFlat.h"
 #include "KorvelSymbol.h"
 #include "KorvelTheme.h"
@@ -9,12 +10,14 @@
 #include "KorvelType.h"
 #include "SoftButtonStyle.h"
 #include "SoftGlass.h"
+#include "SoftSegmentedStyle.h"
 
 #include "TestHome.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTextLayout>
 #include <QtTest>
 
@@ -218,7 +221,7 @@ private slots:
         QVERIFY(metrics.horizontalAdvance(QLatin1Char('1')) < metrics.horizontalAdvance(QLatin1Char('0')));
         const double cell = type.digitCellWidth(numeral);
         for (char digit = '0'; digit <= '9'; ++digit) {
-            QVERIFY(metrics.horizontalAdvance(QLatin1Char(digit)) <= cell);
+            QVERIFY(metrics.horizontalAdvance(QString(QLatin1Char(digit))) <= cell);
         }
     }
 
@@ -626,6 +629,200 @@ private slots:
         QCOMPARE(SoftButtonRules::iconOpacity(false), 0.4);
     }
 
+    void buttonMotions() {
+        using namespace SoftButtonRules;
+        QCOMPARE(pressCurve(true, false), SoftMotionCurve::easeOut(0.12));
+        // The release springs back on the hover token, the Part's spring 0.35, 0.75.
+        QCOMPARE(pressCurve(false, false), SoftMotionCurve::springOf(SoftGlass::Motion::hover));
+        QCOMPARE(pressCurve(false, false), SoftMotionCurve::springOf({0.35, 0.75}));
+        QCOMPARE(pressCurve(true, true), SoftMotionCurve::easeInOut(0.15));
+        QCOMPARE(pressCurve(false, true), SoftMotionCurve::easeInOut(0.15));
+        QCOMPARE(hoverCurve(), SoftMotionCurve::easeOut(0.12));
+    }
+
+    void capsuleFills_data() {
+        QTest::addColumn<int>("prominence");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<double>("hover");
+        QTest::addColumn<double>("press");
+        QTest::addColumn<QColor>("fill");
+        const int primary = int(SoftButtonRules::Prominence::primary);
+        const int accent = int(SoftButtonRules::Prominence::accent);
+        const int secondary = int(SoftButtonRules::Prominence::secondary);
+        auto neutral = [](SoftFillRole role, bool dark) { return SoftGlass::Palette::fill(role, dark, false).color(); };
+        QTest::newRow("primary at rest: the ink") << primary << false << 0.0 << 0.0 << rgb(0x151515);
+        QTest::newRow("primary hovered: the hover ink") << primary << true << 1.0 << 0.0 << rgb(0xDBDBD9);
+        QTest::newRow("primary pressed keeps its ink") << primary << false << 0.0 << 1.0 << rgb(0x151515);
+        QTest::newRow("accent at rest: the tint") << accent << false << 0.0 << 0.0 << QColor::fromRgbF(0.9f, 0.5f, 0.2f);
+        QTest::newRow("accent hovered: brightened by 0.05")
+            << accent << false << 1.0 << 0.0 << QColor::fromRgbF(0.95f, 0.55f, 0.25f);
+        QTest::newRow("accent halfway") << accent << false << 0.5 << 0.0 << QColor::fromRgbF(0.925f, 0.525f, 0.225f);
+        QTest::newRow("secondary at rest") << secondary << false << 0.0 << 0.0 << neutral(SoftFillRole::rest, false);
+        QTest::newRow("secondary hovered") << secondary << true << 1.0 << 0.0 << neutral(SoftFillRole::hover, true);
+        QTest::newRow("secondary pressed wins over hover")
+            << secondary << false << 1.0 << 1.0 << neutral(SoftFillRole::pressed, false);
+        QTest::newRow("secondary pressed without hover")
+            << secondary << false << 0.0 << 1.0 << neutral(SoftFillRole::pressed, false);
+    }
+
+    void capsuleFills() {
+        QFETCH(int, prominence);
+        QFETCH(bool, dark);
+        QFETCH(double, hover);
+        QFETCH(double, press);
+        QFETCH(QColor, fill);
+        const SoftRGBA tint{0.9, 0.5, 0.2, 1};
+        const auto actual =
+            SoftButtonRules::capsuleFill(SoftButtonRules::Prominence(prominence), tint, dark, false, hover, press);
+        QVERIFY2(sameColor(actual.color(), fill), qPrintable(actual.color().name(QColor::HexArgb)));
+    }
+
+    void capsuleShadowsAndRims() {
+        using namespace SoftButtonRules;
+        QCOMPARE(capsuleShadow(Prominence::primary, false), (SoftShadow{{0.12, 1.5, 1}, {0.10, 6, 5}}));
+        QCOMPARE(capsuleShadow(Prominence::primary, true), (SoftShadow{{0.30, 1.5, 1}, {0.30, 6, 5}}));
+        QCOMPARE(capsuleShadow(Prominence::accent, false), (SoftShadow{{0.10, 1.5, 1}, {0.08, 6, 5}}));
+        QCOMPARE(capsuleShadow(Prominence::accent, true), (SoftShadow{{0.30, 1.5, 1}, {0.30, 6, 5}}));
+        QVERIFY(!capsuleShadow(Prominence::secondary, false).isVisible());
+        // The rim is the increased-contrast row of the hairline table, on a secondary capsule only.
+        for (bool dark : {false, true}) {
+            const SoftHairline contrastRow = SoftHairline::resolved(SoftSurfaceKind::material, dark, true);
+            QCOMPARE(capsuleRim(Prominence::secondary, dark, true), contrastRow);
+            QCOMPARE(capsuleRim(Prominence::secondary, dark, true)->width, 1.0);
+            QVERIFY(!capsuleRim(Prominence::secondary, dark, false));
+            QVERIFY(!capsuleRim(Prominence::primary, dark, true));
+            QVERIFY(!capsuleRim(Prominence::accent, dark, true));
+        }
+    }
+
+    void animatedButtonLooksMeetTheStatesAtTheEnds() {
+        using namespace SoftButtonRules;
+        using SoftGlass::Palette::fill;
+        // An icon button without a resting fill fades its fill in from nothing.
+        QCOMPARE(iconFillColor(false, false, false, 0, 0).opacity, 0.0);
+        QCOMPARE(iconFillColor(true, false, false, 0, 0), fill(SoftFillRole::rest, false, false));
+        QCOMPARE(iconFillColor(false, true, false, 1, 0), fill(SoftFillRole::hover, true, false));
+        QCOMPARE(iconFillColor(false, false, true, 1, 1), fill(SoftFillRole::pressed, false, true));
+        QVERIFY(std::abs(iconFillColor(false, false, false, 0.5, 0).opacity - 0.05) < 1e-12);
+        QCOMPARE(iconGlyphOpacity(0, 0.5, false), 0.55 + 0.33 * 0.5);
+        QCOMPARE(iconGlyphOpacity(1, 0, true), 0.88);
+        // A release spring that overshoots passes through the scale but not the colours.
+        QVERIFY(capsuleScale(-0.1, false) > 1.0);
+        QCOMPARE(capsuleFill(Prominence::secondary, {}, false, false, 0, -0.1), fill(SoftFillRole::rest, false, false));
+        QCOMPARE(capsuleOpacity(true, 0.5, true), 0.9);
+        QCOMPARE(capsuleOpacity(true, 1.2, true), 0.8);
+        QCOMPARE(capsuleForeground(Prominence::secondary, true, 0.5), SoftRGBA::white(0.65));
+    }
+
+    void segmentedRules_data() {
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("increased");
+        QTest::addColumn<QColor>("label");
+        auto white = [](double o) { return SoftRGBA::white(o).color(); };
+        auto black = [](double o) { return SoftRGBA::black(o).color(); };
+        QTest::newRow("selected, light") << true << false << false << black(0.88);
+        QTest::newRow("selected, dark, increased") << true << true << true << white(0.88);
+        QTest::newRow("unselected, light") << false << false << false << black(0.55);
+        QTest::newRow("unselected, dark") << false << true << false << white(0.55);
+        QTest::newRow("unselected, increased contrast") << false << false << true << black(0.72);
+    }
+
+    void segmentedRules() {
+        QFETCH(bool, selected);
+        QFETCH(bool, dark);
+        QFETCH(bool, increased);
+        QFETCH(QColor, label);
+        using namespace SoftSegmentedRules;
+        QVERIFY(sameColor(labelColor(selected, dark, increased).color(), label));
+        QCOMPARE(pillFill(false), SoftRGBA::white(1));
+        QCOMPARE(pillFill(true), SoftRGBA::white(0.16));
+        QCOMPARE(pillShadow(false), (SoftShadow{{0.08, 1.5, 0.5}, SoftShadowLayer::none()}));
+        QCOMPARE(pillShadow(true), (SoftShadow{{0.25, 1.5, 0.5}, SoftShadowLayer::none()}));
+        QCOMPARE(pillRim(dark, increased).has_value(), increased);
+        if (increased) QCOMPARE(*pillRim(dark, true), SoftHairline::resolved(SoftSurfaceKind::solid, dark, true));
+        QCOMPARE(hoverRadius, 13.0);
+        QCOMPARE(trackPadding, 3.0);
+        QCOMPARE(spacing, 2.0);
+        QCOMPARE(labelPadding, 12.0);
+    }
+
+    void insetDockAndCatalogBackdrop() {
+        using namespace SoftGlass;
+        QCOMPARE(InsetDock::fill(false, false), SoftRGBA::white(0.62));
+        QCOMPARE(InsetDock::fill(true, false), SoftRGBA::white(0.15));
+        QCOMPARE(InsetDock::fill(true, true), SoftRGBA::fromHex(0x2A2A29, 1));
+        QCOMPARE(InsetDock::fill(false, true), SoftRGBA::fromHex(0xFFFFFF, 1));
+        QCOMPARE(InsetDock::shadow(true), (SoftShadow{{0.20, 1, 1}, SoftShadowLayer::none()}));
+        QCOMPARE(InsetDock::shadow(false), (SoftShadow{{0.05, 1, 1}, SoftShadowLayer::none()}));
+        QVERIFY(InsetDock::hairlineKind(true) == SoftSurfaceKind::solid);
+        QVERIFY(InsetDock::hairlineKind(false) == SoftSurfaceKind::material);
+        QCOMPARE(Palette::catalogBackdrop(true), (SoftRGBA{0.11, 0.11, 0.11, 1}));
+        QCOMPARE(Palette::catalogBackdrop(false), (SoftRGBA{0.965, 0.965, 0.965, 1}));
+        QCOMPARE(KorvelFlatRules::pillFill(SoftRGBA::fromHex(0x17A653, 1)), SoftRGBA::fromHex(0x17A653, 0.12));
+    }
+
+    // Tabular digits
+
+    void digitCellWidths() {
+        KorvelType type;
+        const QFont numeral = KorvelType::spec(Style::numeral).font(1);
+        const double cell = type.cellWidth(QStringLiteral("0"), numeral);
+        for (const char* digit : {"1", "4", "7"}) QCOMPARE(type.cellWidth(QString::fromLatin1(digit), numeral), cell);
+        QCOMPARE(cell, KorvelType::digitCellWidth(numeral));
+        QVERIFY(type.cellWidth(QStringLiteral(","), numeral) < cell); // a separator keeps its own width
+        QCOMPARE(type.cellWidth(QString(), numeral), 0.0);
+        QVERIFY(type.usesDigitCells(QStringLiteral("numeral"), false));
+        QVERIFY(!type.usesDigitCells(QStringLiteral("body"), false));
+        QVERIFY(type.usesDigitCells(QStringLiteral("body"), true));
+    }
+
+    void digitCellsKeepTheirPlaceFromTheRight_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<int>("inserted");       // new cells, on the left
+        QTest::addColumn<QList<int>>("changed"); // cells whose character changed
+        QTest::newRow("first text") << "" << "1,284" << QStringList{"1", ",", "2", "8", "4"} << 5 << QList<int>{};
+        QTest::newRow("one digit changes") << "1,284" << "1,285" << QStringList{"1", ",", "2", "8", "5"} << 0
+                                           << QList<int>{4};
+        QTest::newRow("grows on the left") << "999" << "1,000" << QStringList{"1", ",", "0", "0", "0"} << 2
+                                           << QList<int>{2, 3, 4};
+        QTest::newRow("shrinks: blanks on the left") << "1,000" << "999" << QStringList{"", "", "9", "9", "9"} << 0
+                                                     << QList<int>{0, 1, 2, 3, 4};
+        QTest::newRow("a unit stays put") << "9 MB" << "10 MB" << QStringList{"1", "0", " ", "M", "B"} << 1
+                                          << QList<int>{1};
+        QTest::newRow("an accented letter is one cell")
+            << "" << QStringLiteral("e\u0301") << QStringList{QStringLiteral("e\u0301")} << 1 << QList<int>{};
+    }
+
+    void digitCellsKeepTheirPlaceFromTheRight() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, inserted);
+        QFETCH(QList<int>, changed);
+        KorvelDigitCellModel model;
+        model.setText(from);
+        QSignalSpy insertions(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        model.setText(to);
+        QTEST(model.glyphs(), "cells");
+        QCOMPARE(model.rowCount(), int(model.glyphs().size()));
+        QCOMPARE(removals.count(), 0);
+        int insertedRows = 0;
+        for (const auto& args : insertions) {
+            QCOMPARE(args.at(1).toInt(), 0); // always at the left end
+            insertedRows += args.at(2).toInt() - args.at(1).toInt() + 1;
+        }
+        QCOMPARE(insertedRows, inserted);
+        QList<int> changedRows;
+        for (const auto& args : changes) changedRows << args.at(0).value<QModelIndex>().row();
+        QCOMPARE(changedRows, changed);
+        QCOMPARE(model.data(model.index(model.rowCount() - 1), KorvelDigitCellModel::GlyphRole).toString(),
+                 model.glyphs().last());
+    }
+
     // Brand components
 
     void brandButtonStates() {
@@ -720,6 +917,33 @@ private slots:
         KorvelSymbol symbol;
         QCOMPARE(symbol.glyph("sparkles"), QStringLiteral("auto_awesome"));
         QCOMPARE(symbol.glyph("no.such.symbol"), KorvelSymbol::fallbackGlyph());
+    }
+
+    void symbolsAreOutlinedWhereTheFontHasAnOutline_data() {
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("glyph");
+        QTest::newRow("share: the upward arrow") << "square.and.arrow.up" << "ios_share";
+        QTest::newRow("bell") << "bell" << "notifications_none";
+        QTest::newRow("envelope") << "envelope" << "mail_outline";
+        QTest::newRow("lock") << "lock" << "lock_outline";
+        QTest::newRow("info") << "info.circle" << "info_outline";
+        QTest::newRow("warning") << "exclamationmark.triangle" << "warning_amber";
+        QTest::newRow("pie chart") << "chart.pie" << "pie_chart_outline";
+        QTest::newRow("cloud") << "icloud" << "cloud_queue";
+        QTest::newRow("calendar") << "calendar" << "calendar_today";
+        QTest::newRow("grid") << "square.grid.2x2" << "grid_view";
+        QTest::newRow("photo") << "photo" << "crop_original";
+        QTest::newRow("sun") << "sun.max" << "light_mode";
+        QTest::newRow("star") << "star" << "star_border";
+        QTest::newRow("trash") << "trash" << "delete_outline";
+        QTest::newRow("folder") << "folder" << "folder_open";
+        QTest::newRow("a .fill symbol stays filled") << "trash.fill" << "delete";
+        QTest::newRow("filled warning") << "exclamationmark.triangle.fill" << "warning";
+    }
+
+    void symbolsAreOutlinedWhereTheFontHasAnOutline() {
+        QFETCH(QString, symbol);
+        QTEST(KorvelSymbol::find(symbol).value_or(QString()), "glyph");
     }
 };
 

@@ -23,6 +23,7 @@
 
 #include "KorvelSymbol.h"
 
+#include <algorithm>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(KorvelUIPlugin)
@@ -280,8 +281,8 @@ private slots:
             Column {
                 KorvelTabularText { objectName: "ones"; text: "1,111" }
                 KorvelTabularText { objectName: "eights"; text: "8,888" }
-                KorvelText { objectName: "plainOnes"; textStyle: "numeral"; text: "1,111" }
-                KorvelText { objectName: "plainEights"; textStyle: "numeral"; text: "8,888" }
+                Text { objectName: "plainOnes"; font: KorvelType.font("numeral"); text: "1,111" }
+                Text { objectName: "plainEights"; font: KorvelType.font("numeral"); text: "8,888" }
             })");
         QVERIFY(root);
         const double ones = child(root.get(), "ones")->implicitWidth();
@@ -289,6 +290,106 @@ private slots:
         QCOMPARE(ones, child(root.get(), "eights")->implicitWidth());
         // Without the cells, the proportional figures would jitter.
         QVERIFY(child(root.get(), "plainOnes")->implicitWidth() < child(root.get(), "plainEights")->implicitWidth());
+    }
+
+    void everyTextInANumericStyleGetsEqualDigitCells_data() {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<bool>("tabular");
+        QTest::addColumn<bool>("cells");
+        QTest::newRow("numeral") << "numeral" << 1.0 << false << true;
+        QTest::newRow("numeral at twice the size") << "numeral" << 2.0 << false << true;
+        QTest::newRow("body asking for tabular digits") << "body" << 1.0 << true << true;
+        QTest::newRow("body") << "body" << 1.0 << false << false;
+    }
+
+    void everyTextInANumericStyleGetsEqualDigitCells() {
+        QFETCH(QString, style);
+        QFETCH(double, scale);
+        QFETCH(bool, tabular);
+        QFETCH(bool, cells);
+        QQmlEngine engine;
+        const QString text = QStringLiteral(R"(
+            Column {
+                KorvelText { objectName: "ones"; text: "1111"; %1 }
+                KorvelText { objectName: "zeros"; text: "0000"; %1 }
+                Text {
+                    objectName: "plain"; text: "1111"
+                    font: KorvelType.font("%2", %3)
+                    lineHeightMode: Text.FixedHeight
+                    lineHeight: KorvelType.lineHeight("%2", %3)
+                }
+            })")
+            .arg(QStringLiteral("textStyle: \"%1\"; textScale: %2; tabularDigits: %3")
+                     .arg(style).arg(scale).arg(tabular ? "true" : "false"))
+            .arg(style).arg(scale);
+        auto root = load(engine, text.toUtf8());
+        QVERIFY(root);
+        auto* ones = child(root.get(), "ones");
+        const double zeros = child(root.get(), "zeros")->implicitWidth();
+        QVERIFY(ones->implicitWidth() > 0);
+        if (cells) {
+            QCOMPARE(ones->implicitWidth(), zeros);
+        } else {
+            QVERIFY(ones->implicitWidth() < zeros); // the UI font's own figures are proportional
+        }
+        // Still a text of the style: its text for assistive technology, its height for layouts.
+        QCOMPARE(ones->property("text").toString(), QStringLiteral("1111"));
+        QCOMPARE(ones->height(), child(root.get(), "plain")->height());
+    }
+
+    void rollingNumberKeepsItsCellsFromTheRight() {
+        QQmlEngine engine;
+        auto root = load(engine, R"(
+            KorvelRollingNumber { value: 999; format: v => Number(v).toLocaleString(Qt.locale("en_US"), "f", 0) })");
+        QVERIFY(root);
+        auto shownCells = [&] {
+            QList<QQuickItem*> cells;
+            for (QQuickItem* item : root->childItems()) {
+                if (!item->property("glyph").toString().isEmpty()) cells << item;
+            }
+            std::sort(cells.begin(), cells.end(), [](QQuickItem* a, QQuickItem* b) { return a->x() < b->x(); });
+            return cells;
+        };
+        const QList<QQuickItem*> before = shownCells();
+        QCOMPARE(before.size(), 3);
+        root->setProperty("value", 1000);
+        QTRY_COMPARE(shownCells().size(), 5);
+        const QList<QQuickItem*> after = shownCells();
+        // The three cells on the right stay and roll from 9 to 0; "1" and "," come in on the left.
+        QCOMPARE(after.mid(2), before);
+        QStringList glyphs;
+        for (QQuickItem* cell : after) glyphs << cell->property("glyph").toString();
+        QCOMPARE(glyphs, (QStringList{"1", ",", "0", "0", "0"}));
+        // Back to 999: the same cells roll back, the two on the left go.
+        root->setProperty("value", 999);
+        QTRY_COMPARE(shownCells().size(), 3);
+        QCOMPARE(shownCells(), before);
+    }
+
+    void accentAlsoSetsTheTint() {
+        QQmlEngine engine;
+        auto root = load(engine, R"(
+            Item {
+                Korvel.accent: KorvelAccents.green
+                Item { objectName: "below"; property color tint: Korvel.tint }
+                Item {
+                    objectName: "ownTint"
+                    Korvel.tint: "red"
+                    property color tint: Korvel.tint
+                    Item { objectName: "ownAccent"; Korvel.accent: KorvelAccents.pink; property color tint: Korvel.tint }
+                }
+            })");
+        QVERIFY(root);
+        QCOMPARE(child(root.get(), "below")->property("tint").value<QColor>(), rgb(0x17A653));
+        QCOMPARE(child(root.get(), "ownTint")->property("tint").value<QColor>(), QColor(Qt::red));
+        // The nearest accent or tint above wins.
+        QCOMPARE(child(root.get(), "ownAccent")->property("tint").value<QColor>(), rgb(0xE62E72));
+        KorvelEnvironment::of(root.get())->setAccent(KorvelAccent::orange());
+        QCOMPARE(child(root.get(), "below")->property("tint").value<QColor>(), rgb(0xFF6417));
+        KorvelEnvironment::of(root.get())->resetAccent();
+        QCOMPARE(child(root.get(), "below")->property("tint").value<QColor>(),
+                 KorvelThemeColor::systemColor(Token::accent, false, false));
     }
 
     void everySymbolUsedInQmlIsInTheTable() {

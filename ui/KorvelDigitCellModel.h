@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+namespace korvel {
+
+// The characters of a text as a row of cells, keyed by their place from the
+// right: when the text grows (999 → 1,000) new cells come in on the left and
+// the cells on the right stay, so a view only redraws, or rolls, the
+// characters that changed. A shorter text leaves blank cells on the left,
+// which a view draws at no width; they are filled again when the text grows.
+class KorvelDigitCellModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+
+public:
+    enum Role { GlyphRole = Qt::UserRole + 1 };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    QString text() const { return text_; }
+    void setText(const QString& text);
+    // The glyph of each cell, left to right; "" for a blank cell.
+    const QStringList& glyphs() const { return glyphs_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void textChanged();
+
+private:
+    QString text_;
+    QStringList glyphs_;
+};
+
+} // namespace korvel
