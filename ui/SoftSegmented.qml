@@ -57,16 +57,16 @@ T.Control {
     background: Rectangle {
         radius: height / 2
         color: SoftGlass.fill("track", root.isDark, root.increasedContrast)
-    }
 
-    // The one pill that slides from segment to segment.
-    SoftSegmentPill {
-        objectName: "pill"
-        visible: !root.reduceMotion && root.pillFrame.width > 0
-        x: root.leftPadding + root.pillFrame.x
-        y: root.topPadding
-        width: root.pillFrame.width
-        height: root.pillFrame.height
+        // The one pill that slides from segment to segment, under the labels.
+        SoftSegmentPill {
+            objectName: "pill"
+            visible: !root.reduceMotion && root.pillFrame.width > 0
+            x: root.leftPadding + root.pillFrame.x
+            y: root.topPadding
+            width: root.pillFrame.width
+            height: root.pillFrame.height
+        }
     }
 
     contentItem: Row {

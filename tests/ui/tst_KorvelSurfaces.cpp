@@ -116,16 +116,27 @@ class KorvelSurfacesTest : public QObject {
     }
 
     // Whether the selected segment is drawn differently from an unselected
-    // one, at the same spot: just inside its left end, clear of the label.
+    // one, at the same spot (just inside its left end, clear of the label),
+    // and its label still shows on the pill.
     static bool selectedSegmentShowsThePill(Shown& shown, const char* selected, const char* other) {
         const QImage picture = shown.window->grabWindow();
+        QQuickItem* segment = findItem(shown.root.get(), QString::fromLatin1(selected));
         auto spot = [&](const char* name) {
-            QQuickItem* segment = findItem(shown.root.get(), QString::fromLatin1(name));
-            return picture.pixelColor(segment->mapToScene(QPointF(4, segment->height() / 2)).toPoint());
+            QQuickItem* item = findItem(shown.root.get(), QString::fromLatin1(name));
+            return picture.pixelColor(item->mapToScene(QPointF(4, item->height() / 2)).toPoint());
         };
-        const int apart = distance(spot(selected), spot(other));
-        if (apart <= 30) qWarning() << selected << spot(selected) << other << spot(other);
-        return apart > 30;
+        const QColor pill = spot(selected);
+        const int apart = distance(pill, spot(other));
+        if (apart <= 30) qWarning() << selected << pill << other << spot(other);
+        const QRect label = segment->mapRectToScene(QRectF(12, 0, segment->width() - 24, segment->height())).toRect();
+        int inked = 0;
+        for (int y = label.top(); y <= label.bottom(); ++y) {
+            for (int x = label.left(); x <= label.right(); ++x) {
+                if (distance(picture.pixelColor(x, y), pill) > 150) ++inked;
+            }
+        }
+        if (inked < 10) qWarning() << "no label on the pill of" << selected;
+        return apart > 30 && inked >= 10;
     }
 
 private slots:

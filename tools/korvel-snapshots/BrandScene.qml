@@ -3,8 +3,7 @@ import QtQuick.Layouts
 import KorvelUI
 
 // The flat brand components and the brand motion components.
-Rectangle {
-    color: Korvel.colors.background
+SceneBackdrop {
     Korvel.accent: KorvelAccents.green
 
     property int checks: 0
@@ -42,6 +41,7 @@ Rectangle {
                 }
             }
             KorvelAppear {
+                Layout.alignment: Qt.AlignTop
                 index: 1
                 KorvelCard {
                     lifts: false

@@ -1,7 +1,7 @@
 import QtQuick
 import KorvelUI
 
-// The SoftGlass catalog, filling a frame tall enough to show every section.
+// The SoftGlass catalog, in a frame just tall enough to show every section.
 Item {
     SoftGlassCatalog {
         anchors.fill: parent

@@ -2,21 +2,42 @@ import QtQuick
 import QtQuick.Layouts
 import KorvelUI
 
-// The segmented control in its states.
-Rectangle {
-    color: Korvel.colors.background
+// The segmented control in its states; each one's owner writes its choice.
+SceneBackdrop {
+    id: scene
+
+    property string period: "Week"
+    property string mapMode: "List"
+    property string sortOrder: "Name"
+
+    component Caption: KorvelText {
+        textStyle: "sectionLabel"
+        color: Korvel.colors.textSecondary
+    }
 
     ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: 24
-        spacing: 14
+        x: 24
+        y: 24
+        spacing: 8
 
-        KorvelText { textStyle: "sectionLabel"; color: Korvel.colors.textSecondary; text: "Selected: Week" }
-        SoftSegmented { options: ["Day", "Week", "Month"]; selection: "Week" }
-        KorvelText { textStyle: "sectionLabel"; color: Korvel.colors.textSecondary; text: "Selection not among the options" }
-        SoftSegmented { options: ["Sunburst", "Treemap"]; selection: "List" }
-        KorvelText { textStyle: "sectionLabel"; color: Korvel.colors.textSecondary; text: "Increased contrast" }
-        SoftSegmented { Korvel.increasedContrast: true; options: ["Size", "Name", "Date"]; selection: "Name" }
-        Item { Layout.fillHeight: true }
+        Caption { text: "Selected: Week" }
+        SoftSegmented {
+            options: ["Day", "Week", "Month"]
+            selection: scene.period
+            onActivated: option => scene.period = option
+        }
+        Caption { Layout.topMargin: 8; text: "Selection not among the options" }
+        SoftSegmented {
+            options: ["Sunburst", "Treemap"]
+            selection: scene.mapMode
+            onActivated: option => scene.mapMode = option
+        }
+        Caption { Layout.topMargin: 8; text: "Increased contrast" }
+        SoftSegmented {
+            Korvel.increasedContrast: true
+            options: ["Size", "Name", "Date"]
+            selection: scene.sortOrder
+            onActivated: option => scene.sortOrder = option
+        }
     }
 }

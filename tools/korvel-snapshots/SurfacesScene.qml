@@ -4,9 +4,7 @@ import KorvelUI
 
 // SoftGlass panels and cards over a backdrop with colour, so that the
 // translucent materials, hairlines and shadows can be judged.
-Rectangle {
-    color: Korvel.dark ? Qt.rgba(0.11, 0.11, 0.11, 1) : Qt.rgba(0.965, 0.965, 0.965, 1)
-
+SceneBackdrop {
     // Colour behind the glass shows how translucent each material is.
     Rectangle { x: 24; y: 40; width: 672; height: 36; radius: 18; color: KorvelAccents.teal.dark }
     Rectangle { x: 24; y: 250; width: 672; height: 36; radius: 18; color: KorvelAccents.orange.dark }

@@ -59,9 +59,9 @@ int main(int argc, char* argv[]) {
 
     const QList<Scene> scenes{
         {"SoftGlassSurfaces", "SurfacesScene.qml", 720, 330, {"graphite", "nord"}},
-        {"SoftSegmented", "SegmentedScene.qml", 360, 230, {}},
+        {"SoftSegmented", "SegmentedScene.qml", 360, 242, {}},
         {"AppearanceSettings", "AppearanceScene.qml", 620, 300, {"paper", "nord"}},
-        {"SoftGlassCatalog", "CatalogScene.qml", 720, 940, {}},
+        {"SoftGlassCatalog", "CatalogScene.qml", 720, 902, {}},
         {"KorvelBrand", "BrandScene.qml", 720, 420, {}},
     };
 
