@@ -46,6 +46,15 @@ QVariantMap KorvelThemeCatalog::swatch(const QString& themeID, bool dark) const 
             {"accent", color(Token::accent)}};
 }
 
+QVariantMap KorvelThemeCatalog::swatchBorder(bool selected, const QColor& tint, const QColor& label) const {
+    if (selected) {
+        return {{"width", 2.0}, {"color", tint}};
+    }
+    QColor faint = label;
+    faint.setAlphaF(0.12f);
+    return {{"width", 1.0}, {"color", faint}};
+}
+
 QVariant KorvelThemeCatalog::accentTint(const QString& themeID, bool dark) const {
     const KorvelPalette& palette = KorvelTheme::theme(themeID).palette(dark);
     if (!palette.accent) {

@@ -32,6 +32,9 @@ public:
     // The preview of a theme's palette for a scheme: bg, surface, text and
     // accent, platform colours of the palette's own scheme standing in.
     Q_INVOKABLE QVariantMap swatch(const QString& themeID, bool dark) const;
+    // A swatch's border: 2 points of the tint when selected, else 1 point of
+    // the label colour at 0.12. As {width, color}.
+    Q_INVOKABLE QVariantMap swatchBorder(bool selected, const QColor& tint, const QColor& label) const;
     // A theme's accent for a scheme, or undefined where its palette has none
     // (themed views then keep the platform's tint).
     Q_INVOKABLE QVariant accentTint(const QString& themeID, bool dark) const;

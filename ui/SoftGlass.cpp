@@ -19,6 +19,12 @@ SoftRGBA Palette::fill(SoftFillRole role, bool isDark, bool increasedContrast) {
     return isDark ? SoftRGBA::white(alpha) : SoftRGBA::black(alpha);
 }
 
+SoftRGBA Palette::tintWash(const SoftRGBA& tint) {
+    SoftRGBA wash = tint;
+    wash.opacity = 0.08;
+    return wash;
+}
+
 SoftRGBA Palette::catalogBackdrop(bool isDark) {
     const double level = isDark ? 0.11 : 0.965;
     return {level, level, level, 1};

@@ -46,6 +46,8 @@ SoftRGBA inkHover(bool isDark);
 SoftRGBA green(bool isDark);
 // The neutral fill of a role: black in the light scheme, white in the dark one.
 SoftRGBA fill(SoftFillRole role, bool isDark, bool increasedContrast);
+// A material panel's tint: a wash of the tint colour at 0.08 over the material.
+SoftRGBA tintWash(const SoftRGBA& tint);
 // What the SoftGlass gallery lies on: an opaque grey, white level 0.11 in the
 // dark scheme and 0.965 in the light one.
 SoftRGBA catalogBackdrop(bool isDark);

@@ -40,7 +40,7 @@ T.Control {
             anchors.fill: parent
             radius: root.radius
             antialiasing: true
-            color: Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0.08)
+            color: SoftGlass.tintWash(root.tint)
         }
     }
 

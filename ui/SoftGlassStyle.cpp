@@ -43,6 +43,9 @@ QColor SoftGlassStyle::surface(bool dark) const { return Palette::surface(dark).
 QColor SoftGlassStyle::ink(bool dark) const { return Palette::ink(dark).color(); }
 QColor SoftGlassStyle::inkHover(bool dark) const { return Palette::inkHover(dark).color(); }
 QColor SoftGlassStyle::green(bool dark) const { return Palette::green(dark).color(); }
+QColor SoftGlassStyle::tintWash(const QColor& tint) const {
+    return Palette::tintWash(SoftRGBA::fromColor(tint)).color();
+}
 QColor SoftGlassStyle::catalogBackdrop(bool dark) const { return Palette::catalogBackdrop(dark).color(); }
 
 QColor SoftGlassStyle::material(const QString& material, bool dark) const {

@@ -39,6 +39,7 @@ public:
     Q_INVOKABLE QColor ink(bool dark) const;
     Q_INVOKABLE QColor inkHover(bool dark) const;
     Q_INVOKABLE QColor green(bool dark) const;
+    Q_INVOKABLE QColor tintWash(const QColor& tint) const;
     Q_INVOKABLE QColor catalogBackdrop(bool dark) const;
     // The translucent fill that stands in for a blurred platform material.
     Q_INVOKABLE QColor material(const QString& material, bool dark) const;

@@ -42,12 +42,13 @@ T.AbstractButton {
             }
 
             Rectangle {
+                readonly property var edge: KorvelThemes.swatchBorder(root.selected, Korvel.tint, Korvel.colors.text)
+                objectName: "border"
                 anchors.fill: parent
                 radius: 8
                 color: "transparent"
-                border.width: root.selected ? 2 : 1
-                border.color: root.selected ? Korvel.tint
-                                            : Qt.rgba(Korvel.colors.text.r, Korvel.colors.text.g, Korvel.colors.text.b, 0.12)
+                border.width: edge.width
+                border.color: edge.color
             }
         }
 

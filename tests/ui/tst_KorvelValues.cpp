@@ -6,6 +6,7 @@
 #include "KorvelFlat.h"
 #include "KorvelSymbol.h"
 #include "KorvelTheme.h"
+#include "KorvelThemeCatalog.h"
 #include "KorvelThemeColor.h"
 #include "KorvelType.h"
 #include "SoftButtonStyle.h"
@@ -760,6 +761,14 @@ private slots:
         QCOMPARE(Palette::catalogBackdrop(true), (SoftRGBA{0.11, 0.11, 0.11, 1}));
         QCOMPARE(Palette::catalogBackdrop(false), (SoftRGBA{0.965, 0.965, 0.965, 1}));
         QCOMPARE(KorvelFlatRules::pillFill(SoftRGBA::fromHex(0x17A653, 1)), SoftRGBA::fromHex(0x17A653, 0.12));
+        QCOMPARE(Palette::tintWash(SoftRGBA::fromHex(0x5636E6, 1)), SoftRGBA::fromHex(0x5636E6, 0.08));
+        const KorvelThemeCatalog themes;
+        const QVariantMap selected = themes.swatchBorder(true, rgb(0x007AFF), rgb(0x1D1D1F));
+        QCOMPARE(selected.value("width").toDouble(), 2.0);
+        QCOMPARE(selected.value("color").value<QColor>(), rgb(0x007AFF));
+        const QVariantMap other = themes.swatchBorder(false, rgb(0x007AFF), rgb(0x1D1D1F, 0.85));
+        QCOMPARE(other.value("width").toDouble(), 1.0);
+        QVERIFY(sameColor(other.value("color").value<QColor>(), rgb(0x1D1D1F, 0.12)));
     }
 
     // Tabular digits
