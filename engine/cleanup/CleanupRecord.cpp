@@ -4,6 +4,7 @@
 #include "base/Json.h"
 #include "base/Paths.h"
 #include "base/Saturating.h"
+#include "base/Text.h"
 #include "trash/TrashEmptier.h"
 #include "trash/TrashReport.h"
 
@@ -39,16 +40,6 @@ constexpr std::array<SourceInfo, 10> sources{{
 const SourceInfo& infoOf(CleanupSource source) { return sources[static_cast<size_t>(source)]; }
 
 constexpr std::array<std::string_view, 5> statusNames{"moved", "deleted", "skipped", "failed", "restored"};
-
-std::string trimmed(std::string_view text) {
-    const std::string_view blanks = " \t\n\r\v\f";
-    size_t start = text.find_first_not_of(blanks);
-    if (start == std::string_view::npos) {
-        return {};
-    }
-    size_t end = text.find_last_not_of(blanks);
-    return std::string(text.substr(start, end - start + 1));
-}
 
 [[noreturn]] void unreadable(const char* why) { throw std::invalid_argument(why); }
 
@@ -244,7 +235,7 @@ CleanupRecord CleanupRecord::fromEmptyTrash(TimePoint date, const TrashSummary& 
 
 CleanupRecord CleanupRecord::thinnedSnapshots(TimePoint date, int64_t requestedBytes, bool succeeded,
                                               std::string_view toolOutput) {
-    std::string detail = trimmed(toolOutput);
+    std::string detail(trimmedWhitespace(toolOutput));
     std::optional<std::string> reason;
     if (!detail.empty()) {
         reason = std::move(detail);

@@ -8,20 +8,6 @@
 #include <nlohmann/json.hpp>
 
 namespace dustmere {
-namespace {
-
-constexpr std::string_view whitespace = " \t\n\r\v\f";
-
-std::string_view trimmed(std::string_view text) {
-    size_t start = text.find_first_not_of(whitespace);
-    if (start == std::string_view::npos) {
-        return {};
-    }
-    size_t end = text.find_last_not_of(whitespace);
-    return text.substr(start, end - start + 1);
-}
-
-} // namespace
 
 namespace {
 
@@ -158,7 +144,7 @@ ExclusionMatcher ExclusionList::matcher() const { return ExclusionMatcher(enable
 
 std::string ExclusionList::validateName(std::string_view text) {
     using Reason = ExclusionValidationError::Reason;
-    std::string_view pattern = trimmed(text);
+    std::string_view pattern = trimmedWhitespace(text);
     if (pattern.empty()) {
         throw ExclusionValidationError(Reason::empty);
     }
@@ -176,7 +162,7 @@ std::string ExclusionList::validateName(std::string_view text) {
 
 std::string ExclusionList::validateFolder(std::string_view text, std::optional<std::string_view> home) {
     using Reason = ExclusionValidationError::Reason;
-    std::string path(trimmed(text));
+    std::string path(trimmedWhitespace(text));
     if (path.empty()) {
         throw ExclusionValidationError(Reason::empty);
     }
