@@ -12,6 +12,11 @@ ScanProgress::LiveSizes ScanProgress::liveSizes() const {
     return {liveVersion_, live_};
 }
 
+int64_t ScanProgress::liveVersion() const {
+    std::lock_guard guard(lock_);
+    return liveVersion_;
+}
+
 void ScanProgress::addLiveBytes(std::string_view key, int64_t bytes) {
     if (bytes <= 0) {
         return;

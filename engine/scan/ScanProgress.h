@@ -36,6 +36,9 @@ public:
 
     Snapshot snapshot() const;
     LiveSizes liveSizes() const;
+    // The version alone, without copying the sizes: a poller that only wants
+    // to know whether anything changed reads this.
+    int64_t liveVersion() const;
     // Nothing happens for 0 or fewer bytes.
     void addLiveBytes(std::string_view key, int64_t bytes);
 

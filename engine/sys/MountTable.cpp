@@ -81,6 +81,7 @@ std::vector<MountEntry> MountTable::parse(std::string_view text) {
             continue;
         }
         entry.device = makedev(major, minor);
+        entry.root = unescaped(f[3]);
         entry.mountPoint = unescaped(f[4]);
         entry.fileSystemType = std::string(f[separator + 1]);
         entry.source = separator + 2 < f.size() ? unescaped(f[separator + 2]) : std::string();

@@ -16,6 +16,9 @@ struct MountEntry {
     std::string mountPoint; // with the kernel's octal escapes undone
     std::string fileSystemType;
     std::string source;
+    // The folder of the file system that is mounted: "/" for the whole of
+    // it, another path for a bind mount of a folder inside it.
+    std::string root = "/";
 
     bool operator==(const MountEntry&) const = default;
 };

@@ -126,6 +126,7 @@ TEST(ScanProgress, AddsLiveBytesPerKeyAndCountsVersions) {
     progress.addLiveBytes("Music", 10);
     ScanProgress::LiveSizes live = progress.liveSizes();
     EXPECT_EQ(live.version, 2);
+    EXPECT_EQ(progress.liveVersion(), live.version);
     EXPECT_EQ(live.sizes.at("Music"), 20);
 
     progress.addFolder(3, 300, "/r/Music", "Music");
