@@ -1,14 +1,32 @@
 #include "core/AppStartup.h"
+#include "core/DustmereApp.h"
+#include "core/SingleInstance.h"
 
+#include "integration/DustmereLoginItem.h"
+
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 
 int main(int argc, char* argv[]) {
+    using namespace dustmere::app;
     QGuiApplication application(argc, argv);
-    dustmere::app::configureApplication(application);
+    configureApplication(application);
 
+    const QStringList arguments = QGuiApplication::arguments();
+    SingleInstance instance(QDBusConnection::sessionBus());
+    if (instance.claim() == SingleInstance::Claim::secondary) {
+        // A start at login while the program already runs changes nothing.
+        if (arguments.mid(1).contains(DustmereLoginItem::argument)) {
+            return 0;
+        }
+        return instance.handOver(DustmereApp::launchURLs(arguments)) ? 0 : 1;
+    }
+
+    DustmereApp dustmere({.arguments = arguments});
+    QObject::connect(&instance, &SingleInstance::activated, &dustmere, &DustmereApp::reopen);
     QQmlApplicationEngine engine;
-    if (!dustmere::app::loadMainWindow(engine)) {
+    if (!dustmere.launch(engine)) {
         return 1;
     }
     return application.exec();

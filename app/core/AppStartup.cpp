@@ -1,9 +1,5 @@
 #include "core/AppStartup.h"
 
-#include "core/LocaleFollower.h"
-
-#include "KorvelThemeStore.h"
-
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
@@ -20,12 +16,10 @@ void configureApplication(QGuiApplication& application) {
     application.setOrganizationName(QStringLiteral("Korvel"));
     application.setOrganizationDomain(QStringLiteral("korvel.app"));
     application.setDesktopFileName(QStringLiteral("dustmere"));
-    new LocaleFollower(&application); // owned by the application
 }
 
 bool loadMainWindow(QQmlApplicationEngine& engine) {
     engine.addImportPath(QStringLiteral("qrc:/")); // the linked-in QML modules live there
-    korvel::KorvelThemeStore::shared().apply();
     engine.load(QUrl(QStringLiteral("qrc:/Dustmere/Main.qml")));
     return !engine.rootObjects().isEmpty();
 }

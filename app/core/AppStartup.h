@@ -5,7 +5,7 @@ class QGuiApplication;
 
 namespace dustmere::app {
 
-// Names the application and sets the engine's formatting locale from the user's.
+// Names the application, which also names its settings file.
 void configureApplication(QGuiApplication& application);
 
 // Loads the main window into the engine; gives false when it could not be made.

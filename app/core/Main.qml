@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Window
+import QtQuick.Dialogs
 import KorvelUI
+import Dustmere
 
 Window {
     id: mainWindow
@@ -22,6 +24,33 @@ Window {
             anchors.fill: parent
             Korvel.accent: KorvelAccents.green
             Korvel.tint: KorvelAccents.green.dark
+        }
+    }
+
+    // Closing the window keeps the program running; Quit ends it.
+    Shortcut {
+        sequences: [StandardKey.Quit]
+        context: Qt.ApplicationShortcut
+        onActivated: Qt.quit()
+    }
+
+    // The one folder chooser that models ask for through FolderPanel.
+    FolderDialog {
+        id: folderDialog
+        objectName: "folderDialog"
+        title: FolderPanel.message
+        acceptLabel: FolderPanel.prompt
+        onAccepted: FolderPanel.choose([selectedFolder])
+        onRejected: FolderPanel.cancel()
+    }
+
+    Connections {
+        target: FolderPanel
+        function onRequestChanged() {
+            if (FolderPanel.active)
+                folderDialog.open()
+            else
+                folderDialog.close()
         }
     }
 }

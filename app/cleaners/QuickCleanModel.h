@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace dustmere::app {
+
+// The Quick Clean screen's model. (The least the application core needs:
+// whether Quick Clean has measured its rules; its own screen brings the rest.)
+class QuickCleanModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged)
+
+public:
+    using QObject::QObject;
+    static QuickCleanModel* create(QQmlEngine* engine, QJSEngine* js);
+
+    bool hasLoaded() const { return hasLoaded_; }
+    void setHasLoaded(bool value) {
+        if (hasLoaded_ != value) {
+            hasLoaded_ = value;
+            emit hasLoadedChanged();
+        }
+    }
+
+signals:
+    void hasLoadedChanged();
+
+private:
+    bool hasLoaded_ = false;
+};
+
+} // namespace dustmere::app

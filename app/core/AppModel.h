@@ -1,0 +1,398 @@
+#pragma once
+
+#include "core/AppModelServices.h"
+#include "core/Celebration.h"
+#include "core/FlyIn.h"
+#include "core/ScanProgressModel.h"
+#include "core/TaskSlot.h"
+#include "core/TrashOutcome.h"
+#include "core/TrashRequest.h"
+
+#include "base/VolumeUsage.h"
+#include "collector/CollectorBin.h"
+#include "history/ScanSummary.h"
+#include "history/ScanHistoryModel.h"
+#include "safety/TrashPolicy.h"
+#include "scan/FileNode.h"
+#include "scan/FullDiskAccessAdvisor.h"
+#include "scan/ScanResult.h"
+#include "trash/ItemFingerprint.h"
+#include "trash/SweepRecord.h"
+#include "trash/TrashProgress.h"
+#include "trash/TrashSummary.h"
+
+#include <QList>
+#include <QObject>
+#include <QRectF>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace dustmere::app {
+
+class ScanProgressPump;
+
+// The hub of the main window: the section shown, the disk-map scan and its
+// phase, the Collector, everything that belongs to moving items to the Trash,
+// and the map's view switches. Every screen reads it and asks it to act.
+//
+// Main thread only. Long work runs on the worker pools; its results come back
+// through continuations owned by this object, and each checks that the run it
+// belongs to is still the current one before it writes anything.
+class AppModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(Section section READ section WRITE setSection NOTIFY sectionChanged)
+    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(QUrl scanRoot READ scanRootURL NOTIFY scanRootChanged)
+    Q_PROPERTY(QString scanRootName READ scanRootName NOTIFY scanRootNameChanged)
+    Q_PROPERTY(bool hasResult READ hasResult NOTIFY resultChanged)
+    Q_PROPERTY(QString currentName READ currentName NOTIFY currentChanged)
+    Q_PROPERTY(int treeVersion READ treeVersion NOTIFY treeVersionChanged)
+    Q_PROPERTY(int collectorCount READ collectorCount NOTIFY collectorChanged)
+    Q_PROPERTY(qint64 collectorSize READ collectorSize NOTIFY collectorChanged)
+    Q_PROPERTY(bool hasPendingTrash READ hasPendingTrash NOTIFY pendingTrashChanged)
+    Q_PROPERTY(QVariant lastOutcome READ lastOutcomeValue NOTIFY lastOutcomeChanged)
+    Q_PROPERTY(QString alertMessage READ alertMessageText NOTIFY alertMessageChanged)
+    Q_PROPERTY(bool hasAlertMessage READ hasAlertMessage NOTIFY alertMessageChanged)
+    Q_PROPERTY(bool fullDiskAccessDismissed READ fullDiskAccessDismissed WRITE setFullDiskAccessDismissed NOTIFY
+                   fullDiskAccessDismissedChanged)
+    Q_PROPERTY(QUrl quickLookURL READ quickLookURLValue WRITE setQuickLookURLValue NOTIFY quickLookURLChanged)
+    Q_PROPERTY(bool isTrashRunning READ isTrashRunning NOTIFY trashProgressChanged)
+    Q_PROPERTY(int trashDone READ trashDone NOTIFY trashProgressChanged)
+    Q_PROPERTY(int trashTotal READ trashTotal NOTIFY trashProgressChanged)
+    Q_PROPERTY(QString trashCurrentName READ trashCurrentName NOTIFY trashProgressChanged)
+    Q_PROPERTY(QString trashProgressTitle READ trashProgressTitle NOTIFY trashProgressTitleChanged)
+    Q_PROPERTY(int sweepCount READ sweepCount NOTIFY sweepsChanged)
+    Q_PROPERTY(bool measuringTrash READ measuringTrash NOTIFY measuringTrashChanged)
+    Q_PROPERTY(bool hasPendingEmptyTrash READ hasPendingEmptyTrash NOTIFY pendingEmptyTrashChanged)
+    Q_PROPERTY(QString adminFoldersNote READ adminFoldersNoteText NOTIFY accessAdviceChanged)
+    Q_PROPERTY(bool mapIsStale READ mapIsStale WRITE setMapIsStale NOTIFY mapIsStaleChanged)
+    Q_PROPERTY(MapMode mapMode READ mapMode WRITE setMapMode NOTIFY mapModeChanged)
+    Q_PROPERTY(bool heatEnabled READ heatEnabled WRITE setHeatEnabled NOTIFY heatEnabledChanged)
+    Q_PROPERTY(bool showsList READ showsList WRITE setShowsList NOTIFY showsListChanged)
+    Q_PROPERTY(bool hasLiveTree READ hasLiveTree NOTIFY liveTreeChanged)
+    Q_PROPERTY(int liveVersion READ liveVersion NOTIFY liveVersionChanged)
+    Q_PROPERTY(bool hasRootVolume READ hasRootVolume NOTIFY rootVolumeChanged)
+    Q_PROPERTY(qint64 rootVolumeTotal READ rootVolumeTotal NOTIFY rootVolumeChanged)
+    Q_PROPERTY(qint64 rootVolumeAvailable READ rootVolumeAvailable NOTIFY rootVolumeChanged)
+    Q_PROPERTY(QVariant celebration READ celebrationValue NOTIFY celebrationChanged)
+    Q_PROPERTY(QVariantList flyIns READ flyInValues NOTIFY flyInsChanged)
+    Q_PROPERTY(QList<QUrl> droppedApps READ droppedAppURLs NOTIFY droppedAppsChanged)
+    Q_PROPERTY(ScanProgressModel* scanProgress READ scanProgress CONSTANT)
+    Q_PROPERTY(ScanHistoryModel* history READ history CONSTANT)
+    Q_PROPERTY(QRectF collectorFrame MEMBER collectorFrame_)
+
+public:
+    // The sections of the main window, in the order the Go menu lists them.
+    enum class Section {
+        diskMap,
+        quickClean,
+        duplicates,
+        largeFiles,
+        uninstaller,
+        changes,
+        developerJunk,
+        systemData,
+        libraries,
+        downloads
+    };
+    Q_ENUM(Section)
+
+    // What the Disk Map section shows.
+    enum class Phase { start, scanning, results };
+    Q_ENUM(Phase)
+
+    // How the map is drawn.
+    enum class MapMode { sunburst, treemap };
+    Q_ENUM(MapMode)
+
+    static constexpr Section allSections[] = {Section::diskMap,     Section::quickClean,    Section::duplicates,
+                                              Section::largeFiles,  Section::uninstaller,   Section::changes,
+                                              Section::developerJunk, Section::systemData, Section::libraries,
+                                              Section::downloads};
+    static QString rawValue(Section section);
+    static std::optional<Section> sectionFromRawValue(const QString& raw);
+    static QString title(Section section);
+    static QString symbolName(Section section);
+    static QString rawValue(MapMode mode);
+    static QString title(MapMode mode);
+
+    static inline const QString mapModeKey = QStringLiteral("dustmere.mapMode");
+    // Small files folded into one item when enough of them share a folder:
+    // more generously at the root of a volume, which holds the whole disk.
+    static constexpr int64_t volumeFoldingSize = 65'536;
+    static constexpr int volumeFoldingCount = 32;
+    static constexpr int64_t folderFoldingSize = 16'384;
+    static constexpr int folderFoldingCount = 256;
+
+    // Without a history model it builds its own on the default scan-history
+    // folder and attaches itself to the shared cleanup history.
+    explicit AppModel(ScanHistoryModel* history = nullptr, AppModelServices services = AppModelServices::system(),
+                      QObject* parent = nullptr);
+    ~AppModel() override;
+
+    static AppModel* create(QQmlEngine*, QJSEngine*);
+
+    // --- Scan lifecycle ---
+
+    // Asks for a folder with the desktop's folder chooser and scans it.
+    Q_INVOKABLE void chooseFolder();
+    // Starts a new scan, cancelling any running one. Without a name the
+    // root's own name is shown.
+    void startScan(const std::string& path, std::optional<QString> name, bool showMap);
+    // The same for a file URL from QML; an empty name counts as none.
+    Q_INVOKABLE void startScan(const QUrl& url, const QString& name, bool showMap);
+    Q_INVOKABLE void cancelScan();
+    // Scans the same root again and returns to the folder that was shown.
+    Q_INVOKABLE void rescan();
+    // Back to the start screen; the last result stays to go back to.
+    Q_INVOKABLE void newScan();
+    Q_INVOKABLE void showResults();
+    // Forgets the scan altogether.
+    Q_INVOKABLE void resetScan();
+    // Refreshes rootVolume for `root` in the background.
+    void startRootVolumeRead(const std::string& root);
+    // The name to show for a node of the result tree.
+    QString displayName(const FileNode::Ptr& node) const;
+    // "N system folders need administrator access", or nothing.
+    std::optional<QString> adminFoldersNote() const;
+
+    // The options a scan of `root` runs with: the exclusions valid now, live
+    // sizes recorded, and the folding thresholds of a volume root or a folder.
+    ScanOptions scanOptions(const std::string& root) const;
+    // "/" or the root folder of a mounted disk.
+    bool isVolumeRoot(const std::string& path) const;
+
+    // --- State ---
+
+    Section section() const { return section_; }
+    void setSection(Section section);
+    Phase phase() const { return phase_; }
+    const std::optional<std::string>& scanRoot() const { return scanRoot_; }
+    QUrl scanRootURL() const;
+    const QString& scanRootName() const { return scanRootName_; }
+    const std::optional<ScanResult>& result() const { return result_; }
+    bool hasResult() const { return result_.has_value(); }
+    const FileNode::Ptr& current() const { return current_; }
+    void setCurrent(FileNode::Ptr node);
+    QString currentName() const;
+    int treeVersion() const { return treeVersion_; }
+    void bumpTreeVersion();
+
+    const CollectorBin& collector() const { return collector_; }
+    void setCollector(CollectorBin collector);
+    int collectorCount() const { return static_cast<int>(collector_.count()); }
+    qint64 collectorSize() const { return collector_.totalSize(); }
+
+    const std::optional<TrashRequest>& pendingTrash() const { return pendingTrash_; }
+    void setPendingTrash(std::optional<TrashRequest> request);
+    bool hasPendingTrash() const { return pendingTrash_.has_value(); }
+    Q_INVOKABLE void clearPendingTrash() { setPendingTrash(std::nullopt); }
+
+    const std::optional<TrashOutcome>& lastOutcome() const { return lastOutcome_; }
+    void setLastOutcome(std::optional<TrashOutcome> outcome);
+    QVariant lastOutcomeValue() const;
+    Q_INVOKABLE void clearLastOutcome() { setLastOutcome(std::nullopt); }
+
+    const std::optional<QString>& alertMessage() const { return alertMessage_; }
+    void setAlertMessage(std::optional<QString> message);
+    QString alertMessageText() const { return alertMessage_.value_or(QString()); }
+    bool hasAlertMessage() const { return alertMessage_.has_value(); }
+    Q_INVOKABLE void clearAlertMessage() { setAlertMessage(std::nullopt); }
+
+    bool fullDiskAccessDismissed() const { return fullDiskAccessDismissed_; }
+    void setFullDiskAccessDismissed(bool dismissed);
+
+    const std::optional<std::string>& quickLookURL() const { return quickLookURL_; }
+    void setQuickLookURL(std::optional<std::string> path);
+    QUrl quickLookURLValue() const;
+    void setQuickLookURLValue(const QUrl& url);
+
+    const std::optional<TrashProgress::Snapshot>& trashProgress() const { return trashProgress_; }
+    void setTrashProgress(std::optional<TrashProgress::Snapshot> progress);
+    bool isTrashRunning() const { return trashProgress_.has_value(); }
+    int trashDone() const { return trashProgress_ ? trashProgress_->done : 0; }
+    int trashTotal() const { return trashProgress_ ? trashProgress_->total : 0; }
+    QString trashCurrentName() const;
+    const QString& trashProgressTitle() const { return trashProgressTitle_; }
+    void setTrashProgressTitle(const QString& title);
+
+    const std::vector<SweepRecord>& sweeps() const { return sweeps_; }
+    void setSweeps(std::vector<SweepRecord> sweeps);
+    int sweepCount() const { return static_cast<int>(sweeps_.size()); }
+
+    const std::optional<TrashSummary>& trashSummary() const { return trashSummary_; }
+    void setTrashSummary(std::optional<TrashSummary> summary);
+    bool measuringTrash() const { return measuringTrash_; }
+    void setMeasuringTrash(bool measuring);
+    const std::optional<TrashSummary>& pendingEmptyTrash() const { return pendingEmptyTrash_; }
+    void setPendingEmptyTrash(std::optional<TrashSummary> summary);
+    bool hasPendingEmptyTrash() const { return pendingEmptyTrash_.has_value(); }
+    Q_INVOKABLE void clearPendingEmptyTrash() { setPendingEmptyTrash(std::nullopt); }
+
+    const FullDiskAccessAdvisor::Advice& accessAdvice() const { return accessAdvice_; }
+    QString adminFoldersNoteText() const { return adminFoldersNote().value_or(QString()); }
+
+    bool mapIsStale() const { return mapIsStale_; }
+    void setMapIsStale(bool stale);
+    MapMode mapMode() const { return mapMode_; }
+    // Written to the settings on every assignment, also of the same mode.
+    void setMapMode(MapMode mode);
+    bool heatEnabled() const { return heatEnabled_; }
+    void setHeatEnabled(bool enabled);
+    bool showsList() const { return showsList_; }
+    void setShowsList(bool shows);
+
+    const FileNode::Ptr& liveTree() const { return liveTree_; }
+    bool hasLiveTree() const { return static_cast<bool>(liveTree_); }
+    int liveVersion() const { return liveVersion_; }
+
+    const std::optional<VolumeUsage>& rootVolume() const { return rootVolume_; }
+    bool hasRootVolume() const { return rootVolume_.has_value(); }
+    qint64 rootVolumeTotal() const { return rootVolume_ ? rootVolume_->total : 0; }
+    qint64 rootVolumeAvailable() const { return rootVolume_ ? rootVolume_->available : 0; }
+
+    const std::optional<Celebration>& celebration() const { return celebration_; }
+    void setCelebration(std::optional<Celebration> celebration);
+    QVariant celebrationValue() const;
+    // Clears the celebration only while it is still the one with this id.
+    Q_INVOKABLE void endCelebration(const QString& id);
+
+    const std::vector<FlyIn>& flyIns() const { return flyIns_; }
+    void appendFlyIn(FlyIn flyIn);
+    Q_INVOKABLE void clearFlyIns();
+    QVariantList flyInValues() const;
+
+    const std::vector<std::string>& droppedApps() const { return droppedApps_; }
+    void setDroppedApps(std::vector<std::string> paths);
+    QList<QUrl> droppedAppURLs() const;
+
+    ScanProgressModel* scanProgress() const { return scanProgress_; }
+    ScanHistoryModel* history() const { return history_; }
+    QRectF collectorFrame() const { return collectorFrame_; }
+    const TrashPolicy& trashPolicy() const { return trashPolicy_; }
+    std::map<std::string, ItemFingerprint>& collectorFingerprints() { return collectorFingerprints_; }
+    // The running batch move, and other running Trash work.
+    TaskSlot& trashWork() { return trashWork_; }
+    TaskSlot& busyWork() { return busyWork_; }
+    const TaskSlot& scanTask() const { return scanTask_; }
+
+signals:
+    void sectionChanged();
+    void phaseChanged();
+    void scanRootChanged();
+    void scanRootNameChanged();
+    void resultChanged();
+    void currentChanged();
+    void treeVersionChanged();
+    void collectorChanged();
+    void pendingTrashChanged();
+    void lastOutcomeChanged();
+    void alertMessageChanged();
+    void fullDiskAccessDismissedChanged();
+    void quickLookURLChanged();
+    void trashProgressChanged();
+    void trashProgressTitleChanged();
+    void sweepsChanged();
+    void trashSummaryChanged();
+    void measuringTrashChanged();
+    void pendingEmptyTrashChanged();
+    void accessAdviceChanged();
+    void mapIsStaleChanged();
+    void mapModeChanged();
+    void heatEnabledChanged();
+    void showsListChanged();
+    void liveTreeChanged();
+    void liveVersionChanged();
+    void rootVolumeChanged();
+    void celebrationChanged();
+    void flyInsChanged();
+    void droppedAppsChanged();
+
+private:
+    // A rescan's wish to show again the folder that was shown.
+    struct Refocus {
+        uint64_t generation = 0;
+        std::string root;
+        std::string folder;
+    };
+
+    void setPhase(Phase phase);
+    void setScanRoot(std::optional<std::string> root);
+    void setScanRootName(const QString& name);
+    void setResult(std::optional<ScanResult> result);
+    void setAccessAdvice(FullDiskAccessAdvisor::Advice advice);
+    void setLiveTree(FileNode::Ptr tree);
+    void setRootVolume(std::optional<VolumeUsage> usage);
+
+    void startProgressPump(const TaskSlot::Ticket& ticket, std::shared_ptr<const ScanProgress> progress,
+                           const std::string& root);
+    void stopProgressPump();
+    void scanEnded(const TaskSlot::Ticket& ticket, const std::string& root, const ExclusionMatcher& exclusions,
+                   std::shared_ptr<const ScanProgress> progress, TaskResult<ScanResult> outcome);
+    void scanFailed(const TaskSlot::Ticket& ticket, const std::string& root, std::exception_ptr error);
+    void publishScan(const TaskSlot::Ticket& ticket, std::shared_ptr<const ScanProgress> progress,
+                     ScanResult result, FullDiskAccessAdvisor::Advice advice, ScanSummary summary);
+    void applyRefocus(const TaskSlot::Ticket& ticket);
+
+    AppModelServices services_;
+
+    Section section_ = Section::diskMap;
+    Phase phase_ = Phase::start;
+    std::optional<std::string> scanRoot_;
+    QString scanRootName_;
+    std::optional<ScanResult> result_;
+    FileNode::Ptr current_;
+    int treeVersion_ = 0;
+    CollectorBin collector_;
+    std::optional<TrashRequest> pendingTrash_;
+    std::optional<TrashOutcome> lastOutcome_;
+    std::optional<QString> alertMessage_;
+    bool fullDiskAccessDismissed_ = false;
+    std::optional<std::string> quickLookURL_;
+    std::optional<TrashProgress::Snapshot> trashProgress_;
+    QString trashProgressTitle_;
+    std::vector<SweepRecord> sweeps_;
+    std::optional<TrashSummary> trashSummary_;
+    bool measuringTrash_ = false;
+    std::optional<TrashSummary> pendingEmptyTrash_;
+    FullDiskAccessAdvisor::Advice accessAdvice_ = FullDiskAccessAdvisor::Advice::none();
+    bool mapIsStale_ = false;
+    MapMode mapMode_ = MapMode::sunburst;
+    bool heatEnabled_ = false;
+    bool showsList_ = false;
+    FileNode::Ptr liveTree_;
+    int liveVersion_ = 0;
+    std::optional<VolumeUsage> rootVolume_;
+    std::optional<Celebration> celebration_;
+    std::vector<FlyIn> flyIns_;
+    std::vector<std::string> droppedApps_;
+
+    ScanProgressModel* scanProgress_; // owned as a child
+    QRectF collectorFrame_;
+    TrashPolicy trashPolicy_;
+    std::map<std::string, ItemFingerprint> collectorFingerprints_;
+    TaskSlot trashWork_;
+    TaskSlot busyWork_;
+    ScanHistoryModel* history_; // a child when built here
+    TaskSlot scanTask_;
+    TaskSlot rootVolumeRead_;
+    std::unique_ptr<ScanProgressPump> pump_; // of the current scan only
+    std::optional<Refocus> refocus_;
+};
+
+using MapMode = AppModel::MapMode;
+
+} // namespace dustmere::app

@@ -1,0 +1,331 @@
+// The scan lifecycle of the application model: choosing, running, finishing,
+// cancelling, repeating and forgetting the disk-map scan.
+#include "core/AppModel.h"
+
+#include "core/ExclusionStore.h"
+#include "core/FolderPanel.h"
+#include "core/MountedVolumes.h"
+#include "core/PathUrl.h"
+#include "core/ScanProgressModel.h"
+#include "core/ScanProgressPump.h"
+
+#include "history/ScanHistoryModel.h"
+
+#include "base/CancellationError.h"
+#include "base/Paths.h"
+#include "scan/DiskScanner.h"
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+namespace dustmere::app {
+namespace {
+
+// The name shown for a scanned folder when the caller gives none.
+QString displayNameForPath(const std::string& path) { return displayString(lastPathComponent(path)); }
+
+// The error's own words, without the library's decoration around them.
+QString describe(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::system_error& failure) {
+        return QString::fromStdString(failure.code().message());
+    } catch (const std::exception& failure) {
+        return QString::fromStdString(failure.what());
+    } catch (...) {
+        return AppModel::tr("An unknown error occurred.");
+    }
+}
+
+bool isCancellation(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const CancellationError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+void AppModel::chooseFolder() {
+    FolderPanel::shared().ask({.prompt = tr("Scan"), .message = tr("Choose a folder or volume to scan")}, this,
+                              [this](const QList<QUrl>& folders) {
+                                  if (std::optional<std::string> path = localPath(folders.front())) {
+                                      startScan(*path, std::nullopt, true);
+                                  }
+                              });
+}
+
+bool AppModel::isVolumeRoot(const std::string& path) const {
+    if (DiskScanner::isVolumeRoot(path)) {
+        return true;
+    }
+    const std::string normal = normalizePath(path);
+    for (const MountEntry& mount : services_.mounts()) {
+        if (mount.mountPoint == normal && isDiskMount(mount)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+ScanOptions AppModel::scanOptions(const std::string& root) const {
+    ScanOptions options = ScanOptions::forVolume(root);
+    ExclusionStore& exclusions = services_.exclusions ? *services_.exclusions : ExclusionStore::shared();
+    options.exclusions = ExclusionMatcher(exclusions.list().enabledRules());
+    options.recordLiveSizes = true;
+    options.smallFileFolding = isVolumeRoot(root) ? SmallFileFolding{volumeFoldingSize, volumeFoldingCount}
+                                                  : SmallFileFolding{folderFoldingSize, folderFoldingCount};
+    return options;
+}
+
+void AppModel::startScan(const QUrl& url, const QString& name, bool showMap) {
+    if (std::optional<std::string> path = localPath(url)) {
+        startScan(*path, name.isEmpty() ? std::nullopt : std::optional<QString>(name), showMap);
+    }
+}
+
+void AppModel::startScan(const std::string& path, std::optional<QString> name, bool showMap) {
+    cancelScan();
+    if (showMap) {
+        setSection(Section::diskMap);
+    }
+    const std::string root = normalizePath(path);
+    setScanRoot(root);
+    setScanRootName(name ? *name : displayNameForPath(root));
+    setResult(std::nullopt);
+    setCurrent(nullptr);
+    setFullDiskAccessDismissed(false);
+    scanProgress_->update({});
+    setPhase(Phase::scanning);
+    setLiveTree(nullptr);
+    setRootVolume(std::nullopt);
+    setHeatEnabled(false);
+    setAccessAdvice(FullDiskAccessAdvisor::Advice::none());
+    setMapIsStale(false);
+    history_->beginScan();
+    startRootVolumeRead(root);
+
+    auto progress = std::make_shared<ScanProgress>();
+    const ScanOptions options = scanOptions(root);
+    // Every write this scan makes later checks that its ticket is still the
+    // current one: a cancelled or replaced scan writes nothing.
+    const TaskSlot::Ticket ticket = scanTask_.begin();
+    startProgressPump(ticket, progress, root);
+    runInBackground(
+        TaskPriority::userInitiated, this,
+        [scan = services_.scan, root, options, progress, stop = ticket.stop] {
+            return scan(root, options, *progress, stop);
+        },
+        [this, ticket, root, exclusions = options.exclusions, progress](TaskResult<ScanResult> outcome) {
+            scanEnded(ticket, root, exclusions, progress, std::move(outcome));
+        });
+}
+
+void AppModel::startProgressPump(const TaskSlot::Ticket& ticket, std::shared_ptr<const ScanProgress> progress,
+                                 const std::string& root) {
+    ScanProgressPump::Sink sink{
+        .copySnapshot =
+            [this, ticket](const ScanProgress::Snapshot& snapshot) {
+                if (scanTask_.isCurrent(ticket)) {
+                    scanProgress_->update(snapshot);
+                }
+            },
+        .showLiveTree =
+            [this, ticket](FileNode::Ptr tree) {
+                if (!scanTask_.isCurrent(ticket) || phase_ != Phase::scanning) {
+                    releaseInBackground(std::move(tree));
+                    return false;
+                }
+                setLiveTree(std::move(tree));
+                ++liveVersion_;
+                emit liveVersionChanged();
+                return true;
+            },
+    };
+    pump_ = std::make_unique<ScanProgressPump>(std::move(progress), root, scanRootName_.toStdString(),
+                                               std::move(sink));
+    pump_->start();
+}
+
+void AppModel::stopProgressPump() {
+    if (pump_) {
+        pump_->stop();
+        pump_.reset();
+    }
+}
+
+void AppModel::scanEnded(const TaskSlot::Ticket& ticket, const std::string& root, const ExclusionMatcher& exclusions,
+                         std::shared_ptr<const ScanProgress> progress, TaskResult<ScanResult> outcome) {
+    if (!scanTask_.isCurrent(ticket)) {
+        // Cancelled or replaced meanwhile: its canceller has set the state.
+        if (outcome.hasValue()) {
+            releaseInBackground(std::move(outcome.value()));
+        }
+        return;
+    }
+    if (!outcome.hasValue()) {
+        scanFailed(ticket, root, outcome.error());
+        return;
+    }
+    // The summary for the history and the advice about unreadable folders
+    // are worked out off the main thread; the tree travels there and back.
+    struct Finished {
+        ScanResult result;
+        ScanSummary summary;
+        FullDiskAccessAdvisor::Advice advice;
+    };
+    runInBackground(
+        TaskPriority::userInitiated, this,
+        [result = std::move(outcome.value()), exclusions, home = services_.home]() mutable {
+            ScanSummary summary = ScanSummary::build(*result.root, std::nullopt, std::chrono::system_clock::now(),
+                                                     ScanSummary::defaultMaxDepth, ScanSummary::defaultMinFolderSize,
+                                                     ScanSummary::defaultMaxFolders, exclusions);
+            const FullDiskAccessAdvisor::Advice advice =
+                result.errorCount <= 0 ? FullDiskAccessAdvisor::Advice::none()
+                                       : FullDiskAccessAdvisor::advice(result.errorCount, result.errorPaths,
+                                                                       FullDiskAccessAdvisor::probeProtectedFolders(home),
+                                                                       home);
+            return Finished{std::move(result), std::move(summary), advice};
+        },
+        [this, ticket, progress](TaskResult<Finished> finished) {
+            if (!scanTask_.isCurrent(ticket)) {
+                if (finished.hasValue()) {
+                    releaseInBackground(std::move(finished.value().result));
+                }
+                return;
+            }
+            if (!finished.hasValue()) {
+                scanFailed(ticket, scanRoot_.value_or(std::string()), finished.error());
+                return;
+            }
+            Finished& done = finished.value();
+            publishScan(ticket, progress, std::move(done.result), done.advice, std::move(done.summary));
+        });
+}
+
+void AppModel::scanFailed(const TaskSlot::Ticket& ticket, const std::string& root, std::exception_ptr error) {
+    scanTask_.finish(ticket);
+    stopProgressPump();
+    refocus_.reset();
+    if (isCancellation(error)) {
+        return;
+    }
+    // The live tree belongs to the scanning phase only.
+    setLiveTree(nullptr);
+    setPhase(Phase::start);
+    setAlertMessage(tr("Couldn't scan “%1”: %2").arg(displayString(lastPathComponent(root)), describe(error)));
+}
+
+void AppModel::publishScan(const TaskSlot::Ticket& ticket, std::shared_ptr<const ScanProgress> progress,
+                           ScanResult result, FullDiskAccessAdvisor::Advice advice, ScanSummary summary) {
+    scanTask_.finish(ticket);
+    stopProgressPump();
+    setAccessAdvice(advice);
+    scanProgress_->update(progress->snapshot());
+    setLiveTree(nullptr);
+    FileNode::Ptr root = result.root;
+    setResult(std::move(result));
+    setCurrent(std::move(root));
+    bumpTreeVersion();
+    setPhase(Phase::results);
+    history_->record(std::move(summary));
+    applyRefocus(ticket);
+}
+
+void AppModel::applyRefocus(const TaskSlot::Ticket& ticket) {
+    std::optional<Refocus> refocus = std::exchange(refocus_, std::nullopt);
+    if (!refocus || refocus->generation != ticket.generation || phase_ != Phase::results ||
+        scanRoot_ != refocus->root || !result_) {
+        return;
+    }
+    if (FileNode::Ptr folder = result_->root->descendant(refocus->folder)) {
+        setCurrent(std::move(folder));
+    }
+}
+
+void AppModel::cancelScan() {
+    scanTask_.cancel();
+    stopProgressPump();
+    refocus_.reset();
+    setLiveTree(nullptr);
+    if (phase_ == Phase::scanning) {
+        setPhase(result_ ? Phase::results : Phase::start);
+    }
+}
+
+void AppModel::rescan() {
+    if (!scanRoot_) {
+        return;
+    }
+    const std::string root = *scanRoot_;
+    std::optional<std::string> shownFolder = current_ ? std::optional<std::string>(current_->url()) : std::nullopt;
+    const QString name = scanRootName_;
+    startScan(root, name, section_ == Section::diskMap);
+    if (shownFolder && scanTask_.isActive()) {
+        refocus_ = Refocus{scanTask_.generation(), normalizePath(root), std::move(*shownFolder)};
+    }
+}
+
+void AppModel::newScan() {
+    if (trashProgress_) {
+        return;
+    }
+    if (phase_ == Phase::scanning) {
+        cancelScan();
+    }
+    setSection(Section::diskMap);
+    if (phase_ == Phase::results) {
+        setPhase(Phase::start);
+    }
+}
+
+void AppModel::showResults() {
+    if (phase_ == Phase::start && result_ && current_) {
+        setSection(Section::diskMap);
+        setPhase(Phase::results);
+    }
+}
+
+void AppModel::resetScan() {
+    cancelScan();
+    history_->beginScan();
+    setResult(std::nullopt);
+    setCurrent(nullptr);
+    setScanRoot(std::nullopt);
+    setPhase(Phase::start);
+}
+
+void AppModel::startRootVolumeRead(const std::string& root) {
+    rootVolumeRead_.run(
+        TaskPriority::utility, this, [read = services_.readVolumeUsage, root](std::stop_token) { return read(root); },
+        [this, root](TaskResult<std::optional<VolumeUsage>> usage) {
+            // A read for a root that is no longer the scanned one is stale.
+            if (scanRoot_ != root) {
+                return;
+            }
+            setRootVolume(usage.hasValue() ? usage.value() : std::nullopt);
+        });
+}
+
+QString AppModel::displayName(const FileNode::Ptr& node) const {
+    if (!node) {
+        return {};
+    }
+    if (!node->parent() && result_ && node == result_->root) {
+        return scanRootName_;
+    }
+    return displayString(node->name());
+}
+
+std::optional<QString> AppModel::adminFoldersNote() const {
+    if (accessAdvice_.kind != FullDiskAccessAdvisor::Advice::Kind::needsAdministrator || accessAdvice_.count < 1) {
+        return std::nullopt;
+    }
+    return tr("%L1 system folders need administrator access").arg(accessAdvice_.count);
+}
+
+} // namespace dustmere::app

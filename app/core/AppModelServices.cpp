@@ -1,0 +1,40 @@
+#include "core/AppModelServices.h"
+
+#include "base/UserDirectories.h"
+#include "scan/DiskScanner.h"
+
+#include <sys/statvfs.h>
+
+#include <algorithm>
+
+namespace dustmere::app {
+
+AppModelServices AppModelServices::system() {
+    return AppModelServices{
+        .scan = [](const std::string& root, const ScanOptions& options, ScanProgress& progress,
+                   std::stop_token stop) { return DiskScanner(options).scan(root, progress, stop); },
+        .readVolumeUsage = statVolume,
+        .mounts = MountTable::read,
+        .home = homeDirectory(),
+        .defaults = Defaults::standard(),
+        .exclusions = nullptr,
+    };
+}
+
+std::optional<VolumeUsage> AppModelServices::statVolume(const std::string& path) {
+    struct statvfs info {};
+    if (::statvfs(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    // Sizes beyond 63 bits read as unreadable rather than wrapping.
+    const unsigned __int128 fragment = info.f_frsize ? info.f_frsize : info.f_bsize;
+    const unsigned __int128 total = fragment * info.f_blocks;
+    const unsigned __int128 available = fragment * info.f_bavail;
+    constexpr unsigned __int128 limit = static_cast<unsigned __int128>(INT64_MAX);
+    if (total < 1 || total > limit) {
+        return std::nullopt;
+    }
+    return VolumeUsage(static_cast<int64_t>(total), static_cast<int64_t>(std::min(available, total)));
+}
+
+} // namespace dustmere::app

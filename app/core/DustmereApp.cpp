@@ -1,0 +1,163 @@
+#include "core/DustmereApp.h"
+
+#include "core/AppModel.h"
+#include "core/AppStartup.h"
+#include "core/DustmereAppDelegate.h"
+#include "core/LocaleFollower.h"
+#include "core/MountWatcher.h"
+#include "core/SharedModels.h"
+#include "core/WorkerPools.h"
+
+#include "cleaners/QuickCleanModel.h"
+#include "cleaners/SmartScanModel.h"
+#include "devjunk/DeveloperJunkModel.h"
+#include "duplicates/DuplicatesModel.h"
+#include "files/LargeFilesModel.h"
+#include "integration/DustmereAutomation.h"
+#include "integration/FreeSpaceMonitor.h"
+#include "settings/FreeSpaceSettings.h"
+#include "settings/KorvelOnboardingPresenter.h"
+#include "storage/SpaceInsightsModel.h"
+#include "uninstall/UninstallerModel.h"
+
+#include "KorvelUpdateFeed.h"
+#include "KorvelUpdater.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+#include <chrono>
+
+namespace dustmere::app {
+namespace {
+
+// How long the end of the program waits for background work it cancelled.
+constexpr std::chrono::milliseconds shutdownGrace{2000};
+
+template <class Model>
+Model* makeModel(DustmereApp& app, DustmereApp::Step step) {
+    auto* model = new Model(&app);
+    SharedModels::add(model);
+    app.reportStep(step);
+    return model;
+}
+
+} // namespace
+
+DustmereApp::DustmereApp(Options options, QObject* parent) : QObject(parent), options_(std::move(options)) {
+    delegate_ = std::make_unique<DustmereAppDelegate>(*this);
+    reportStep(Step::createDelegate);
+
+    model_ = new AppModel(nullptr, options_.services.value_or(AppModelServices::system()), this);
+    SharedModels::add(model_);
+    reportStep(Step::createAppModel);
+    quickClean_ = makeModel<QuickCleanModel>(*this, Step::createQuickCleanModel);
+    duplicates_ = makeModel<DuplicatesModel>(*this, Step::createDuplicatesModel);
+    largeFiles_ = makeModel<LargeFilesModel>(*this, Step::createLargeFilesModel);
+    uninstaller_ = makeModel<UninstallerModel>(*this, Step::createUninstallerModel);
+    developerJunk_ = makeModel<DeveloperJunkModel>(*this, Step::createDeveloperJunkModel);
+    smartScan_ = makeModel<SmartScanModel>(*this, Step::createSmartScanModel);
+    insights_ = makeModel<SpaceInsightsModel>(*this, Step::createSpaceInsightsModel);
+    sidebarVolumes_ = new SidebarVolumes(options_.volumeListing, MountWatcher::mountTablePath, this);
+    SharedModels::add(sidebarVolumes_);
+    reportStep(Step::createSidebarVolumes);
+
+    localeFollower_ = new LocaleFollower(this);
+    reportStep(Step::setFormattingLocale);
+
+    korvel::KorvelUpdater::start(
+        korvel::KorvelUpdateFeed::feedURL(QStringLiteral("dustmere"), korvel::KorvelUpdateFeed::baseURL()));
+    reportStep(Step::startUpdater);
+
+    showMenuBarFreeSpace_ = readShowMenuBarFreeSpace(options_.defaults);
+    reportStep(Step::readShowMenuBarFreeSpace);
+    bool monitor = showMenuBarFreeSpace_;
+    if (!monitor) {
+        monitor = readFreeSpaceAlertsEnabled(options_.defaults);
+        reportStep(Step::readFreeSpaceAlertsEnabled);
+    }
+    if (monitor) {
+        FreeSpaceMonitor::shared().start();
+        reportStep(Step::startFreeSpaceMonitor);
+    }
+
+    onboarding_ = new KorvelOnboardingPresenter(options_.defaults, this);
+}
+
+DustmereApp::~DustmereApp() {
+    for (QObject* model : std::initializer_list<QObject*>{model_, quickClean_, duplicates_, largeFiles_, uninstaller_,
+                                                          developerJunk_, smartScan_, insights_, sidebarVolumes_}) {
+        SharedModels::remove(model);
+    }
+    // Cancels the scan and the other work the models started, then gives the
+    // workers a moment to notice before the process ends.
+    delete model_;
+    WorkerPools::waitForIdle(shutdownGrace);
+}
+
+void DustmereApp::reportStep(Step step) const {
+    if (options_.onStep) {
+        options_.onStep(step);
+    }
+}
+
+bool DustmereApp::launch(QQmlApplicationEngine& engine) {
+    QGuiApplication::setQuitOnLastWindowClosed(delegate_->shouldTerminateAfterLastWindowClosed());
+    delegate_->willFinishLaunching();
+    if (!loadMainWindow(engine)) {
+        return false;
+    }
+    mainWindow_ = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    delegate_->didFinishLaunching();
+    mainWindowShown();
+    const QList<QUrl> urls = launchURLs(options_.arguments);
+    if (!urls.isEmpty()) {
+        delegate_->openURLs(urls);
+    }
+    return mainWindow_ != nullptr;
+}
+
+void DustmereApp::mainWindowShown() {
+    DustmereAutomation::shared().attach(model_, smartScan_, [this] { showMainWindow(); });
+    DustmereAutomation::shared().drain();
+    // A start at login runs without its window.
+    if (loginItem_.takeMainWindowClose() && mainWindow_) {
+        mainWindow_->close();
+    }
+}
+
+void DustmereApp::reopen(const QList<QUrl>& urls) {
+    showMainWindow();
+    if (!urls.isEmpty()) {
+        delegate_->openURLs(urls);
+    }
+}
+
+void DustmereApp::showMainWindow() {
+    if (!mainWindow_) {
+        return;
+    }
+    mainWindow_->show();
+    mainWindow_->raise();
+    mainWindow_->requestActivate();
+}
+
+QList<QUrl> DustmereApp::launchURLs(const QStringList& arguments) {
+    QList<QUrl> urls;
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument.startsWith(QLatin1String("--")) || argument.isEmpty()) {
+            continue;
+        }
+        const QUrl url(argument, QUrl::StrictMode);
+        if (url.isValid() && url.scheme().size() > 1) {
+            urls.append(url);
+        } else {
+            urls.append(QUrl::fromLocalFile(QDir::current().absoluteFilePath(argument)));
+        }
+    }
+    return urls;
+}
+
+} // namespace dustmere::app

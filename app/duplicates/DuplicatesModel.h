@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace dustmere::app {
+
+// The Duplicates screen's model. (A placeholder the application creates at
+// start-up; the Duplicates screen brings its content.)
+class DuplicatesModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+    static DuplicatesModel* create(QQmlEngine* engine, QJSEngine* js);
+};
+
+} // namespace dustmere::app

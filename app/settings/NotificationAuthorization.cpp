@@ -1,0 +1,42 @@
+#include "settings/NotificationAuthorization.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QPointer>
+
+namespace dustmere::app {
+
+NotificationAuthorization& NotificationAuthorization::shared() {
+    static QPointer<NotificationAuthorization> instance;
+    if (!instance) {
+        instance = new NotificationAuthorization(QCoreApplication::instance());
+    }
+    return *instance;
+}
+
+void NotificationAuthorization::read() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        authorized_ = false;
+        emit authorizedChanged();
+        return;
+    }
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                      QStringLiteral("/org/freedesktop/DBus"),
+                                                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    ask << QStringLiteral("org.freedesktop.Notifications");
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(ask), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        QDBusPendingReply<bool> reply = *finished;
+        authorized_ = !reply.isError() && reply.value();
+        emit authorizedChanged();
+    });
+}
+
+void readNotificationAuthorization() { NotificationAuthorization::shared().read(); }
+
+} // namespace dustmere::app

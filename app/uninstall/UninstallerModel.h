@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace dustmere::app {
+
+// The Uninstaller screen's model. (A placeholder the application creates at
+// start-up; its screen brings its content.)
+class UninstallerModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+    static UninstallerModel* create(QQmlEngine* engine, QJSEngine* js);
+};
+
+} // namespace dustmere::app
