@@ -1,0 +1,161 @@
+#pragma once
+
+#include "core/AppModelServices.h"
+
+#include "base/CancellationError.h"
+#include "scan/DiskScanner.h"
+
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace dustmere::test {
+
+// A disk scanner whose scans of chosen roots wait at a gate until the test
+// opens it, so that a test decides when each scan ends. Before waiting, a
+// scan reports a few counters and live sizes, as a real one does early on;
+// once let through it scans the real folder. Scans of one root can be told
+// to ignore their stop for a while, as a scanner deep in a slow folder does.
+class ScanGate {
+public:
+    ScanGate() : state_(std::make_shared<State>()) {}
+
+    void hold(const std::string& root) {
+        std::lock_guard guard(state_->lock);
+        state_->held.insert(root);
+    }
+    void release(const std::string& root) {
+        {
+            std::lock_guard guard(state_->lock);
+            state_->held.erase(root);
+        }
+        state_->changed.notify_all();
+    }
+    // While held, scans of `root` keep writing progress and ignore a stop
+    // for `duration` after it was asked.
+    void keepWritingAfterStop(const std::string& root, std::chrono::milliseconds duration) {
+        std::lock_guard guard(state_->lock);
+        state_->stubborn[root] = duration;
+    }
+    // The options of every scan started, in order.
+    std::vector<std::pair<std::string, ScanOptions>> started() const {
+        std::lock_guard guard(state_->lock);
+        return state_->started;
+    }
+    // How many scans saw their stop requested.
+    int stopsSeen() const {
+        std::lock_guard guard(state_->lock);
+        return state_->stopsSeen;
+    }
+
+    app::AppModelServices::ScanFunction function() const {
+        return [state = state_](const std::string& root, const ScanOptions& options, ScanProgress& progress,
+                                std::stop_token stop) {
+            std::optional<std::chrono::milliseconds> stubborn;
+            {
+                std::lock_guard guard(state->lock);
+                state->started.emplace_back(root, options);
+                if (auto found = state->stubborn.find(root); found != state->stubborn.end()) {
+                    stubborn = found->second;
+                }
+            }
+            progress.addFolder(3, 3000, root, std::string("early"));
+            std::unique_lock guard(state->lock);
+            std::optional<std::chrono::steady_clock::time_point> stopAt;
+            int64_t written = 0;
+            while (state->held.contains(root)) {
+                if (stop.stop_requested()) {
+                    if (!stopAt) {
+                        stopAt = std::chrono::steady_clock::now();
+                        ++state->stopsSeen;
+                    }
+                    if (!stubborn || std::chrono::steady_clock::now() - *stopAt >= *stubborn) {
+                        throw CancellationError();
+                    }
+                }
+                if (stubborn) {
+                    // Keeps finding files and folders, as a busy scan does.
+                    guard.unlock();
+                    progress.addFolder(1, 100, root + "/more", "more/" + std::to_string(++written % 7));
+                    guard.lock();
+                }
+                state->changed.wait_for(guard, std::chrono::milliseconds(5));
+            }
+            guard.unlock();
+            throwIfCancelled(stop);
+            return DiskScanner(options).scan(root, progress, stop);
+        };
+    }
+
+private:
+    struct State {
+        mutable std::mutex lock;
+        std::condition_variable changed;
+        std::set<std::string> held;
+        std::map<std::string, std::chrono::milliseconds> stubborn;
+        std::vector<std::pair<std::string, ScanOptions>> started;
+        int stopsSeen = 0;
+    };
+    std::shared_ptr<State> state_;
+};
+
+// Volume reads that wait until the test answers them, per path.
+class VolumeReadGate {
+public:
+    VolumeReadGate() : state_(std::make_shared<State>()) {}
+
+    void hold(const std::string& path) {
+        std::lock_guard guard(state_->lock);
+        state_->held.insert(path);
+    }
+    void release(const std::string& path) {
+        {
+            std::lock_guard guard(state_->lock);
+            state_->held.erase(path);
+        }
+        state_->changed.notify_all();
+    }
+    void answer(const std::string& path, std::optional<VolumeUsage> usage) {
+        std::lock_guard guard(state_->lock);
+        state_->answers[path] = usage;
+    }
+
+    std::function<std::optional<VolumeUsage>(const std::string&)> function() const {
+        return [state = state_](const std::string& path) -> std::optional<VolumeUsage> {
+            std::unique_lock guard(state->lock);
+            state->changed.wait(guard, [&] { return !state->held.contains(path); });
+            auto found = state->answers.find(path);
+            return found == state->answers.end() ? std::nullopt : found->second;
+        };
+    }
+
+private:
+    struct State {
+        std::mutex lock;
+        std::condition_variable changed;
+        std::set<std::string> held;
+        std::map<std::string, std::optional<VolumeUsage>> answers;
+    };
+    std::shared_ptr<State> state_;
+};
+
+// Writes `bytes` bytes to a new file, making its folders.
+inline void writeSized(const std::filesystem::path& path, size_t bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const std::string data(bytes, 'x');
+    std::fwrite(data.data(), 1, data.size(), file);
+    std::fclose(file);
+}
+
+} // namespace dustmere::test
