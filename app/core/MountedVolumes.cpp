@@ -20,14 +20,14 @@ constexpr std::array<std::string_view, 3> imageFileSystems{"squashfs", "erofs", 
 
 // The system's own folders: what is mounted there is part of the system, not
 // a disk of the user's (/boot/efi, a separate /var, a snap's squashfs).
-constexpr std::array<std::string_view, 12> systemFolders{"/boot", "/efi",  "/usr", "/var", "/tmp", "/opt",
+constexpr std::array<std::string_view, 13> systemFolders{"/boot", "/efi", "/etc", "/usr", "/var", "/tmp", "/opt",
                                                          "/srv",  "/snap", "/proc", "/sys", "/dev", "/run"};
 
 // Folders inside the system's where removable media are mounted.
 constexpr std::array<std::string_view, 1> mediaFoldersInSystem{"/run/media"};
 
-// The folders where the desktop mounts removable media.
-constexpr std::array<std::string_view, 3> mediaFolders{"/media", "/run/media", "/mnt"};
+// The folders where the desktop mounts the disks it finds plugged in.
+constexpr std::array<std::string_view, 2> mediaFolders{"/media", "/run/media"};
 
 bool isInsideAny(std::string_view path, std::span<const std::string_view> folders) {
     return std::any_of(folders.begin(), folders.end(),
