@@ -1,0 +1,271 @@
+// The application's start-up: its fixed order, the settings it reads, a
+// start at login, URLs handed to the automation queue, and the main window
+// that closing does not end.
+#include "TestHome.h"
+
+#include "core/AppModel.h"
+#include "core/AppStartup.h"
+#include "core/DustmereApp.h"
+#include "core/DustmereAppDelegate.h"
+#include "core/ExclusionStore.h"
+#include "core/SharedModels.h"
+
+#include "integration/DustmereAutomation.h"
+#include "integration/FreeSpaceMonitor.h"
+#include "settings/FreeSpaceSettings.h"
+#include "settings/KorvelOnboardingPresenter.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+
+using namespace dustmere;
+using namespace dustmere::app;
+using Step = DustmereApp::Step;
+
+namespace {
+
+std::string homeFolder;
+
+QString names(const std::vector<Step>& steps) {
+    QStringList out;
+    for (Step step : steps) {
+        out.append(QString::fromLatin1(QMetaEnum::fromType<Step>().valueToKey(int(step))));
+    }
+    return out.join(QLatin1String(", "));
+}
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder_;
+    ExclusionStore exclusions_{std::nullopt};
+    int settingsFiles_ = 0;
+
+    struct Launched {
+        std::vector<Step> steps;
+        std::unique_ptr<DustmereApp> app;
+        std::unique_ptr<QQmlApplicationEngine> engine;
+    };
+
+    Defaults freshDefaults() {
+        return Defaults::atFile(folder_.filePath(QStringLiteral("settings-%1.ini").arg(++settingsFiles_)));
+    }
+
+    // Builds the application over its own settings and, when asked,
+    // launches it with its main window.
+    std::unique_ptr<Launched> start(Defaults defaults, QStringList arguments = {QStringLiteral("dustmere")},
+                                    bool launch = true) {
+        FreeSpaceMonitor::shared().stop();
+        auto launched = std::make_unique<Launched>();
+        AppModelServices services = AppModelServices::system();
+        services.defaults = defaults;
+        services.exclusions = &exclusions_;
+        services.home = homeFolder;
+        launched->app = std::make_unique<DustmereApp>(DustmereApp::Options{
+            .arguments = arguments,
+            .defaults = defaults,
+            .services = services,
+            .volumeListing = [] { return std::vector<VolumeInfo>{}; },
+            .onStep = [steps = &launched->steps](Step step) { steps->push_back(step); },
+        });
+        if (launch) {
+            launched->engine = std::make_unique<QQmlApplicationEngine>();
+            if (!launched->app->launch(*launched->engine)) {
+                return nullptr;
+            }
+        }
+        return launched;
+    }
+
+private slots:
+    void theStartUpRunsInItsFixedOrder() {
+        std::unique_ptr<Launched> launched = start(freshDefaults());
+        QVERIFY(launched);
+        const std::vector<Step> expected{
+            Step::createDelegate,
+            Step::createAppModel,
+            Step::createQuickCleanModel,
+            Step::createDuplicatesModel,
+            Step::createLargeFilesModel,
+            Step::createUninstallerModel,
+            Step::createDeveloperJunkModel,
+            Step::createSmartScanModel,
+            Step::createSpaceInsightsModel,
+            Step::createSidebarVolumes,
+            Step::setFormattingLocale,
+            Step::startUpdater,
+            Step::readShowMenuBarFreeSpace,
+            Step::readFreeSpaceAlertsEnabled, // consulted: the menu-bar item is off
+            Step::startFreeSpaceMonitor,      // alerts are on unless set
+            Step::registerNotificationCategories,
+            Step::applyTheme,
+            Step::detectLoginLaunch,
+            Step::installServicesProvider,
+            Step::readNotificationAuthorization,
+            Step::scheduleOnboarding,
+        };
+        QCOMPARE(names(launched->steps), names(expected));
+        QVERIFY(FreeSpaceMonitor::shared().isRunning());
+        QVERIFY(!launched->app->showMenuBarFreeSpace());
+        // Every model is the one QML finds.
+        QCOMPARE(SharedModels::find<AppModel>(), &launched->app->model());
+        QCOMPARE(SharedModels::find<SidebarVolumes>(), &launched->app->sidebarVolumes());
+    }
+
+    // Each row: the two stored settings (empty: not set), the settings read
+    // and whether the monitor starts.
+    void theFreeSpaceSettingsDecideTheMonitor() {
+        struct Row {
+            const char* name;
+            QVariant menuBar;
+            QVariant alerts;
+            bool menuBarShown;
+            bool alertsRead;
+            bool monitor;
+        };
+        const Row rows[] = {
+            {"nothing set: alerts are on", {}, {}, false, true, true},
+            {"the menu-bar item on: alerts not consulted", true, false, true, false, true},
+            {"both off", false, false, false, true, false},
+            {"alerts not a Boolean count as on", false, QStringLiteral("sometimes"), false, true, true},
+            {"a menu-bar value that is not a Boolean counts as off", QStringLiteral("yes"), false, false, true, false},
+        };
+        for (const Row& row : rows) {
+            Defaults defaults = freshDefaults();
+            if (row.menuBar.isValid()) {
+                defaults.setValue(showMenuBarFreeSpaceKey, row.menuBar);
+            }
+            if (row.alerts.isValid()) {
+                defaults.setValue(freeSpaceAlertsKey, row.alerts);
+            }
+            std::unique_ptr<Launched> launched = start(defaults, {QStringLiteral("dustmere")}, false);
+            const auto has = [&](Step step) {
+                return std::find(launched->steps.begin(), launched->steps.end(), step) != launched->steps.end();
+            };
+            QVERIFY2(launched->app->showMenuBarFreeSpace() == row.menuBarShown, row.name);
+            QVERIFY2(has(Step::readFreeSpaceAlertsEnabled) == row.alertsRead, row.name);
+            QVERIFY2(has(Step::startFreeSpaceMonitor) == row.monitor, row.name);
+            QVERIFY2(FreeSpaceMonitor::shared().isRunning() == row.monitor, row.name);
+        }
+    }
+
+    void closingTheWindowKeepsTheProgramAndReopeningShowsIt() {
+        std::unique_ptr<Launched> launched = start(freshDefaults());
+        QQuickWindow* window = launched->app->mainWindow();
+        QVERIFY(window);
+        QCOMPARE(window->objectName(), QStringLiteral("dustmere-main"));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
+        QVERIFY(!launched->app->delegate().shouldTerminateAfterLastWindowClosed());
+        QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+        QCOMPARE(quitting.count(), 0);
+
+        // A URL handed over while the window is closed brings it back and runs.
+        const std::string folder = (std::filesystem::path(homeFolder) / "Reopened").string();
+        std::filesystem::create_directories(folder);
+        launched->app->reopen({QUrl(QStringLiteral("dustmere://scan?path=") +
+                                    QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(folder))))});
+        QVERIFY(window->isVisible());
+        QCOMPARE(launched->app->model().scanRoot(), std::optional<std::string>(folder));
+        QTRY_COMPARE(launched->app->model().phase(), AppModel::Phase::results);
+    }
+
+    void aStartAtLoginRunsWithoutItsWindow() {
+        std::unique_ptr<Launched> launched =
+            start(freshDefaults(), {QStringLiteral("dustmere"), QStringLiteral("--login-item")});
+        QVERIFY(launched);
+        QVERIFY(launched->app->loginItem().launchedAtLogin());
+        QTest::qWait(50);
+        QVERIFY(!launched->app->mainWindow()->isVisible());
+        // Only once: the window comes back when asked for.
+        launched->app->showMainWindow();
+        QVERIFY(launched->app->mainWindow()->isVisible());
+
+        std::unique_ptr<Launched> plain = start(freshDefaults());
+        QVERIFY(!plain->app->loginItem().launchedAtLogin());
+        QVERIFY(plain->app->mainWindow()->isVisible());
+    }
+
+    void urlsAmongTheArgumentsGoToTheAutomationQueueLast() {
+        const std::string folder = (std::filesystem::path(homeFolder) / "Argument Folder").string();
+        std::filesystem::create_directories(folder);
+        const QString link = QStringLiteral("dustmere://scan?path=") +
+                             QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(folder)));
+        std::unique_ptr<Launched> launched = start(freshDefaults(), {QStringLiteral("dustmere"), link});
+        QCOMPARE(launched->steps.back(), Step::openURLs);
+        QCOMPARE(launched->app->model().scanRoot(), std::optional<std::string>(folder));
+        QVERIFY(DustmereAutomation::shared().pending().empty());
+    }
+
+    void automationLinksAreParsedStrictly() {
+        struct Row {
+            const char* url;
+            std::optional<DustmereAutomation::Request> request;
+        };
+        using Kind = DustmereAutomation::Request::Kind;
+        const Row rows[] = {
+            {"dustmere://scan?path=%2Fdata%2FMy%20Photos", DustmereAutomation::Request{Kind::scan, "/data/My Photos"}},
+            {"dustmere://scan?path=Documents", DustmereAutomation::Request{Kind::scan, "/home/ann/Documents"}},
+            {"dustmere://scan?path=%2Fdata%2F..%2Fetc", DustmereAutomation::Request{Kind::scan, "/etc"}},
+            {"dustmere://scan?path=%2Fdata%2Fcaf%E9", DustmereAutomation::Request{Kind::scan, "/data/caf\xe9"}},
+            {"dustmere://smartscan", DustmereAutomation::Request{Kind::smartScan, ""}},
+            {"dustmere://scan", std::nullopt},
+            {"dustmere://scan?path=", std::nullopt},
+            {"dustmere://scan?path=%2Fa%00b", std::nullopt},
+            {"dustmere://erase?path=%2F", std::nullopt},
+            {"https://example.com/scan?path=%2F", std::nullopt},
+            {"file:///data", std::nullopt},
+        };
+        for (const Row& row : rows) {
+            QVERIFY2(DustmereAutomation::parse(QUrl(QString::fromLatin1(row.url)), "/home/ann") == row.request, row.url);
+        }
+    }
+
+    void theArgumentsGiveTheirUrls() {
+        const QList<QUrl> urls = DustmereApp::launchURLs(
+            {QStringLiteral("dustmere"), QStringLiteral("--login-item"), QStringLiteral("dustmere://smartscan"),
+             QStringLiteral("relative/file")});
+        QCOMPARE(urls.size(), 2);
+        QCOMPARE(urls[0], QUrl(QStringLiteral("dustmere://smartscan")));
+        QCOMPARE(urls[1], QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("relative/file"))));
+    }
+
+    void onboardingShowsAfterADelayUnlessShownBefore() {
+        Defaults fresh = freshDefaults();
+        std::unique_ptr<Launched> launched = start(fresh, {QStringLiteral("dustmere")}, false);
+        QSignalSpy shown(&launched->app->onboarding(), &KorvelOnboardingPresenter::presentationRequested);
+        launched->app->onboarding().showIfNeeded(0.6);
+        QTest::qWait(300);
+        QCOMPARE(shown.count(), 0); // not before the delay
+        QTRY_COMPARE(shown.count(), 1);
+
+        Defaults seen = freshDefaults();
+        seen.setBoolean(KorvelOnboardingPresenter::shownKey, true);
+        std::unique_ptr<Launched> again = start(seen, {QStringLiteral("dustmere")}, false);
+        QSignalSpy notShown(&again->app->onboarding(), &KorvelOnboardingPresenter::presentationRequested);
+        again->app->onboarding().showIfNeeded(0.05);
+        QTest::qWait(300);
+        QCOMPARE(notShown.count(), 0);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    dustmere::test::TestHome home;
+    homeFolder = home.home().string();
+    QGuiApplication application(argc, argv);
+    configureApplication(application);
+    StartupTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_Startup.moc"

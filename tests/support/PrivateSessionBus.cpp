@@ -1,0 +1,66 @@
+#include "PrivateSessionBus.h"
+
+#include <cstdlib>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace dustmere::test {
+
+PrivateSessionBus::PrivateSessionBus() {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) {
+        return;
+    }
+    const std::string addressFd = "--print-address=" + std::to_string(pipeEnds[1]);
+    const char* arguments[] = {"dbus-daemon", "--session", "--nofork", "--nopidfile", addressFd.c_str(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    const int started = ::posix_spawnp(&daemon_, "dbus-daemon", &actions, nullptr, const_cast<char**>(arguments), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (started != 0) {
+        daemon_ = -1;
+        ::close(pipeEnds[0]);
+        return;
+    }
+    // The daemon writes its address, one line, once it listens.
+    char buffer[512];
+    std::string line;
+    ssize_t count = 0;
+    while (line.find('\n') == std::string::npos && (count = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+        line.append(buffer, static_cast<size_t>(count));
+    }
+    ::close(pipeEnds[0]);
+    const size_t end = line.find('\n');
+    if (end == std::string::npos || end == 0) {
+        ::kill(daemon_, SIGTERM);
+        ::waitpid(daemon_, nullptr, 0);
+        daemon_ = -1;
+        return;
+    }
+    address_ = line.substr(0, end);
+    if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
+        savedAddress_ = old;
+    }
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+}
+
+PrivateSessionBus::~PrivateSessionBus() {
+    if (daemon_ <= 0) {
+        return;
+    }
+    ::kill(daemon_, SIGTERM);
+    ::waitpid(daemon_, nullptr, 0);
+    if (savedAddress_) {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", savedAddress_->c_str(), 1);
+    } else {
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+}
+
+} // namespace dustmere::test
