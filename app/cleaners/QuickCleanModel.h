@@ -17,7 +17,8 @@ class QuickCleanModel : public QObject {
     Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged)
 
 public:
-    using QObject::QObject;
+    // Not default-constructible, so that QML asks create() for the application's instance.
+    explicit QuickCleanModel(QObject* parent) : QObject(parent) {}
     static QuickCleanModel* create(QQmlEngine* engine, QJSEngine* js);
 
     bool hasLoaded() const { return hasLoaded_; }

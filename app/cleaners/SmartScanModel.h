@@ -17,7 +17,8 @@ class SmartScanModel : public QObject {
     Q_PROPERTY(bool showsConfirm READ showsConfirm WRITE setShowsConfirm NOTIFY showsConfirmChanged)
 
 public:
-    using QObject::QObject;
+    // Not default-constructible, so that QML asks create() for the application's instance.
+    explicit SmartScanModel(QObject* parent) : QObject(parent) {}
     static SmartScanModel* create(QQmlEngine* engine, QJSEngine* js);
 
     bool showsConfirm() const { return showsConfirm_; }

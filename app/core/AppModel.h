@@ -138,9 +138,10 @@ public:
     static constexpr int folderFoldingCount = 256;
 
     // Without a history model it builds its own on the default scan-history
-    // folder and attaches itself to the shared cleanup history.
-    explicit AppModel(ScanHistoryModel* history = nullptr, AppModelServices services = AppModelServices::system(),
-                      QObject* parent = nullptr);
+    // folder and attaches itself to the shared cleanup history. (No default
+    // arguments: QML would make an instance of its own of a class it can
+    // construct, instead of asking create() for the application's.)
+    AppModel(ScanHistoryModel* history, AppModelServices services, QObject* parent = nullptr);
     ~AppModel() override;
 
     static AppModel* create(QQmlEngine*, QJSEngine*);

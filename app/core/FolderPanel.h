@@ -35,7 +35,8 @@ public:
     };
     using Completion = std::function<void(const QList<QUrl>& folders)>;
 
-    using QObject::QObject;
+    // Not default-constructible, so that QML asks create() for the shared one.
+    explicit FolderPanel(QObject* parent) : QObject(parent) {}
     static FolderPanel& shared();
     static FolderPanel* create(QQmlEngine*, QJSEngine*);
 

@@ -65,8 +65,9 @@ public:
     using Listing = std::function<std::vector<VolumeInfo>()>;
 
     // The listing (this machine's when empty) runs on a utility thread; the
-    // watcher watches this mount table.
-    explicit SidebarVolumes(Listing listing = {}, QString mountTablePath = QStringLiteral("/proc/self/mountinfo"),
+    // watcher watches this mount table. (Not default-constructible, so that
+    // QML asks create() for the application's instance.)
+    explicit SidebarVolumes(Listing listing, QString mountTablePath = QStringLiteral("/proc/self/mountinfo"),
                             QObject* parent = nullptr);
     ~SidebarVolumes() override;
 

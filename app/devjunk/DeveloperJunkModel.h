@@ -17,7 +17,8 @@ class DeveloperJunkModel : public QObject {
     Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged)
 
 public:
-    using QObject::QObject;
+    // Not default-constructible, so that QML asks create() for the application's instance.
+    explicit DeveloperJunkModel(QObject* parent) : QObject(parent) {}
     static DeveloperJunkModel* create(QQmlEngine* engine, QJSEngine* js);
 
     bool hasLoaded() const { return hasLoaded_; }

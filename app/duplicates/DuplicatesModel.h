@@ -16,7 +16,8 @@ class DuplicatesModel : public QObject {
     QML_SINGLETON
 
 public:
-    using QObject::QObject;
+    // Not default-constructible, so that QML asks create() for the application's instance.
+    explicit DuplicatesModel(QObject* parent) : QObject(parent) {}
     static DuplicatesModel* create(QQmlEngine* engine, QJSEngine* js);
 };
 

@@ -16,7 +16,8 @@ class LargeFilesModel : public QObject {
     QML_SINGLETON
 
 public:
-    using QObject::QObject;
+    // Not default-constructible, so that QML asks create() for the application's instance.
+    explicit LargeFilesModel(QObject* parent) : QObject(parent) {}
     static LargeFilesModel* create(QQmlEngine* engine, QJSEngine* js);
 };
 

@@ -18,7 +18,8 @@ class SpaceInsightsModel : public QObject {
     Q_PROPERTY(bool requestsThin READ requestsThin WRITE setRequestsThin NOTIFY requestsThinChanged)
 
 public:
-    using QObject::QObject;
+    // Not default-constructible, so that QML asks create() for the application's instance.
+    explicit SpaceInsightsModel(QObject* parent) : QObject(parent) {}
     static SpaceInsightsModel* create(QQmlEngine* engine, QJSEngine* js);
 
     bool requestsThin() const { return requestsThin_; }

@@ -16,7 +16,8 @@ class UninstallerModel : public QObject {
     QML_SINGLETON
 
 public:
-    using QObject::QObject;
+    // Not default-constructible, so that QML asks create() for the application's instance.
+    explicit UninstallerModel(QObject* parent) : QObject(parent) {}
     static UninstallerModel* create(QQmlEngine* engine, QJSEngine* js);
 };
 

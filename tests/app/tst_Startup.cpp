@@ -8,8 +8,10 @@
 #include "core/DustmereApp.h"
 #include "core/DustmereAppDelegate.h"
 #include "core/ExclusionStore.h"
+#include "core/FolderPanel.h"
 #include "core/SharedModels.h"
 
+#include "cleaners/SmartScanModel.h"
 #include "integration/DustmereAutomation.h"
 #include "integration/FreeSpaceMonitor.h"
 #include "settings/FreeSpaceSettings.h"
@@ -17,6 +19,7 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -229,6 +232,37 @@ private slots:
         for (const Row& row : rows) {
             QVERIFY2(DustmereAutomation::parse(QUrl(QString::fromLatin1(row.url)), "/home/ann") == row.request, row.url);
         }
+    }
+
+    // QML reaches the application's own models as singletons.
+    void qmlSeesTheApplicationsModels() {
+        std::unique_ptr<Launched> launched = start(freshDefaults());
+        launched->app->model().setSection(AppModel::Section::largeFiles);
+        QQmlComponent component(launched->engine.get());
+        component.setData("import QtQuick\n"
+                          "import Dustmere\n"
+                          "QtObject {\n"
+                          "    property int section: AppModel.section\n"
+
+                          "    property int phase: AppModel.phase\n"
+                          "    property bool observing: SidebarVolumes.observing\n"
+                          "    property bool folderPanel: FolderPanel.active\n"
+                          "    property bool smartScanSheet: SmartScanModel.showsConfirm\n"
+                          "    property int counters: AppModel.scanProgress.filesScanned\n"
+                          "}\n",
+                          QUrl(QStringLiteral("qrc:/test/Probe.qml")));
+        std::unique_ptr<QObject> probe(component.create());
+        QVERIFY2(probe, qPrintable(component.errorString()));
+        QCOMPARE(probe->property("section").toInt(), int(AppModel::Section::largeFiles));
+        QCOMPARE(probe->property("phase").toInt(), int(AppModel::Phase::start));
+        QCOMPARE(probe->property("observing").toBool(), false);
+        QCOMPARE(probe->property("counters").toInt(), 0);
+        // The same objects, not instances QML made of its own.
+        launched->app->smartScan().setShowsConfirm(true);
+        FolderPanel::shared().ask({}, this, {});
+        QCOMPARE(probe->property("smartScanSheet").toBool(), true);
+        QCOMPARE(probe->property("folderPanel").toBool(), true);
+        FolderPanel::shared().cancel();
     }
 
     void theArgumentsGiveTheirUrls() {
