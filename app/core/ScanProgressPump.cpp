@@ -22,12 +22,28 @@ void ScanProgressPump::start() {
 void ScanProgressPump::stop() { timer_.stop(); }
 
 void ScanProgressPump::tick() {
-    sink_.copySnapshot(progress_->snapshot());
-    // Only the version is read here; the sizes are copied by the rebuild, off
-    // the main thread, so a tick stays cheap however many folders there are.
+    if (reading_) {
+        return;
+    }
+    reading_ = true;
+    // Only the version of the live sizes is read here; the sizes themselves
+    // are copied by the rebuild.
+    runInBackground(
+        TaskPriority::userInitiated, this,
+        [progress = progress_] { return Reading{progress->snapshot(), progress->liveVersion()}; },
+        [this](TaskResult<Reading> reading) {
+            reading_ = false;
+            if (isRunning() && reading.hasValue()) {
+                apply(reading.value());
+            }
+        });
+}
+
+void ScanProgressPump::apply(const Reading& reading) {
+    sink_.copySnapshot(reading.snapshot);
     // While one rebuild runs no other starts: the throttle sees the version
     // again at the next tick.
-    if (!rebuilding_ && throttle_.shouldRefresh(progress_->liveVersion(), LiveRefreshThrottle::Clock::now())) {
+    if (!rebuilding_ && throttle_.shouldRefresh(reading.liveVersion, LiveRefreshThrottle::Clock::now())) {
         rebuild();
     }
 }

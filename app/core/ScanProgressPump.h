@@ -19,6 +19,11 @@ namespace dustmere::app {
 // counters, and when the live sizes changed and a quarter second has passed
 // since the last rebuild, it builds a new partial tree off the main thread.
 //
+// The progress is read on a worker too: its lock is also held while a
+// rebuild copies the live sizes (half a second for a million folders), and
+// the main thread must never wait for that. A tick whose read has not come
+// back yet is skipped.
+//
 // One pump serves one scan. Its owner destroys it when the scan ends or is
 // cancelled, and then nothing more is delivered: a rebuild still running is
 // dropped with the pump.
@@ -47,6 +52,12 @@ public:
     void tick();
 
 private:
+    struct Reading {
+        ScanProgress::Snapshot snapshot;
+        int64_t liveVersion = 0;
+    };
+
+    void apply(const Reading& reading);
     void rebuild();
 
     std::shared_ptr<const ScanProgress> progress_; // written by the scanner, read here under its lock
@@ -55,6 +66,7 @@ private:
     Sink sink_;
     QTimer timer_;
     LiveRefreshThrottle throttle_{rebuildInterval, std::nullopt, -1};
+    bool reading_ = false;
     bool rebuilding_ = false;
 };
 

@@ -1,0 +1,228 @@
+// The live view of a running scan: rebuilding the partial tree from the live
+// sizes, the main thread's share of each 100 ms progress tick, and a whole
+// scan through the application model beside the engine alone.
+#include "BenchSupport.h"
+
+#include "core/AppModel.h"
+#include "core/ExclusionStore.h"
+#include "core/ScanProgressModel.h"
+#include "core/ScanProgressPump.h"
+#include "core/WorkerPools.h"
+#include "history/ScanHistoryModel.h"
+
+#include "scan/DiskScanner.h"
+#include "scan/LiveScanTree.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <thread>
+
+namespace dustmere::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Live keys as a scan of a large disk makes them: one or two components
+// below the root, about a hundred second-level folders per first-level one.
+std::map<std::string, int64_t, std::less<>> liveSizes(int64_t paths) {
+    std::map<std::string, int64_t, std::less<>> sizes;
+    const int64_t topLevel = std::max<int64_t>(paths / 100, 1);
+    for (int64_t i = 0; i < paths; ++i) {
+        const int64_t top = i % topLevel;
+        const int64_t sub = i / topLevel;
+        // Sizes spread as on a real disk, so that few of them tie.
+        const uint64_t spreadSize = (static_cast<uint64_t>(i) * 2654435761u) % 1'000'003u;
+        sizes.emplace("folder " + std::to_string(top) + "/item " + std::to_string(sub),
+                      4096 * (1 + static_cast<int64_t>(spreadSize)));
+    }
+    return sizes;
+}
+
+void fill(ScanProgress& progress, const std::map<std::string, int64_t, std::less<>>& sizes) {
+    for (const auto& [key, bytes] : sizes) {
+        progress.addLiveBytes(key, bytes);
+    }
+}
+
+struct Spread {
+    double mean = 0;
+    double max = 0;
+};
+
+Spread spread(const std::vector<double>& values) {
+    if (values.empty()) {
+        return {};
+    }
+    double sum = 0;
+    for (double value : values) {
+        sum += value;
+    }
+    return {sum / static_cast<double>(values.size()), *std::max_element(values.begin(), values.end())};
+}
+
+// The rebuild as the pump's worker does it: copy the sizes, build the tree.
+void rebuildBench(int64_t paths, int repeat) {
+    ScanProgress progress;
+    fill(progress, liveSizes(paths));
+    std::vector<double> copies;
+    std::vector<double> builds;
+    for (int run = 0; run < repeat; ++run) {
+        const auto start = Clock::now();
+        const ScanProgress::LiveSizes live = progress.liveSizes();
+        copies.push_back(millisecondsSince(start));
+        const auto built = Clock::now();
+        FileNode::Ptr tree = LiveScanTree::build("/data", std::nullopt, live.sizes);
+        builds.push_back(millisecondsSince(built));
+        app::releaseInBackground(std::move(tree)); // as the application lets go of the last tree
+    }
+    std::printf("live rebuild: paths=%lld copy_ms=%.2f build_ms=%.2f total_ms=%.2f\n", static_cast<long long>(paths),
+                median(copies), median(builds), median(copies) + median(builds));
+}
+
+// The pump's main-thread work while a scan keeps adding live sizes and the
+// rebuilds copy them: each tick (its read of the progress goes to a worker)
+// with the publication of the counters it brings back, and the hand-over of
+// each rebuilt tree.
+void tickBench(int64_t paths, double seconds) {
+    auto progress = std::make_shared<ScanProgress>();
+    const auto sizes = liveSizes(paths);
+    fill(*progress, sizes);
+    std::atomic<bool> scanning = true;
+    std::thread scanner([&] {
+        int64_t n = 0;
+        while (scanning) {
+            progress->addFolder(10, 40960, "/data/folder " + std::to_string(n % 50), "folder " + std::to_string(n % 50));
+            ++n;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+
+    std::vector<double> ticks;
+    std::vector<double> copies;
+    std::vector<double> handOvers;
+    FileNode::Ptr shown;
+    app::ScanProgressModel counters;
+    app::ScanProgressPump pump(progress, "/data", std::nullopt,
+                               {.copySnapshot =
+                                    [&](const ScanProgress::Snapshot& snapshot) {
+                                        const auto start = Clock::now();
+                                        counters.update(snapshot);
+                                        copies.push_back(millisecondsSince(start));
+                                    },
+                                .showLiveTree =
+                                    [&](FileNode::Ptr tree) {
+                                        const auto start = Clock::now();
+                                        app::releaseInBackground(std::exchange(shown, std::move(tree)));
+                                        handOvers.push_back(millisecondsSince(start));
+                                        return true;
+                                    }});
+    QTimer ticker;
+    ticker.setInterval(app::ScanProgressPump::tickInterval);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const auto start = Clock::now();
+        pump.tick();
+        ticks.push_back(millisecondsSince(start));
+    });
+    // The pump's own timer is not started: this one times each tick.
+    pump.start();
+    pump.tick();
+    ticker.start();
+    QTimer::singleShot(std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000)), [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    pump.stop();
+    scanning = false;
+    scanner.join();
+    const Spread tick = spread(ticks);
+    const Spread copy = spread(copies);
+    const Spread handOver = spread(handOvers);
+    std::printf("live tick: paths=%lld ticks=%zu tick_mean_ms=%.3f tick_max_ms=%.3f counters=%zu counters_mean_ms=%.3f "
+                "counters_max_ms=%.3f trees=%zu handover_mean_ms=%.3f handover_max_ms=%.3f\n",
+                static_cast<long long>(paths), ticks.size(), tick.mean, tick.max, copies.size(), copy.mean, copy.max,
+                handOvers.size(), handOver.mean, handOver.max);
+    app::releaseInBackground(std::move(shown));
+}
+
+// A whole scan through the application model beside the engine's own.
+void scanBench(const std::string& path, int repeat) {
+    QTemporaryDir settings;
+    app::ExclusionStore exclusions(std::nullopt);
+    app::ScanHistoryModel history(std::nullopt); // nothing saved
+    app::AppModelServices services = app::AppModelServices::system();
+    services.defaults = app::Defaults::atFile(settings.filePath(QStringLiteral("settings.ini")));
+    services.exclusions = &exclusions;
+    app::AppModel model(&history, services);
+    const ScanOptions options = model.scanOptions(path);
+
+    std::vector<double> engine;
+    std::vector<double> throughModel;
+    for (int run = 0; run < repeat; ++run) {
+        {
+            ScanProgress progress;
+            const auto start = Clock::now();
+            ScanResult result = DiskScanner(options).scan(path, progress);
+            engine.push_back(millisecondsSince(start) / 1000);
+            app::releaseInBackground(std::move(result));
+        }
+        app::WorkerPools::waitForIdle(std::chrono::seconds(30));
+        const auto start = Clock::now();
+        model.startScan(path, std::nullopt, true);
+        QElapsedTimer guard;
+        guard.start();
+        while (model.phase() == app::AppModel::Phase::scanning && guard.elapsed() < 600'000) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        throughModel.push_back(millisecondsSince(start) / 1000);
+        model.resetScan();
+        app::WorkerPools::waitForIdle(std::chrono::seconds(30));
+    }
+    const double alone = median(engine);
+    const double viaModel = median(throughModel);
+    std::printf("live scan: path=%s engine_s=%.3f appmodel_s=%.3f overhead_pct=%.1f\n", path.c_str(), alone, viaModel,
+                alone > 0 ? (viaModel / alone - 1) * 100 : 0.0);
+}
+
+int liveBench(BenchArguments args) {
+    const std::vector<std::string_view> paths = positional(args, {"--repeat", "--seconds"});
+    if (paths.size() > 1) {
+        std::fprintf(stderr, "usage: dustmere-bench live [PATH] [--repeat K] [--seconds S]\n");
+        return 2;
+    }
+    const int repeat = std::max(option(args, "--repeat") ? std::stoi(std::string(*option(args, "--repeat"))) : 5, 1);
+    const double seconds = option(args, "--seconds") ? std::stod(std::string(*option(args, "--seconds"))) : 3.0;
+    int argc = 1;
+    char name[] = "dustmere-bench";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    try {
+        for (int64_t count : {10'000, 100'000, 1'000'000}) {
+            rebuildBench(count, repeat);
+        }
+        for (int64_t count : {10'000, 100'000, 1'000'000}) {
+            tickBench(count, seconds);
+        }
+        scanBench(paths.empty() ? std::string("/usr") : std::string(paths.front()), repeat);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "live: %s\n", error.what());
+        return 1;
+    }
+    app::WorkerPools::waitForIdle(std::chrono::seconds(30));
+    return 0;
+}
+
+const BenchRegistration registration("live", "live [PATH] [--repeat K] [--seconds S]", liveBench);
+
+} // namespace
+} // namespace dustmere::bench
