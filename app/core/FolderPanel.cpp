@@ -1,5 +1,9 @@
 #include "core/FolderPanel.h"
 
+#include "core/PathUrl.h"
+
+#include "base/UserDirectories.h"
+
 #include <QCoreApplication>
 #include <QJSEngine>
 
@@ -18,6 +22,8 @@ FolderPanel* FolderPanel::create(QQmlEngine*, QJSEngine*) {
     QJSEngine::setObjectOwnership(panel, QJSEngine::CppOwnership);
     return panel;
 }
+
+QUrl FolderPanel::startFolder() const { return fileUrl(homeDirectory()); }
 
 void FolderPanel::ask(Request request, QObject* receiver, Completion completion) {
     request_ = std::move(request);

@@ -26,6 +26,8 @@ class FolderPanel : public QObject {
     Q_PROPERTY(QString message READ message NOTIFY requestChanged)
     Q_PROPERTY(QString prompt READ prompt NOTIFY requestChanged)
     Q_PROPERTY(bool allowsMultipleSelection READ allowsMultipleSelection NOTIFY requestChanged)
+    // Where the chooser opens: the user's home folder.
+    Q_PROPERTY(QUrl startFolder READ startFolder CONSTANT)
 
 public:
     struct Request {
@@ -48,6 +50,7 @@ public:
     const QString& message() const { return request_.message; }
     const QString& prompt() const { return request_.prompt; }
     bool allowsMultipleSelection() const { return request_.allowsMultipleSelection; }
+    QUrl startFolder() const;
 
     // The user confirmed these folders; an empty list counts as cancelled.
     Q_INVOKABLE void choose(const QList<QUrl>& folders);

@@ -40,6 +40,7 @@ Window {
         objectName: "folderDialog"
         title: FolderPanel.message
         acceptLabel: FolderPanel.prompt
+        currentFolder: FolderPanel.startFolder
         onAccepted: FolderPanel.choose([selectedFolder])
         onRejected: FolderPanel.cancel()
     }

@@ -265,6 +265,31 @@ private slots:
         FolderPanel::shared().cancel();
     }
 
+    // Choose Folder: the model asks, the window's folder dialog shows the
+    // request, and the folder chosen is scanned.
+    void theWindowsFolderDialogAnswersTheModel() {
+        std::unique_ptr<Launched> launched = start(freshDefaults());
+        QObject* dialog = launched->app->mainWindow()->findChild<QObject*>(QStringLiteral("folderDialog"));
+        QVERIFY(dialog);
+        QVERIFY(!dialog->property("visible").toBool());
+        launched->app->model().chooseFolder();
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        QCOMPARE(dialog->property("title").toString(), QStringLiteral("Choose a folder or volume to scan"));
+        QCOMPARE(dialog->property("acceptLabel").toString(), QStringLiteral("Scan"));
+        QCOMPARE(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(QString::fromStdString(homeFolder)));
+        FolderPanel::shared().choose({QUrl::fromLocalFile(QString::fromStdString(homeFolder))});
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(launched->app->model().scanRoot(), std::optional<std::string>(homeFolder));
+        QTRY_COMPARE(launched->app->model().phase(), AppModel::Phase::results);
+
+        // Cancelling changes nothing.
+        launched->app->model().chooseFolder();
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        QMetaObject::invokeMethod(dialog, "reject");
+        QTRY_VERIFY(!FolderPanel::shared().active());
+        QCOMPARE(launched->app->model().phase(), AppModel::Phase::results);
+    }
+
     void theArgumentsGiveTheirUrls() {
         const QList<QUrl> urls = DustmereApp::launchURLs(
             {QStringLiteral("dustmere"), QStringLiteral("--login-item"), QStringLiteral("dustmere://smartscan"),
