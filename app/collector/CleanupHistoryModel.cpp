@@ -1,8 +1,7 @@
 #include "collector/CleanupHistoryModel.h"
 
 #include "core/AppModel.h"
-
-#include <QCoreApplication>
+#include "core/ApplicationShared.h"
 
 #include <chrono>
 
@@ -12,13 +11,10 @@ CleanupHistoryModel::CleanupHistoryModel(std::optional<CleanupHistoryStore> stor
     : QObject(parent), store_(std::move(store)) {}
 
 CleanupHistoryModel& CleanupHistoryModel::shared() {
-    static QPointer<CleanupHistoryModel> instance;
-    if (!instance) {
-        instance = new CleanupHistoryModel(
-            CleanupHistoryStore(CleanupHistoryStore::defaultDirectory(), retentionSeconds / 86'400),
-            QCoreApplication::instance());
-    }
-    return *instance;
+    return applicationShared<CleanupHistoryModel>([](QObject* parent) {
+        return new CleanupHistoryModel(
+            CleanupHistoryStore(CleanupHistoryStore::defaultDirectory(), retentionSeconds / 86'400), parent);
+    });
 }
 
 AppModel* CleanupHistoryModel::model() const { return qobject_cast<AppModel*>(model_.data()); }

@@ -1,16 +1,9 @@
 #include "core/AppEvents.h"
 
-#include <QCoreApplication>
-#include <QPointer>
+#include "core/ApplicationShared.h"
 
 namespace dustmere::app {
 
-AppEvents& AppEvents::shared() {
-    static QPointer<AppEvents> instance;
-    if (!instance) {
-        instance = new AppEvents(QCoreApplication::instance());
-    }
-    return *instance;
-}
+AppEvents& AppEvents::shared() { return applicationShared<AppEvents>(); }
 
 } // namespace dustmere::app

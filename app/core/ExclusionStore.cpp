@@ -1,12 +1,10 @@
 #include "core/ExclusionStore.h"
 
+#include "core/ApplicationShared.h"
 #include "core/FolderPanel.h"
 #include "core/PathUrl.h"
 
-#include <QCoreApplication>
-#include <QJSEngine>
 #include <QLocale>
-#include <QPointer>
 
 namespace dustmere::app {
 
@@ -31,18 +29,11 @@ ExclusionStore::ExclusionStore(std::optional<Defaults> defaults, QObject* parent
       list_(ExclusionList::decode(defaults_ ? defaults_->jsonText(key) : std::nullopt)) {}
 
 ExclusionStore& ExclusionStore::shared() {
-    static QPointer<ExclusionStore> instance;
-    if (!instance) {
-        instance = new ExclusionStore(Defaults::standard(), QCoreApplication::instance());
-    }
-    return *instance;
+    return applicationShared<ExclusionStore>(
+        [](QObject* parent) { return new ExclusionStore(Defaults::standard(), parent); });
 }
 
-ExclusionStore* ExclusionStore::create(QQmlEngine*, QJSEngine*) {
-    ExclusionStore* store = &shared();
-    QJSEngine::setObjectOwnership(store, QJSEngine::CppOwnership);
-    return store;
-}
+ExclusionStore* ExclusionStore::create(QQmlEngine*, QJSEngine*) { return keptByCpp(shared()); }
 
 void ExclusionStore::setList(ExclusionList list) {
     if (list == list_) {

@@ -1,27 +1,15 @@
 #include "core/FolderPanel.h"
 
+#include "core/ApplicationShared.h"
 #include "core/PathUrl.h"
 
 #include "base/UserDirectories.h"
 
-#include <QCoreApplication>
-#include <QJSEngine>
-
 namespace dustmere::app {
 
-FolderPanel& FolderPanel::shared() {
-    static QPointer<FolderPanel> instance;
-    if (!instance) {
-        instance = new FolderPanel(QCoreApplication::instance());
-    }
-    return *instance;
-}
+FolderPanel& FolderPanel::shared() { return applicationShared<FolderPanel>(); }
 
-FolderPanel* FolderPanel::create(QQmlEngine*, QJSEngine*) {
-    FolderPanel* panel = &shared();
-    QJSEngine::setObjectOwnership(panel, QJSEngine::CppOwnership);
-    return panel;
-}
+FolderPanel* FolderPanel::create(QQmlEngine*, QJSEngine*) { return keptByCpp(shared()); }
 
 QUrl FolderPanel::startFolder() const { return fileUrl(homeDirectory()); }
 

@@ -1,8 +1,6 @@
 #include "core/IgnoreStore.h"
 
-#include <QCoreApplication>
-#include <QJSEngine>
-#include <QPointer>
+#include "core/ApplicationShared.h"
 
 namespace dustmere::app {
 
@@ -11,18 +9,11 @@ IgnoreStore::IgnoreStore(std::optional<Defaults> defaults, QObject* parent)
       list_(IgnoreList::decode(defaults_ ? defaults_->jsonText(key) : std::nullopt)) {}
 
 IgnoreStore& IgnoreStore::shared() {
-    static QPointer<IgnoreStore> instance;
-    if (!instance) {
-        instance = new IgnoreStore(Defaults::standard(), QCoreApplication::instance());
-    }
-    return *instance;
+    return applicationShared<IgnoreStore>(
+        [](QObject* parent) { return new IgnoreStore(Defaults::standard(), parent); });
 }
 
-IgnoreStore* IgnoreStore::create(QQmlEngine*, QJSEngine*) {
-    IgnoreStore* store = &shared();
-    QJSEngine::setObjectOwnership(store, QJSEngine::CppOwnership);
-    return store;
-}
+IgnoreStore* IgnoreStore::create(QQmlEngine*, QJSEngine*) { return keptByCpp(shared()); }
 
 void IgnoreStore::setList(IgnoreList list) {
     if (list == list_) {

@@ -2,22 +2,16 @@
 
 #include "cleaners/SmartScanModel.h"
 #include "core/AppModel.h"
+#include "core/ApplicationShared.h"
 
 #include "base/Paths.h"
 #include "base/UserDirectories.h"
 
-#include <QCoreApplication>
 #include <QUrlQuery>
 
 namespace dustmere::app {
 
-DustmereAutomation& DustmereAutomation::shared() {
-    static QPointer<DustmereAutomation> instance;
-    if (!instance) {
-        instance = new DustmereAutomation(QCoreApplication::instance());
-    }
-    return *instance;
-}
+DustmereAutomation& DustmereAutomation::shared() { return applicationShared<DustmereAutomation>(); }
 
 std::optional<DustmereAutomation::Request> DustmereAutomation::parse(const QUrl& url, const std::string& home) {
     if (!url.isValid() || url.scheme() != scheme) {

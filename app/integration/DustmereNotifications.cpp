@@ -1,16 +1,9 @@
 #include "integration/DustmereNotifications.h"
 
-#include <QCoreApplication>
-#include <QPointer>
+#include "core/ApplicationShared.h"
 
 namespace dustmere::app {
 
-DustmereNotifications& DustmereNotifications::shared() {
-    static QPointer<DustmereNotifications> instance;
-    if (!instance) {
-        instance = new DustmereNotifications(QCoreApplication::instance());
-    }
-    return *instance;
-}
+DustmereNotifications& DustmereNotifications::shared() { return applicationShared<DustmereNotifications>(); }
 
 } // namespace dustmere::app

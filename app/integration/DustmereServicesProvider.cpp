@@ -1,16 +1,9 @@
 #include "integration/DustmereServicesProvider.h"
 
-#include <QCoreApplication>
-#include <QPointer>
+#include "core/ApplicationShared.h"
 
 namespace dustmere::app {
 
-DustmereServicesProvider& DustmereServicesProvider::shared() {
-    static QPointer<DustmereServicesProvider> instance;
-    if (!instance) {
-        instance = new DustmereServicesProvider(QCoreApplication::instance());
-    }
-    return *instance;
-}
+DustmereServicesProvider& DustmereServicesProvider::shared() { return applicationShared<DustmereServicesProvider>(); }
 
 } // namespace dustmere::app

@@ -1,17 +1,10 @@
 #include "integration/FreeSpaceMonitor.h"
 
-#include <QCoreApplication>
-#include <QPointer>
+#include "core/ApplicationShared.h"
 
 namespace dustmere::app {
 
-FreeSpaceMonitor& FreeSpaceMonitor::shared() {
-    static QPointer<FreeSpaceMonitor> instance;
-    if (!instance) {
-        instance = new FreeSpaceMonitor(QCoreApplication::instance());
-    }
-    return *instance;
-}
+FreeSpaceMonitor& FreeSpaceMonitor::shared() { return applicationShared<FreeSpaceMonitor>(); }
 
 void FreeSpaceMonitor::start() {
     if (!running_) {

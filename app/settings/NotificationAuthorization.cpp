@@ -1,20 +1,16 @@
 #include "settings/NotificationAuthorization.h"
 
-#include <QCoreApplication>
+#include "core/ApplicationShared.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QPointer>
 
 namespace dustmere::app {
 
 NotificationAuthorization& NotificationAuthorization::shared() {
-    static QPointer<NotificationAuthorization> instance;
-    if (!instance) {
-        instance = new NotificationAuthorization(QCoreApplication::instance());
-    }
-    return *instance;
+    return applicationShared<NotificationAuthorization>();
 }
 
 void NotificationAuthorization::read() {
