@@ -8,6 +8,7 @@
 #include "collector/CleanupHistoryModel.h"
 #include "history/ScanHistoryModel.h"
 
+#include "base/Paths.h"
 #include "history/ScanHistoryStore.h"
 
 namespace dustmere::app {

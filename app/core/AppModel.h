@@ -7,11 +7,11 @@
 #include "core/TaskSlot.h"
 #include "core/TrashOutcome.h"
 #include "core/TrashRequest.h"
+#include "history/ScanHistoryModel.h"
 
 #include "base/VolumeUsage.h"
 #include "collector/CollectorBin.h"
 #include "history/ScanSummary.h"
-#include "history/ScanHistoryModel.h"
 #include "safety/TrashPolicy.h"
 #include "scan/FileNode.h"
 #include "scan/FullDiskAccessAdvisor.h"

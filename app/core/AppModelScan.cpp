@@ -16,7 +16,6 @@
 #include "scan/DiskScanner.h"
 
 #include <chrono>
-#include <filesystem>
 #include <system_error>
 
 namespace dustmere::app {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QJSEngine>
+#include "core/ApplicationShared.h"
+
 #include <QObject>
 
 class QQmlEngine;
@@ -26,10 +27,7 @@ public:
     template <class Model>
     static Model* create(QQmlEngine*, QJSEngine*) {
         Model* model = find<Model>();
-        if (model) {
-            QJSEngine::setObjectOwnership(model, QJSEngine::CppOwnership);
-        }
-        return model;
+        return model ? keptByCpp(*model) : nullptr;
     }
 };
 
