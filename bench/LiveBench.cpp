@@ -10,6 +10,7 @@
 #include "core/WorkerPools.h"
 #include "history/ScanHistoryModel.h"
 
+#include "history/ScanSummary.h"
 #include "scan/DiskScanner.h"
 #include "scan/LiveScanTree.h"
 
@@ -163,17 +164,46 @@ void scanBench(const std::string& path, int repeat) {
     app::AppModelServices services = app::AppModelServices::system();
     services.defaults = app::Defaults::atFile(settings.filePath(QStringLiteral("settings.ini")));
     services.exclusions = &exclusions;
+    // The scanner's own time inside the model's scan, to tell it from the rest.
+    auto inside = std::make_shared<std::atomic<double>>(0.0);
+    services.scan = [scan = services.scan, inside](const std::string& root, const ScanOptions& options,
+                                                   ScanProgress& progress, std::stop_token stop) {
+        const auto start = Clock::now();
+        ScanResult result = scan(root, options, progress, stop);
+        inside->store(millisecondsSince(start) / 1000);
+        return result;
+    };
     app::AppModel model(&history, services);
     const ScanOptions options = model.scanOptions(path);
 
     std::vector<double> engine;
+    std::vector<double> engineOnWorker;
+    std::vector<double> summaries;
     std::vector<double> throughModel;
+    std::vector<double> scannerInModel;
+    const auto scanAlone = [&] {
+        ScanProgress progress;
+        const auto start = Clock::now();
+        ScanResult result = DiskScanner(options).scan(path, progress);
+        const double seconds = millisecondsSince(start) / 1000;
+        app::releaseInBackground(std::move(result));
+        app::WorkerPools::waitForIdle(std::chrono::seconds(30));
+        return seconds;
+    };
     for (int run = 0; run < repeat; ++run) {
+        engine.push_back(scanAlone());
+        // The same on a thread of its own, as every scan of the model runs.
+        std::thread worker([&] { engineOnWorker.push_back(scanAlone()); });
+        worker.join();
         {
+            // The part of the model's work that grows with the tree.
             ScanProgress progress;
-            const auto start = Clock::now();
             ScanResult result = DiskScanner(options).scan(path, progress);
-            engine.push_back(millisecondsSince(start) / 1000);
+            const auto start = Clock::now();
+            ScanSummary::build(*result.root, std::nullopt, std::chrono::system_clock::now(),
+                               ScanSummary::defaultMaxDepth, ScanSummary::defaultMinFolderSize,
+                               ScanSummary::defaultMaxFolders, options.exclusions);
+            summaries.push_back(millisecondsSince(start) / 1000);
             app::releaseInBackground(std::move(result));
         }
         app::WorkerPools::waitForIdle(std::chrono::seconds(30));
@@ -185,21 +215,28 @@ void scanBench(const std::string& path, int repeat) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         }
         throughModel.push_back(millisecondsSince(start) / 1000);
+        scannerInModel.push_back(inside->load());
         model.resetScan();
         app::WorkerPools::waitForIdle(std::chrono::seconds(30));
     }
     const double alone = median(engine);
     const double viaModel = median(throughModel);
-    std::printf("live scan: path=%s engine_s=%.3f appmodel_s=%.3f overhead_pct=%.1f\n", path.c_str(), alone, viaModel,
-                alone > 0 ? (viaModel / alone - 1) * 100 : 0.0);
+    const double aloneOnWorker = median(engineOnWorker);
+    std::printf("live scan: path=%s engine_s=%.3f engine_on_worker_s=%.3f summary_s=%.3f appmodel_s=%.3f "
+                "scanner_in_appmodel_s=%.3f overhead_pct=%.1f overhead_vs_worker_pct=%.1f\n",
+                path.c_str(), alone, aloneOnWorker, median(summaries), viaModel, median(scannerInModel),
+                alone > 0 ? (viaModel / alone - 1) * 100 : 0.0,
+                aloneOnWorker > 0 ? (viaModel / aloneOnWorker - 1) * 100 : 0.0);
 }
 
 int liveBench(BenchArguments args) {
-    const std::vector<std::string_view> paths = positional(args, {"--repeat", "--seconds"});
-    if (paths.size() > 1) {
-        std::fprintf(stderr, "usage: dustmere-bench live [PATH] [--repeat K] [--seconds S]\n");
+    const std::vector<std::string_view> paths = positional(args, {"--repeat", "--seconds", "--only"});
+    const std::string_view only = option(args, "--only").value_or("");
+    if (paths.size() > 1 || (!only.empty() && only != "rebuild" && only != "tick" && only != "scan")) {
+        std::fprintf(stderr, "usage: dustmere-bench live [PATH] [--repeat K] [--seconds S] [--only rebuild|tick|scan]\n");
         return 2;
     }
+    const auto runs = [&](std::string_view part) { return only.empty() || only == part; };
     const int repeat = std::max(option(args, "--repeat") ? std::stoi(std::string(*option(args, "--repeat"))) : 5, 1);
     const double seconds = option(args, "--seconds") ? std::stod(std::string(*option(args, "--seconds"))) : 3.0;
     int argc = 1;
@@ -208,12 +245,18 @@ int liveBench(BenchArguments args) {
     QCoreApplication application(argc, argv);
     try {
         for (int64_t count : {10'000, 100'000, 1'000'000}) {
-            rebuildBench(count, repeat);
+            if (runs("rebuild")) {
+                rebuildBench(count, repeat);
+            }
         }
         for (int64_t count : {10'000, 100'000, 1'000'000}) {
-            tickBench(count, seconds);
+            if (runs("tick")) {
+                tickBench(count, seconds);
+            }
         }
-        scanBench(paths.empty() ? std::string("/usr") : std::string(paths.front()), repeat);
+        if (runs("scan")) {
+            scanBench(paths.empty() ? std::string("/usr") : std::string(paths.front()), repeat);
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "live: %s\n", error.what());
         return 1;
@@ -222,7 +265,8 @@ int liveBench(BenchArguments args) {
     return 0;
 }
 
-const BenchRegistration registration("live", "live [PATH] [--repeat K] [--seconds S]", liveBench);
+const BenchRegistration registration("live", "live [PATH] [--repeat K] [--seconds S] [--only rebuild|tick|scan]",
+                                     liveBench);
 
 } // namespace
 } // namespace dustmere::bench
