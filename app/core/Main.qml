@@ -27,9 +27,10 @@ Window {
         }
     }
 
-    // Closing the window keeps the program running; Quit ends it.
+    // Closing the window keeps the program running; Quit ends it. (Ctrl+Q
+    // itself: not every platform theme binds the standard Quit key.)
     Shortcut {
-        sequences: [StandardKey.Quit]
+        sequence: "Ctrl+Q"
         context: Qt.ApplicationShortcut
         onActivated: Qt.quit()
     }

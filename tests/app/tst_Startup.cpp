@@ -168,7 +168,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
         QVERIFY(!launched->app->delegate().shouldTerminateAfterLastWindowClosed());
-        QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+        QSignalSpy quitting(launched->engine.get(), &QQmlEngine::quit);
         window->close();
         QTRY_VERIFY(!window->isVisible());
         QCOMPARE(quitting.count(), 0);
@@ -181,6 +181,12 @@ private slots:
         QVERIFY(window->isVisible());
         QCOMPARE(launched->app->model().scanRoot(), std::optional<std::string>(folder));
         QTRY_COMPARE(launched->app->model().phase(), AppModel::Phase::results);
+
+        // Quit ends it.
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->requestActivate();
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        QTRY_COMPARE(quitting.count(), 1);
     }
 
     void aStartAtLoginRunsWithoutItsWindow() {
