@@ -23,7 +23,9 @@ int main(int argc, char* argv[]) {
         return instance.handOver(DustmereApp::launchURLs(arguments)) ? 0 : 1;
     }
 
-    DustmereApp dustmere({.arguments = arguments});
+    DustmereApp::Options options;
+    options.arguments = arguments;
+    DustmereApp dustmere(std::move(options));
     QObject::connect(&instance, &SingleInstance::activated, &dustmere, &DustmereApp::reopen);
     QQmlApplicationEngine engine;
     if (!dustmere.launch(engine)) {

@@ -6,6 +6,8 @@
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <future>
+#include <thread>
 
 namespace dustmere::app {
 
@@ -13,7 +15,7 @@ AppModelServices AppModelServices::system() {
     return AppModelServices{
         .scan = [](const std::string& root, const ScanOptions& options, ScanProgress& progress,
                    std::stop_token stop) { return DiskScanner(options).scan(root, progress, stop); },
-        .readVolumeUsage = statVolume,
+        .readVolumeUsage = [](const std::string& path) { return statVolumeWithin(path, volumeReadTimeout); },
         .mounts = MountTable::read,
         .home = homeDirectory(),
         .defaults = Defaults::standard(),
@@ -35,6 +37,17 @@ std::optional<VolumeUsage> AppModelServices::statVolume(const std::string& path)
         return std::nullopt;
     }
     return VolumeUsage(static_cast<int64_t>(total), static_cast<int64_t>(std::min(available, total)));
+}
+
+std::optional<VolumeUsage> AppModelServices::statVolumeWithin(const std::string& path,
+                                                              std::chrono::milliseconds timeout) {
+    std::packaged_task<std::optional<VolumeUsage>()> read([path] { return statVolume(path); });
+    std::future<std::optional<VolumeUsage>> answer = read.get_future();
+    std::thread(std::move(read)).detach();
+    if (answer.wait_for(timeout) != std::future_status::ready) {
+        return std::nullopt;
+    }
+    return answer.get();
 }
 
 } // namespace dustmere::app

@@ -8,6 +8,7 @@
 #include "scan/ScanResult.h"
 #include "sys/MountTable.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <stop_token>
@@ -44,6 +45,12 @@ struct AppModelServices {
     // What a volume offers: its total and the bytes available to the user,
     // from statvfs; nothing when it cannot be read or its total is below 1.
     static std::optional<VolumeUsage> statVolume(const std::string& path);
+    // The same, given up after `timeout`: statvfs of a network file system
+    // whose server is gone can hang, so it runs on a thread of its own that
+    // is left behind when it takes too long.
+    static std::optional<VolumeUsage> statVolumeWithin(const std::string& path, std::chrono::milliseconds timeout);
+
+    static constexpr std::chrono::seconds volumeReadTimeout{5};
 };
 
 } // namespace dustmere::app

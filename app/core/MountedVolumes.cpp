@@ -114,7 +114,10 @@ std::optional<bool> systemRemovable(const std::string& device) {
 VolumeProbe VolumeProbe::system() {
     return VolumeProbe{
         .mounts = MountTable::read,
-        .usage = AppModelServices::statVolume,
+        .usage =
+            [](const std::string& mountPoint) {
+                return AppModelServices::statVolumeWithin(mountPoint, AppModelServices::volumeReadTimeout);
+            },
         .labels = systemLabels,
         .removable = systemRemovable,
         .device = systemDevice,
