@@ -1,13 +1,13 @@
 #include "core/AppModelServices.h"
 
+#include "core/BackgroundTask.h"
+
 #include "base/UserDirectories.h"
 #include "scan/DiskScanner.h"
 
 #include <sys/statvfs.h>
 
 #include <algorithm>
-#include <future>
-#include <thread>
 
 namespace dustmere::app {
 
@@ -41,13 +41,7 @@ std::optional<VolumeUsage> AppModelServices::statVolume(const std::string& path)
 
 std::optional<VolumeUsage> AppModelServices::statVolumeWithin(const std::string& path,
                                                               std::chrono::milliseconds timeout) {
-    std::packaged_task<std::optional<VolumeUsage>()> read([path] { return statVolume(path); });
-    std::future<std::optional<VolumeUsage>> answer = read.get_future();
-    std::thread(std::move(read)).detach();
-    if (answer.wait_for(timeout) != std::future_status::ready) {
-        return std::nullopt;
-    }
-    return answer.get();
+    return answerWithin([path] { return statVolume(path); }, timeout).value_or(std::nullopt);
 }
 
 } // namespace dustmere::app

@@ -8,7 +8,12 @@
 #include <QPromise>
 #include <QThreadPool>
 
+#include <chrono>
+#include <future>
 #include <memory>
+#include <optional>
+#include <thread>
+#include <type_traits>
 #include <utility>
 
 namespace dustmere::app {
@@ -40,6 +45,22 @@ void runInBackground(TaskPriority priority, QObject* receiver, Work work, Apply 
         promise->addResult(Result::capture(*job));
         promise->finish();
     });
+}
+
+// Runs a call that may hang (statvfs of a network file system whose server
+// is gone) on a thread of its own and waits at most `timeout` for its answer:
+// nothing when it takes longer. The thread is left behind to finish, or not.
+// Call it from a worker, never from the main thread.
+template <class Call>
+auto answerWithin(Call call, std::chrono::milliseconds timeout) -> std::optional<std::invoke_result_t<Call&>> {
+    using Answer = std::invoke_result_t<Call&>;
+    std::packaged_task<Answer()> task(std::move(call));
+    std::future<Answer> answer = task.get_future();
+    std::thread(std::move(task)).detach();
+    if (answer.wait_for(timeout) != std::future_status::ready) {
+        return std::nullopt;
+    }
+    return answer.get();
 }
 
 // Lets go of a value on a utility thread: a scan tree of millions of nodes

@@ -8,6 +8,7 @@
 #include "core/TaskSlot.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -132,6 +133,20 @@ private slots:
             done = result.hasValue();
         });
         QTRY_VERIFY(done);
+    }
+
+    void aCallThatHangsIsGivenUp() {
+        QElapsedTimer clock;
+        clock.start();
+        const std::optional<int> late = answerWithin(
+            [] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                return 1;
+            },
+            std::chrono::milliseconds(20));
+        QVERIFY(!late);
+        QVERIFY(clock.elapsed() < 300);
+        QCOMPARE(answerWithin([] { return 2; }, std::chrono::seconds(5)), std::optional<int>(2));
     }
 
     void settingsAreReadByTheirType() {
