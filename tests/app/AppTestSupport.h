@@ -47,6 +47,12 @@ public:
         std::lock_guard guard(state_->lock);
         state_->stubborn[root] = duration;
     }
+    // Scans of `root` fail with an error of their own once let through,
+    // whatever their stop says, as a scan that loses its disk does.
+    void failOnRelease(const std::string& root) {
+        std::lock_guard guard(state_->lock);
+        state_->failing.insert(root);
+    }
     // The options of every scan started, in order.
     std::vector<std::pair<std::string, ScanOptions>> started() const {
         std::lock_guard guard(state_->lock);
@@ -74,7 +80,7 @@ public:
             std::optional<std::chrono::steady_clock::time_point> stopAt;
             int64_t written = 0;
             while (state->held.contains(root)) {
-                if (stop.stop_requested()) {
+                if (stop.stop_requested() && !state->failing.contains(root)) {
                     if (!stopAt) {
                         stopAt = std::chrono::steady_clock::now();
                         ++state->stopsSeen;
@@ -91,6 +97,9 @@ public:
                 }
                 state->changed.wait_for(guard, std::chrono::milliseconds(5));
             }
+            if (state->failing.contains(root)) {
+                throw std::runtime_error("The disk was disconnected.");
+            }
             guard.unlock();
             throwIfCancelled(stop);
             return DiskScanner(options).scan(root, progress, stop);
@@ -102,6 +111,7 @@ private:
         mutable std::mutex lock;
         std::condition_variable changed;
         std::set<std::string> held;
+        std::set<std::string> failing;
         std::map<std::string, std::chrono::milliseconds> stubborn;
         std::vector<std::pair<std::string, ScanOptions>> started;
         int stopsSeen = 0;
@@ -144,6 +154,7 @@ private:
         std::mutex lock;
         std::condition_variable changed;
         std::set<std::string> held;
+        std::set<std::string> failing;
         std::map<std::string, std::optional<VolumeUsage>> answers;
     };
     std::shared_ptr<State> state_;

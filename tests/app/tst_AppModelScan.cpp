@@ -224,6 +224,25 @@ private slots:
         QCOMPARE(model.treeVersion(), 1);
     }
 
+    // A replaced scan that then fails with an error of its own must not end
+    // the scan that replaced it.
+    void aReplacedScanThatFailsLateChangesNothing() {
+        Fixture f;
+        AppModel& model = *f.model;
+        f.scans.hold(f.photos);
+        f.scans.failOnRelease(f.photos);
+        f.scans.hold(f.music);
+        model.startScan(f.photos, std::nullopt, true);
+        model.startScan(f.music, std::nullopt, true);
+        f.scans.release(f.photos);
+        QTest::qWait(100);
+        QCOMPARE(model.phase(), Phase::scanning);
+        QVERIFY(!model.hasAlertMessage());
+        f.scans.release(f.music);
+        QVERIFY(waitForPhase(model, Phase::results));
+        QVERIFY(!model.hasAlertMessage());
+    }
+
     // A cancelled scan's progress pump must stop with it: its counters and
     // partial tree never show under the next scan.
     void aCancelledScanWritesNothingMore() {
