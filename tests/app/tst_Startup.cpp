@@ -17,6 +17,8 @@
 #include "settings/FreeSpaceSettings.h"
 #include "settings/KorvelOnboardingPresenter.h"
 
+#include "KorvelUpdateFeed.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -294,6 +296,16 @@ private slots:
         QMetaObject::invokeMethod(dialog, "reject");
         QTRY_VERIFY(!FolderPanel::shared().active());
         QCOMPARE(launched->app->model().phase(), AppModel::Phase::results);
+    }
+
+    void theUpdateFeedIsMadeFromItsSlug() {
+        const std::optional<QUrl> base = QUrl(QStringLiteral("https://updates.example.com/feeds"));
+        QCOMPARE(korvel::KorvelUpdateFeed::feedURL(QStringLiteral("dustmere"), base),
+                 std::optional<QUrl>(QUrl(QStringLiteral("https://updates.example.com/feeds/dustmere/appcast.xml"))));
+        for (const char* slug : {"", "dustmere-", "Dustmere", "dust/mere", "..", "dust mere"}) {
+            QVERIFY2(!korvel::KorvelUpdateFeed::feedURL(QString::fromUtf8(slug), base), slug);
+        }
+        QVERIFY(!korvel::KorvelUpdateFeed::feedURL(QStringLiteral("dustmere"), std::nullopt));
     }
 
     void theArgumentsGiveTheirUrls() {
