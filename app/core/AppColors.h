@@ -91,6 +91,9 @@ public:
         return tagForeground(color, pageBackground);
     }
     Q_INVOKABLE QColor capacityTrackOf(const QColor& secondaryText) const { return capacityTrack(secondaryText); }
+    Q_INVOKABLE QColor legibleOnOf(const QColor& foreground, const QColor& background) const {
+        return legibleOn(foreground, background);
+    }
 };
 
 } // namespace dustmere::app

@@ -1,8 +1,10 @@
 // Renders the app's components, one scene per file in scenes/, to PNG files in
 // the light and the dark scheme so they can be looked at:
-//   dustmere-snapshots --out <folder> [Name …]
+//   dustmere-snapshots --out <folder> [--theme <id> …] [Name …]
 // A scene is a QML file named <Name>Scene.qml whose root item gives its size
 // as implicitWidth and implicitHeight.
+#include "MapFixture.h"
+
 #include "KorvelAppearance.h"
 #include "KorvelSnapshot.h"
 
@@ -14,6 +16,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -50,7 +53,11 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption outOption({QStringLiteral("o"), QStringLiteral("out")},
                                        QStringLiteral("Folder for the PNG files (else the KorvelSnapshots setting)."),
                                        QStringLiteral("folder"));
+    const QCommandLineOption themeOption(QStringLiteral("theme"),
+                                         QStringLiteral("Also render every scene in this theme, as <Name>-<theme>.png."),
+                                         QStringLiteral("id"));
     parser.addOption(outOption);
+    parser.addOption(themeOption);
     parser.addPositionalArgument(QStringLiteral("names"), QStringLiteral("Scenes to render (all when none)."),
                                  QStringLiteral("[Name …]"));
     parser.process(application);
@@ -65,6 +72,9 @@ int main(int argc, char* argv[]) {
     // Sizes read the same on every machine.
     dustmere::ByteSize::setLocale(dustmere::FormatLocale::named("en_US"));
     korvel::KorvelAppearance::shared().setSystemDarkOverride(false);
+
+    // Scenes of the map take their tree from a fixed fixture.
+    qmlRegisterType<MapFixture>("DustmereSnapshots", 1, 0, "MapFixture");
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -89,6 +99,10 @@ int main(int argc, char* argv[]) {
             continue;
         }
         korvel::KorvelSnapshot::renderLightAndDark(component, name, folder, name, size.width(), size.height());
+        for (const QString& theme : parser.values(themeOption)) {
+            korvel::KorvelSnapshot::renderThemed(component, name + QLatin1Char('-') + theme, theme, folder, name,
+                                                 size.width(), size.height());
+        }
     }
     for (const QString& file : QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
         std::printf("%s\n", qPrintable(QDir(folder).filePath(file)));

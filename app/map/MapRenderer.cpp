@@ -1,0 +1,712 @@
+#include "map/MapRenderer.h"
+
+#include "map/MapPainter.h"
+#include "map/MapTexts.h"
+
+#include "core/AppColors.h"
+#include "core/DisplayTexts.h"
+#include "core/ShapePaths.h"
+
+#include "map/MapMotion.h"
+#include "map/SunburstGeometry.h"
+
+#include "KorvelType.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace dustmere::app {
+namespace {
+
+using korvel::KorvelFontWeight;
+using korvel::KorvelType;
+
+constexpr double fullTurn = 2 * std::numbers::pi;
+constexpr double collectedOpacity = 0.28;
+constexpr double stripeSpacing = 6;
+constexpr double stripeArea = 500;        // square points a shape needs for stripes
+constexpr double tileLabelMinWidth = 46;  // exclusive
+constexpr double tileLabelMinHeight = 16; // exclusive
+constexpr double segmentLabelMinThickness = 18;
+constexpr double segmentLabelMinArc = 54;
+constexpr double smallestHub = 8;         // the drawn hub radius must exceed it
+
+QColor withOpacity(QColor color, double opacity) {
+    color.setAlphaF(static_cast<float>(std::clamp(color.alphaF() * opacity, 0.0, 1.0)));
+    return color;
+}
+
+QColor black(double opacity) { return QColor::fromRgbF(0, 0, 0, static_cast<float>(opacity)); }
+QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, static_cast<float>(opacity)); }
+
+QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+QPointF pointAt(QPointF center, double radius, double angle) {
+    return {center.x() + radius * std::sin(angle), center.y() - radius * std::cos(angle)};
+}
+
+// The band between two radii from angle a0 to a1: n + 1 points out along the
+// outer arc, then n + 1 back along the inner one.
+QPolygonF band(QPointF center, double a0, double a1, double inner, double outer, int steps) {
+    QPolygonF points;
+    points.reserve(2 * (steps + 1));
+    for (int i = 0; i <= steps; ++i) {
+        points.append(pointAt(center, outer, a0 + (a1 - a0) * i / steps));
+    }
+    for (int i = steps; i >= 0; --i) {
+        points.append(pointAt(center, inner, a0 + (a1 - a0) * i / steps));
+    }
+    return points;
+}
+
+int arcSteps(double radius, double sweep, double pointsPerStep, int most) {
+    const double steps = std::floor(radius * sweep / pointsPerStep);
+    return static_cast<int>(std::clamp(std::isfinite(steps) ? steps : 2.0, 2.0, static_cast<double>(most)));
+}
+
+// A ring segment's outline with an angular gap of `gapPoints` at its outer
+// radius on either side, inset radially by `inset`.
+QPolygonF segmentOutline(const SunburstSegment& segment, QPointF center, double outer, double gapPoints,
+                         double inset) {
+    const double span = segment.sweep();
+    const double gap = std::min(outer > 1 ? gapPoints / outer : gapPoints, span / 4);
+    const double a0 = segment.startAngle + gap;
+    const double a1 = segment.endAngle - gap;
+    const double outerRadius = outer - inset;
+    return band(center, a0, a1, std::max(segment.innerRadius + inset, 0.0), outerRadius,
+                arcSteps(outerRadius, a1 - a0, 5, 96));
+}
+
+QPolygonF arcPolyline(QPointF center, double radius, double a0, double a1) {
+    const int steps = arcSteps(radius, a1 - a0, 3, 240);
+    QPolygonF points;
+    points.reserve(steps + 1);
+    for (int i = 0; i <= steps; ++i) {
+        points.append(pointAt(center, radius, a0 + (a1 - a0) * i / steps));
+    }
+    return points;
+}
+
+QPainterPath roundedTile(const QRectF& rect) {
+    QPainterPath path;
+    const double radius = std::min({5.0, rect.width() / 4, rect.height() / 4});
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+// Dashes measured in points, as QPen measures them in line widths.
+QPen dashedPen(const QColor& color, double width, double on, double off, Qt::PenCapStyle cap = Qt::FlatCap) {
+    QPen pen(color, width, Qt::CustomDashLine, cap, Qt::MiterJoin);
+    pen.setDashPattern({on / width, off / width});
+    pen.setMiterLimit(10);
+    return pen;
+}
+
+QPen solidPen(const QColor& color, double width) {
+    QPen pen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    return pen;
+}
+
+// Stripes that cover `bounds` and lie on the same lines as the stripes of
+// `rect`: a shape clipped out of a large striped square is striped exactly as
+// the square is, without drawing the lines the shape never touches.
+QPainterPath stripesOver(const QRectF& rect, const QRectF& bounds) {
+    const QRectF inside = bounds.intersected(rect);
+    if (inside.isEmpty()) {
+        return {};
+    }
+    // The lines of a stripe pattern run along x + y = left + top + k · spacing.
+    const double offset = std::fmod((inside.left() + inside.top()) - (rect.left() + rect.top()), stripeSpacing);
+    const QRectF aligned = inside.adjusted(-offset, 0, 0, 0);
+    return diagonalStripesPath(aligned, stripeSpacing);
+}
+
+MapDeco decoAt(const std::vector<MapDeco>& decos, int id) {
+    return id >= 0 && static_cast<size_t>(id) < decos.size() ? decos[static_cast<size_t>(id)] : MapDeco{};
+}
+
+QFont font(KorvelType::Style style, std::optional<KorvelFontWeight> weight = std::nullopt) {
+    korvel::KorvelTypeSpec spec = KorvelType::spec(style);
+    if (weight) {
+        spec = spec.withWeight(*weight);
+    }
+    return spec.font(1);
+}
+
+// The colours and fonts of one frame.
+struct Look {
+    explicit Look(const MapRenderer& renderer)
+        : dark(renderer.dark),
+          emphasis(dark ? white(1) : black(0.75)),
+          hairlineBase(dark ? black(0.55) : white(0.85)),
+          hairline(withOpacity(hairlineBase, 0.35)),
+          neutralLabel(dark ? white(0.9) : black(0.7)),
+          hubFill(renderer.surface.isValid() ? renderer.surface : QColor::fromRgbF(dark ? 0.13f : 0.985f, dark ? 0.13f : 0.985f, dark ? 0.13f : 0.985f)),
+          secondary(renderer.secondary),
+          virtualStripe(dark ? white(0.22) : black(0.18)),
+          riskyStripe(dark ? white(0.16) : white(0.3)),
+          focusShadow(black(dark ? 0.7 : 0.45)),
+          neutralBase(withOpacity(AppColors::mapNeutralColor(), 0.45)),
+          name(font(KorvelType::Style::sectionLabel)),
+          innerName(font(KorvelType::Style::caption, KorvelFontWeight::semibold)),
+          headerSize(font(KorvelType::Style::footnote)),
+          largeSize(font(KorvelType::Style::title3)),
+          smallSize(font(KorvelType::Style::caption, KorvelFontWeight::semibold)) {}
+
+    bool dark;
+    QColor emphasis, hairlineBase, hairline, neutralLabel, hubFill, secondary, virtualStripe, riskyStripe,
+        focusShadow, neutralBase;
+    QFont name, innerName, headerSize, largeSize, smallSize;
+
+    QColor baseColor(const FileNode::Ptr& node, bool isVirtual, int depth, SpaceCategory category) const {
+        return !node || isVirtual ? neutralBase : categoryColor(depth, category);
+    }
+};
+
+// Which emphasis strokes a pass draws.
+enum class Emphasis { all, highlightedOnly, hoveredOnly };
+
+// One frame's drawing: the renderer's steps with the colours and fonts of
+// the frame at hand.
+class FrameDrawer {
+public:
+    FrameDrawer(const MapRenderer& renderer, MapPainter& painter, const MapFrame& frame)
+        : r_(renderer), scene_(*renderer.scene), painter_(painter), frame_(frame), look_(renderer),
+          center_(std::max(scene_.size.width, 0.0) / 2, std::max(scene_.size.height, 0.0) / 2) {}
+
+    void base(Emphasis emphasis) {
+        emphasis_ = emphasis;
+        if (frame_.mode == MapMode::treemap) {
+            drawTiles();
+        } else {
+            drawSegments();
+            drawHub();
+        }
+    }
+
+    void overlay() {
+        emphasis_ = Emphasis::hoveredOnly;
+        drawHoveredEmphasis();
+        drawFocusRing();
+        if (r_.live) {
+            drawLiveSweep(r_.now - frame_.liveStart);
+        }
+    }
+
+    void whole() {
+        base(Emphasis::all);
+        drawFocusRing();
+        if (r_.live) {
+            drawLiveSweep(r_.now - frame_.liveStart);
+        }
+    }
+
+    void morph(const MapAnimation& animation, double progress);
+
+private:
+    const MapRenderer& r_;
+    const MapScene& scene_;
+    MapPainter& painter_;
+    const MapFrame& frame_;
+    Look look_;
+    QPointF center_;
+    Emphasis emphasis_ = Emphasis::all;
+
+    bool isHovered(int id) const { return r_.hovered && *r_.hovered == id; }
+    bool isHighlighted(const FileNode::Ptr& node) const { return r_.highlighted && node && node == r_.highlighted; }
+
+    bool drawsEmphasis(int id, const FileNode::Ptr& node) const {
+        switch (emphasis_) {
+        case Emphasis::all: return isHovered(id) || isHighlighted(node);
+        case Emphasis::highlightedOnly: return isHighlighted(node);
+        case Emphasis::hoveredOnly: return isHovered(id) && !isHighlighted(node);
+        }
+        return false;
+    }
+
+    double dragOpacity(const MapDeco& deco, const FileNode::Ptr& node) const {
+        if (deco.collected) {
+            return collectedOpacity;
+        }
+        return r_.dragging && node && node == r_.dragging ? collectedOpacity : 1.0;
+    }
+
+    // A tile's drawn rectangle: inset, then grown in while it appears.
+    std::optional<QRectF> tileRect(const TreemapTile& tile) const {
+        QRectF rect(tile.rect.x + 0.75, tile.rect.y + 0.75, tile.rect.width - 1.5, tile.rect.height - 1.5);
+        if (rect.width() < 1 || rect.height() < 1) {
+            return std::nullopt;
+        }
+        const double grown = r_.appearScale(tile.node);
+        if (grown < 0.999) {
+            const QPointF middle = rect.center();
+            rect.setSize(rect.size() * grown);
+            rect.moveCenter(middle);
+        }
+        return rect;
+    }
+
+    double segmentOuter(const SunburstSegment& segment) const {
+        return segment.innerRadius + (segment.outerRadius - segment.innerRadius) * r_.appearScale(segment.node);
+    }
+
+    void drawTiles();
+    void drawTileLabel(const TreemapTile& tile, const QRectF& rect, bool isVirtual);
+    void drawSegments();
+    void drawSegmentLabels();
+    void drawMarks(const MapDeco& deco, const QPainterPath& path, const QRectF& stripesRect, bool stripes);
+    void drawHub();
+    void drawHoveredEmphasis();
+    void drawFocusRing();
+    void drawLiveSweep(double elapsed);
+};
+
+void FrameDrawer::drawTiles() {
+    for (const TreemapTile& tile : scene_.tiles) {
+        const auto rect = tileRect(tile);
+        if (!rect) {
+            continue;
+        }
+        const MapDeco deco = decoAt(scene_.tileDeco, tile.id);
+        const QPainterPath path = roundedTile(*rect);
+        const QColor base = look_.baseColor(tile.node, deco.isVirtual, tile.depth, tile.category);
+        const double opacity = dragOpacity(deco, tile.node);
+        if (tile.hasNestedChildren) {
+            painter_.fill(MapMark::tileFill, path, withOpacity(base, opacity * 0.42));
+        } else {
+            QLinearGradient gradient(rect->topLeft(), rect->bottomRight());
+            gradient.setColorAt(0, withOpacity(base, opacity));
+            gradient.setColorAt(1, withOpacity(base, opacity * 0.8));
+            painter_.fill(MapMark::tileFill, path, gradient);
+        }
+        if (deco.isVirtual) {
+            painter_.strokeClipped(MapMark::virtualStripes, stripesOver(*rect, *rect), QPen(look_.virtualStripe, 1),
+                                   path);
+            painter_.stroke(MapMark::virtualOutline, path,
+                            dashedPen(withOpacity(AppColors::mapNeutralColor(), 0.9), 1, 3, 3));
+        } else {
+            drawMarks(deco, path, *rect, rect->width() * rect->height() > stripeArea);
+        }
+        if (drawsEmphasis(tile.id, tile.node)) {
+            painter_.stroke(MapMark::emphasis, path, solidPen(look_.emphasis, 2));
+        }
+        drawTileLabel(tile, *rect, deco.isVirtual);
+    }
+}
+
+// Heat, rating and outline of a shape that is not virtual.
+void FrameDrawer::drawMarks(const MapDeco& deco, const QPainterPath& path, const QRectF& stripesRect, bool stripes) {
+    if (deco.heat > 0.04) {
+        painter_.fill(MapMark::heat, path, withOpacity(AppColors::mapHeatColor(), deco.heat * 0.6 + 0.18));
+    }
+    if (!deco.collected && deco.rating) {
+        switch (*deco.rating) {
+        case SafetyLevel::safe:
+            painter_.stroke(MapMark::ratingSafe, path, solidPen(withOpacity(AppColors::mapSafeColor(), 0.95), 2));
+            break;
+        case SafetyLevel::regenerates:
+            painter_.stroke(MapMark::ratingRegenerates, path,
+                            solidPen(withOpacity(AppColors::mapSafeColor(), 0.7), 2));
+            break;
+        case SafetyLevel::review: break;
+        case SafetyLevel::risky:
+            if (stripes) {
+                painter_.strokeClipped(MapMark::riskyStripes, stripesOver(stripesRect, path.boundingRect()),
+                                       QPen(look_.riskyStripe, 1), path);
+            }
+            break;
+        }
+    }
+    if (deco.collected) {
+        painter_.stroke(MapMark::collectedOutline, path, dashedPen(AppColors::mapSafeColor(), 1.2, 4, 3));
+    } else {
+        painter_.stroke(MapMark::hairline, path, solidPen(look_.hairline, 0.5));
+    }
+}
+
+void FrameDrawer::drawTileLabel(const TreemapTile& tile, const QRectF& rect, bool isVirtual) {
+    if (!(rect.width() > tileLabelMinWidth && rect.height() > tileLabelMinHeight)) {
+        return;
+    }
+    const QString name = mapSegmentLabel(tile);
+    if (tile.hasNestedChildren) {
+        const QRectF label(rect.left() + 5, rect.top() + 1, rect.width() - 10, 14);
+        const QRectF box(label.topLeft(), QSizeF(std::max(2000.0, label.width()), 14));
+        painter_.text(MapMark::label, {name, box, label, look_.name, look_.neutralLabel});
+        if (rect.width() > 120) {
+            const double nameWidth = QFontMetricsF(look_.name).horizontalAdvance(name + QStringLiteral("  "));
+            const QRectF sizeBox(label.left() + nameWidth, label.top(), box.width(), 14);
+            painter_.text(MapMark::sizeLabel, {MapTexts::size(tile.size), sizeBox, label, look_.headerSize, look_.neutralLabel});
+        }
+        return;
+    }
+    const QRectF label = rect.adjusted(5, 4, -5, -4);
+    const QColor color = tile.node && !isVirtual ? contrastingTextColor(categoryColor(tile.depth, tile.category))
+                                                 : look_.neutralLabel;
+    const double wide = std::max(2000.0, label.width());
+    painter_.text(MapMark::label, {name, QRectF(label.topLeft(), QSizeF(wide, 14)), label, look_.name, color});
+    if (rect.height() > 34) {
+        const bool large = rect.height() > 70 && rect.width() > 110;
+        painter_.text(MapMark::sizeLabel, {MapTexts::size(tile.size), QRectF(label.left(), label.top() + 15, wide, 20), label,
+                                           large ? look_.largeSize : look_.smallSize, withOpacity(color, 0.9)});
+    }
+}
+
+void FrameDrawer::drawSegments() {
+    for (const SunburstSegment& segment : scene_.segments) {
+        const double outer = segmentOuter(segment);
+        const QPolygonF outline = segmentOutline(segment, center_, outer, 0.6, 0.3);
+        const MapDeco deco = decoAt(scene_.segDeco, segment.id);
+        const QColor base = look_.baseColor(segment.node, deco.isVirtual, segment.depth, segment.category);
+        painter_.fill(MapMark::segmentFill, outline, withOpacity(base, dragOpacity(deco, segment.node)));
+        const QRectF around(center_.x() - outer, center_.y() - outer, 2 * outer, 2 * outer);
+        const bool needsPath = deco.isVirtual || deco.heat > 0.04 || deco.rating || deco.collected ||
+                               drawsEmphasis(segment.id, segment.node);
+        if (!needsPath) {
+            painter_.stroke(MapMark::hairline, outline, true, solidPen(look_.hairline, 0.5));
+            continue;
+        }
+        const QPainterPath path = polygonPath(outline);
+        if (deco.isVirtual) {
+            painter_.strokeClipped(MapMark::virtualStripes, stripesOver(around, path.boundingRect()),
+                                   QPen(look_.virtualStripe, 1), path);
+            painter_.stroke(MapMark::virtualOutline, path,
+                            dashedPen(withOpacity(AppColors::mapNeutralColor(), 0.9), 1, 3, 3));
+        } else {
+            const double area = (outer - segment.innerRadius) * segment.sweep() * (segment.innerRadius + outer) / 2;
+            drawMarks(deco, path, around, area > stripeArea);
+        }
+        if (drawsEmphasis(segment.id, segment.node)) {
+            painter_.stroke(MapMark::emphasis, path, solidPen(look_.emphasis, 2));
+        }
+    }
+    drawSegmentLabels();
+}
+
+void FrameDrawer::drawSegmentLabels() {
+    for (const SunburstSegment& segment : scene_.segments) {
+        if (segment.depth > 1 || !segment.node) {
+            continue;
+        }
+        const double thickness = segment.outerRadius - segment.innerRadius;
+        const double middle = (segment.innerRadius + segment.outerRadius) / 2;
+        const double arc = middle * segment.sweep();
+        if (!(thickness > segmentLabelMinThickness && arc > segmentLabelMinArc)) {
+            continue;
+        }
+        const bool isVirtual = decoAt(scene_.segDeco, segment.id).isVirtual;
+        const QColor color = isVirtual ? look_.neutralLabel
+                                       : contrastingTextColor(categoryColor(segment.depth, segment.category));
+        const QPointF at = pointAt(center_, middle, segment.midAngle());
+        const double width = std::min(120.0, 0.8 * arc);
+        const QRectF box(at.x() - width / 2, at.y() - 7, width, 14);
+        MapText text{fromUtf8(segment.node->name()), box, box, segment.depth == 0 ? look_.name : look_.innerName, color};
+        text.centred = true;
+        painter_.text(MapMark::label, text);
+    }
+}
+
+void FrameDrawer::drawHub() {
+    const double r0 = scene_.hubRadius - 3;
+    if (!(r0 > smallestHub)) {
+        return;
+    }
+    QPainterPath disc;
+    disc.addEllipse(center_, r0, r0);
+    painter_.fill(MapMark::hubDisc, disc, look_.hubFill);
+    painter_.stroke(MapMark::hubEdge, disc, solidPen(withOpacity(look_.secondary, 0.25), 0.5));
+
+    if (!frame_.volume || frame_.volume->total < 1) {
+        return;
+    }
+    const double ring = r0 - 7;
+    QPen arcPen(Qt::black, 5, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+    arcPen.setMiterLimit(10);
+    auto arc = [&](MapMark mark, double from, double to, QPen pen) {
+        painter_.stroke(mark, arcPolyline(center_, ring, from, to), false, pen);
+    };
+    QPen track = arcPen;
+    track.setColor(withOpacity(look_.secondary, 0.16));
+    arc(MapMark::volumeTrack, 0, fullTurn, track);
+
+    const double total = static_cast<double>(frame_.volume->total);
+    const double free = static_cast<double>(frame_.volume->available) / total;
+    if (free > 0.002) {
+        QPen pen = arcPen;
+        pen.setColor(AppColors::mapSafeColor());
+        arc(MapMark::volumeFree, 0, fullTurn * free, pen);
+    }
+    if (frame_.collectorTotal >= 1) {
+        const double collected = std::min(static_cast<double>(frame_.collectorTotal) / total, 1 - free);
+        if (collected > 0.002) {
+            arc(MapMark::volumeCollected, fullTurn * free, fullTurn * (free + collected),
+                dashedPen(withOpacity(AppColors::mapSafeColor(), 0.4), 5, 3, 3, Qt::RoundCap));
+        }
+    }
+}
+
+void FrameDrawer::drawHoveredEmphasis() {
+    if (!r_.hovered || *r_.hovered < 0) {
+        return;
+    }
+    const auto index = static_cast<size_t>(*r_.hovered);
+    if (frame_.mode == MapMode::treemap) {
+        if (index >= scene_.tiles.size()) {
+            return;
+        }
+        const TreemapTile& tile = scene_.tiles[index];
+        const auto rect = tileRect(tile);
+        if (rect && drawsEmphasis(tile.id, tile.node)) {
+            painter_.stroke(MapMark::emphasis, roundedTile(*rect), solidPen(look_.emphasis, 2));
+        }
+        return;
+    }
+    if (index >= scene_.segments.size()) {
+        return;
+    }
+    const SunburstSegment& segment = scene_.segments[index];
+    if (drawsEmphasis(segment.id, segment.node)) {
+        painter_.stroke(MapMark::emphasis, segmentOutline(segment, center_, segmentOuter(segment), 0.6, 0.3), true,
+                        solidPen(look_.emphasis, 2));
+    }
+}
+
+void FrameDrawer::drawFocusRing() {
+    if (!r_.focused || *r_.focused < 0) {
+        return;
+    }
+    const auto index = static_cast<size_t>(*r_.focused);
+    QPainterPath ring;
+    if (frame_.mode == MapMode::treemap) {
+        if (index >= scene_.tiles.size()) {
+            return;
+        }
+        const TreemapRect& laid = scene_.tiles[index].rect;
+        const QRectF rect(laid.x + 1.5, laid.y + 1.5, laid.width - 3, laid.height - 3);
+        if (rect.width() < 2 || rect.height() < 2) {
+            return;
+        }
+        ring = roundedTile(rect);
+    } else {
+        if (index >= scene_.segments.size()) {
+            return;
+        }
+        const SunburstSegment& segment = scene_.segments[index];
+        ring = polygonPath(segmentOutline(segment, center_, segment.outerRadius, 1.5, 0.75));
+    }
+    painter_.stroke(MapMark::focusShadow, ring, solidPen(look_.focusShadow, 5));
+    painter_.stroke(MapMark::focusRing, ring, solidPen(white(1), 3));
+}
+
+void FrameDrawer::drawLiveSweep(double elapsed) {
+    const QColor safe = AppColors::mapSafeColor();
+    auto fraction = [](double x) { return x - std::floor(x); };
+    const double width = std::max(scene_.size.width, 0.0);
+    const double height = std::max(scene_.size.height, 0.0);
+    if (frame_.mode == MapMode::treemap) {
+        const double x = (width + 120) * fraction(elapsed / 2.2) - 60;
+        const QRectF trail(x - 60, 0, 60, height);
+        QLinearGradient gradient(trail.topLeft(), trail.topRight());
+        gradient.setColorAt(0, withOpacity(safe, 0));
+        gradient.setColorAt(1, withOpacity(safe, 0.22));
+        QPainterPath trailPath;
+        trailPath.addRect(trail);
+        painter_.fill(MapMark::sweepTrail, trailPath, gradient);
+        QPainterPath line;
+        line.addRect(QRectF(x, 0, 2, height));
+        painter_.fill(MapMark::sweepLine, line, withOpacity(safe, 0.9));
+        return;
+    }
+    const double theta = fraction(elapsed / 2.4) * fullTurn;
+    const double inner = std::max(scene_.hubRadius, 0.0);
+    const double outer = scene_.radius;
+    for (int i = 0; i < 10; ++i) {
+        const double a0 = theta - 0.05 * (i + 1);
+        const double a1 = theta - 0.05 * i;
+        painter_.fill(MapMark::sweepTrail, band(center_, a0, a1, inner, outer, arcSteps(outer, a1 - a0, 5, 96)),
+                      withOpacity(safe, (1 - i / 10.0) * 0.16));
+    }
+    QPolygonF line{pointAt(center_, inner, theta), pointAt(center_, outer, theta)};
+    painter_.stroke(MapMark::sweepLine, line, false, solidPen(withOpacity(safe, 0.9), 2));
+}
+
+void FrameDrawer::morph(const MapAnimation& animation, double p) {
+    const double treemapWeight = std::min(animation.from == MapMode::treemap ? 1 - p : p, 1.0);
+    const double sunburstWeight = std::min(1 - treemapWeight, 1.0);
+    const MapPoint center{center_.x(), center_.y()};
+    const QPen edge = solidPen(withOpacity(look_.hairlineBase, 0.4), 0.5);
+    auto polygon = [](const std::vector<MapPoint>& points) {
+        QPolygonF result;
+        result.reserve(qsizetype(points.size()));
+        for (const MapPoint& point : points) {
+            result.append({point.x, point.y});
+        }
+        return result;
+    };
+    auto color = [&](const FileNode::Ptr& node, int depth, SpaceCategory category) {
+        return look_.baseColor(node, node && node->isVirtual(), depth, category);
+    };
+    auto valid = [](std::optional<int> index, size_t count) {
+        return !index || (*index >= 0 && static_cast<size_t>(*index) < count);
+    };
+    for (const MapMorph::Pair& pair : animation.pairs) {
+        if ((!pair.treemapIndex && !pair.sunburstIndex) || !valid(pair.treemapIndex, scene_.tiles.size()) ||
+            !valid(pair.sunburstIndex, scene_.segments.size())) {
+            continue;
+        }
+        if (pair.treemapIndex && pair.sunburstIndex) {
+            const TreemapTile& tile = scene_.tiles[static_cast<size_t>(*pair.treemapIndex)];
+            const SunburstSegment& segment = scene_.segments[static_cast<size_t>(*pair.sunburstIndex)];
+            const auto rect = MapMorph::rectOutline(6, tile.rect);
+            const auto ring = MapMorph::segmentOutline(segment, 6, center);
+            const bool fromTreemap = animation.from == MapMode::treemap;
+            const QPolygonF shape = polygon(MapMorph::blend(fromTreemap ? rect : ring, fromTreemap ? ring : rect, p));
+            painter_.fill(MapMark::morphShape, shape, color(tile.node, tile.depth, tile.category));
+            painter_.stroke(MapMark::morphEdge, shape, true, edge);
+        } else if (pair.treemapIndex) {
+            if (treemapWeight > 0.01) {
+                const TreemapTile& tile = scene_.tiles[static_cast<size_t>(*pair.treemapIndex)];
+                painter_.fill(MapMark::morphShape, polygon(MapMorph::rectOutline(6, tile.rect)),
+                              withOpacity(color(tile.node, tile.depth, tile.category), treemapWeight));
+            }
+        } else if (sunburstWeight > 0.01) {
+            const SunburstSegment& segment = scene_.segments[static_cast<size_t>(*pair.sunburstIndex)];
+            painter_.fill(MapMark::morphShape, polygon(MapMorph::segmentOutline(segment, 6, center)),
+                          withOpacity(color(segment.node, segment.depth, segment.category), sunburstWeight));
+        }
+    }
+}
+
+} // namespace
+
+double MapRenderer::appearScale(const FileNode::Ptr& node) const {
+    if (!appeared || !node) {
+        return 1;
+    }
+    const FileNode::Ptr parent = node->parent();
+    std::string key(parent ? parent->name() : std::string_view());
+    key += '/';
+    key += node->name();
+    const auto found = appeared->find(key);
+    if (found == appeared->end()) {
+        return 1;
+    }
+    return std::max(0.01, MapMotion::spring((now - found->second) / 0.45, 0.18));
+}
+
+bool MapRenderer::isAppearing() const {
+    if (!appeared) {
+        return false;
+    }
+    return std::any_of(appeared->begin(), appeared->end(),
+                       [this](const auto& entry) { return now - entry.second < 0.45; });
+}
+
+MapFrameEffect MapRenderer::effect(const MapFrame& frame) const {
+    MapFrameEffect result;
+    const MapAnimation* animation = frame.animation;
+    if (!animation) {
+        return result;
+    }
+    const double t = animation->progress(now);
+    const double width = std::max(scene->size.width, 0.0);
+    const double height = std::max(scene->size.height, 0.0);
+    switch (animation->kind) {
+    case MapAnimation::Kind::morph:
+        result.morphProgress = MapMotion::spring(t, 0.08);
+        result.morph = animation;
+        break;
+    case MapAnimation::Kind::zoomIn: {
+        const double s = MapMotion::spring(t, 0.06);
+        if (width > 0 && height > 0) {
+            const auto zoom = MapMotion::zoomTransform(TreemapRect(0, 0, width, height), animation->zoomFrom, 1 - s);
+            result.transform = QTransform(zoom.scaleX, 0, 0, zoom.scaleY, zoom.translateX, zoom.translateY);
+        }
+        result.opacity = 0.25 + 0.75 * s;
+        break;
+    }
+    case MapAnimation::Kind::zoomOut: {
+        const double s = MapMotion::spring(t, 0.04);
+        const double k = 1.18 - 0.18 * s;
+        result.transform.translate(width / 2, height / 2);
+        result.transform.scale(k, k);
+        result.transform.translate(-width / 2, -height / 2);
+        result.opacity = 0.3 + 0.7 * s;
+        break;
+    }
+    }
+    return result;
+}
+
+void MapRenderer::draw(MapPainter& painter, const MapFrame& frame) const {
+    const MapFrameEffect frameEffect = effect(frame);
+    FrameDrawer drawer(*this, painter, frame);
+    if (frameEffect.morphProgress) {
+        drawer.morph(*frameEffect.morph, *frameEffect.morphProgress);
+        return;
+    }
+    if (frame.animation) {
+        painter.setFrame(frameEffect.transform, frameEffect.opacity);
+    }
+    drawer.whole();
+}
+
+void MapRenderer::drawLayer(MapPainter& painter, const MapFrame& frame, Layer layer) const {
+    const MapFrameEffect frameEffect = effect(frame);
+    FrameDrawer drawer(*this, painter, frame);
+    if (frameEffect.morphProgress) {
+        if (layer == Layer::base) {
+            drawer.morph(*frameEffect.morph, *frameEffect.morphProgress);
+        }
+        return;
+    }
+    if (layer == Layer::base) {
+        drawer.base(Emphasis::highlightedOnly);
+    } else {
+        drawer.overlay();
+    }
+}
+
+QRectF MapRenderer::overlayBounds(const MapFrame& frame) const {
+    if (frame.animation && frame.animation->kind == MapAnimation::Kind::morph) {
+        return {};
+    }
+    const QRectF whole(0, 0, std::max(scene->size.width, 0.0), std::max(scene->size.height, 0.0));
+    if (live) {
+        return whole;
+    }
+    QRectF bounds;
+    const MapPoint center{whole.width() / 2, whole.height() / 2};
+    auto shapeBounds = [&](int index) -> QRectF {
+        if (index < 0) {
+            return {};
+        }
+        const auto i = static_cast<size_t>(index);
+        if (frame.mode == MapMode::treemap) {
+            if (i >= scene->tiles.size()) return {};
+            const TreemapRect& rect = scene->tiles[i].rect;
+            return QRectF(rect.x, rect.y, rect.width, rect.height);
+        }
+        if (i >= scene->segments.size()) return {};
+        const SunburstSegment& segment = scene->segments[i];
+        return segmentOutline(segment, QPointF(center.x, center.y), segment.outerRadius, 0, 0).boundingRect();
+    };
+    if (hovered) {
+        bounds |= shapeBounds(*hovered);
+    }
+    if (focused) {
+        bounds |= shapeBounds(*focused);
+    }
+    if (bounds.isEmpty()) {
+        return {};
+    }
+    // Strokes reach a few points beyond the shape.
+    return bounds.adjusted(-4, -4, 4, 4).intersected(whole);
+}
+
+} // namespace dustmere::app

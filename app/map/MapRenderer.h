@@ -1,0 +1,83 @@
+#pragma once
+
+#include "map/MapAnimation.h"
+#include "map/MapMode.h"
+
+#include "base/VolumeUsage.h"
+#include "map/MapScene.h"
+
+#include <QColor>
+#include <QRectF>
+#include <QTransform>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace dustmere::app {
+
+class MapPainter;
+
+// When each shape first appeared during a live scan, on the map clock, by
+// "<parent's name>/<name>".
+using MapAppearTimes = std::unordered_map<std::string, double>;
+
+// What one frame is drawn with besides the renderer's own fields.
+struct MapFrame {
+    MapMode mode = MapMode::sunburst;
+    const MapAnimation* animation = nullptr;
+    std::optional<VolumeUsage> volume;
+    int64_t collectorTotal = 0;
+    double liveStart = 0;
+};
+
+// What a running animation does to the frame as a whole.
+struct MapFrameEffect {
+    QTransform transform; // the zoom
+    double opacity = 1;
+    // Set while a morph between the modes replaces the whole frame.
+    std::optional<double> morphProgress;
+    const MapAnimation* morph = nullptr;
+};
+
+// Turns one laid-out scene into a frame. It owns nothing and keeps nothing:
+// everything that changes from frame to frame comes in through its fields,
+// so the scene is laid out once and drawn again on every frame. It draws, in
+// order: the tiles or the segments, the hub with its volume ring, the focus
+// ring and, while a scan runs, the live sweep; a morph replaces all of them.
+//
+// The map item caches what changes rarely: it draws the base layer (shapes,
+// labels, marks, hub, and the emphasis of the highlighted item) once, and the
+// overlay (the hovered shape's emphasis, the focus ring, the live sweep) on
+// every frame, and applies the frame effect to both.
+struct MapRenderer {
+    const MapScene* scene = nullptr;
+    std::optional<int> hovered;     // index into the shown list
+    FileNode::Ptr highlighted;      // emphasised from outside the map
+    bool dark = false;
+    const MapAppearTimes* appeared = nullptr; // only while live
+    double now = 0;                 // the frame time, on the map clock
+    bool live = false;
+    std::optional<int> focused;     // index into the shown list
+    FileNode::Ptr dragging;         // the node dragged towards the Collector
+    QColor surface;                 // the hub's fill; not valid: the fallback grey
+    QColor secondary = QColor::fromRgbF(0.24f, 0.24f, 0.26f, 0.6f);
+
+    // The whole frame, in the order above, through the frame effect.
+    void draw(MapPainter& painter, const MapFrame& frame) const;
+
+    enum class Layer { base, overlay };
+    // One layer without the frame effect; a morph is drawn as the base layer.
+    void drawLayer(MapPainter& painter, const MapFrame& frame, Layer layer) const;
+    MapFrameEffect effect(const MapFrame& frame) const;
+    // Where the overlay draws (empty when it draws nothing).
+    QRectF overlayBounds(const MapFrame& frame) const;
+    // Some shape is still growing in: the base layer changes from frame to frame.
+    bool isAppearing() const;
+
+    // The growth of a shape that appeared at `since`: 1 when it has fully grown.
+    double appearScale(const FileNode::Ptr& node) const;
+};
+
+} // namespace dustmere::app

@@ -1,0 +1,308 @@
+#include "map/MapView.h"
+
+#include "map/MapPainter.h"
+#include "map/MapShapeQueries.h"
+
+#include "core/TextTables.h"
+
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGOpacityNode>
+#include <QSGTransformNode>
+
+#include <cmath>
+
+namespace dustmere::app {
+namespace {
+
+// Layers are painted at 96 dots an inch, as Qt Quick lays text out.
+constexpr int dotsPerMeter = 3780;
+
+// The scene graph side of the item: both layers under one zoom and opacity.
+class MapNodes final : public QSGTransformNode {
+public:
+    explicit MapNodes(QQuickWindow& window)
+        : opacity(new QSGOpacityNode), base(window.createImageNode()), overlay(window.createImageNode()) {
+        appendChildNode(opacity);
+        for (QSGImageNode* layer : {base, overlay}) {
+            layer->setOwnsTexture(true);
+            layer->setFiltering(QSGTexture::Linear);
+            opacity->appendChildNode(layer);
+        }
+    }
+
+    QSGOpacityNode* opacity;
+    QSGImageNode* base;
+    QSGImageNode* overlay;
+};
+
+void showImage(QQuickWindow& window, QSGImageNode& node, const QImage& image, const QRectF& rect) {
+    static const QImage nothing = [] {
+        QImage transparent(1, 1, QImage::Format_ARGB32_Premultiplied);
+        transparent.fill(Qt::transparent);
+        return transparent;
+    }();
+    const bool empty = image.isNull() || rect.isEmpty();
+    node.setTexture(window.createTextureFromImage(empty ? nothing : image));
+    node.setRect(empty ? QRectF() : rect);
+}
+
+const FileNode* identity(const FileNode::Ptr& node) { return node.get(); }
+
+} // namespace
+
+MapView::MapView(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents);
+    connect(this, &MapView::inputsChanged, this, &MapView::refresh);
+    connect(this, &MapView::sceneChanged, this, &MapView::refresh);
+}
+
+MapView::~MapView() = default;
+
+void MapView::setScene(std::shared_ptr<const MapScene> scene) {
+    scene_ = std::move(scene);
+    emit sceneChanged();
+}
+
+void MapView::setMode(MapMode mode) {
+    const Mode next = mode == MapMode::treemap ? Mode::Treemap : Mode::Sunburst;
+    if (next != mode_) {
+        mode_ = next;
+        emit inputsChanged();
+    }
+}
+
+void MapView::setHighlighted(const FileNode::Ptr& node) {
+    highlighted_ = node;
+    refresh();
+}
+
+void MapView::setDragging(const FileNode::Ptr& node) {
+    dragging_ = node;
+    refresh();
+}
+
+void MapView::setDragRefusal(std::optional<MapRefusal> refusal) {
+    dragRefusal_ = refusal;
+    refresh();
+}
+
+void MapView::setAnimation(std::optional<MapAnimation> animation) {
+    animation_ = std::move(animation);
+    refresh();
+}
+
+void MapView::setAppeared(std::shared_ptr<const MapAppearTimes> appeared) {
+    appeared_ = std::move(appeared);
+    refresh();
+}
+
+void MapView::setTextSources(MapTextSources sources) {
+    sources_ = std::move(sources);
+    refresh();
+}
+
+QString MapView::smallerTitle() const {
+    if (!scene_ || !scene_->smaller) {
+        return {};
+    }
+    return localizedText("%lld smaller items", {static_cast<int64_t>(*scene_->smaller)});
+}
+
+MapTooltipContent MapView::tooltipAt(int index, const QString& note) const {
+    if (!scene_) {
+        return {};
+    }
+    const MapShapeQueries shapes{*scene_, mapMode(), scene_->node};
+    const auto info = shapes.shapeInfo(index);
+    if (!info) {
+        return {};
+    }
+    const int64_t total = scene_->total >= 1 ? scene_->total : (scene_->node ? scene_->node->size() : 0);
+    return MapTooltip{*info, total, note.isEmpty() ? std::nullopt : std::optional<QString>(note), &sources_}.content();
+}
+
+MapRenderer MapView::renderer(double now) const {
+    MapRenderer result;
+    result.scene = scene_.get();
+    result.hovered = hovered_ >= 0 ? std::optional<int>(hovered_) : std::nullopt;
+    result.highlighted = highlighted_.lock();
+    result.dark = dark_;
+    result.appeared = live_ ? appeared_.get() : nullptr;
+    result.now = now;
+    result.live = live_;
+    result.focused = focused_ >= 0 ? std::optional<int>(focused_) : std::nullopt;
+    result.dragging = dragging_.lock();
+    result.surface = surfaceColor_;
+    result.secondary = secondaryColor_;
+    return result;
+}
+
+MapFrame MapView::frame() const {
+    MapFrame result;
+    result.mode = mapMode();
+    result.animation = animation_ ? &*animation_ : nullptr;
+    if (volumeKnown_) {
+        result.volume = VolumeUsage(static_cast<int64_t>(volumeTotal_), static_cast<int64_t>(volumeAvailable_));
+    }
+    result.collectorTotal = static_cast<int64_t>(collectorTotal_);
+    result.liveStart = liveStart_;
+    return result;
+}
+
+void MapView::refresh() {
+    refreshReadouts();
+    redraw();
+}
+
+void MapView::redraw() {
+    polish();
+    update();
+}
+
+void MapView::refreshReadouts() {
+    HubReadoutContent hub;
+    TreemapReadoutContent treemap;
+    MapTooltipContent tooltip;
+    MapDragPreviewContent drag;
+    if (scene_) {
+        const MapShapeQueries shapes{*scene_, mapMode(), scene_->node};
+        const FileNode::Ptr hoveredNode = shapes.nodeAt(hovered_);
+        // The item under the pointer; with nothing hovered, the keyboard's.
+        const FileNode::Ptr pointed = hovered_ >= 0 ? hoveredNode : shapes.nodeAt(focused_);
+        const std::optional<QString> title = scene_->smaller ? std::optional<QString>(smallerTitle()) : std::nullopt;
+        const int64_t total = scene_->total >= 1 ? scene_->total : (scene_->node ? scene_->node->size() : 0);
+
+        HubReadout readout;
+        readout.scene = scene_.get();
+        readout.node = scene_->node;
+        readout.hoveredNode = pointed;
+        readout.live = live_;
+        readout.smallerTitle = title;
+        readout.volume = frame().volume;
+        readout.collectorTotal = static_cast<int64_t>(collectorTotal_);
+        readout.bytesScanned = static_cast<int64_t>(liveBytes_);
+        readout.filesScanned = static_cast<int64_t>(liveFiles_);
+        readout.sources = &sources_;
+        hub = readout.content();
+
+        const FileNode::Ptr readoutNode = pointed ? pointed : (live_ ? nullptr : scene_->node);
+        treemap = TreemapReadout{readoutNode, total, pointed ? std::nullopt : title}.content();
+        tooltip = tooltipAt(hovered_, tooltipNote_);
+        const auto info = shapes.shapeInfo(hovered_);
+        drag = MapDragPreview{info, info ? dragRefusal_ : std::nullopt}.content();
+    }
+    if (hub != hubReadout_ || treemap != treemapReadout_ || tooltip != hoverTooltip_ || drag != dragPreview_) {
+        hubReadout_ = std::move(hub);
+        treemapReadout_ = std::move(treemap);
+        hoverTooltip_ = std::move(tooltip);
+        dragPreview_ = std::move(drag);
+        emit readoutsChanged();
+    }
+}
+
+MapView::BaseKey MapView::baseKey(double pixelRatio) const {
+    const MapFrame current = frame();
+    return {scene_.get(),
+            current.mode,
+            dark_,
+            surfaceColor_.isValid() ? surfaceColor_.rgba() : 0,
+            secondaryColor_.rgba(),
+            identity(highlighted_.lock()),
+            identity(dragging_.lock()),
+            current.volume,
+            current.collectorTotal,
+            (size() * pixelRatio).toSize()};
+}
+
+QImage MapView::paintLayer(const MapRenderer& renderer, const MapFrame& frame, MapRenderer::Layer layer,
+                           const QRectF& area, double pixelRatio) const {
+    const QSize pixels(static_cast<int>(std::ceil(area.width() * pixelRatio)),
+                       static_cast<int>(std::ceil(area.height() * pixelRatio)));
+    if (pixels.isEmpty()) {
+        return {};
+    }
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(-area.topLeft());
+    QPainterMapPainter target(painter);
+    renderer.drawLayer(target, frame, layer);
+    return image;
+}
+
+void MapView::updatePolish() {
+    const double pixelRatio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const double now = frameTime_ > 0 ? frameTime_ : mapClockNow();
+    if (!scene_ || size().isEmpty()) {
+        baseChanged_ = overlayChanged_ = !base_.isNull() || !overlay_.isNull();
+        base_ = overlay_ = QImage();
+        baseKey_.reset();
+        overlayKey_.reset();
+        effect_ = {};
+        return;
+    }
+    const MapRenderer current = renderer(now);
+    const MapFrame currentFrame = frame();
+    effect_ = current.effect(currentFrame);
+
+    // A morph or shapes growing in change the base layer on every frame.
+    const bool baseMoves = effect_.morphProgress.has_value() || current.isAppearing();
+    const BaseKey key = baseKey(pixelRatio);
+    if (baseMoves || key != baseKey_) {
+        base_ = paintLayer(current, currentFrame, MapRenderer::Layer::base, QRectF(QPointF(), size()), pixelRatio);
+        baseKey_ = baseMoves ? std::nullopt : std::optional<BaseKey>(key);
+        baseChanged_ = true;
+        ++basePaints_;
+    }
+
+    const QRectF area = current.overlayBounds(currentFrame);
+    const OverlayKey overlayKey{key, hovered_, focused_, live_ || baseMoves ? now : 0};
+    if (overlayKey != overlayKey_ || area != overlayRect_) {
+        overlay_ = area.isEmpty() ? QImage()
+                                  : paintLayer(current, currentFrame, MapRenderer::Layer::overlay, area, pixelRatio);
+        overlayRect_ = area;
+        overlayKey_ = overlayKey;
+        overlayChanged_ = true;
+        ++overlayPaints_;
+    }
+}
+
+QSGNode* MapView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* nodes = static_cast<MapNodes*>(old);
+    if (!nodes) {
+        nodes = new MapNodes(*window());
+        baseChanged_ = overlayChanged_ = true;
+    }
+    if (baseChanged_) {
+        showImage(*window(), *nodes->base, base_, QRectF(QPointF(), base_.deviceIndependentSize()));
+        baseChanged_ = false;
+    }
+    if (overlayChanged_) {
+        showImage(*window(), *nodes->overlay, overlay_, overlayRect_);
+        overlayChanged_ = false;
+    }
+    nodes->setMatrix(QMatrix4x4(effect_.transform));
+    nodes->opacity->setOpacity(effect_.opacity);
+    return nodes;
+}
+
+void MapView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        redraw();
+    }
+}
+
+void MapView::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickItem::itemChange(change, value);
+    if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange) {
+        redraw();
+    }
+}
+
+} // namespace dustmere::app

@@ -1,0 +1,183 @@
+#pragma once
+
+#include "map/HubReadout.h"
+#include "map/MapAnimation.h"
+#include "map/MapDragPreview.h"
+#include "map/MapRenderer.h"
+#include "map/MapTextSources.h"
+#include "map/MapTooltip.h"
+#include "map/TreemapReadout.h"
+
+#include <QColor>
+#include <QImage>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+namespace dustmere::app {
+
+// The one item that draws the disk map: a laid-out scene, drawn by
+// MapRenderer. The shapes, labels, marks and hub are painted once into a
+// cached layer, which is painted again only when the scene or what it is
+// drawn with changes; the hovered shape's emphasis, the focus ring and the
+// live sweep are painted on every frame into a small overlay; a zoom moves
+// both layers as a whole. The readouts and the tooltip shown over the map
+// read its properties. The item keeps no clock of its own: its owner asks for
+// a frame (`redraw`) while something moves.
+class MapView : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(Mode mode MEMBER mode_ NOTIFY inputsChanged)
+    Q_PROPERTY(int hovered MEMBER hovered_ NOTIFY inputsChanged)  // -1: none
+    Q_PROPERTY(int focused MEMBER focused_ NOTIFY inputsChanged)  // -1: none
+    Q_PROPERTY(bool dark MEMBER dark_ NOTIFY inputsChanged)
+    Q_PROPERTY(QColor surfaceColor MEMBER surfaceColor_ NOTIFY inputsChanged)     // the hub's fill
+    Q_PROPERTY(QColor secondaryColor MEMBER secondaryColor_ NOTIFY inputsChanged) // the hub's edge and ring track
+    Q_PROPERTY(bool live MEMBER live_ NOTIFY inputsChanged)
+    Q_PROPERTY(double liveStart MEMBER liveStart_ NOTIFY inputsChanged) // on the map clock
+    Q_PROPERTY(double liveBytes MEMBER liveBytes_ NOTIFY inputsChanged)
+    Q_PROPERTY(double liveFiles MEMBER liveFiles_ NOTIFY inputsChanged)
+    // A fixed frame time on the map clock, for pictures; 0 reads the clock.
+    Q_PROPERTY(double frameTime MEMBER frameTime_ NOTIFY inputsChanged)
+    Q_PROPERTY(bool volumeKnown MEMBER volumeKnown_ NOTIFY inputsChanged)
+    Q_PROPERTY(double volumeTotal MEMBER volumeTotal_ NOTIFY inputsChanged)
+    Q_PROPERTY(double volumeAvailable MEMBER volumeAvailable_ NOTIFY inputsChanged)
+    Q_PROPERTY(double collectorTotal MEMBER collectorTotal_ NOTIFY inputsChanged)
+    // The closing line of the hover tooltip: a refusal or a hint.
+    Q_PROPERTY(QString tooltipNote MEMBER tooltipNote_ NOTIFY inputsChanged)
+
+    Q_PROPERTY(bool hasScene READ hasScene NOTIFY sceneChanged)
+    Q_PROPERTY(double sceneRadius READ sceneRadius NOTIFY sceneChanged)
+    Q_PROPERTY(double hubRadius READ hubRadius NOTIFY sceneChanged)
+    Q_PROPERTY(QString smallerTitle READ smallerTitle NOTIFY sceneChanged)
+    Q_PROPERTY(dustmere::app::HubReadoutContent hubReadout READ hubReadout NOTIFY readoutsChanged)
+    Q_PROPERTY(dustmere::app::TreemapReadoutContent treemapReadout READ treemapReadout NOTIFY readoutsChanged)
+    Q_PROPERTY(dustmere::app::MapTooltipContent hoverTooltip READ hoverTooltip NOTIFY readoutsChanged)
+    Q_PROPERTY(dustmere::app::MapDragPreviewContent dragPreview READ dragPreview NOTIFY readoutsChanged)
+
+public:
+    enum class Mode { Sunburst, Treemap };
+    Q_ENUM(Mode)
+
+    explicit MapView(QQuickItem* parent = nullptr);
+    ~MapView() override;
+
+    void setScene(std::shared_ptr<const MapScene> scene);
+    const std::shared_ptr<const MapScene>& scene() const { return scene_; }
+    void setMode(MapMode mode);
+    MapMode mapMode() const { return mode_ == Mode::Treemap ? MapMode::treemap : MapMode::sunburst; }
+    void setHighlighted(const FileNode::Ptr& node);
+    void setDragging(const FileNode::Ptr& node);
+    void setDragRefusal(std::optional<MapRefusal> refusal);
+    void setAnimation(std::optional<MapAnimation> animation);
+    const std::optional<MapAnimation>& animation() const { return animation_; }
+    void setAppeared(std::shared_ptr<const MapAppearTimes> appeared);
+    void setTextSources(MapTextSources sources);
+
+    bool hasScene() const { return scene_ != nullptr; }
+    double sceneRadius() const { return scene_ ? scene_->radius : 0; }
+    double hubRadius() const { return scene_ ? scene_->hubRadius : 0; }
+    QString smallerTitle() const;
+    const HubReadoutContent& hubReadout() const { return hubReadout_; }
+    const TreemapReadoutContent& treemapReadout() const { return treemapReadout_; }
+    const MapTooltipContent& hoverTooltip() const { return hoverTooltip_; }
+    const MapDragPreviewContent& dragPreview() const { return dragPreview_; }
+    // The tooltip of any shape, with a closing note (the keyboard info card).
+    Q_INVOKABLE dustmere::app::MapTooltipContent tooltipAt(int index, const QString& note) const;
+
+    // The renderer for the current inputs at a frame time.
+    MapRenderer renderer(double now) const;
+    MapFrame frame() const;
+    // How often each layer has been painted: the cache's effect, for tests and benchmarks.
+    int basePaints() const { return basePaints_; }
+    int overlayPaints() const { return overlayPaints_; }
+
+public slots:
+    // Draws a new frame: the owner calls it on every tick while something moves.
+    void redraw();
+
+signals:
+    void inputsChanged();
+    void sceneChanged();
+    void readoutsChanged();
+
+protected:
+    void updatePolish() override;
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+
+private:
+    // What the cached layer is painted from; a change paints it again.
+    struct BaseKey {
+        const MapScene* scene = nullptr;
+        MapMode mode = MapMode::sunburst;
+        bool dark = false;
+        QRgb surface = 0;
+        QRgb secondary = 0;
+        const FileNode* highlighted = nullptr;
+        const FileNode* dragging = nullptr;
+        std::optional<VolumeUsage> volume;
+        int64_t collectorTotal = 0;
+        QSize pixels;
+        bool operator==(const BaseKey&) const = default;
+    };
+    struct OverlayKey {
+        BaseKey base;
+        int hovered = -1;
+        int focused = -1;
+        double movingTime = 0; // the frame time while something in the overlay moves
+        bool operator==(const OverlayKey&) const = default;
+    };
+
+    void refresh();
+    void refreshReadouts();
+    QImage paintLayer(const MapRenderer& renderer, const MapFrame& frame, MapRenderer::Layer layer, const QRectF& area,
+                      double pixelRatio) const;
+    BaseKey baseKey(double pixelRatio) const;
+
+    std::shared_ptr<const MapScene> scene_;
+    Mode mode_ = Mode::Sunburst;
+    int hovered_ = -1;
+    int focused_ = -1;
+    bool dark_ = false;
+    QColor surfaceColor_;
+    QColor secondaryColor_ = QColor::fromRgbF(0.24f, 0.24f, 0.26f, 0.6f);
+    bool live_ = false;
+    double liveStart_ = 0;
+    double liveBytes_ = 0;
+    double liveFiles_ = 0;
+    double frameTime_ = 0;
+    bool volumeKnown_ = false;
+    double volumeTotal_ = 0;
+    double volumeAvailable_ = 0;
+    double collectorTotal_ = 0;
+    QString tooltipNote_;
+    FileNode::Weak highlighted_;
+    FileNode::Weak dragging_;
+    std::optional<MapRefusal> dragRefusal_;
+    std::optional<MapAnimation> animation_;
+    std::shared_ptr<const MapAppearTimes> appeared_;
+    MapTextSources sources_;
+
+    HubReadoutContent hubReadout_;
+    TreemapReadoutContent treemapReadout_;
+    MapTooltipContent hoverTooltip_;
+    MapDragPreviewContent dragPreview_;
+
+    // Painted in updatePolish on the GUI thread, handed to the scene graph in updatePaintNode.
+    std::optional<BaseKey> baseKey_;
+    std::optional<OverlayKey> overlayKey_;
+    QImage base_;
+    QImage overlay_;
+    QRectF overlayRect_;
+    MapFrameEffect effect_;
+    bool baseChanged_ = false;
+    bool overlayChanged_ = false;
+    int basePaints_ = 0;
+    int overlayPaints_ = 0;
+};
+
+} // namespace dustmere::app
