@@ -1,6 +1,6 @@
 #include "map/MapRenderer.h"
 
-#include "map/MapPainter.h"
+#include "map/MapDrawList.h"
 #include "map/MapTexts.h"
 
 #include "core/AppColors.h"
@@ -16,6 +16,7 @@
 #include <QLinearGradient>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -112,20 +113,6 @@ QPen solidPen(const QColor& color, double width) {
     return pen;
 }
 
-// Stripes that cover `bounds` and lie on the same lines as the stripes of
-// `rect`: a shape clipped out of a large striped square is striped exactly as
-// the square is, without drawing the lines the shape never touches.
-QPainterPath stripesOver(const QRectF& rect, const QRectF& bounds) {
-    const QRectF inside = bounds.intersected(rect);
-    if (inside.isEmpty()) {
-        return {};
-    }
-    // The lines of a stripe pattern run along x + y = left + top + k · spacing.
-    const double offset = std::fmod((inside.left() + inside.top()) - (rect.left() + rect.top()), stripeSpacing);
-    const QRectF aligned = inside.adjusted(-offset, 0, 0, 0);
-    return diagonalStripesPath(aligned, stripeSpacing);
-}
-
 MapDeco decoAt(const std::vector<MapDeco>& decos, int id) {
     return id >= 0 && static_cast<size_t>(id) < decos.size() ? decos[static_cast<size_t>(id)] : MapDeco{};
 }
@@ -164,8 +151,21 @@ struct Look {
     QFont name, innerName, headerSize, largeSize, smallSize;
 
     QColor baseColor(const FileNode::Ptr& node, bool isVirtual, int depth, SpaceCategory category) const {
-        return !node || isVirtual ? neutralBase : categoryColor(depth, category);
+        return !node || isVirtual ? neutralBase : categoryFill(depth, category);
     }
+
+    // categoryColor, computed once a frame for each depth and category.
+    const QColor& categoryFill(int depth, SpaceCategory space) const {
+        const auto level = static_cast<size_t>(std::clamp(depth, 0, maxLevel));
+        auto& slot = categories[level][static_cast<size_t>(space)];
+        if (!slot.isValid()) {
+            slot = categoryColor(depth, space);
+        }
+        return slot;
+    }
+    // Beyond this depth the colour no longer lightens.
+    static constexpr int maxLevel = 4;
+    mutable std::array<std::array<QColor, allSpaceCategories.size()>, maxLevel + 1> categories;
 };
 
 // Which emphasis strokes a pass draws.
@@ -175,7 +175,7 @@ enum class Emphasis { all, highlightedOnly, hoveredOnly };
 // the frame at hand.
 class FrameDrawer {
 public:
-    FrameDrawer(const MapRenderer& renderer, MapPainter& painter, const MapFrame& frame)
+    FrameDrawer(const MapRenderer& renderer, MapDrawList& painter, const MapFrame& frame)
         : r_(renderer), scene_(*renderer.scene), painter_(painter), frame_(frame), look_(renderer),
           center_(std::max(scene_.size.width, 0.0) / 2, std::max(scene_.size.height, 0.0) / 2) {}
 
@@ -211,7 +211,7 @@ public:
 private:
     const MapRenderer& r_;
     const MapScene& scene_;
-    MapPainter& painter_;
+    MapDrawList& painter_;
     const MapFrame& frame_;
     Look look_;
     QPointF center_;
@@ -285,8 +285,7 @@ void FrameDrawer::drawTiles() {
             painter_.fill(MapMark::tileFill, path, gradient);
         }
         if (deco.isVirtual) {
-            painter_.strokeClipped(MapMark::virtualStripes, stripesOver(*rect, *rect), QPen(look_.virtualStripe, 1),
-                                   path);
+            painter_.stripes(MapMark::virtualStripes, path, *rect, stripeSpacing, 1, look_.virtualStripe);
             painter_.stroke(MapMark::virtualOutline, path,
                             dashedPen(withOpacity(AppColors::mapNeutralColor(), 0.9), 1, 3, 3));
         } else {
@@ -316,8 +315,7 @@ void FrameDrawer::drawMarks(const MapDeco& deco, const QPainterPath& path, const
         case SafetyLevel::review: break;
         case SafetyLevel::risky:
             if (stripes) {
-                painter_.strokeClipped(MapMark::riskyStripes, stripesOver(stripesRect, path.boundingRect()),
-                                       QPen(look_.riskyStripe, 1), path);
+                painter_.stripes(MapMark::riskyStripes, path, stripesRect, stripeSpacing, 1, look_.riskyStripe);
             }
             break;
         }
@@ -346,7 +344,7 @@ void FrameDrawer::drawTileLabel(const TreemapTile& tile, const QRectF& rect, boo
         return;
     }
     const QRectF label = rect.adjusted(5, 4, -5, -4);
-    const QColor color = tile.node && !isVirtual ? contrastingTextColor(categoryColor(tile.depth, tile.category))
+    const QColor color = tile.node && !isVirtual ? contrastingTextColor(look_.categoryFill(tile.depth, tile.category))
                                                  : look_.neutralLabel;
     const double wide = std::max(2000.0, label.width());
     painter_.text(MapMark::label, {name, QRectF(label.topLeft(), QSizeF(wide, 14)), label, look_.name, color});
@@ -373,8 +371,7 @@ void FrameDrawer::drawSegments() {
         }
         const QPainterPath path = polygonPath(outline);
         if (deco.isVirtual) {
-            painter_.strokeClipped(MapMark::virtualStripes, stripesOver(around, path.boundingRect()),
-                                   QPen(look_.virtualStripe, 1), path);
+            painter_.stripes(MapMark::virtualStripes, path, around, stripeSpacing, 1, look_.virtualStripe);
             painter_.stroke(MapMark::virtualOutline, path,
                             dashedPen(withOpacity(AppColors::mapNeutralColor(), 0.9), 1, 3, 3));
         } else {
@@ -401,7 +398,7 @@ void FrameDrawer::drawSegmentLabels() {
         }
         const bool isVirtual = decoAt(scene_.segDeco, segment.id).isVirtual;
         const QColor color = isVirtual ? look_.neutralLabel
-                                       : contrastingTextColor(categoryColor(segment.depth, segment.category));
+                                       : contrastingTextColor(look_.categoryFill(segment.depth, segment.category));
         const QPointF at = pointAt(center_, middle, segment.midAngle());
         const double width = std::min(120.0, 0.8 * arc);
         const QRectF box(at.x() - width / 2, at.y() - 7, width, 14);
@@ -643,7 +640,7 @@ MapFrameEffect MapRenderer::effect(const MapFrame& frame) const {
     return result;
 }
 
-void MapRenderer::draw(MapPainter& painter, const MapFrame& frame) const {
+void MapRenderer::draw(MapDrawList& painter, const MapFrame& frame) const {
     const MapFrameEffect frameEffect = effect(frame);
     FrameDrawer drawer(*this, painter, frame);
     if (frameEffect.morphProgress) {
@@ -656,7 +653,7 @@ void MapRenderer::draw(MapPainter& painter, const MapFrame& frame) const {
     drawer.whole();
 }
 
-void MapRenderer::drawLayer(MapPainter& painter, const MapFrame& frame, Layer layer) const {
+void MapRenderer::drawLayer(MapDrawList& painter, const MapFrame& frame, Layer layer) const {
     const MapFrameEffect frameEffect = effect(frame);
     FrameDrawer drawer(*this, painter, frame);
     if (frameEffect.morphProgress) {

@@ -17,7 +17,7 @@
 
 namespace dustmere::app {
 
-class MapPainter;
+class MapDrawList;
 
 // When each shape first appeared during a live scan, on the map clock, by
 // "<parent's name>/<name>".
@@ -65,11 +65,11 @@ struct MapRenderer {
     QColor secondary = QColor::fromRgbF(0.24f, 0.24f, 0.26f, 0.6f);
 
     // The whole frame, in the order above, through the frame effect.
-    void draw(MapPainter& painter, const MapFrame& frame) const;
+    void draw(MapDrawList& painter, const MapFrame& frame) const;
 
     enum class Layer { base, overlay };
     // One layer without the frame effect; a morph is drawn as the base layer.
-    void drawLayer(MapPainter& painter, const MapFrame& frame, Layer layer) const;
+    void drawLayer(MapDrawList& painter, const MapFrame& frame, Layer layer) const;
     MapFrameEffect effect(const MapFrame& frame) const;
     // Where the overlay draws (empty when it draws nothing).
     QRectF overlayBounds(const MapFrame& frame) const;

@@ -1,11 +1,11 @@
 #include "map/MapView.h"
 
-#include "map/MapPainter.h"
+#include "map/MapDrawList.h"
+#include "map/MapRasterizer.h"
 #include "map/MapShapeQueries.h"
 
 #include "core/TextTables.h"
 
-#include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGOpacityNode>
@@ -15,9 +15,6 @@
 
 namespace dustmere::app {
 namespace {
-
-// Layers are painted at 96 dots an inch, as Qt Quick lays text out.
-constexpr int dotsPerMeter = 3780;
 
 // The scene graph side of the item: both layers under one zoom and opacity.
 class MapNodes final : public QSGTransformNode {
@@ -225,13 +222,10 @@ QImage MapView::paintLayer(const MapRenderer& renderer, const MapFrame& frame, M
     }
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(pixelRatio);
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.translate(-area.topLeft());
-    QPainterMapPainter target(painter);
-    renderer.drawLayer(target, frame, layer);
+    MapDrawList list;
+    renderer.drawLayer(list, frame, layer);
+    MapRasterizer::paint(list, image, area.topLeft(), pixelRatio);
     return image;
 }
 
@@ -250,11 +244,15 @@ void MapView::updatePolish() {
     const MapFrame currentFrame = frame();
     effect_ = current.effect(currentFrame);
 
-    // A morph or shapes growing in change the base layer on every frame.
-    const bool baseMoves = effect_.morphProgress.has_value() || current.isAppearing();
+    // A morph or shapes growing in change the base layer on every frame. A
+    // morph moves too fast for its edges to be seen, and draws no words: it
+    // is painted at half the resolution, a quarter of the work.
+    const bool morphing = effect_.morphProgress.has_value();
+    const bool baseMoves = morphing || current.isAppearing();
     const BaseKey key = baseKey(pixelRatio);
     if (baseMoves || key != baseKey_) {
-        base_ = paintLayer(current, currentFrame, MapRenderer::Layer::base, QRectF(QPointF(), size()), pixelRatio);
+        base_ = paintLayer(current, currentFrame, MapRenderer::Layer::base, QRectF(QPointF(), size()),
+                           morphing ? pixelRatio / 2 : pixelRatio);
         baseKey_ = baseMoves ? std::nullopt : std::optional<BaseKey>(key);
         baseChanged_ = true;
         ++basePaints_;

@@ -1,0 +1,111 @@
+#include "map/CoverageRaster.h"
+
+#include <cmath>
+
+namespace dustmere::app {
+namespace {
+
+// The area under a ramp that rises from 0 at `from` to 1 at `to`, taken from
+// the far left up to x.
+float rampArea(float x, float from, float to) {
+    if (x <= from) {
+        return 0;
+    }
+    if (x >= to) {
+        return (to - from) / 2 + (x - to);
+    }
+    return (x - from) * (x - from) / (2 * (to - from));
+}
+
+} // namespace
+
+void CoverageRaster::begin(const QRect& clip) {
+    clip_ = clip;
+    stride_ = clip.width() + 2;
+    const size_t needed = static_cast<size_t>(stride_) * static_cast<size_t>(std::max(clip.height(), 0));
+    if (cells_.size() < needed) {
+        cells_.resize(needed, 0.0f); // cells are always left at zero
+    }
+    firstColumn_.assign(static_cast<size_t>(std::max(clip.height(), 0)), clip.width() + 1);
+    lastColumn_.assign(static_cast<size_t>(std::max(clip.height(), 0)), -1);
+    firstRow_ = clip.height();
+    lastRow_ = -1;
+}
+
+void CoverageRaster::addPolygon(std::span<const QPointF> points) {
+    for (size_t i = 0; i < points.size(); ++i) {
+        addEdge(points[i], points[(i + 1) % points.size()]);
+    }
+}
+
+void CoverageRaster::addQuad(QPointF a, QPointF b, QPointF c, QPointF d) {
+    addEdge(a, b);
+    addEdge(b, c);
+    addEdge(c, d);
+    addEdge(d, a);
+}
+
+void CoverageRaster::addEdge(QPointF from, QPointF to) {
+    const auto width = static_cast<float>(clip_.width());
+    const auto height = static_cast<float>(clip_.height());
+    auto x0 = static_cast<float>(from.x() - clip_.left()), y0 = static_cast<float>(from.y() - clip_.top());
+    auto x1 = static_cast<float>(to.x() - clip_.left()), y1 = static_cast<float>(to.y() - clip_.top());
+    if (!(y0 != y1) || !std::isfinite(x0 + y0 + x1 + y1)) {
+        return;
+    }
+    float direction = 1;
+    if (y0 > y1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+        direction = -1;
+    }
+    if (y1 <= 0 || y0 >= height) {
+        return;
+    }
+    const float slope = (x1 - x0) / (y1 - y0);
+    const int firstRow = static_cast<int>(std::max(y0, 0.0f));
+    const int lastRow = std::min(static_cast<int>(std::ceil(std::min(y1, height))) - 1, clip_.height() - 1);
+    firstRow_ = std::min(firstRow_, firstRow);
+    lastRow_ = std::max(lastRow_, lastRow);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const float top = std::max(static_cast<float>(row), y0);
+        const float bottom = std::min(static_cast<float>(row + 1), y1);
+        if (!(bottom > top)) {
+            continue;
+        }
+        const float cover = (bottom - top) * direction;
+        // Where the edge enters and leaves the row; what lies left of the
+        // clip counts at its left edge, what lies right of it never shows.
+        const float xa = std::clamp(x0 + (top - y0) * slope, 0.0f, width);
+        const float xb = std::clamp(x0 + (bottom - y0) * slope, 0.0f, width);
+        const float left = std::min(xa, xb);
+        const float right = std::max(xa, xb);
+        float* cells = cells_.data() + static_cast<size_t>(row) * static_cast<size_t>(stride_);
+        const int firstColumn = static_cast<int>(left);
+        int lastColumn = firstColumn + 1;
+        if (static_cast<int>(right) == firstColumn) {
+            // Within one column: the part of the pixel right of the edge's middle.
+            const float inside = static_cast<float>(firstColumn + 1) - (left + right) / 2;
+            cells[firstColumn] += cover * inside;
+            cells[firstColumn + 1] += cover * (1 - inside);
+        } else {
+            // A pixel's coverage is the mean, across it, of a ramp rising
+            // from 0 where the edge enters the row to the full cover where
+            // it leaves; each cell holds the step from its left neighbour.
+            lastColumn = static_cast<int>(right) + 1;
+            float before = 0;
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                const float covered = rampArea(static_cast<float>(column + 1), left, right) -
+                                      rampArea(static_cast<float>(column), left, right);
+                cells[column] += (covered - before) * cover;
+                before = covered;
+            }
+        }
+        int& rowFirst = firstColumn_[static_cast<size_t>(row)];
+        int& rowLast = lastColumn_[static_cast<size_t>(row)];
+        rowFirst = std::min(rowFirst, firstColumn);
+        rowLast = std::max(rowLast, lastColumn);
+    }
+}
+
+} // namespace dustmere::app

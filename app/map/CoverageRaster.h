@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QPointF>
+#include <QRect>
+#include <QRgb>
+
+#include <algorithm>
+#include <cstdint>
+
+#include <span>
+#include <vector>
+
+namespace dustmere::app {
+
+// An antialiased scan converter for the map's many small shapes. Polygon
+// edges deposit the signed area they cover into a grid of cells; summing a
+// row of cells from the left gives each pixel's coverage, which a shade then
+// blends into the image. Coverage is the absolute winding clamped to 1, so
+// overlapping parts of one shape (the pieces of a stroke) count once. The
+// cost follows the edges and the pixels covered, with no set-up per shape
+// beyond touching the rows it spans — QPainter's general rasterizer spends
+// far longer per shape on thousands of small ones.
+//
+// Coordinates are device pixels; pixel (x, y) covers [x, x + 1) × [y, y + 1).
+// One raster is used by one thread at a time.
+class CoverageRaster {
+public:
+    // Rows of premultiplied ARGB32 pixels.
+    struct Pixels {
+        uchar* bits = nullptr;
+        qsizetype bytesPerLine = 0;
+        QRgb* row(int y) const { return reinterpret_cast<QRgb*>(bits + bytesPerLine * y); }
+    };
+
+    // Starts a shape drawn into `clip` (device pixels, within the image).
+    void begin(const QRect& clip);
+    void addPolygon(std::span<const QPointF> points);
+    void addEdge(QPointF from, QPointF to);
+    // A quadrilateral (for strokes); all quads of one stroke must turn the same way.
+    void addQuad(QPointF a, QPointF b, QPointF c, QPointF d);
+
+    // Blends the shape into the pixels and clears the cells. `shade(x, y)`
+    // gives the premultiplied colour of pixel (x, y) where the shape covers
+    // it fully; partly covered pixels take that much of it.
+    template <typename Shade> void blend(const Pixels& pixels, const Shade& shade);
+    void blend(const Pixels& pixels, QRgb premultipliedColor) {
+        blend(pixels, [premultipliedColor](int, int) { return premultipliedColor; });
+    }
+
+private:
+    QRect clip_;
+    int stride_ = 0;
+    std::vector<float> cells_;
+    std::vector<int> firstColumn_; // per row of the clip; beyond the last column: nothing touched
+    std::vector<int> lastColumn_;
+    int firstRow_ = 0;
+    int lastRow_ = -1;
+};
+
+namespace coverage {
+
+// Each channel of a premultiplied colour times amount / 256.
+inline QRgb scaled(QRgb color, uint32_t amount) {
+    const uint32_t redBlue = (((color & 0x00ff00ffu) * amount) >> 8) & 0x00ff00ffu;
+    const uint32_t alphaGreen = (((color >> 8) & 0x00ff00ffu) * amount) & 0xff00ff00u;
+    return redBlue | alphaGreen;
+}
+
+// Source over destination, both premultiplied.
+inline QRgb over(QRgb source, QRgb destination) {
+    return source + scaled(destination, 256 - qAlpha(source));
+}
+
+} // namespace coverage
+
+template <typename Shade> void CoverageRaster::blend(const Pixels& target, const Shade& shade) {
+    const int width = clip_.width();
+    for (int row = firstRow_; row <= lastRow_; ++row) {
+        const int first = firstColumn_[static_cast<size_t>(row)];
+        const int touched = lastColumn_[static_cast<size_t>(row)];
+        if (first > touched) {
+            continue;
+        }
+        const int last = std::min(touched, width - 1);
+        float* cells = cells_.data() + static_cast<size_t>(row) * static_cast<size_t>(stride_);
+        QRgb* pixels = target.row(clip_.top() + row) + clip_.left();
+        const int y = clip_.top() + row;
+        float sum = 0;
+        int column = first;
+        while (column <= last) {
+            sum += cells[column];
+            cells[column] = 0;
+            const float covered = sum < 0 ? -sum : sum;
+            const auto amount = static_cast<uint32_t>(std::min(covered, 1.0f) * 256 + 0.5f);
+            // Up to the next edge the coverage stays the same: the inside of
+            // a shape, or the gap between the two sides of a stroke.
+            int end = column + 1;
+            while (end <= last && cells[end] == 0.0f) {
+                ++end;
+            }
+            if (amount > 0) {
+                for (int x = column; x < end; ++x) {
+                    const QRgb color = shade(clip_.left() + x, y);
+                    if (amount >= 256 && qAlpha(color) == 255) {
+                        pixels[x] = color;
+                    } else {
+                        pixels[x] = coverage::over(amount >= 256 ? color : coverage::scaled(color, amount), pixels[x]);
+                    }
+                }
+            }
+            column = end;
+        }
+        for (int x = last + 1; x <= touched; ++x) {
+            cells[x] = 0;
+        }
+        firstColumn_[static_cast<size_t>(row)] = width + 1;
+        lastColumn_[static_cast<size_t>(row)] = -1;
+    }
+    firstRow_ = clip_.height();
+    lastRow_ = -1;
+}
+
+} // namespace dustmere::app

@@ -1,0 +1,105 @@
+#include "map/MapDrawList.h"
+
+#include <QLinearGradient>
+
+namespace dustmere::app {
+namespace {
+
+std::vector<QPolygonF> fillPolygons(const QPainterPath& path) {
+    const QList<QPolygonF> polygons = path.toFillPolygons();
+    return {polygons.begin(), polygons.end()};
+}
+
+} // namespace
+
+QColor MapDrawOp::paint() const {
+    QColor result = color;
+    result.setAlphaF(static_cast<float>(color.alphaF() * opacity));
+    return result;
+}
+
+MapDrawOp& MapDrawList::add(MapDrawOp::Kind kind, MapMark mark) {
+    MapDrawOp& op = ops_.emplace_back();
+    op.kind = kind;
+    op.mark = mark;
+    op.transform = transform_;
+    op.opacity = opacity_;
+    return op;
+}
+
+void MapDrawList::finish(MapDrawOp& op, double reach) {
+    op.premultiplied = qPremultiply(op.paint().rgba());
+    QRectF bounds;
+    for (const QPolygonF& polygon : op.polygons) {
+        bounds |= polygon.boundingRect();
+    }
+    op.bounds = op.transform.mapRect(bounds.adjusted(-reach, -reach, reach, reach));
+}
+
+void MapDrawList::fill(MapMark mark, const QPainterPath& path, const QBrush& brush) {
+    MapDrawOp& op = add(MapDrawOp::Kind::fill, mark);
+    op.polygons = fillPolygons(path);
+    op.color = brush.color();
+    if (brush.style() == Qt::LinearGradientPattern) {
+        const auto* linear = static_cast<const QLinearGradient*>(brush.gradient());
+        const QGradientStops stops = linear->stops();
+        op.gradient = MapGradient{linear->start(), linear->finalStop(), stops.front().second, stops.back().second};
+        op.color = stops.front().second;
+    }
+    finish(op, 1);
+}
+
+void MapDrawList::fill(MapMark mark, const QPolygonF& polygon, const QColor& color) {
+    MapDrawOp& op = add(MapDrawOp::Kind::fill, mark);
+    op.polygons = {polygon};
+    op.color = color;
+    finish(op, 1);
+}
+
+void MapDrawList::stroke(MapMark mark, const QPainterPath& path, const QPen& pen) {
+    MapDrawOp& op = add(MapDrawOp::Kind::stroke, mark);
+    for (QPolygonF line : path.toSubpathPolygons()) {
+        if (line.size() > 2 && line.front() == line.back()) {
+            line.removeLast();
+        }
+        op.polygons.push_back(std::move(line));
+    }
+    op.color = pen.color();
+    op.pen = pen;
+    finish(op, pen.widthF() + 1);
+}
+
+void MapDrawList::stroke(MapMark mark, const QPolygonF& points, bool closed, const QPen& pen) {
+    MapDrawOp& op = add(MapDrawOp::Kind::stroke, mark);
+    op.polygons = {points};
+    op.closed = closed;
+    op.color = pen.color();
+    op.pen = pen;
+    finish(op, pen.widthF() + 1);
+}
+
+void MapDrawList::stripes(MapMark mark, const QPainterPath& shape, const QRectF& lattice, double spacing,
+                          double width, const QColor& color) {
+    MapDrawOp& op = add(MapDrawOp::Kind::stripes, mark);
+    op.polygons = fillPolygons(shape);
+    op.lattice = lattice;
+    op.spacing = spacing;
+    op.width = width;
+    op.color = color;
+    finish(op, 1);
+}
+
+void MapDrawList::text(MapMark mark, const MapText& text) {
+    MapDrawOp& op = add(MapDrawOp::Kind::text, mark);
+    op.text = text;
+    op.color = text.color;
+    op.premultiplied = qPremultiply(op.paint().rgba());
+    op.bounds = op.transform.mapRect(text.clip.intersected(text.box).adjusted(-1, -1, 1, 1));
+}
+
+void MapDrawList::setFrame(const QTransform& transform, double opacity) {
+    transform_ = transform;
+    opacity_ = opacity;
+}
+
+} // namespace dustmere::app

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QBrush>
+#include <QFont>
+#include <QPainterPath>
+#include <QPen>
+#include <QPolygonF>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+
+#include <optional>
+#include <vector>
+
+namespace dustmere::app {
+
+// What a drawing call of the map stands for. The renderer names every call,
+// so that a recording of a frame says what was drawn, not only where.
+enum class MapMark {
+    tileFill,          // a tile's gradient, or the flat fill of a tile that nests children
+    segmentFill,
+    heat,              // the growth tint over a shape
+    ratingSafe,        // the green ring of a safe item
+    ratingRegenerates, // the fainter ring of an item that rebuilds itself
+    riskyStripes,
+    virtualStripes,
+    virtualOutline,    // the dashed edge of the hidden-space item
+    collectedOutline,  // the dashed green edge of an item in the Collector
+    hairline,
+    emphasis,          // the hovered or highlighted shape
+    label,             // a shape's name
+    sizeLabel,         // the size under a tile's name, or after a header's
+    hubDisc,
+    hubEdge,
+    volumeTrack,
+    volumeFree,
+    volumeCollected,   // what sweeping the Collector would free
+    focusShadow,
+    focusRing,
+    sweepTrail,
+    sweepLine,
+    morphShape,
+    morphEdge,
+};
+
+// One line of text: drawn at the top-left of `box` (or centred in it), cut at
+// the edges of `clip`.
+struct MapText {
+    QString text;
+    QRectF box;
+    QRectF clip;
+    QFont font;
+    QColor color;
+    bool centred = false; // centred and shortened with "…" to the box's width
+};
+
+// A fill that fades linearly between two colours from one point to another.
+struct MapGradient {
+    QPointF from;
+    QPointF to;
+    QColor start;
+    QColor end;
+};
+
+// One drawing call of a frame, with everything the rasterizer needs.
+struct MapDrawOp {
+    enum class Kind { fill, stroke, stripes, text };
+
+    Kind kind = Kind::fill;
+    MapMark mark = MapMark::tileFill;
+    std::vector<QPolygonF> polygons; // the shape filled, or the lines stroked
+    bool closed = true;              // stroke: the lines close on themselves
+    QColor color;                    // fill, stroke and stripes
+    std::optional<MapGradient> gradient; // fill: instead of the colour
+    QPen pen;                        // stroke: width, caps and dashes (its colour is `color`)
+    QRectF lattice;                  // stripes: they lie on the lines of diagonalStripesPath(lattice, spacing)
+    double spacing = 0;
+    double width = 0;
+    MapText text;
+    QTransform transform;            // the frame's zoom when the op was drawn
+    double opacity = 1;
+    QRectF bounds;                   // where it may draw, after the transform
+
+    QRgb premultiplied = 0;          // `color` at the op's opacity, premultiplied
+
+    // The colour the op draws with, at the frame's opacity.
+    QColor paint() const;
+};
+
+// A frame as a list of drawing calls in order: the renderer draws into it,
+// the rasterizer turns it into pixels, and tests read what was drawn.
+class MapDrawList {
+public:
+    void fill(MapMark mark, const QPainterPath& path, const QBrush& brush);
+    void fill(MapMark mark, const QPolygonF& polygon, const QColor& color);
+    void stroke(MapMark mark, const QPainterPath& path, const QPen& pen);
+    // An open polyline, or a closed polygon's edge.
+    void stroke(MapMark mark, const QPolygonF& points, bool closed, const QPen& pen);
+    // Fills a shape with diagonal stripes `width` wide, rising to the right,
+    // on the lines of diagonalStripesPath(lattice, spacing).
+    void stripes(MapMark mark, const QPainterPath& shape, const QRectF& lattice, double spacing, double width,
+                 const QColor& color);
+    void text(MapMark mark, const MapText& text);
+    // Everything after this call is drawn through the transform at the opacity.
+    void setFrame(const QTransform& transform, double opacity);
+
+    const std::vector<MapDrawOp>& ops() const { return ops_; }
+    bool empty() const { return ops_.empty(); }
+
+private:
+    MapDrawOp& add(MapDrawOp::Kind kind, MapMark mark);
+    void finish(MapDrawOp& op, double reach);
+
+    std::vector<MapDrawOp> ops_;
+    QTransform transform_;
+    double opacity_ = 1;
+};
+
+} // namespace dustmere::app

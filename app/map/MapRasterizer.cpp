@@ -1,0 +1,347 @@
+// oneTBB first: Qt defines `emit` as a macro, which TBB uses as a name.
+#include <oneapi/tbb/parallel_for.h>
+
+#include "map/MapRasterizer.h"
+
+#include "map/CoverageRaster.h"
+#include "map/MapDrawList.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace dustmere::app::MapRasterizer {
+namespace {
+
+constexpr int bandRows = 64;
+constexpr int dotsPerMeter = 3780; // 96 dots an inch, as Qt Quick lays text out
+
+// From the map's points, through an op's transform, to the image's pixels.
+struct Device {
+    QPointF origin;
+    double ratio = 1;
+
+    QPointF map(const QTransform& transform, QPointF point) const {
+        const QPointF mapped = transform.type() == QTransform::TxNone ? point : transform.map(point);
+        return {(mapped.x() - origin.x()) * ratio, (mapped.y() - origin.y()) * ratio};
+    }
+    QRect rect(const QRectF& bounds) const {
+        return QRectF((bounds.left() - origin.x()) * ratio, (bounds.top() - origin.y()) * ratio,
+                      bounds.width() * ratio, bounds.height() * ratio)
+            .toAlignedRect();
+    }
+    // How much the transform and the pixel ratio widen a stroke.
+    double scale(const QTransform& transform) const { return std::sqrt(std::abs(transform.determinant())) * ratio; }
+};
+
+QRgb premultiplied(const QColor& color) { return qPremultiply(color.rgba()); }
+
+// A stroke as polygons: a solid closed line as the band between two offset
+// outlines; other lines as quads, each piece widened by half the width on
+// either side and lengthened by half the width where pieces join (or at a
+// square cap) so that corners close. Dashes are in device pixels.
+class StrokeBuilder {
+public:
+    StrokeBuilder(CoverageRaster& raster, double width, Qt::PenCapStyle cap, std::vector<double> dashes)
+        : raster_(raster), half_(width / 2), cap_(cap), dashes_(std::move(dashes)) {}
+
+    void line(const std::vector<QPointF>& points, bool closed) {
+        if (points.size() < 2) {
+            return;
+        }
+        if (closed && dashes_.empty()) {
+            ring(points);
+            return;
+        }
+        const size_t pieces = closed ? points.size() : points.size() - 1;
+        dashIndex_ = 0;
+        dashLeft_ = dashes_.empty() ? 0 : dashes_[0];
+        for (size_t i = 0; i < pieces; ++i) {
+            const bool first = !closed && i == 0;
+            const bool last = !closed && i + 1 == pieces;
+            piece(points[i], points[(i + 1) % points.size()], first, last);
+        }
+    }
+
+private:
+    // A solid closed line: the band between the outline moved out and moved
+    // in by half the width (mitred corners), the inner one turning the other way.
+    void ring(const std::vector<QPointF>& points) {
+        for (const double side : {half_, -half_}) {
+            offset_.clear();
+            const size_t count = points.size();
+            for (size_t i = 0; i < count; ++i) {
+                const QPointF previous = points[(i + count - 1) % count];
+                const QPointF next = points[(i + 1) % count];
+                offset_.push_back(points[i] + miter(points[i] - previous, next - points[i]) * side);
+            }
+            if (side < 0) {
+                std::reverse(offset_.begin(), offset_.end());
+            }
+            raster_.addPolygon(offset_);
+        }
+    }
+
+    // Where a corner moves when both its sides move out by 1, at most 4 out.
+    static QPointF miter(QPointF in, QPointF out) {
+        auto normal = [](QPointF d) {
+            const double length = std::hypot(d.x(), d.y());
+            return length > 1e-9 ? QPointF(-d.y() / length, d.x() / length) : QPointF();
+        };
+        const QPointF a = normal(in);
+        const QPointF b = normal(out);
+        const QPointF sum = a + b;
+        const double squared = QPointF::dotProduct(sum, sum);
+        if (squared < 1e-6) {
+            return a.isNull() ? b : a;
+        }
+        const QPointF corner = sum * (2 / squared);
+        const double length = std::hypot(corner.x(), corner.y());
+        constexpr double miterLimit = 4;
+        return length > miterLimit ? corner * (miterLimit / length) : corner;
+    }
+
+    void piece(QPointF from, QPointF to, bool first, bool last) {
+        const QPointF delta = to - from;
+        const double length = std::hypot(delta.x(), delta.y());
+        if (length < 1e-9) {
+            return;
+        }
+        const QPointF along = delta / length;
+        if (dashes_.empty()) {
+            const double capped = cap_ == Qt::SquareCap ? half_ : 0;
+            quad(from - along * (first ? capped : half_), to + along * (last ? capped : half_), along);
+            return;
+        }
+        // Walks the dash pattern along the piece, carrying it over to the next.
+        double at = 0;
+        while (at < length) {
+            const double step = std::min(dashLeft_, length - at);
+            if (dashIndex_ % 2 == 0 && step > 0) {
+                const double capped = cap_ == Qt::SquareCap ? half_ : 0;
+                quad(from + along * (at - capped), from + along * (at + step + capped), along);
+            }
+            at += step;
+            dashLeft_ -= step;
+            if (dashLeft_ <= 1e-9) {
+                dashIndex_ = (dashIndex_ + 1) % dashes_.size();
+                dashLeft_ = dashes_[dashIndex_];
+            }
+        }
+    }
+
+    void quad(QPointF from, QPointF to, QPointF along) {
+        const QPointF across(-along.y() * half_, along.x() * half_);
+        raster_.addQuad(from - across, to - across, to + across, from + across);
+    }
+
+    CoverageRaster& raster_;
+    double half_;
+    Qt::PenCapStyle cap_;
+    std::vector<double> dashes_;
+    std::vector<QPointF> offset_;
+    size_t dashIndex_ = 0;
+    double dashLeft_ = 0;
+};
+
+// One band of rows: its own raster, and a painter for text made when first needed.
+class Band {
+public:
+    Band(const QImage& image, QRect rows, Device device)
+        : rows_(rows), device_(device), pixels_{const_cast<uchar*>(image.constBits()), image.bytesPerLine()},
+          format_(image.format()) {}
+
+    void run(const MapDrawOp& op, const QRect& reach) {
+        const QRect clip = reach.intersected(rows_);
+        if (clip.isEmpty()) {
+            return;
+        }
+        switch (op.kind) {
+        case MapDrawOp::Kind::fill: fill(op, clip); break;
+        case MapDrawOp::Kind::stroke:
+            if (op.pen.capStyle() == Qt::RoundCap) {
+                strokeWithPainter(op);
+            } else {
+                stroke(op, clip);
+            }
+            break;
+        case MapDrawOp::Kind::stripes: stripes(op, clip); break;
+        case MapDrawOp::Kind::text: text(op); break;
+        }
+    }
+
+private:
+    void addShape(const MapDrawOp& op) {
+        std::vector<QPointF> points;
+        for (const QPolygonF& polygon : op.polygons) {
+            points.clear();
+            for (const QPointF& point : polygon) {
+                points.push_back(device_.map(op.transform, point));
+            }
+            raster_.addPolygon(points);
+        }
+    }
+
+    void fill(const MapDrawOp& op, const QRect& clip) {
+        raster_.begin(clip);
+        addShape(op);
+        if (!op.gradient) {
+            raster_.blend(pixels_, op.premultiplied);
+            return;
+        }
+        // A linear gradient padded beyond its ends.
+        const QPointF from = device_.map(op.transform, op.gradient->from);
+        const QPointF to = device_.map(op.transform, op.gradient->to);
+        const QPointF axis = to - from;
+        const double axisLength = QPointF::dotProduct(axis, axis);
+        // The colours at either end, premultiplied after the op's opacity, and
+        // a table of the steps between them.
+        QColor first = op.gradient->start.toRgb();
+        QColor second = op.gradient->end.toRgb();
+        first.setAlphaF(static_cast<float>(first.alphaF() * op.opacity));
+        second.setAlphaF(static_cast<float>(second.alphaF() * op.opacity));
+        const QRgb start = premultiplied(first);
+        const QRgb end = premultiplied(second);
+        std::array<QRgb, 257> steps;
+        for (uint32_t i = 0; i <= 256; ++i) {
+            steps[i] = coverage::scaled(start, 256 - i) + coverage::scaled(end, i);
+        }
+        raster_.blend(pixels_, [&](int x, int y) {
+            const double along = QPointF::dotProduct(QPointF(x + 0.5 - from.x(), y + 0.5 - from.y()), axis);
+            const double t = axisLength > 0 ? std::clamp(along / axisLength, 0.0, 1.0) : 0.0;
+            return steps[static_cast<size_t>(t * 256 + 0.5)];
+        });
+    }
+
+    void stroke(const MapDrawOp& op, const QRect& clip) {
+        const double scale = device_.scale(op.transform);
+        std::vector<double> dashes;
+        if (op.pen.style() != Qt::SolidLine) {
+            for (qreal dash : op.pen.dashPattern()) {
+                dashes.push_back(dash * op.pen.widthF() * scale);
+            }
+        }
+        raster_.begin(clip);
+        StrokeBuilder builder(raster_, op.pen.widthF() * scale, op.pen.capStyle(), std::move(dashes));
+        std::vector<QPointF> points;
+        for (const QPolygonF& line : op.polygons) {
+            points.clear();
+            for (const QPointF& point : line) {
+                points.push_back(device_.map(op.transform, point));
+            }
+            builder.line(points, op.closed);
+        }
+        raster_.blend(pixels_, op.premultiplied);
+    }
+
+    // Stripes lie on the lines x + y = left + top + k · spacing of their lattice.
+    void stripes(const MapDrawOp& op, const QRect& clip) {
+        raster_.begin(clip);
+        addShape(op);
+        const QPointF corner = device_.map(op.transform, op.lattice.topLeft());
+        const double scale = device_.scale(op.transform);
+        const double spacing = op.spacing * scale;
+        const double halfWidth = op.width * scale / 2;
+        const double phase = corner.x() + corner.y();
+        const QRgb color = op.premultiplied;
+        raster_.blend(pixels_, [&](int x, int y) {
+            double offset = std::fmod(x + y + 1.0 - phase, spacing);
+            if (offset < 0) {
+                offset += spacing;
+            }
+            const double distance = std::min(offset, spacing - offset) / std::numbers::sqrt2;
+            const double line = std::clamp(halfWidth + 0.5 - distance, 0.0, 1.0);
+            return coverage::scaled(color, static_cast<uint32_t>(line * 256 + 0.5));
+        });
+    }
+
+    QPainter& painter() {
+        if (!painter_) {
+            view_ = QImage(pixels_.bits + pixels_.bytesPerLine * rows_.top(), rows_.width(), rows_.height(),
+                           pixels_.bytesPerLine, format_);
+            view_.setDevicePixelRatio(device_.ratio);
+            view_.setDotsPerMeterX(dotsPerMeter);
+            view_.setDotsPerMeterY(dotsPerMeter);
+            painter_ = std::make_unique<QPainter>(&view_);
+            painter_->setRenderHint(QPainter::Antialiasing);
+            painter_->setRenderHint(QPainter::TextAntialiasing);
+        }
+        return *painter_;
+    }
+
+    void place(QPainter& on, const MapDrawOp& op) {
+        QTransform toBand;
+        toBand.translate(-device_.origin.x(), -device_.origin.y() - rows_.top() / device_.ratio);
+        on.setTransform(op.transform * toBand);
+    }
+
+    void strokeWithPainter(const MapDrawOp& op) {
+        QPainter& on = painter();
+        place(on, op);
+        QPainterPath path;
+        for (const QPolygonF& line : op.polygons) {
+            path.addPolygon(line);
+            if (op.closed) {
+                path.closeSubpath();
+            }
+        }
+        QPen pen = op.pen;
+        pen.setColor(op.paint());
+        on.strokePath(path, pen);
+    }
+
+    void text(const MapDrawOp& op) {
+        QPainter& on = painter();
+        place(on, op);
+        on.save();
+        on.setClipRect(op.text.clip);
+        on.setFont(op.text.font);
+        on.setPen(op.paint());
+        if (op.text.centred) {
+            const QString shown =
+                QFontMetricsF(op.text.font).elidedText(op.text.text, Qt::ElideRight, op.text.box.width());
+            on.drawText(op.text.box, Qt::AlignCenter | Qt::TextSingleLine, shown);
+        } else {
+            on.drawText(op.text.box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, op.text.text);
+        }
+        on.restore();
+    }
+
+    QRect rows_;
+    Device device_;
+    CoverageRaster::Pixels pixels_;
+    QImage::Format format_;
+    CoverageRaster raster_;
+    QImage view_;
+    std::unique_ptr<QPainter> painter_;
+};
+
+} // namespace
+
+void paint(const MapDrawList& list, QImage& image, QPointF origin, double pixelRatio) {
+    if (image.isNull() || list.empty()) {
+        return;
+    }
+    image.detach(); // the bands write into its pixels directly
+    const Device device{origin, pixelRatio};
+    std::vector<QRect> reach;
+    reach.reserve(list.ops().size());
+    for (const MapDrawOp& op : list.ops()) {
+        reach.push_back(device.rect(op.bounds));
+    }
+    const int bands = (image.height() + bandRows - 1) / bandRows;
+    tbb::parallel_for(0, bands, [&](int index) {
+        const QRect rows(0, index * bandRows, image.width(), std::min(bandRows, image.height() - index * bandRows));
+        Band band(image, rows, device);
+        for (size_t i = 0; i < list.ops().size(); ++i) {
+            band.run(list.ops()[i], reach[i]);
+        }
+    });
+}
+
+} // namespace dustmere::app::MapRasterizer

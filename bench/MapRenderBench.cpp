@@ -1,0 +1,339 @@
+// Frames of the disk map at the layout caps, 1920 × 1080: a sunburst of 6,001
+// segments and a treemap of 400 tiles on three levels, drawn by the map item
+// in an offscreen Qt Quick window. Each frame is one synchronous render of the
+// window (`grabWindow`, which repaints the whole window, never only the part
+// that changed). The target is 16 ms a frame, 41 ms while a live scan redraws
+// the map.
+//
+// Measured per case:
+//   idle       the pointer moves to another shape (the overlay is repainted)
+//   morph      a frame of the morph between the modes
+//   zoom       a frame of a zoom into a folder
+//   live       a frame of the live sweep over an unchanged scene
+//   redraw     a new scene arrives (the live tree grew): the cached layer is painted again
+//   uncached   the whole frame painted with no cached layer, into an image
+// and, for comparison, a prototype of the other design: fills as triangles in
+// scene-graph geometry nodes (no labels, marks or strokes), rebuilt on a new
+// scene and on every morph frame. The software renderer does not draw custom
+// geometry at all; run under a GL display (`--backend opengl`, e.g. inside
+// xvfb-run) to time it.
+// oneTBB first: Qt defines `emit` as a macro, which TBB uses as a name.
+#include <oneapi/tbb/global_control.h>
+
+#include "BenchSupport.h"
+
+#include "MapFixtureTrees.h"
+
+#include "map/MapDrawList.h"
+#include "map/MapRasterizer.h"
+#include "map/MapRenderer.h"
+#include "map/MapView.h"
+
+#include "map/ExpandedFolders.h"
+#include "map/MapMorph.h"
+#include "map/MapScene.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGGeometryNode>
+#include <QSGVertexColorMaterial>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <time.h>
+
+namespace dustmere::bench {
+namespace {
+
+using app::MapAnimation;
+using app::MapMode;
+using app::MapView;
+
+constexpr int width = 1920;
+constexpr int height = 1080;
+
+struct Case {
+    const char* name;
+    FileNode::Ptr root;
+    MapMode mode;
+    bool expandAll; // every folder always expanded, as the sunburst needs to reach its cap
+};
+
+void expandedKeys(const FileNode::Ptr& node, std::set<std::string>& keys) {
+    if (!node->isDirectory()) {
+        return;
+    }
+    keys.insert(ExpandedFolders::key(node->url()));
+    for (const FileNode::Ptr& child : node->children()) {
+        expandedKeys(child, keys);
+    }
+}
+
+std::shared_ptr<const MapScene> sceneOf(const Case& c) {
+    std::set<std::string> keys;
+    if (c.expandAll) {
+        expandedKeys(c.root, keys);
+    }
+    MapScene::Inputs inputs;
+    inputs.folder = c.root;
+    inputs.expandedPaths = c.expandAll ? &keys : nullptr;
+    inputs.width = width;
+    inputs.height = height;
+    return std::make_shared<const MapScene>(MapScene::build(inputs));
+}
+
+// The processor time of the whole process (all threads), in milliseconds.
+double processorMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Wall and processor time of frames: the median and the slowest wall time,
+// and the median processor time (the work, whatever else the machine does).
+struct Timing {
+    double median = 0;
+    double slowest = 0;
+    double work = 0;
+};
+
+Timing measure(int count, const std::function<void(int)>& step, const std::function<void()>& body) {
+    std::vector<double> wall;
+    std::vector<double> work;
+    for (int i = 0; i < count; ++i) {
+        step(i);
+        const double cpu = processorMilliseconds();
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        work.push_back(processorMilliseconds() - cpu);
+    }
+    return {bench::median(wall), *std::max_element(wall.begin(), wall.end()), bench::median(work)};
+}
+
+// Frames of the window, each prepared by `step`.
+Timing frames(QQuickWindow& window, int count, const std::function<void(int)>& step) {
+    window.grabWindow(); // settle
+    return measure(count, step, [&] { window.grabWindow(); });
+}
+
+std::string figures(const char* name, const Timing& timing) {
+    char text[160];
+    std::snprintf(text, sizeof text, " %s_ms=%.1f/%.1f/%.1f", name, timing.median, timing.slowest, timing.work);
+    return text;
+}
+
+// The other design, for comparison: every fill a run of triangles with
+// per-vertex colours in one geometry node; a new geometry for each scene and
+// for each morph frame.
+class GeometryMapItem : public QQuickItem {
+public:
+    GeometryMapItem() { setFlag(ItemHasContents); }
+
+    void show(std::vector<QPolygonF> outlines, std::vector<QColor> colors) {
+        outlines_ = std::move(outlines);
+        colors_ = std::move(colors);
+        update();
+    }
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override {
+        auto* node = static_cast<QSGGeometryNode*>(old);
+        if (!node) {
+            node = new QSGGeometryNode;
+            node->setMaterial(new QSGVertexColorMaterial);
+            node->setFlag(QSGNode::OwnsMaterial);
+            node->setFlag(QSGNode::OwnsGeometry);
+        }
+        // Each outline is a band: n points out, n points back; it is a strip of quads.
+        int vertices = 0;
+        for (const QPolygonF& outline : outlines_) {
+            vertices += static_cast<int>(outline.size() / 2 - 1) * 6;
+        }
+        auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), vertices);
+        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+        QSGGeometry::ColoredPoint2D* v = geometry->vertexDataAsColoredPoint2D();
+        for (size_t s = 0; s < outlines_.size(); ++s) {
+            const QPolygonF& o = outlines_[s];
+            const QColor c = colors_[s];
+            const auto n = o.size() / 2;
+            auto put = [&](const QPointF& p) {
+                v->set(float(p.x()), float(p.y()), uchar(c.red()), uchar(c.green()), uchar(c.blue()), 255);
+                ++v;
+            };
+            for (qsizetype i = 0; i + 1 < n; ++i) {
+                const QPointF a = o[i], b = o[i + 1], d = o[o.size() - 1 - i], e = o[o.size() - 2 - i];
+                put(a), put(b), put(d), put(b), put(e), put(d);
+            }
+        }
+        node->setGeometry(geometry);
+        node->markDirty(QSGNode::DirtyGeometry);
+        return node;
+    }
+
+private:
+    std::vector<QPolygonF> outlines_;
+    std::vector<QColor> colors_;
+};
+
+QPolygonF polygon(const std::vector<MapPoint>& points) {
+    QPolygonF result;
+    for (const MapPoint& p : points) {
+        result.append({p.x, p.y});
+    }
+    return result;
+}
+
+// The outlines of the shapes (as morph outlines: rectangles and bands of 6
+// points a side) blended at `progress` from the sunburst to the treemap.
+void morphOutlines(const MapScene& scene, double progress, std::vector<QPolygonF>& outlines,
+                   std::vector<QColor>& colors) {
+    outlines.clear();
+    colors.clear();
+    const MapPoint center{scene.size.width / 2, scene.size.height / 2};
+    for (const MapMorph::Pair& pair : MapMorph::pairs(scene.tiles, scene.segments)) {
+        std::vector<MapPoint> points;
+        if (pair.treemapIndex && pair.sunburstIndex) {
+            points = MapMorph::blend(MapMorph::segmentOutline(scene.segments[size_t(*pair.sunburstIndex)], 6, center),
+                                     MapMorph::rectOutline(6, scene.tiles[size_t(*pair.treemapIndex)].rect), progress);
+        } else if (pair.sunburstIndex) {
+            points = MapMorph::segmentOutline(scene.segments[size_t(*pair.sunburstIndex)], 6, center);
+        } else {
+            points = MapMorph::rectOutline(6, scene.tiles[size_t(*pair.treemapIndex)].rect);
+        }
+        outlines.push_back(polygon(points));
+        colors.push_back(QColor::fromHsv(int(outlines.size() * 37 % 360), 120, 230));
+    }
+}
+
+void printCase(const Case& c, const MapScene& scene, int count, QQuickWindow& window) {
+    const size_t shapes = c.mode == MapMode::treemap ? scene.tiles.size() : scene.segments.size();
+
+    MapView view;
+    view.setSize(QSizeF(width, height));
+    view.setParentItem(window.contentItem());
+    view.setScene(std::make_shared<const MapScene>(scene));
+    view.setMode(c.mode);
+    view.setProperty("frameTime", 1000.0);
+    view.setProperty("volumeKnown", true);
+    view.setProperty("volumeTotal", 1e12);
+    view.setProperty("volumeAvailable", 2e11);
+
+    const Timing idle = frames(window, count, [&](int i) { view.setProperty("hovered", int(i * 7919 % shapes)); });
+    view.setProperty("hovered", -1);
+    const Timing redraw = frames(window, count, [&](int) {
+        view.setScene(std::make_shared<const MapScene>(scene)); // a new scene object: the cache misses
+    });
+    const Timing morph = frames(window, count, [&](int i) {
+        if (i == 0) {
+            const MapMode from = c.mode == MapMode::treemap ? MapMode::sunburst : MapMode::treemap;
+            view.setAnimation(MapAnimation::morph(from, c.mode, MapMorph::pairs(scene.tiles, scene.segments), 1000));
+        }
+        view.setProperty("frameTime", 1000 + 0.7 * (i + 1) / (count + 1));
+    });
+    const Timing zoom = frames(window, count, [&](int i) {
+        if (i == 0) {
+            view.setAnimation(MapAnimation::zoomIn(TreemapRect(800, 400, 200, 150), 2000));
+        }
+        view.setProperty("frameTime", 2000 + 0.55 * (i + 1) / (count + 1));
+    });
+    view.setAnimation(std::nullopt);
+    view.setProperty("live", true);
+    view.setProperty("liveStart", 3000.0);
+    const Timing live = frames(window, count, [&](int i) { view.setProperty("frameTime", 3000 + i / 24.0); });
+    view.setProperty("live", false);
+    view.setParentItem(nullptr);
+
+    // The whole frame painted each time, with no cached layer.
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    const app::MapRenderer renderer = view.renderer(1000);
+    const app::MapFrame frame = view.frame();
+    const Timing uncached = measure(count, [](int) {}, [&] {
+        image.fill(Qt::transparent);
+        app::MapDrawList list;
+        renderer.draw(list, frame);
+        app::MapRasterizer::paint(list, image, QPointF(), 1);
+    });
+
+    // The geometry-node design.
+    GeometryMapItem geometry;
+    geometry.setSize(QSizeF(width, height));
+    geometry.setParentItem(window.contentItem());
+    std::vector<QPolygonF> outlines;
+    std::vector<QColor> colors;
+    const Timing geometryScene = frames(window, count, [&](int) {
+        morphOutlines(scene, c.mode == MapMode::treemap ? 1.0 : 0.0, outlines, colors);
+        geometry.show(outlines, colors);
+    });
+    const Timing geometryMorph = frames(window, count, [&](int i) {
+        morphOutlines(scene, double(i + 1) / (count + 1), outlines, colors);
+        geometry.show(outlines, colors);
+    });
+    geometry.setParentItem(nullptr);
+
+    std::printf("map-render: case=%s shapes=%zu%s%s%s%s%s%s%s%s\n", c.name, shapes, figures("idle", idle).c_str(),
+                figures("redraw", redraw).c_str(), figures("morph", morph).c_str(), figures("zoom", zoom).c_str(),
+                figures("live", live).c_str(), figures("uncached", uncached).c_str(),
+                figures("geometry_scene", geometryScene).c_str(), figures("geometry_morph", geometryMorph).c_str());
+}
+
+int runMapRender(BenchArguments args) {
+    const int count = option(args, "--frames") ? std::atoi(std::string(*option(args, "--frames")).c_str()) : 30;
+    const std::string backend(option(args, "--backend").value_or("software"));
+    if (backend == "software") {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+    } else if (backend == "opengl") {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    } else {
+        std::fprintf(stderr, "map-render: --backend is software or opengl\n");
+        return 2;
+    }
+    const int threads = option(args, "--threads") ? std::atoi(std::string(*option(args, "--threads")).c_str())
+                                                  : static_cast<int>(std::thread::hardware_concurrency());
+    tbb::global_control parallelism(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(std::max(threads, 1)));
+    static int argc = 1;
+    static char name[] = "dustmere-bench";
+    static char* argv[] = {name, nullptr};
+    QGuiApplication application(argc, argv);
+
+    QQuickWindow window;
+    window.resize(width, height);
+    window.setColor(Qt::white);
+    if (backend == "opengl") {
+        window.show();
+    }
+
+    const Case cases[] = {
+        {"sunburst-cap", fixtures::sunburstCap(), MapMode::sunburst, true},
+        {"treemap-cap", fixtures::treemapCap(), MapMode::treemap, false},
+    };
+    const std::string only(option(args, "--case").value_or(""));
+    for (const Case& c : cases) {
+        if (!only.empty() && only != c.name) {
+            continue;
+        }
+        const auto scene = sceneOf(c);
+        printCase(c, *scene, std::max(count, 1), window);
+    }
+    std::printf("map-render: backend=%s threads=%d frames=%d (each: wall median/wall slowest/processor median)\n",
+                backend.c_str(), threads, count);
+    return 0;
+}
+
+const BenchRegistration registration{
+    "map-render", "map-render [--frames N] [--backend software|opengl] [--case sunburst-cap|treemap-cap] [--threads N]   frames of the map at the caps, 1920x1080",
+    runMapRender};
+
+} // namespace
+} // namespace dustmere::bench
