@@ -12,6 +12,7 @@ namespace {
 const std::map<std::string_view, std::string_view>& englishPatterns() {
     static const std::map<std::string_view, std::string_view> patterns{
         {"%lld smaller items", "{0, plural, one {# smaller item} other {# smaller items}}"},
+        {"%lld files", "{0, plural, one {# file} other {# files}}"},
         {"Deleted %lld items", "{0, plural, one {Deleted # item} other {Deleted # items}}"},
         {"Moved %lld items to the Trash",
          "{0, plural, one {Moved # item to the Trash} other {Moved # items to the Trash}}"},

@@ -1,0 +1,190 @@
+// The map's rasterizer against exact expectations and against QPainter:
+// coverage of edges, fills, gradients, strokes, dashes, stripes and bands.
+#include "map/MapDrawList.h"
+#include "map/MapRasterizer.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace dustmere::app;
+
+namespace {
+
+QImage canvas(int width = 120, int height = 200) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QPolygonF rectangle(const QRectF& r) { return QPolygonF(r); }
+
+// The mean difference of the alpha channels, and the largest, 0…255.
+std::pair<double, int> alphaDifference(const QImage& a, const QImage& b) {
+    double sum = 0;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const int d = std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y)));
+            sum += d;
+            largest = std::max(largest, d);
+        }
+    }
+    return {sum / (a.width() * a.height()), largest};
+}
+
+} // namespace
+
+class MapRasterizerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fillsCoverThePixelsTheyCover() {
+        QImage image = canvas();
+        MapDrawList list;
+        list.fill(MapMark::tileFill, rectangle(QRectF(10.5, 10, 20, 10)), QColor(255, 0, 0));
+        MapRasterizer::paint(list, image, QPointF(), 1);
+        QCOMPARE(image.pixel(20, 15), qRgba(255, 0, 0, 255)); // inside
+        QCOMPARE(qAlpha(image.pixel(5, 15)), 0);             // outside
+        QVERIFY(std::abs(qAlpha(image.pixel(10, 15)) - 128) <= 1); // half a pixel
+        QVERIFY(std::abs(qAlpha(image.pixel(30, 15)) - 128) <= 1);
+        QCOMPARE(qAlpha(image.pixel(20, 20)), 0); // the bottom edge is exclusive
+    }
+
+    // A translucent colour over another, premultiplied.
+    void fillsBlendOverWhatIsThere() {
+        QImage image = canvas();
+        image.fill(qRgba(0, 0, 255, 255));
+        MapDrawList list;
+        list.fill(MapMark::tileFill, rectangle(QRectF(0, 0, 50, 50)), QColor(255, 0, 0, 128));
+        MapRasterizer::paint(list, image, QPointF(), 1);
+        const QRgb pixel = image.pixel(10, 10);
+        QVERIFY(std::abs(qRed(pixel) - 128) <= 2 && std::abs(qBlue(pixel) - 127) <= 2 && qAlpha(pixel) == 255);
+    }
+
+    // Shapes of many small edges and slopes come out as QPainter draws them.
+    void shapesMatchQPainter() {
+        QPolygonF star;
+        for (int i = 0; i < 10; ++i) {
+            const double r = i % 2 ? 30 : 75;
+            const double a = i * M_PI / 5;
+            star << QPointF(60 + r * std::sin(a), 100 - r * std::cos(a));
+        }
+        QImage ours = canvas();
+        MapDrawList list;
+        list.fill(MapMark::segmentFill, star, QColor(20, 40, 200));
+        MapRasterizer::paint(list, ours, QPointF(), 1);
+        QImage theirs = canvas();
+        QPainter painter(&theirs);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(20, 40, 200));
+        painter.drawPolygon(star);
+        painter.end();
+        // Nearly all pixels agree; at the star's sharp tips the two estimates
+        // of coverage may differ by up to a quarter of a pixel.
+        const auto [mean, largest] = alphaDifference(ours, theirs);
+        QVERIFY2(mean < 0.5 && largest < 64, qPrintable(QStringLiteral("mean %1, largest %2").arg(mean).arg(largest)));
+    }
+
+    // Strokes cover the outline and leave the inside alone, corners closed;
+    // dashes leave gaps of their length.
+    void strokesAndDashes() {
+        QImage image = canvas();
+        MapDrawList list;
+        list.stroke(MapMark::hairline, rectangle(QRectF(20, 20, 60, 60)), true, QPen(Qt::black, 2));
+        MapRasterizer::paint(list, image, QPointF(), 1);
+        QCOMPARE(qAlpha(image.pixel(50, 20)), 255);
+        QCOMPARE(qAlpha(image.pixel(20, 50)), 255);
+        QCOMPARE(qAlpha(image.pixel(20, 20)), 255); // the corner
+        QCOMPARE(qAlpha(image.pixel(50, 50)), 0);
+        QCOMPARE(qAlpha(image.pixel(50, 23)), 0);
+
+        QImage dashed = canvas();
+        MapDrawList dashes;
+        QPen pen(Qt::black, 1, Qt::CustomDashLine, Qt::FlatCap);
+        pen.setDashPattern({4, 3}); // 4 on, 3 off
+        dashes.stroke(MapMark::collectedOutline, QPolygonF({QPointF(0, 10.5), QPointF(70, 10.5)}), false, pen);
+        MapRasterizer::paint(dashes, dashed, QPointF(), 1);
+        for (int x = 0; x < 70; ++x) {
+            const bool on = x % 7 < 4;
+            QCOMPARE(qAlpha(dashed.pixel(x, 10)) > 200, on);
+        }
+    }
+
+    // Stripes rise to the right, 6 apart along x + y, inside the shape only.
+    void stripesLieOnTheirLattice() {
+        QImage image = canvas();
+        MapDrawList list;
+        QPainterPath shape;
+        shape.addRect(10, 10, 60, 60);
+        list.stripes(MapMark::riskyStripes, shape, QRectF(10, 10, 60, 60), 6, 1, Qt::black);
+        MapRasterizer::paint(list, image, QPointF(), 1);
+        QCOMPARE(qAlpha(image.pixel(5, 30)), 0);
+        // Along a row the pattern repeats every 6 pixels; along the diagonal it stays the same.
+        for (int x = 20; x < 50; ++x) {
+            QCOMPARE(qAlpha(image.pixel(x, 30)), qAlpha(image.pixel(x + 6, 30)));
+            QCOMPARE(qAlpha(image.pixel(x, 30)), qAlpha(image.pixel(x + 1, 29)));
+        }
+        int lit = 0;
+        for (int x = 20; x < 26; ++x) {
+            lit += qAlpha(image.pixel(x, 30)) > 0;
+        }
+        QVERIFY(lit >= 1 && lit <= 3);
+    }
+
+    void gradientsRunAlongTheirAxis() {
+        QImage image = canvas();
+        MapDrawList list;
+        QLinearGradient gradient(QPointF(0, 0), QPointF(100, 0));
+        gradient.setColorAt(0, QColor(0, 0, 0, 255));
+        gradient.setColorAt(1, QColor(0, 0, 0, 55));
+        QPainterPath path;
+        path.addRect(0, 0, 100, 10);
+        list.fill(MapMark::tileFill, path, gradient);
+        MapRasterizer::paint(list, image, QPointF(), 1);
+        QVERIFY(qAlpha(image.pixel(0, 5)) > 250);
+        QVERIFY(std::abs(qAlpha(image.pixel(50, 5)) - 155) <= 3);
+        QVERIFY(std::abs(qAlpha(image.pixel(99, 5)) - 56) <= 3);
+    }
+
+    // The image is painted in bands of rows: a shape across their seams is
+    // whole, and the origin and pixel ratio place it.
+    void bandsJoinWithoutSeams() {
+        QImage image = canvas(100, 300);
+        MapDrawList list;
+        list.fill(MapMark::tileFill, rectangle(QRectF(5, 5, 40, 140)), Qt::black);
+        MapRasterizer::paint(list, image, QPointF(5, 5), 2);
+        for (int y = 0; y < 280; ++y) {
+            QCOMPARE(qAlpha(image.pixel(40, y)), 255);
+        }
+        QCOMPARE(qAlpha(image.pixel(40, 281)), 0);
+        QCOMPARE(qAlpha(image.pixel(81, 100)), 0);
+    }
+
+    // Text is drawn into its box and cut at its clip.
+    void textIsClipped() {
+        QImage image = canvas(200, 40);
+        MapDrawList list;
+        QFont font(QStringLiteral("Inter"));
+        font.setPixelSize(14);
+        list.text(MapMark::label, {QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWW"), QRectF(0, 10, 2000, 16), QRectF(0, 10, 50, 16),
+                                   font, Qt::black});
+        MapRasterizer::paint(list, image, QPointF(), 1);
+        int inside = 0;
+        for (int y = 10; y < 26; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                if (qAlpha(image.pixel(x, y)) > 0) {
+                    QVERIFY(x < 51);
+                    ++inside;
+                }
+            }
+        }
+        QVERIFY(inside > 50);
+    }
+};
+
+QTEST_MAIN(MapRasterizerTest)
+#include "tst_MapRasterizer.moc"
