@@ -163,10 +163,10 @@ protected:
         QSGGeometry::ColoredPoint2D* v = geometry->vertexDataAsColoredPoint2D();
         for (size_t s = 0; s < outlines_.size(); ++s) {
             const QPolygonF& o = outlines_[s];
-            const QColor c = colors_[s];
+            const QRgb c = colors_[s].rgb();
             const auto n = o.size() / 2;
             auto put = [&](const QPointF& p) {
-                v->set(float(p.x()), float(p.y()), uchar(c.red()), uchar(c.green()), uchar(c.blue()), 255);
+                v->set(float(p.x()), float(p.y()), uchar(qRed(c)), uchar(qGreen(c)), uchar(qBlue(c)), 255);
                 ++v;
             };
             for (qsizetype i = 0; i + 1 < n; ++i) {
@@ -262,6 +262,11 @@ void printCase(const Case& c, const MapScene& scene, int count, QQuickWindow& wi
         renderer.draw(list, frame);
         app::MapRasterizer::paint(list, image, QPointF(), 1);
     });
+    // Its two halves: the renderer's list of drawing calls, and their rasterization.
+    app::MapDrawList recorded;
+    const Timing record = measure(count, [&](int) { recorded = {}; }, [&] { renderer.draw(recorded, frame); });
+    const Timing raster = measure(count, [&](int) { image.fill(Qt::transparent); },
+                                  [&] { app::MapRasterizer::paint(recorded, image, QPointF(), 1); });
 
     // The geometry-node design.
     GeometryMapItem geometry;
@@ -279,9 +284,10 @@ void printCase(const Case& c, const MapScene& scene, int count, QQuickWindow& wi
     });
     geometry.setParentItem(nullptr);
 
-    std::printf("map-render: case=%s shapes=%zu%s%s%s%s%s%s%s%s\n", c.name, shapes, figures("idle", idle).c_str(),
+    std::printf("map-render: case=%s shapes=%zu%s%s%s%s%s%s%s%s%s%s\n", c.name, shapes, figures("idle", idle).c_str(),
                 figures("redraw", redraw).c_str(), figures("morph", morph).c_str(), figures("zoom", zoom).c_str(),
-                figures("live", live).c_str(), figures("uncached", uncached).c_str(),
+                figures("live", live).c_str(), figures("uncached", uncached).c_str(), figures("record", record).c_str(),
+                figures("raster", raster).c_str(),
                 figures("geometry_scene", geometryScene).c_str(), figures("geometry_morph", geometryMorph).c_str());
 }
 

@@ -67,25 +67,30 @@ void CoverageRaster::addEdge(QPointF from, QPointF to) {
     const int lastRow = std::min(static_cast<int>(std::ceil(std::min(y1, height))) - 1, clip_.height() - 1);
     firstRow_ = std::min(firstRow_, firstRow);
     lastRow_ = std::max(lastRow_, lastRow);
-    for (int row = firstRow; row <= lastRow; ++row) {
+    // What lies left of the clip counts at its left edge; what lies right
+    // of it never shows. Most edges lie inside and need no clamping.
+    const bool inside = std::min(x0, x1) >= 0 && std::max(x0, x1) <= width;
+    float* cells = cells_.data() + static_cast<size_t>(firstRow) * static_cast<size_t>(stride_);
+    int* rowFirst = firstColumn_.data() + firstRow;
+    int* rowLast = lastColumn_.data() + firstRow;
+    for (int row = firstRow; row <= lastRow; ++row, cells += stride_, ++rowFirst, ++rowLast) {
         const float top = std::max(static_cast<float>(row), y0);
         const float bottom = std::min(static_cast<float>(row + 1), y1);
-        if (!(bottom > top)) {
-            continue;
-        }
         const float cover = (bottom - top) * direction;
-        // Where the edge enters and leaves the row; what lies left of the
-        // clip counts at its left edge, what lies right of it never shows.
-        const float xa = std::clamp(x0 + (top - y0) * slope, 0.0f, width);
-        const float xb = std::clamp(x0 + (bottom - y0) * slope, 0.0f, width);
+        // Where the edge enters and leaves the row.
+        float xa = x0 + (top - y0) * slope;
+        float xb = x0 + (bottom - y0) * slope;
+        if (!inside) {
+            xa = std::clamp(xa, 0.0f, width);
+            xb = std::clamp(xb, 0.0f, width);
+        }
         const float left = std::min(xa, xb);
         const float right = std::max(xa, xb);
-        float* cells = cells_.data() + static_cast<size_t>(row) * static_cast<size_t>(stride_);
         const int firstColumn = static_cast<int>(left);
         int lastColumn = firstColumn + 1;
         if (static_cast<int>(right) == firstColumn) {
             // Within one column: the part of the pixel right of the edge's middle.
-            const float inside = static_cast<float>(firstColumn + 1) - (left + right) / 2;
+            const float inside = static_cast<float>(firstColumn + 1) - (left + right) * 0.5f;
             cells[firstColumn] += cover * inside;
             cells[firstColumn + 1] += cover * (1 - inside);
         } else {
@@ -101,10 +106,8 @@ void CoverageRaster::addEdge(QPointF from, QPointF to) {
                 before = covered;
             }
         }
-        int& rowFirst = firstColumn_[static_cast<size_t>(row)];
-        int& rowLast = lastColumn_[static_cast<size_t>(row)];
-        rowFirst = std::min(rowFirst, firstColumn);
-        rowLast = std::max(rowLast, lastColumn);
+        *rowFirst = std::min(*rowFirst, firstColumn);
+        *rowLast = std::max(*rowLast, lastColumn);
     }
 }
 

@@ -97,6 +97,14 @@ void MapDrawList::text(MapMark mark, const MapText& text) {
     op.bounds = op.transform.mapRect(text.clip.intersected(text.box).adjusted(-1, -1, 1, 1));
 }
 
+void MapDrawList::append(MapDrawList&& other) {
+    if (ops_.empty()) {
+        ops_ = std::move(other.ops_);
+        return;
+    }
+    ops_.insert(ops_.end(), std::make_move_iterator(other.ops_.begin()), std::make_move_iterator(other.ops_.end()));
+}
+
 void MapDrawList::setFrame(const QTransform& transform, double opacity) {
     transform_ = transform;
     opacity_ = opacity;

@@ -104,7 +104,12 @@ public:
     // Everything after this call is drawn through the transform at the opacity.
     void setFrame(const QTransform& transform, double opacity);
 
+    // Another list's calls after this one's.
+    void append(MapDrawList&& other);
+
     const std::vector<MapDrawOp>& ops() const { return ops_; }
+    const QTransform& transform() const { return transform_; }
+    double opacity() const { return opacity_; }
     bool empty() const { return ops_.empty(); }
 
 private:

@@ -47,8 +47,10 @@ QRgb premultiplied(const QColor& color) { return qPremultiply(color.rgba()); }
 // square cap) so that corners close. Dashes are in device pixels.
 class StrokeBuilder {
 public:
-    StrokeBuilder(CoverageRaster& raster, double width, Qt::PenCapStyle cap, std::vector<double> dashes)
-        : raster_(raster), half_(width / 2), cap_(cap), dashes_(std::move(dashes)) {}
+    using Polygons = std::vector<std::vector<QPointF>>;
+
+    StrokeBuilder(Polygons& out, double width, Qt::PenCapStyle cap, std::vector<double> dashes)
+        : out_(out), half_(width / 2), cap_(cap), dashes_(std::move(dashes)) {}
 
     void line(const std::vector<QPointF>& points, bool closed) {
         if (points.size() < 2) {
@@ -73,17 +75,17 @@ private:
     // in by half the width (mitred corners), the inner one turning the other way.
     void ring(const std::vector<QPointF>& points) {
         for (const double side : {half_, -half_}) {
-            offset_.clear();
+            std::vector<QPointF>& offset = out_.emplace_back();
             const size_t count = points.size();
+            offset.reserve(count);
             for (size_t i = 0; i < count; ++i) {
                 const QPointF previous = points[(i + count - 1) % count];
                 const QPointF next = points[(i + 1) % count];
-                offset_.push_back(points[i] + miter(points[i] - previous, next - points[i]) * side);
+                offset.push_back(points[i] + miter(points[i] - previous, next - points[i]) * side);
             }
             if (side < 0) {
-                std::reverse(offset_.begin(), offset_.end());
+                std::reverse(offset.begin(), offset.end());
             }
-            raster_.addPolygon(offset_);
         }
     }
 
@@ -137,17 +139,66 @@ private:
 
     void quad(QPointF from, QPointF to, QPointF along) {
         const QPointF across(-along.y() * half_, along.x() * half_);
-        raster_.addQuad(from - across, to - across, to + across, from + across);
+        out_.push_back({from - across, to - across, to + across, from + across});
     }
 
-    CoverageRaster& raster_;
+    Polygons& out_;
     double half_;
     Qt::PenCapStyle cap_;
     std::vector<double> dashes_;
-    std::vector<QPointF> offset_;
     size_t dashIndex_ = 0;
     double dashLeft_ = 0;
 };
+
+// An op's shape in the image's pixels, worked out once for all the bands it
+// reaches: the polygons filled (a stroke's outline for a stroke), and where
+// it may draw.
+struct Prepared {
+    std::vector<std::vector<QPointF>> polygons;
+    QRect reach;
+    bool withPainter = false; // text, and strokes with round caps
+};
+
+Prepared prepare(const MapDrawOp& op, const Device& device) {
+    Prepared prepared;
+    prepared.reach = device.rect(op.bounds);
+    auto mapped = [&](const QPolygonF& polygon) {
+        std::vector<QPointF> points;
+        points.reserve(static_cast<size_t>(polygon.size()));
+        for (const QPointF& point : polygon) {
+            points.push_back(device.map(op.transform, point));
+        }
+        return points;
+    };
+    switch (op.kind) {
+    case MapDrawOp::Kind::fill:
+    case MapDrawOp::Kind::stripes:
+        for (const QPolygonF& polygon : op.polygons) {
+            prepared.polygons.push_back(mapped(polygon));
+        }
+        break;
+    case MapDrawOp::Kind::stroke: {
+        if (op.pen.capStyle() == Qt::RoundCap) {
+            prepared.withPainter = true;
+            break;
+        }
+        const double scale = device.scale(op.transform);
+        std::vector<double> dashes;
+        if (op.pen.style() != Qt::SolidLine) {
+            for (qreal dash : op.pen.dashPattern()) {
+                dashes.push_back(dash * op.pen.widthF() * scale);
+            }
+        }
+        StrokeBuilder builder(prepared.polygons, op.pen.widthF() * scale, op.pen.capStyle(), std::move(dashes));
+        for (const QPolygonF& line : op.polygons) {
+            builder.line(mapped(line), op.closed);
+        }
+        break;
+    }
+    case MapDrawOp::Kind::text: prepared.withPainter = true; break;
+    }
+    return prepared;
+}
 
 // One band of rows: its own raster, and a painter for text made when first needed.
 class Band {
@@ -156,40 +207,29 @@ public:
         : rows_(rows), device_(device), pixels_{const_cast<uchar*>(image.constBits()), image.bytesPerLine()},
           format_(image.format()) {}
 
-    void run(const MapDrawOp& op, const QRect& reach) {
-        const QRect clip = reach.intersected(rows_);
+    void run(const MapDrawOp& op, const Prepared& prepared) {
+        const QRect clip = prepared.reach.intersected(rows_);
         if (clip.isEmpty()) {
             return;
         }
+        if (prepared.withPainter) {
+            op.kind == MapDrawOp::Kind::text ? text(op) : strokeWithPainter(op);
+            return;
+        }
+        raster_.begin(clip);
+        for (const std::vector<QPointF>& polygon : prepared.polygons) {
+            raster_.addPolygon(polygon);
+        }
         switch (op.kind) {
-        case MapDrawOp::Kind::fill: fill(op, clip); break;
-        case MapDrawOp::Kind::stroke:
-            if (op.pen.capStyle() == Qt::RoundCap) {
-                strokeWithPainter(op);
-            } else {
-                stroke(op, clip);
-            }
-            break;
-        case MapDrawOp::Kind::stripes: stripes(op, clip); break;
-        case MapDrawOp::Kind::text: text(op); break;
+        case MapDrawOp::Kind::fill: fill(op); break;
+        case MapDrawOp::Kind::stroke: raster_.blend(pixels_, op.premultiplied); break;
+        case MapDrawOp::Kind::stripes: stripes(op); break;
+        case MapDrawOp::Kind::text: break;
         }
     }
 
 private:
-    void addShape(const MapDrawOp& op) {
-        std::vector<QPointF> points;
-        for (const QPolygonF& polygon : op.polygons) {
-            points.clear();
-            for (const QPointF& point : polygon) {
-                points.push_back(device_.map(op.transform, point));
-            }
-            raster_.addPolygon(points);
-        }
-    }
-
-    void fill(const MapDrawOp& op, const QRect& clip) {
-        raster_.begin(clip);
-        addShape(op);
+    void fill(const MapDrawOp& op) {
         if (!op.gradient) {
             raster_.blend(pixels_, op.premultiplied);
             return;
@@ -218,31 +258,8 @@ private:
         });
     }
 
-    void stroke(const MapDrawOp& op, const QRect& clip) {
-        const double scale = device_.scale(op.transform);
-        std::vector<double> dashes;
-        if (op.pen.style() != Qt::SolidLine) {
-            for (qreal dash : op.pen.dashPattern()) {
-                dashes.push_back(dash * op.pen.widthF() * scale);
-            }
-        }
-        raster_.begin(clip);
-        StrokeBuilder builder(raster_, op.pen.widthF() * scale, op.pen.capStyle(), std::move(dashes));
-        std::vector<QPointF> points;
-        for (const QPolygonF& line : op.polygons) {
-            points.clear();
-            for (const QPointF& point : line) {
-                points.push_back(device_.map(op.transform, point));
-            }
-            builder.line(points, op.closed);
-        }
-        raster_.blend(pixels_, op.premultiplied);
-    }
-
     // Stripes lie on the lines x + y = left + top + k · spacing of their lattice.
-    void stripes(const MapDrawOp& op, const QRect& clip) {
-        raster_.begin(clip);
-        addShape(op);
+    void stripes(const MapDrawOp& op) {
         const QPointF corner = device_.map(op.transform, op.lattice.topLeft());
         const double scale = device_.scale(op.transform);
         const double spacing = op.spacing * scale;
@@ -329,17 +346,15 @@ void paint(const MapDrawList& list, QImage& image, QPointF origin, double pixelR
     }
     image.detach(); // the bands write into its pixels directly
     const Device device{origin, pixelRatio};
-    std::vector<QRect> reach;
-    reach.reserve(list.ops().size());
-    for (const MapDrawOp& op : list.ops()) {
-        reach.push_back(device.rect(op.bounds));
-    }
+    const std::vector<MapDrawOp>& ops = list.ops();
+    std::vector<Prepared> prepared(ops.size());
+    tbb::parallel_for(size_t(0), ops.size(), [&](size_t i) { prepared[i] = prepare(ops[i], device); });
     const int bands = (image.height() + bandRows - 1) / bandRows;
     tbb::parallel_for(0, bands, [&](int index) {
         const QRect rows(0, index * bandRows, image.width(), std::min(bandRows, image.height() - index * bandRows));
         Band band(image, rows, device);
-        for (size_t i = 0; i < list.ops().size(); ++i) {
-            band.run(list.ops()[i], reach[i]);
+        for (size_t i = 0; i < ops.size(); ++i) {
+            band.run(ops[i], prepared[i]);
         }
     });
 }

@@ -1,3 +1,6 @@
+// oneTBB first: Qt defines `emit` as a macro, which TBB uses as a name.
+#include <oneapi/tbb/parallel_for.h>
+
 #include "map/MapRenderer.h"
 
 #include "map/MapDrawList.h"
@@ -143,12 +146,19 @@ struct Look {
           innerName(font(KorvelType::Style::caption, KorvelFontWeight::semibold)),
           headerSize(font(KorvelType::Style::footnote)),
           largeSize(font(KorvelType::Style::title3)),
-          smallSize(font(KorvelType::Style::caption, KorvelFontWeight::semibold)) {}
+          smallSize(font(KorvelType::Style::caption, KorvelFontWeight::semibold)),
+          hairlinePen(solidPen(hairline, 0.5)),
+          emphasisPen(solidPen(emphasis, 2)),
+          safePen(solidPen(withOpacity(AppColors::mapSafeColor(), 0.95), 2)),
+          regeneratesPen(solidPen(withOpacity(AppColors::mapSafeColor(), 0.7), 2)),
+          collectedPen(dashedPen(AppColors::mapSafeColor(), 1.2, 4, 3)),
+          virtualPen(dashedPen(withOpacity(AppColors::mapNeutralColor(), 0.9), 1, 3, 3)) {}
 
     bool dark;
     QColor emphasis, hairlineBase, hairline, neutralLabel, hubFill, secondary, virtualStripe, riskyStripe,
         focusShadow, neutralBase;
     QFont name, innerName, headerSize, largeSize, smallSize;
+    QPen hairlinePen, emphasisPen, safePen, regeneratesPen, collectedPen, virtualPen;
 
     QColor baseColor(const FileNode::Ptr& node, bool isVirtual, int depth, SpaceCategory category) const {
         return !node || isVirtual ? neutralBase : categoryFill(depth, category);
@@ -207,8 +217,36 @@ public:
     }
 
     void morph(const MapAnimation& animation, double progress);
+    void morphPair(const MapMorph::Pair& pair, MapMode from, double progress, double treemapWeight,
+                   double sunburstWeight);
 
 private:
+    // Draws items 0 … count − 1 in chunks side by side on the processors,
+    // each chunk into a list of its own, then appends the lists in order:
+    // the same calls, in the same order, as drawing them one after another.
+    template <typename DrawOne> void inChunks(size_t count, const DrawOne& drawOne) {
+        constexpr size_t chunk = 512;
+        const size_t chunks = (count + chunk - 1) / chunk;
+        if (chunks <= 1) {
+            for (size_t i = 0; i < count; ++i) {
+                drawOne(*this, i);
+            }
+            return;
+        }
+        std::vector<MapDrawList> lists(chunks);
+        tbb::parallel_for(size_t(0), chunks, [&](size_t c) {
+            lists[c].setFrame(painter_.transform(), painter_.opacity());
+            FrameDrawer part(r_, lists[c], frame_);
+            part.emphasis_ = emphasis_;
+            for (size_t i = c * chunk; i < std::min(count, (c + 1) * chunk); ++i) {
+                drawOne(part, i);
+            }
+        });
+        for (MapDrawList& list : lists) {
+            painter_.append(std::move(list));
+        }
+    }
+
     const MapRenderer& r_;
     const MapScene& scene_;
     MapDrawList& painter_;
@@ -258,6 +296,7 @@ private:
     void drawTiles();
     void drawTileLabel(const TreemapTile& tile, const QRectF& rect, bool isVirtual);
     void drawSegments();
+    void drawSegment(const SunburstSegment& segment);
     void drawSegmentLabels();
     void drawMarks(const MapDeco& deco, const QPainterPath& path, const QRectF& stripesRect, bool stripes);
     void drawHub();
@@ -287,12 +326,12 @@ void FrameDrawer::drawTiles() {
         if (deco.isVirtual) {
             painter_.stripes(MapMark::virtualStripes, path, *rect, stripeSpacing, 1, look_.virtualStripe);
             painter_.stroke(MapMark::virtualOutline, path,
-                            dashedPen(withOpacity(AppColors::mapNeutralColor(), 0.9), 1, 3, 3));
+                            look_.virtualPen);
         } else {
             drawMarks(deco, path, *rect, rect->width() * rect->height() > stripeArea);
         }
         if (drawsEmphasis(tile.id, tile.node)) {
-            painter_.stroke(MapMark::emphasis, path, solidPen(look_.emphasis, 2));
+            painter_.stroke(MapMark::emphasis, path, look_.emphasisPen);
         }
         drawTileLabel(tile, *rect, deco.isVirtual);
     }
@@ -306,11 +345,10 @@ void FrameDrawer::drawMarks(const MapDeco& deco, const QPainterPath& path, const
     if (!deco.collected && deco.rating) {
         switch (*deco.rating) {
         case SafetyLevel::safe:
-            painter_.stroke(MapMark::ratingSafe, path, solidPen(withOpacity(AppColors::mapSafeColor(), 0.95), 2));
+            painter_.stroke(MapMark::ratingSafe, path, look_.safePen);
             break;
         case SafetyLevel::regenerates:
-            painter_.stroke(MapMark::ratingRegenerates, path,
-                            solidPen(withOpacity(AppColors::mapSafeColor(), 0.7), 2));
+            painter_.stroke(MapMark::ratingRegenerates, path, look_.regeneratesPen);
             break;
         case SafetyLevel::review: break;
         case SafetyLevel::risky:
@@ -321,9 +359,9 @@ void FrameDrawer::drawMarks(const MapDeco& deco, const QPainterPath& path, const
         }
     }
     if (deco.collected) {
-        painter_.stroke(MapMark::collectedOutline, path, dashedPen(AppColors::mapSafeColor(), 1.2, 4, 3));
+        painter_.stroke(MapMark::collectedOutline, path, look_.collectedPen);
     } else {
-        painter_.stroke(MapMark::hairline, path, solidPen(look_.hairline, 0.5));
+        painter_.stroke(MapMark::hairline, path, look_.hairlinePen);
     }
 }
 
@@ -356,7 +394,12 @@ void FrameDrawer::drawTileLabel(const TreemapTile& tile, const QRectF& rect, boo
 }
 
 void FrameDrawer::drawSegments() {
-    for (const SunburstSegment& segment : scene_.segments) {
+    inChunks(scene_.segments.size(), [](FrameDrawer& drawer, size_t i) { drawer.drawSegment(drawer.scene_.segments[i]); });
+    drawSegmentLabels();
+}
+
+void FrameDrawer::drawSegment(const SunburstSegment& segment) {
+    {
         const double outer = segmentOuter(segment);
         const QPolygonF outline = segmentOutline(segment, center_, outer, 0.6, 0.3);
         const MapDeco deco = decoAt(scene_.segDeco, segment.id);
@@ -366,23 +409,22 @@ void FrameDrawer::drawSegments() {
         const bool needsPath = deco.isVirtual || deco.heat > 0.04 || deco.rating || deco.collected ||
                                drawsEmphasis(segment.id, segment.node);
         if (!needsPath) {
-            painter_.stroke(MapMark::hairline, outline, true, solidPen(look_.hairline, 0.5));
-            continue;
+            painter_.stroke(MapMark::hairline, outline, true, look_.hairlinePen);
+            return;
         }
         const QPainterPath path = polygonPath(outline);
         if (deco.isVirtual) {
             painter_.stripes(MapMark::virtualStripes, path, around, stripeSpacing, 1, look_.virtualStripe);
             painter_.stroke(MapMark::virtualOutline, path,
-                            dashedPen(withOpacity(AppColors::mapNeutralColor(), 0.9), 1, 3, 3));
+                            look_.virtualPen);
         } else {
             const double area = (outer - segment.innerRadius) * segment.sweep() * (segment.innerRadius + outer) / 2;
             drawMarks(deco, path, around, area > stripeArea);
         }
         if (drawsEmphasis(segment.id, segment.node)) {
-            painter_.stroke(MapMark::emphasis, path, solidPen(look_.emphasis, 2));
+            painter_.stroke(MapMark::emphasis, path, look_.emphasisPen);
         }
     }
-    drawSegmentLabels();
 }
 
 void FrameDrawer::drawSegmentLabels() {
@@ -459,7 +501,7 @@ void FrameDrawer::drawHoveredEmphasis() {
         const TreemapTile& tile = scene_.tiles[index];
         const auto rect = tileRect(tile);
         if (rect && drawsEmphasis(tile.id, tile.node)) {
-            painter_.stroke(MapMark::emphasis, roundedTile(*rect), solidPen(look_.emphasis, 2));
+            painter_.stroke(MapMark::emphasis, roundedTile(*rect), look_.emphasisPen);
         }
         return;
     }
@@ -469,7 +511,7 @@ void FrameDrawer::drawHoveredEmphasis() {
     const SunburstSegment& segment = scene_.segments[index];
     if (drawsEmphasis(segment.id, segment.node)) {
         painter_.stroke(MapMark::emphasis, segmentOutline(segment, center_, segmentOuter(segment), 0.6, 0.3), true,
-                        solidPen(look_.emphasis, 2));
+                        look_.emphasisPen);
     }
 }
 
@@ -535,6 +577,13 @@ void FrameDrawer::drawLiveSweep(double elapsed) {
 void FrameDrawer::morph(const MapAnimation& animation, double p) {
     const double treemapWeight = std::min(animation.from == MapMode::treemap ? 1 - p : p, 1.0);
     const double sunburstWeight = std::min(1 - treemapWeight, 1.0);
+    inChunks(animation.pairs.size(), [&](FrameDrawer& drawer, size_t i) {
+        drawer.morphPair(animation.pairs[i], animation.from, p, treemapWeight, sunburstWeight);
+    });
+}
+
+void FrameDrawer::morphPair(const MapMorph::Pair& pair, MapMode from, double p, double treemapWeight,
+                            double sunburstWeight) {
     const MapPoint center{center_.x(), center_.y()};
     const QPen edge = solidPen(withOpacity(look_.hairlineBase, 0.4), 0.5);
     auto polygon = [](const std::vector<MapPoint>& points) {
@@ -551,17 +600,17 @@ void FrameDrawer::morph(const MapAnimation& animation, double p) {
     auto valid = [](std::optional<int> index, size_t count) {
         return !index || (*index >= 0 && static_cast<size_t>(*index) < count);
     };
-    for (const MapMorph::Pair& pair : animation.pairs) {
+    {
         if ((!pair.treemapIndex && !pair.sunburstIndex) || !valid(pair.treemapIndex, scene_.tiles.size()) ||
             !valid(pair.sunburstIndex, scene_.segments.size())) {
-            continue;
+            return;
         }
         if (pair.treemapIndex && pair.sunburstIndex) {
             const TreemapTile& tile = scene_.tiles[static_cast<size_t>(*pair.treemapIndex)];
             const SunburstSegment& segment = scene_.segments[static_cast<size_t>(*pair.sunburstIndex)];
             const auto rect = MapMorph::rectOutline(6, tile.rect);
             const auto ring = MapMorph::segmentOutline(segment, 6, center);
-            const bool fromTreemap = animation.from == MapMode::treemap;
+            const bool fromTreemap = from == MapMode::treemap;
             const QPolygonF shape = polygon(MapMorph::blend(fromTreemap ? rect : ring, fromTreemap ? ring : rect, p));
             painter_.fill(MapMark::morphShape, shape, color(tile.node, tile.depth, tile.category));
             painter_.stroke(MapMark::morphEdge, shape, true, edge);
