@@ -307,7 +307,11 @@ int runMapRender(BenchArguments args) {
     }
     const int threads = option(args, "--threads") ? std::atoi(std::string(*option(args, "--threads")).c_str())
                                                   : static_cast<int>(std::thread::hardware_concurrency());
-    tbb::global_control parallelism(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(std::max(threads, 1)));
+    // The worker threads draw text, so they keep Qt's per-thread font data:
+    // they end before the application does.
+    tbb::task_scheduler_handle workers{tbb::attach{}};
+    auto parallelism = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism,
+                                                             static_cast<size_t>(std::max(threads, 1)));
     static int argc = 1;
     static char name[] = "dustmere-bench";
     static char* argv[] = {name, nullptr};
@@ -334,6 +338,8 @@ int runMapRender(BenchArguments args) {
     }
     std::printf("map-render: backend=%s threads=%d frames=%d (each: wall median/wall slowest/processor median)\n",
                 backend.c_str(), threads, count);
+    parallelism.reset();
+    tbb::finalize(workers, std::nothrow);
     return 0;
 }
 

@@ -203,9 +203,8 @@ Prepared prepare(const MapDrawOp& op, const Device& device) {
 // One band of rows: its own raster, and a painter for text made when first needed.
 class Band {
 public:
-    Band(const QImage& image, QRect rows, Device device)
-        : rows_(rows), device_(device), pixels_{const_cast<uchar*>(image.constBits()), image.bytesPerLine()},
-          format_(image.format()) {}
+    Band(CoverageRaster::Pixels pixels, QImage::Format format, QRect rows, Device device)
+        : rows_(rows), device_(device), pixels_(pixels), format_(format) {}
 
     void run(const MapDrawOp& op, const Prepared& prepared) {
         const QRect clip = prepared.reach.intersected(rows_);
@@ -344,7 +343,8 @@ void paint(const MapDrawList& list, QImage& image, QPointF origin, double pixelR
     if (image.isNull() || list.empty()) {
         return;
     }
-    image.detach(); // the bands write into its pixels directly
+    // The bands write into the pixels directly; taken once, before the threads start.
+    const CoverageRaster::Pixels pixels{image.bits(), image.bytesPerLine()};
     const Device device{origin, pixelRatio};
     const std::vector<MapDrawOp>& ops = list.ops();
     std::vector<Prepared> prepared(ops.size());
@@ -352,7 +352,7 @@ void paint(const MapDrawList& list, QImage& image, QPointF origin, double pixelR
     const int bands = (image.height() + bandRows - 1) / bandRows;
     tbb::parallel_for(0, bands, [&](int index) {
         const QRect rows(0, index * bandRows, image.width(), std::min(bandRows, image.height() - index * bandRows));
-        Band band(image, rows, device);
+        Band band(pixels, image.format(), rows, device);
         for (size_t i = 0; i < ops.size(); ++i) {
             band.run(ops[i], prepared[i]);
         }

@@ -45,8 +45,6 @@ void showImage(QQuickWindow& window, QSGImageNode& node, const QImage& image, co
     node.setRect(empty ? QRectF() : rect);
 }
 
-const FileNode* identity(const FileNode::Ptr& node) { return node.get(); }
-
 } // namespace
 
 MapView::MapView(QQuickItem* parent) : QQuickItem(parent) {
@@ -206,8 +204,8 @@ MapView::BaseKey MapView::baseKey(double pixelRatio) const {
             dark_,
             surfaceColor_.isValid() ? surfaceColor_.rgba() : 0,
             secondaryColor_.rgba(),
-            identity(highlighted_.lock()),
-            identity(dragging_.lock()),
+            highlighted_.lock(),
+            dragging_.lock(),
             current.volume,
             current.collectorTotal,
             (size() * pixelRatio).toSize()};

@@ -117,8 +117,8 @@ private:
         bool dark = false;
         QRgb surface = 0;
         QRgb secondary = 0;
-        const FileNode* highlighted = nullptr;
-        const FileNode* dragging = nullptr;
+        FileNode::Ptr highlighted;
+        FileNode::Ptr dragging;
         std::optional<VolumeUsage> volume;
         int64_t collectorTotal = 0;
         QSize pixels;

@@ -3,6 +3,9 @@
 //   dustmere-snapshots --out <folder> [--theme <id> …] [Name …]
 // A scene is a QML file named <Name>Scene.qml whose root item gives its size
 // as implicitWidth and implicitHeight.
+// oneTBB first: Qt defines `emit` as a macro, which TBB uses as a name.
+#include <oneapi/tbb/global_control.h>
+
 #include "MapFixture.h"
 
 #include "KorvelAppearance.h"
@@ -44,6 +47,9 @@ QSize sceneSize(QQmlComponent& component) {
 
 int main(int argc, char* argv[]) {
     QGuiApplication application(argc, argv);
+    // The map's worker threads draw text and so keep Qt's per-thread font
+    // data: they end before the application does.
+    tbb::task_scheduler_handle workers{tbb::attach{}};
     application.setOrganizationName(QStringLiteral("Korvel"));
     application.setApplicationName(QStringLiteral("dustmere-snapshots"));
 
@@ -107,5 +113,6 @@ int main(int argc, char* argv[]) {
     for (const QString& file : QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
         std::printf("%s\n", qPrintable(QDir(folder).filePath(file)));
     }
+    tbb::finalize(workers, std::nothrow);
     return failures == 0 ? 0 : 1;
 }
