@@ -49,7 +49,27 @@ void MapDrawList::fill(MapMark mark, const QPainterPath& path, const QBrush& bru
     finish(op, 1);
 }
 
+bool MapDrawList::joins(MapDrawOp::Kind kind, MapMark mark, const QColor& color, const QPen& pen, bool closed,
+                        const QPolygonF& polygon) {
+    if (ops_.empty()) {
+        return false;
+    }
+    MapDrawOp& last = ops_.back();
+    if (last.kind != kind || last.mark != mark || last.color != color || last.gradient || last.closed != closed ||
+        last.transform != transform_ || last.opacity != opacity_ ||
+        (kind == MapDrawOp::Kind::stroke && last.pen != pen)) {
+        return false;
+    }
+    last.polygons.push_back(polygon);
+    const double reach = kind == MapDrawOp::Kind::stroke ? pen.widthF() + 1 : 1;
+    last.bounds |= transform_.mapRect(polygon.boundingRect().adjusted(-reach, -reach, reach, reach));
+    return true;
+}
+
 void MapDrawList::fill(MapMark mark, const QPolygonF& polygon, const QColor& color) {
+    if (joins(MapDrawOp::Kind::fill, mark, color, QPen(), true, polygon)) {
+        return;
+    }
     MapDrawOp& op = add(MapDrawOp::Kind::fill, mark);
     op.polygons = {polygon};
     op.color = color;
@@ -70,6 +90,9 @@ void MapDrawList::stroke(MapMark mark, const QPainterPath& path, const QPen& pen
 }
 
 void MapDrawList::stroke(MapMark mark, const QPolygonF& points, bool closed, const QPen& pen) {
+    if (joins(MapDrawOp::Kind::stroke, mark, pen.color(), pen, closed, points)) {
+        return;
+    }
     MapDrawOp& op = add(MapDrawOp::Kind::stroke, mark);
     op.polygons = {points};
     op.closed = closed;

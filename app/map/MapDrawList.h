@@ -88,7 +88,10 @@ struct MapDrawOp {
 };
 
 // A frame as a list of drawing calls in order: the renderer draws into it,
-// the rasterizer turns it into pixels, and tests read what was drawn.
+// the rasterizer turns it into pixels, and tests read what was drawn. A
+// polygon filled or stroked just like the call before it joins that call:
+// the rasterizer then covers them in one pass. (Shapes of one call that
+// overlap are covered once, not twice.)
 class MapDrawList {
 public:
     void fill(MapMark mark, const QPainterPath& path, const QBrush& brush);
@@ -114,6 +117,9 @@ public:
 
 private:
     MapDrawOp& add(MapDrawOp::Kind kind, MapMark mark);
+    // Adds the polygon to the last call when it is drawn alike.
+    bool joins(MapDrawOp::Kind kind, MapMark mark, const QColor& color, const QPen& pen, bool closed,
+               const QPolygonF& polygon);
     void finish(MapDrawOp& op, double reach);
 
     std::vector<MapDrawOp> ops_;

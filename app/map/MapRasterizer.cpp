@@ -155,6 +155,7 @@ private:
 // it may draw.
 struct Prepared {
     std::vector<std::vector<QPointF>> polygons;
+    std::vector<std::pair<double, double>> rows; // each polygon's top and bottom
     QRect reach;
     bool withPainter = false; // text, and strokes with round caps
 };
@@ -197,6 +198,12 @@ Prepared prepare(const MapDrawOp& op, const Device& device) {
     }
     case MapDrawOp::Kind::text: prepared.withPainter = true; break;
     }
+    prepared.rows.reserve(prepared.polygons.size());
+    for (const std::vector<QPointF>& polygon : prepared.polygons) {
+        const auto [top, bottom] = std::minmax_element(polygon.begin(), polygon.end(),
+                                                       [](QPointF a, QPointF b) { return a.y() < b.y(); });
+        prepared.rows.emplace_back(polygon.empty() ? 0 : top->y(), polygon.empty() ? 0 : bottom->y());
+    }
     return prepared;
 }
 
@@ -216,8 +223,11 @@ public:
             return;
         }
         raster_.begin(clip);
-        for (const std::vector<QPointF>& polygon : prepared.polygons) {
-            raster_.addPolygon(polygon);
+        for (size_t i = 0; i < prepared.polygons.size(); ++i) {
+            // Only the polygons of a joined call that reach these rows.
+            if (prepared.rows[i].second > clip.top() && prepared.rows[i].first < clip.bottom() + 1) {
+                raster_.addPolygon(prepared.polygons[i]);
+            }
         }
         switch (op.kind) {
         case MapDrawOp::Kind::fill: fill(op); break;

@@ -217,20 +217,18 @@ public:
     }
 
     void morph(const MapAnimation& animation, double progress);
-    void morphPair(const MapMorph::Pair& pair, MapMode from, double progress, double treemapWeight,
-                   double sunburstWeight);
+    std::optional<QPolygonF> morphPair(const MapMorph::Pair& pair, MapMode from, double progress,
+                                       double treemapWeight, double sunburstWeight);
 
 private:
-    // Draws items 0 … count − 1 in chunks side by side on the processors,
-    // each chunk into a list of its own, then appends the lists in order:
-    // the same calls, in the same order, as drawing them one after another.
-    template <typename DrawOne> void inChunks(size_t count, const DrawOne& drawOne) {
+    // Draws items 0 … count − 1 in ranges side by side on the processors,
+    // each range into a list of its own, then appends the lists in order:
+    // the same calls, in the same order, as drawing the ranges one after another.
+    template <typename DrawRange> void inChunks(size_t count, const DrawRange& drawRange) {
         constexpr size_t chunk = 512;
         const size_t chunks = (count + chunk - 1) / chunk;
         if (chunks <= 1) {
-            for (size_t i = 0; i < count; ++i) {
-                drawOne(*this, i);
-            }
+            drawRange(*this, 0, count);
             return;
         }
         std::vector<MapDrawList> lists(chunks);
@@ -238,9 +236,7 @@ private:
             lists[c].setFrame(painter_.transform(), painter_.opacity());
             FrameDrawer part(r_, lists[c], frame_);
             part.emphasis_ = emphasis_;
-            for (size_t i = c * chunk; i < std::min(count, (c + 1) * chunk); ++i) {
-                drawOne(part, i);
-            }
+            drawRange(part, c * chunk, std::min(count, (c + 1) * chunk));
         });
         for (MapDrawList& list : lists) {
             painter_.append(std::move(list));
@@ -296,7 +292,8 @@ private:
     void drawTiles();
     void drawTileLabel(const TreemapTile& tile, const QRectF& rect, bool isVirtual);
     void drawSegments();
-    void drawSegment(const SunburstSegment& segment);
+    void drawSegments(size_t begin, size_t end);
+    void drawSegmentMarks(const SunburstSegment& segment, const QPolygonF& outline);
     void drawSegmentLabels();
     void drawMarks(const MapDeco& deco, const QPainterPath& path, const QRectF& stripesRect, bool stripes);
     void drawHub();
@@ -325,8 +322,7 @@ void FrameDrawer::drawTiles() {
         }
         if (deco.isVirtual) {
             painter_.stripes(MapMark::virtualStripes, path, *rect, stripeSpacing, 1, look_.virtualStripe);
-            painter_.stroke(MapMark::virtualOutline, path,
-                            look_.virtualPen);
+            painter_.stroke(MapMark::virtualOutline, path, look_.virtualPen);
         } else {
             drawMarks(deco, path, *rect, rect->width() * rect->height() > stripeArea);
         }
@@ -394,36 +390,49 @@ void FrameDrawer::drawTileLabel(const TreemapTile& tile, const QRectF& rect, boo
 }
 
 void FrameDrawer::drawSegments() {
-    inChunks(scene_.segments.size(), [](FrameDrawer& drawer, size_t i) { drawer.drawSegment(drawer.scene_.segments[i]); });
+    inChunks(scene_.segments.size(),
+             [](FrameDrawer& drawer, size_t begin, size_t end) { drawer.drawSegments(begin, end); });
     drawSegmentLabels();
 }
 
-void FrameDrawer::drawSegment(const SunburstSegment& segment) {
-    {
-        const double outer = segmentOuter(segment);
-        const QPolygonF outline = segmentOutline(segment, center_, outer, 0.6, 0.3);
+// Segments never overlap (a gap lies between any two), so a range can be
+// filled first and marked afterwards: it looks the same as filling and
+// marking one segment after another, and neighbours of one colour, or all
+// the hairlines, merge into one call.
+void FrameDrawer::drawSegments(size_t begin, size_t end) {
+    std::vector<QPolygonF> outlines;
+    outlines.reserve(end - begin);
+    for (size_t i = begin; i < end; ++i) {
+        const SunburstSegment& segment = scene_.segments[i];
+        outlines.push_back(segmentOutline(segment, center_, segmentOuter(segment), 0.6, 0.3));
         const MapDeco deco = decoAt(scene_.segDeco, segment.id);
         const QColor base = look_.baseColor(segment.node, deco.isVirtual, segment.depth, segment.category);
-        painter_.fill(MapMark::segmentFill, outline, withOpacity(base, dragOpacity(deco, segment.node)));
-        const QRectF around(center_.x() - outer, center_.y() - outer, 2 * outer, 2 * outer);
-        const bool needsPath = deco.isVirtual || deco.heat > 0.04 || deco.rating || deco.collected ||
-                               drawsEmphasis(segment.id, segment.node);
-        if (!needsPath) {
-            painter_.stroke(MapMark::hairline, outline, true, look_.hairlinePen);
-            return;
-        }
-        const QPainterPath path = polygonPath(outline);
-        if (deco.isVirtual) {
-            painter_.stripes(MapMark::virtualStripes, path, around, stripeSpacing, 1, look_.virtualStripe);
-            painter_.stroke(MapMark::virtualOutline, path,
-                            look_.virtualPen);
-        } else {
-            const double area = (outer - segment.innerRadius) * segment.sweep() * (segment.innerRadius + outer) / 2;
-            drawMarks(deco, path, around, area > stripeArea);
-        }
-        if (drawsEmphasis(segment.id, segment.node)) {
-            painter_.stroke(MapMark::emphasis, path, look_.emphasisPen);
-        }
+        painter_.fill(MapMark::segmentFill, outlines.back(), withOpacity(base, dragOpacity(deco, segment.node)));
+    }
+    for (size_t i = begin; i < end; ++i) {
+        drawSegmentMarks(scene_.segments[i], outlines[i - begin]);
+    }
+}
+
+void FrameDrawer::drawSegmentMarks(const SunburstSegment& segment, const QPolygonF& outline) {
+    const double outer = segmentOuter(segment);
+    const MapDeco deco = decoAt(scene_.segDeco, segment.id);
+    const bool emphasised = drawsEmphasis(segment.id, segment.node);
+    if (!deco.isVirtual && !(deco.heat > 0.04) && !deco.rating && !deco.collected && !emphasised) {
+        painter_.stroke(MapMark::hairline, outline, true, look_.hairlinePen);
+        return;
+    }
+    const QPainterPath path = polygonPath(outline);
+    const QRectF around(center_.x() - outer, center_.y() - outer, 2 * outer, 2 * outer);
+    if (deco.isVirtual) {
+        painter_.stripes(MapMark::virtualStripes, path, around, stripeSpacing, 1, look_.virtualStripe);
+        painter_.stroke(MapMark::virtualOutline, path, look_.virtualPen);
+    } else {
+        const double area = (outer - segment.innerRadius) * segment.sweep() * (segment.innerRadius + outer) / 2;
+        drawMarks(deco, path, around, area > stripeArea);
+    }
+    if (emphasised) {
+        painter_.stroke(MapMark::emphasis, path, look_.emphasisPen);
     }
 }
 
@@ -577,15 +586,26 @@ void FrameDrawer::drawLiveSweep(double elapsed) {
 void FrameDrawer::morph(const MapAnimation& animation, double p) {
     const double treemapWeight = std::min(animation.from == MapMode::treemap ? 1 - p : p, 1.0);
     const double sunburstWeight = std::min(1 - treemapWeight, 1.0);
-    inChunks(animation.pairs.size(), [&](FrameDrawer& drawer, size_t i) {
-        drawer.morphPair(animation.pairs[i], animation.from, p, treemapWeight, sunburstWeight);
+    // Fills first, then the edges of the shapes that have them: shapes of one
+    // colour merge into one call.
+    inChunks(animation.pairs.size(), [&](FrameDrawer& drawer, size_t begin, size_t end) {
+        std::vector<std::optional<QPolygonF>> edges;
+        for (size_t i = begin; i < end; ++i) {
+            edges.push_back(drawer.morphPair(animation.pairs[i], animation.from, p, treemapWeight, sunburstWeight));
+        }
+        const QPen edge = solidPen(withOpacity(drawer.look_.hairlineBase, 0.4), 0.5);
+        for (const std::optional<QPolygonF>& shape : edges) {
+            if (shape) {
+                drawer.painter_.stroke(MapMark::morphEdge, *shape, true, edge);
+            }
+        }
     });
 }
 
-void FrameDrawer::morphPair(const MapMorph::Pair& pair, MapMode from, double p, double treemapWeight,
-                            double sunburstWeight) {
+// Fills one pair's shape; gives the outline to edge when the pair has both shapes.
+std::optional<QPolygonF> FrameDrawer::morphPair(const MapMorph::Pair& pair, MapMode from, double p,
+                                                double treemapWeight, double sunburstWeight) {
     const MapPoint center{center_.x(), center_.y()};
-    const QPen edge = solidPen(withOpacity(look_.hairlineBase, 0.4), 0.5);
     auto polygon = [](const std::vector<MapPoint>& points) {
         QPolygonF result;
         result.reserve(qsizetype(points.size()));
@@ -600,32 +620,32 @@ void FrameDrawer::morphPair(const MapMorph::Pair& pair, MapMode from, double p, 
     auto valid = [](std::optional<int> index, size_t count) {
         return !index || (*index >= 0 && static_cast<size_t>(*index) < count);
     };
-    {
-        if ((!pair.treemapIndex && !pair.sunburstIndex) || !valid(pair.treemapIndex, scene_.tiles.size()) ||
-            !valid(pair.sunburstIndex, scene_.segments.size())) {
-            return;
-        }
-        if (pair.treemapIndex && pair.sunburstIndex) {
-            const TreemapTile& tile = scene_.tiles[static_cast<size_t>(*pair.treemapIndex)];
-            const SunburstSegment& segment = scene_.segments[static_cast<size_t>(*pair.sunburstIndex)];
-            const auto rect = MapMorph::rectOutline(6, tile.rect);
-            const auto ring = MapMorph::segmentOutline(segment, 6, center);
-            const bool fromTreemap = from == MapMode::treemap;
-            const QPolygonF shape = polygon(MapMorph::blend(fromTreemap ? rect : ring, fromTreemap ? ring : rect, p));
-            painter_.fill(MapMark::morphShape, shape, color(tile.node, tile.depth, tile.category));
-            painter_.stroke(MapMark::morphEdge, shape, true, edge);
-        } else if (pair.treemapIndex) {
-            if (treemapWeight > 0.01) {
-                const TreemapTile& tile = scene_.tiles[static_cast<size_t>(*pair.treemapIndex)];
-                painter_.fill(MapMark::morphShape, polygon(MapMorph::rectOutline(6, tile.rect)),
-                              withOpacity(color(tile.node, tile.depth, tile.category), treemapWeight));
-            }
-        } else if (sunburstWeight > 0.01) {
-            const SunburstSegment& segment = scene_.segments[static_cast<size_t>(*pair.sunburstIndex)];
-            painter_.fill(MapMark::morphShape, polygon(MapMorph::segmentOutline(segment, 6, center)),
-                          withOpacity(color(segment.node, segment.depth, segment.category), sunburstWeight));
-        }
+    if ((!pair.treemapIndex && !pair.sunburstIndex) || !valid(pair.treemapIndex, scene_.tiles.size()) ||
+        !valid(pair.sunburstIndex, scene_.segments.size())) {
+        return std::nullopt;
     }
+    if (pair.treemapIndex && pair.sunburstIndex) {
+        const TreemapTile& tile = scene_.tiles[static_cast<size_t>(*pair.treemapIndex)];
+        const SunburstSegment& segment = scene_.segments[static_cast<size_t>(*pair.sunburstIndex)];
+        const auto rect = MapMorph::rectOutline(6, tile.rect);
+        const auto ring = MapMorph::segmentOutline(segment, 6, center);
+        const bool fromTreemap = from == MapMode::treemap;
+        QPolygonF shape = polygon(MapMorph::blend(fromTreemap ? rect : ring, fromTreemap ? ring : rect, p));
+        painter_.fill(MapMark::morphShape, shape, color(tile.node, tile.depth, tile.category));
+        return shape;
+    }
+    if (pair.treemapIndex) {
+        if (treemapWeight > 0.01) {
+            const TreemapTile& tile = scene_.tiles[static_cast<size_t>(*pair.treemapIndex)];
+            painter_.fill(MapMark::morphShape, polygon(MapMorph::rectOutline(6, tile.rect)),
+                          withOpacity(color(tile.node, tile.depth, tile.category), treemapWeight));
+        }
+    } else if (sunburstWeight > 0.01) {
+        const SunburstSegment& segment = scene_.segments[static_cast<size_t>(*pair.sunburstIndex)];
+        painter_.fill(MapMark::morphShape, polygon(MapMorph::segmentOutline(segment, 6, center)),
+                      withOpacity(color(segment.node, segment.depth, segment.category), sunburstWeight));
+    }
+    return std::nullopt;
 }
 
 } // namespace

@@ -38,7 +38,24 @@ std::vector<const MapDrawOp*> opsOf(const MapDrawList& list, MapMark mark) {
     return found;
 }
 
-size_t count(const MapDrawList& list, MapMark mark) { return opsOf(list, mark).size(); }
+// The shapes drawn with a mark: calls drawn alike join into one call of several polygons.
+size_t shapes(const MapDrawOp& op) { return op.kind == MapDrawOp::Kind::text ? 1 : op.polygons.size(); }
+
+size_t count(const MapDrawList& list, MapMark mark) {
+    size_t total = 0;
+    for (const MapDrawOp* op : opsOf(list, mark)) {
+        total += shapes(*op);
+    }
+    return total;
+}
+
+size_t count(const MapDrawList& list) {
+    size_t total = 0;
+    for (const MapDrawOp& op : list.ops()) {
+        total += shapes(op);
+    }
+    return total;
+}
 
 MapDrawList draw(const MapScene& scene, MapMode mode, const std::function<void(MapRenderer&, MapFrame&)>& set = {}) {
     MapRenderer renderer;
@@ -400,7 +417,7 @@ private slots:
         }
         QCOMPARE(count(base, MapMark::segmentFill), 2u);
         QCOMPARE(count(overlay, MapMark::segmentFill), 0u);
-        QCOMPARE(base.ops().size() + overlay.ops().size(), whole.ops().size());
+        QCOMPARE(count(base) + count(overlay), count(whole));
     }
 
     void theSweepRunsOnlyWhileLive() {
@@ -456,7 +473,7 @@ private slots:
         });
         QCOMPARE(count(list, MapMark::morphShape), 2u); // the pair, and the lone segment while it still shows
         QCOMPARE(count(list, MapMark::morphEdge), 1u);
-        QCOMPARE(list.ops().size(), 3u);
+        QCOMPARE(count(list), 3u);
     }
 
     // At the end of a zoom the map is where it belongs, fully opaque.
