@@ -4,6 +4,7 @@
 #include "map/MapRenderer.h"
 
 #include "map/MapDrawList.h"
+#include "map/MapTextSources.h"
 #include "map/MapTexts.h"
 
 #include "core/AppColors.h"
@@ -11,7 +12,6 @@
 #include "core/ShapePaths.h"
 
 #include "map/MapMotion.h"
-#include "map/SunburstGeometry.h"
 
 #include "KorvelType.h"
 
@@ -46,8 +46,6 @@ QColor withOpacity(QColor color, double opacity) {
 
 QColor black(double opacity) { return QColor::fromRgbF(0, 0, 0, static_cast<float>(opacity)); }
 QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, static_cast<float>(opacity)); }
-
-QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 QPointF pointAt(QPointF center, double radius, double angle) {
     return {center.x() + radius * std::sin(angle), center.y() - radius * std::cos(angle)};
@@ -453,7 +451,7 @@ void FrameDrawer::drawSegmentLabels() {
         const QPointF at = pointAt(center_, middle, segment.midAngle());
         const double width = std::min(120.0, 0.8 * arc);
         const QRectF box(at.x() - width / 2, at.y() - 7, width, 14);
-        MapText text{fromUtf8(segment.node->name()), box, box, segment.depth == 0 ? look_.name : look_.innerName, color};
+        MapText text{MapTextSources::nameOf(segment.node), box, box, segment.depth == 0 ? look_.name : look_.innerName, color};
         text.centred = true;
         painter_.text(MapMark::label, text);
     }
