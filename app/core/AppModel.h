@@ -8,6 +8,7 @@
 #include "core/TrashOutcome.h"
 #include "core/TrashRequest.h"
 #include "history/ScanHistoryModel.h"
+#include "map/MapMode.h"
 
 #include "base/VolumeUsage.h"
 #include "collector/CollectorBin.h"
@@ -114,9 +115,7 @@ public:
     enum class Phase { start, scanning, results };
     Q_ENUM(Phase)
 
-    // How the map is drawn.
-    enum class MapMode { sunburst, treemap };
-    Q_ENUM(MapMode)
+    using MapMode = dustmere::app::MapMode;
 
     static constexpr Section allSections[] = {Section::diskMap,     Section::quickClean,    Section::duplicates,
                                               Section::largeFiles,  Section::uninstaller,   Section::changes,
@@ -393,7 +392,5 @@ private:
     std::unique_ptr<ScanProgressPump> pump_; // of the current scan only
     std::optional<Refocus> refocus_;
 };
-
-using MapMode = AppModel::MapMode;
 
 } // namespace dustmere::app
