@@ -75,9 +75,12 @@ AppModel::AppModel(ScanHistoryModel* history, AppModelServices services, QObject
             ScanHistoryStore(normalizePath(ScanHistoryStore::defaultDirectory()), 10), this);
         CleanupHistoryModel::shared().attach(this);
     }
+    trashProgressTimer_.setInterval(100);
+    connect(&trashProgressTimer_, &QTimer::timeout, this, &AppModel::copyTrashProgress);
 }
 
 AppModel::~AppModel() {
+    sizingStop_.request_stop();
     stopProgressPump();
     releaseInBackground(std::move(result_));
     releaseInBackground(std::move(current_));
@@ -293,6 +296,17 @@ void AppModel::setCelebration(std::optional<Celebration> celebration) {
         celebration_ = std::move(celebration);
         emit celebrationChanged();
     }
+}
+
+void AppModel::setPutBackQuestion(std::optional<PutBackQuestion> question) {
+    if (putBackQuestion_ != question) {
+        putBackQuestion_ = std::move(question);
+        emit putBackQuestionChanged();
+    }
+}
+
+QVariant AppModel::putBackQuestionValue() const {
+    return putBackQuestion_ ? QVariant::fromValue(*putBackQuestion_) : QVariant();
 }
 
 QVariant AppModel::celebrationValue() const { return celebration_ ? QVariant::fromValue(*celebration_) : QVariant(); }

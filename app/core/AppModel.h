@@ -3,6 +3,7 @@
 #include "core/AppModelServices.h"
 #include "core/Celebration.h"
 #include "core/FlyIn.h"
+#include "core/PutBackQuestion.h"
 #include "core/ScanProgressModel.h"
 #include "core/TaskSlot.h"
 #include "core/TrashOutcome.h"
@@ -10,6 +11,8 @@
 #include "history/ScanHistoryModel.h"
 #include "map/MapMode.h"
 
+#include "base/SmartScanPlan.h"
+#include "base/TrashFailure.h"
 #include "base/VolumeUsage.h"
 #include "collector/CollectorBin.h"
 #include "history/ScanSummary.h"
@@ -18,14 +21,18 @@
 #include "scan/FullDiskAccessAdvisor.h"
 #include "scan/ScanResult.h"
 #include "trash/ItemFingerprint.h"
+#include "trash/RestoreReport.h"
 #include "trash/SweepRecord.h"
+#include "trash/TrashEmptier.h"
 #include "trash/TrashProgress.h"
 #include "trash/TrashSummary.h"
 
 #include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -33,6 +40,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -41,7 +50,9 @@ class QJSEngine;
 
 namespace dustmere::app {
 
+class CleanupHistoryModel;
 class ScanProgressPump;
+struct NodeItem;
 
 // The hub of the main window: the section shown, the disk-map scan and its
 // phase, the Collector, everything that belongs to moving items to the Trash,
@@ -63,7 +74,11 @@ class AppModel : public QObject {
     Q_PROPERTY(int treeVersion READ treeVersion NOTIFY treeVersionChanged)
     Q_PROPERTY(int collectorCount READ collectorCount NOTIFY collectorChanged)
     Q_PROPERTY(qint64 collectorSize READ collectorSize NOTIFY collectorChanged)
+    Q_PROPERTY(qint64 smartScanBytes READ smartScanBytes NOTIFY collectorChanged)
     Q_PROPERTY(bool hasPendingTrash READ hasPendingTrash NOTIFY pendingTrashChanged)
+    Q_PROPERTY(QString pendingTrashTitle READ pendingTrashTitle NOTIFY pendingTrashChanged)
+    Q_PROPERTY(QString pendingTrashMessage READ pendingTrashMessage NOTIFY pendingTrashChanged)
+    Q_PROPERTY(QString pendingTrashConfirmLabel READ pendingTrashConfirmLabel NOTIFY pendingTrashChanged)
     Q_PROPERTY(QVariant lastOutcome READ lastOutcomeValue NOTIFY lastOutcomeChanged)
     Q_PROPERTY(QString alertMessage READ alertMessageText NOTIFY alertMessageChanged)
     Q_PROPERTY(bool hasAlertMessage READ hasAlertMessage NOTIFY alertMessageChanged)
@@ -74,10 +89,18 @@ class AppModel : public QObject {
     Q_PROPERTY(int trashDone READ trashDone NOTIFY trashProgressChanged)
     Q_PROPERTY(int trashTotal READ trashTotal NOTIFY trashProgressChanged)
     Q_PROPERTY(QString trashCurrentName READ trashCurrentName NOTIFY trashProgressChanged)
+    Q_PROPERTY(bool trashStoppable READ trashStoppable NOTIFY trashProgressChanged)
     Q_PROPERTY(QString trashProgressTitle READ trashProgressTitle NOTIFY trashProgressTitleChanged)
     Q_PROPERTY(int sweepCount READ sweepCount NOTIFY sweepsChanged)
+    Q_PROPERTY(bool canUndoSweep READ canUndoSweep NOTIFY sweepsChanged)
+    Q_PROPERTY(QVariant putBackQuestion READ putBackQuestionValue NOTIFY putBackQuestionChanged)
+    Q_PROPERTY(bool hasPutBackQuestion READ hasPutBackQuestion NOTIFY putBackQuestionChanged)
     Q_PROPERTY(bool measuringTrash READ measuringTrash NOTIFY measuringTrashChanged)
+    Q_PROPERTY(int trashItemCount READ trashItemCount NOTIFY trashSummaryChanged)
+    Q_PROPERTY(qint64 trashSize READ trashSize NOTIFY trashSummaryChanged)
     Q_PROPERTY(bool hasPendingEmptyTrash READ hasPendingEmptyTrash NOTIFY pendingEmptyTrashChanged)
+    Q_PROPERTY(int pendingEmptyTrashCount READ pendingEmptyTrashCount NOTIFY pendingEmptyTrashChanged)
+    Q_PROPERTY(qint64 pendingEmptyTrashSize READ pendingEmptyTrashSize NOTIFY pendingEmptyTrashChanged)
     Q_PROPERTY(QString adminFoldersNote READ adminFoldersNoteText NOTIFY accessAdviceChanged)
     Q_PROPERTY(bool mapIsStale READ mapIsStale WRITE setMapIsStale NOTIFY mapIsStaleChanged)
     Q_PROPERTY(MapMode mapMode READ mapMode WRITE setMapMode NOTIFY mapModeChanged)
@@ -169,6 +192,105 @@ public:
     // "N system folders need administrator access", or nothing.
     std::optional<QString> adminFoldersNote() const;
 
+    // --- Moves to the Trash (AppModelTrash.cpp) ---
+
+    // The one busy test of every Trash operation: a move, a put back, an
+    // emptying or a removal of cloud copies is under way.
+    bool isTrashBusy() const;
+    // What a screen's request is told while the Trash is busy.
+    static QString busyMessage();
+
+    // The confirming road: checks the request and parks it in pendingTrash
+    // for the main window to ask the user.
+    void requestTrash(TrashRequest request);
+    // The same checks, then the move at once (Smart Scan, Quick Clean).
+    void trashWithoutConfirmation(TrashRequest request);
+    // The refusal of the first item the trash policy refuses, or nothing.
+    std::optional<QString> validateTrash(const TrashRequest& request) const;
+    // Starts the batch move of a confirmed request.
+    void performTrash(TrashRequest request);
+    // The confirmation's button: moves the pending request.
+    Q_INVOKABLE void confirmPendingTrash();
+    // A request for scan-tree nodes (the map and its context menus).
+    void requestTrashForNode(const std::vector<FileNode::Ptr>& nodes);
+    // A veto for the batch run: the reason an item changed since it was
+    // recorded (by standardised path), or nothing; items not recorded pass.
+    static TrashRequest::Precondition fingerprintVeto(std::map<std::string, ItemFingerprint> recorded);
+    // The progress overlay's Stop: a move or an emptying stops before its
+    // next item and reports the rest. A put back cannot be stopped.
+    Q_INVOKABLE void stopTrashWork();
+
+    // --- Outcome, sweeps and put back (AppModelSweeps.cpp) ---
+
+    // The end of a batch move: the tree, the Collector, the sweep, the log,
+    // the celebration and the outcome.
+    void finishTrash(const TrashReport& report, const TrashRequest& request);
+    // The feature the cleanup history records a move under.
+    CleanupSource historySource(const TrashRequest& request) const;
+    // Takes moved items out of the tree, the Collector and its fingerprints.
+    void pruneSweptNodes(const std::vector<std::string>& paths);
+    void removeSweptNode(const FileNode::Ptr& node);
+    // Keeps a non-empty sweep for undo, the newest 20 only.
+    void recordSweep(SweepRecord sweep);
+    static constexpr size_t sweepLimit = 20;
+    Q_INVOKABLE void undoLastSweep();
+    void putBack(const Uuid& sweepID);
+    Q_INVOKABLE void putBack(const QString& sweepID);
+    // A sweep handed back by the cleanup history.
+    void putBackFromHistory(SweepRecord sweep);
+    // The answer to putBackQuestion: true puts the unchecked items back too.
+    Q_INVOKABLE void answerUnverifiedPutBack(bool putBackAnyway);
+    // Measures the Trash folders in the background into trashSummary.
+    void refreshTrashSummary();
+    // One item moved outside the batch mover (the Uninstaller's own moves).
+    struct LoggedMove {
+        std::string original;
+        std::optional<std::string> trashed;
+        int64_t size = 0;
+    };
+    // Writes a cleanup record for such moves; gives its identifier.
+    Uuid logTrashRun(CleanupSource source, const std::vector<LoggedMove>& moved,
+                     const std::vector<TrashFailure>& failures);
+    // Shows the Trash in the file manager.
+    Q_INVOKABLE void openTrashInFinder();
+
+    // --- Emptying the Trash (AppModelEmptyTrash.cpp) ---
+
+    // Measures every Trash folder and asks for confirmation, or says there
+    // is nothing to empty.
+    Q_INVOKABLE void requestEmptyTrash();
+    // Deletes the confirmed items for good.
+    void emptyTrash(const TrashSummary& summary);
+    // The confirmation's button: empties what pendingEmptyTrash lists.
+    Q_INVOKABLE void confirmEmptyTrash();
+    // Removes the local copies of items kept in the cloud.
+    void removeDownloads(const std::vector<std::string>& paths);
+    // Where the free space of a summary's bins is measured: the home folder
+    // for the home Trash, else the volume's top folder; each once.
+    static std::vector<std::string> freeSpacePlaces(const TrashSummary& summary, const std::string& home);
+
+    // --- The Collector (AppModelCollector.cpp) ---
+
+    // Why a node of the scan may not be collected, or nothing.
+    std::optional<QString> collectRefusal(const FileNode::Ptr& node) const;
+    void collectNode(const FileNode::Ptr& node);
+    // An item given by path, with a size already known.
+    void collectURL(const std::string& path, int64_t size);
+    // Dropped or requested items: from the scan tree where they lie in it,
+    // else sized in the background, a few at a time.
+    void collectURLs(const std::vector<std::string>& paths);
+    Q_INVOKABLE void collectURLs(const QList<QUrl>& urls);
+    // Queues Smart Scan's candidates; gives how many entries were added.
+    int collectSmartScanPlan(const SmartScanPlan& plan, std::optional<QPointF> start);
+    // The bytes of the entries Smart Scan queued.
+    qint64 smartScanBytes() const;
+    // Asks to move the whole Collector to the Trash.
+    Q_INVOKABLE void sweepCollector();
+    Q_INVOKABLE void removeFromCollector(const QUrl& url);
+    Q_INVOKABLE void removeSmartScanItems();
+    Q_INVOKABLE void clearCollector();
+    static constexpr int sizingConcurrency = 2;
+
     // The options a scan of `root` runs with: the exclusions valid now, live
     // sizes recorded, and the folding thresholds of a volume root or a folder.
     ScanOptions scanOptions(const std::string& root) const;
@@ -199,6 +321,9 @@ public:
     const std::optional<TrashRequest>& pendingTrash() const { return pendingTrash_; }
     void setPendingTrash(std::optional<TrashRequest> request);
     bool hasPendingTrash() const { return pendingTrash_.has_value(); }
+    QString pendingTrashTitle() const { return pendingTrash_ ? pendingTrash_->title() : QString(); }
+    QString pendingTrashMessage() const { return pendingTrash_ ? pendingTrash_->message() : QString(); }
+    QString pendingTrashConfirmLabel() const { return pendingTrash_ ? pendingTrash_->confirmButtonLabel() : QString(); }
     Q_INVOKABLE void clearPendingTrash() { setPendingTrash(std::nullopt); }
 
     const std::optional<TrashOutcome>& lastOutcome() const { return lastOutcome_; }
@@ -226,20 +351,31 @@ public:
     int trashDone() const { return trashProgress_ ? trashProgress_->done : 0; }
     int trashTotal() const { return trashProgress_ ? trashProgress_->total : 0; }
     QString trashCurrentName() const;
+    bool trashStoppable() const { return trashProgress_.has_value() && trashStoppable_; }
     const QString& trashProgressTitle() const { return trashProgressTitle_; }
     void setTrashProgressTitle(const QString& title);
 
     const std::vector<SweepRecord>& sweeps() const { return sweeps_; }
     void setSweeps(std::vector<SweepRecord> sweeps);
     int sweepCount() const { return static_cast<int>(sweeps_.size()); }
+    bool canUndoSweep() const { return !sweeps_.empty(); }
+    const std::optional<PutBackQuestion>& putBackQuestion() const { return putBackQuestion_; }
+    QVariant putBackQuestionValue() const;
+    bool hasPutBackQuestion() const { return putBackQuestion_.has_value(); }
 
     const std::optional<TrashSummary>& trashSummary() const { return trashSummary_; }
     void setTrashSummary(std::optional<TrashSummary> summary);
+    int trashItemCount() const { return trashSummary_ ? static_cast<int>(trashSummary_->itemCount()) : 0; }
+    qint64 trashSize() const { return trashSummary_ ? trashSummary_->totalSize() : 0; }
     bool measuringTrash() const { return measuringTrash_; }
     void setMeasuringTrash(bool measuring);
     const std::optional<TrashSummary>& pendingEmptyTrash() const { return pendingEmptyTrash_; }
     void setPendingEmptyTrash(std::optional<TrashSummary> summary);
     bool hasPendingEmptyTrash() const { return pendingEmptyTrash_.has_value(); }
+    int pendingEmptyTrashCount() const {
+        return pendingEmptyTrash_ ? static_cast<int>(pendingEmptyTrash_->itemCount()) : 0;
+    }
+    qint64 pendingEmptyTrashSize() const { return pendingEmptyTrash_ ? pendingEmptyTrash_->totalSize() : 0; }
     Q_INVOKABLE void clearPendingEmptyTrash() { setPendingEmptyTrash(std::nullopt); }
 
     const FullDiskAccessAdvisor::Advice& accessAdvice() const { return accessAdvice_; }
@@ -284,6 +420,8 @@ public:
     QRectF collectorFrame() const { return collectorFrame_; }
     const TrashPolicy& trashPolicy() const { return trashPolicy_; }
     std::map<std::string, ItemFingerprint>& collectorFingerprints() { return collectorFingerprints_; }
+    // Collector paths whose folder hides items the scan's exclusions left out.
+    const std::set<std::string>& collectorHidingExcluded() const { return collectorHidingExcluded_; }
     // The running batch move, and other running Trash work.
     TaskSlot& trashWork() { return trashWork_; }
     TaskSlot& busyWork() { return busyWork_; }
@@ -320,6 +458,7 @@ signals:
     void celebrationChanged();
     void flyInsChanged();
     void droppedAppsChanged();
+    void putBackQuestionChanged();
 
 private:
     // A rescan's wish to show again the folder that was shown.
@@ -346,6 +485,38 @@ private:
     void publishScan(const TaskSlot::Ticket& ticket, std::shared_ptr<const ScanProgress> progress,
                      ScanResult result, FullDiskAccessAdvisor::Advice advice, ScanSummary summary);
     void applyRefocus(const TaskSlot::Ticket& ticket);
+
+    // The put back waiting for the user's answer about unchecked items.
+    struct PendingPutBack {
+        TaskSlot::Ticket ticket;
+        SweepRecord sweep;
+        size_t index = 0;
+        bool fromHistoryOnly = false;
+    };
+
+    void refuseBusy();
+    void beginTrashRun(const QString& title, int total, std::shared_ptr<TrashProgress> progress, bool stoppable);
+    void endTrashRun();
+    void copyTrashProgress();
+    CleanupHistoryModel& cleanupHistory() const;
+    void setPutBackQuestion(std::optional<PutBackQuestion> question);
+    void runPutBack(SweepRecord sweep, size_t index, bool fromHistoryOnly);
+    void restoreSweep(const TaskSlot::Ticket& ticket, SweepRecord sweep, size_t index, bool fromHistoryOnly,
+                      bool allowUnverified);
+    void finishPutBack(const RestoreReport& report, const SweepRecord& sweep, size_t index, bool fromHistoryOnly);
+    struct EmptyResult {
+        int64_t before = 0;
+        EmptyTrashReport report;
+        int64_t after = 0;
+    };
+    void finishEmptyTrash(const TrashSummary& summary, const EmptyResult& result);
+    void forgetCollected(const std::string& path);
+    std::optional<QString> collectRefusal(const NodeItem& item) const;
+    // "name: reason" lines of an outcome, the reason through the Kit table.
+    static QString itemLine(std::string_view path, std::string_view reason);
+    static QStringList failureLines(const std::vector<TrashFailure>& failures);
+    // The Trash folders of the home folder and the mounted volumes, measured.
+    static TrashSummary measureTrashBins(const TrashEmptier& emptier, const std::vector<MountEntry>& mounts);
 
     AppModelServices services_;
 
@@ -384,8 +555,17 @@ private:
     QRectF collectorFrame_;
     TrashPolicy trashPolicy_;
     std::map<std::string, ItemFingerprint> collectorFingerprints_;
+    std::set<std::string> collectorHidingExcluded_;
     TaskSlot trashWork_;
     TaskSlot busyWork_;
+    std::shared_ptr<TrashProgress> trashProgressSource_; // of the running move or emptying
+    QTimer trashProgressTimer_;
+    bool trashStoppable_ = false;
+    std::optional<PendingPutBack> pendingPutBack_;
+    std::optional<PutBackQuestion> putBackQuestion_;
+    TaskSlot trashMeasure_;      // refreshTrashSummary
+    TaskSlot emptyTrashMeasure_; // the measurement before the confirmation
+    std::stop_source sizingStop_; // sizing of dropped items; stopped with the model
     ScanHistoryModel* history_; // a child when built here
     TaskSlot scanTask_;
     TaskSlot rootVolumeRead_;

@@ -5,6 +5,9 @@
 #include "base/UserDirectories.h"
 #include "scan/DiskScanner.h"
 
+#include <QDesktopServices>
+#include <QUrl>
+
 #include <sys/statvfs.h>
 
 #include <algorithm>
@@ -43,5 +46,13 @@ std::optional<VolumeUsage> AppModelServices::statVolumeWithin(const std::string&
                                                               std::chrono::milliseconds timeout) {
     return answerWithin([path] { return statVolume(path); }, timeout).value_or(std::nullopt);
 }
+
+std::optional<int64_t> AppModelServices::sizeWithScanner(const std::string& path, std::stop_token stop) {
+    return DiskScanner(ScanOptions()).totalSize(path, stop);
+}
+
+bool AppModelServices::mayCleanNothing(const std::string&, const std::string&) { return false; }
+
+void AppModelServices::openWithDesktop(const QUrl& url) { QDesktopServices::openUrl(url); }
 
 } // namespace dustmere::app

@@ -1,12 +1,17 @@
 #pragma once
 
 #include "core/Defaults.h"
+#include "core/VolumeFreeSpace.h"
 
 #include "base/VolumeUsage.h"
 #include "scan/ScanOptions.h"
 #include "scan/ScanProgress.h"
+#include "scan/CloudEvictor.h"
 #include "scan/ScanResult.h"
 #include "sys/MountTable.h"
+#include "trash/BatchTrasher.h"
+#include "trash/SweepRestorer.h"
+#include "trash/TrashEmptier.h"
 
 #include <chrono>
 #include <functional>
@@ -15,8 +20,11 @@
 #include <string>
 #include <vector>
 
+class QUrl;
+
 namespace dustmere::app {
 
+class CleanupHistoryModel;
 class ExclusionStore;
 
 // What the application model asks of the system, one function each, so that
@@ -38,6 +46,32 @@ struct AppModelServices {
     // The exclusions every scan reads at its start; the shared store when null.
     ExclusionStore* exclusions = nullptr;
 
+    // The Trash. Each runs on a worker; every one defaults to the real thing.
+    // Moves one item to the Trash of its volume.
+    BatchTrasher::TrashFunction moveToTrash = BatchTrasher::defaultTrash;
+    // Puts sweeps back, checking each item's identity first.
+    SweepRestorer restorer = SweepRestorer();
+    // Lists, measures and empties the user's Trash folders.
+    TrashEmptier emptier = TrashEmptier();
+    // The file system and free space of a path, for the freed figure.
+    VolumeFreeSpace::Reader freeSpace = VolumeFreeSpace::read;
+    // How long an emptying waits before it measures free space again, so
+    // that the file systems have let go of what was deleted.
+    std::chrono::milliseconds emptySettleTime{1000};
+    // Removes the local copies of items kept in the cloud.
+    CloudEvictor cloudEvictor = CloudEvictor::standard();
+    // The allocated size of an item dropped from outside the scan, measured
+    // without the user's exclusions; nothing when it cannot be measured.
+    std::function<std::optional<int64_t>(const std::string& path, std::stop_token stop)> sizeItem = sizeWithScanner;
+    // Whether Smart Scan may clean an item, for a home folder: the rule of
+    // Smart Scan's own engine. Without it nothing counts as cleanable, so no
+    // item is queued or swept on Smart Scan's say.
+    std::function<bool(const std::string& path, const std::string& home)> smartScanMayClean = mayCleanNothing;
+    // Hands a URL to the desktop (a folder opens in the file manager). Main thread.
+    std::function<void(const QUrl& url)> openUrl = openWithDesktop;
+    // The cleanup log every Trash run is written to; the shared one when null.
+    CleanupHistoryModel* cleanupHistory = nullptr;
+
     // The disk scanner, statvfs, /proc/self/mountinfo, the user's home and
     // the application's settings.
     static AppModelServices system();
@@ -51,6 +85,12 @@ struct AppModelServices {
     static std::optional<VolumeUsage> statVolumeWithin(const std::string& path, std::chrono::milliseconds timeout);
 
     static constexpr std::chrono::seconds volumeReadTimeout{5};
+
+    // DiskScanner's total size: the default concurrency, staying on the
+    // item's volume, hard links counted once, no exclusions.
+    static std::optional<int64_t> sizeWithScanner(const std::string& path, std::stop_token stop);
+    static bool mayCleanNothing(const std::string& path, const std::string& home);
+    static void openWithDesktop(const QUrl& url);
 };
 
 } // namespace dustmere::app

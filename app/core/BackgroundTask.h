@@ -18,15 +18,15 @@
 
 namespace dustmere::app {
 
-// Runs `work` on the worker pool of `priority` and hands its TaskResult to
-// `apply` on the receiver's thread (the main thread for every model).
+// Runs `work` on `pool` and hands its TaskResult to `apply` on the
+// receiver's thread (the main thread for every model).
 //
 // The hand-over is tied to the receiver's lifetime: it goes through a watcher
 // owned by the receiver, so once the receiver is destroyed nothing is
 // delivered and `apply` (which may hold the receiver's `this`) never runs.
 // `work` must not touch the receiver: it reads only what it captured.
 template <class Work, class Apply>
-void runInBackground(TaskPriority priority, QObject* receiver, Work work, Apply apply) {
+void runInBackground(QThreadPool& pool, QObject* receiver, Work work, Apply apply) {
     using Result = TaskResult<TaskValue<Work>>;
     auto promise = std::make_shared<QPromise<Result>>();
     auto* watcher = new QFutureWatcher<Result>(receiver);
@@ -40,11 +40,17 @@ void runInBackground(TaskPriority priority, QObject* receiver, Work work, Apply 
                      });
     watcher->setFuture(promise->future());
     auto job = std::make_shared<Work>(std::move(work));
-    WorkerPools::pool(priority).start([promise, job] {
+    pool.start([promise, job] {
         promise->start();
         promise->addResult(Result::capture(*job));
         promise->finish();
     });
+}
+
+// The same on the worker pool of `priority`.
+template <class Work, class Apply>
+void runInBackground(TaskPriority priority, QObject* receiver, Work work, Apply apply) {
+    runInBackground(WorkerPools::pool(priority), receiver, std::move(work), std::move(apply));
 }
 
 // Runs a call that may hang (statvfs of a network file system whose server

@@ -20,6 +20,12 @@ void TaskSlot::cancel() {
     }
 }
 
+void TaskSlot::requestStop() {
+    if (active_ && stop_.stop_possible()) {
+        stop_.request_stop();
+    }
+}
+
 void TaskSlot::finish(const Ticket& ticket) {
     if (isCurrent(ticket)) {
         active_ = false;

@@ -30,6 +30,9 @@ public:
     Ticket begin();
     // Asks the current run to stop; from now on it is no longer current.
     void cancel();
+    // Asks the current run to stop early but keeps it current: it still
+    // delivers what it did before it stopped (a batch cut short by Stop).
+    void requestStop();
     // The run ended on its own: it stays the latest, but is no longer active.
     void finish(const Ticket& ticket);
 

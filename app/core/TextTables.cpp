@@ -16,6 +16,14 @@ const std::map<std::string_view, std::string_view>& englishPatterns() {
         {"Deleted %lld items", "{0, plural, one {Deleted # item} other {Deleted # items}}"},
         {"Moved %lld items to the Trash",
          "{0, plural, one {Moved # item to the Trash} other {Moved # items to the Trash}}"},
+        {"Moved %lld items to the Trash · %@ will be freed when you empty it",
+         "{0, plural, one {Moved # item to the Trash · {1} will be freed when you empty it} "
+         "other {Moved # items to the Trash · {1} will be freed when you empty it}}"},
+        {"Move %lld items to the Trash?",
+         "{0, plural, one {Move # item to the Trash?} other {Move # items to the Trash?}}"},
+        {"Put back %lld items", "{0, plural, one {Put back # item} other {Put back # items}}"},
+        {"Removed %lld downloads · kept in iCloud",
+         "{0, plural, one {Removed # download · kept in iCloud} other {Removed # downloads · kept in iCloud}}"},
         {"%@ disappeared in the last %lld minutes.",
          "{1, plural, one {{0} disappeared in the last # minute.} other {{0} disappeared in the last # minutes.}}"},
     };

@@ -27,6 +27,9 @@ class TrashOutcome {
     Q_PROPERTY(QString headline READ headlineText CONSTANT)
     Q_PROPERTY(bool hasHeadline READ hasHeadline CONSTANT)
     Q_PROPERTY(QString note READ noteText CONSTANT)
+    Q_PROPERTY(QString summary READ summaryText CONSTANT)
+    Q_PROPERTY(QString sweepId READ sweepIDText CONSTANT)
+    Q_PROPERTY(QString logId READ logIDText CONSTANT)
 
 public:
     // notice: a message only; its summary line is empty, it shows `headline`.
@@ -51,6 +54,14 @@ public:
     QString headlineText() const { return headline.value_or(QString()); }
     bool hasHeadline() const { return headline.has_value(); }
     QString noteText() const { return note.value_or(QString()); }
+    // Empty when there is none.
+    QString sweepIDText() const { return sweepID ? QString::fromStdString(sweepID->string()) : QString(); }
+    QString logIDText() const { return logID ? QString::fromStdString(logID->string()) : QString(); }
+
+    // The banner's line: the headline when there is one, else what the
+    // operation did ("Moved 3 items to the Trash · 1.2 GB will be freed when
+    // you empty it"); a notice without a headline says nothing.
+    QString summaryText() const;
 };
 
 } // namespace dustmere::app

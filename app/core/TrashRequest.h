@@ -9,8 +9,10 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace dustmere::app {
@@ -50,6 +52,21 @@ struct TrashRequest {
     // only for an item it still allows, the request's own precondition. The
     // result holds copies of both, never the model.
     BatchTrasher::Precondition batchVeto(const TrashPolicy& policy) const;
+
+    // The items' paths in item order, as given.
+    std::vector<std::string> urls() const;
+    // The sum of the items' sizes.
+    int64_t totalSize() const;
+
+    // The confirmation: "Move “a.txt” to the Trash?" for one item, else
+    // "Move 3 items to the Trash?", unless the screen gave its own.
+    QString title() const;
+    QString message() const;
+    QString confirmButtonLabel() const;
+
+    // The message of a move that takes items hidden by the user's scan
+    // exclusions along with the folders that hold them.
+    static QString exclusionsMessage(int64_t size);
 };
 
 } // namespace dustmere::app

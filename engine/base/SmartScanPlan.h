@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dustmere {
@@ -24,6 +25,9 @@ struct SmartScanCandidate {
 // empty items and items inside another item (the outermost wins), and orders
 // the rest largest first, equal sizes by path.
 struct SmartScanPlan {
+    // The origin of the Collector entries Smart Scan queues.
+    static constexpr std::string_view origin = "smart-scan";
+
     std::vector<SmartScanCandidate> items;
     std::string home;
 

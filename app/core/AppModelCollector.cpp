@@ -1,0 +1,222 @@
+// The Collector: items gathered from the map, lists, drops and Smart Scan,
+// each checked as it comes in, and swept to the Trash in one request.
+#include "core/AppModel.h"
+
+#include "core/NodeItem.h"
+#include "core/PathUrl.h"
+#include "core/TextTables.h"
+
+#include "base/Paths.h"
+#include "base/Saturating.h"
+#include "safety/CleanupSafety.h"
+
+#include <QThreadPool>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+namespace dustmere::app {
+namespace {
+
+// Dropped items outside the scan are sized a few at a time, whatever number
+// arrives at once: each sizing is a whole scanner with workers of its own.
+// Never destroyed, like the worker pools, so a sizing stuck in a hung network
+// mount cannot hold up the end of the process.
+QThreadPool& sizingPool() {
+    static QThreadPool* const pool = [] {
+        auto* made = new QThreadPool;
+        made->setObjectName(QStringLiteral("collector-sizing"));
+        made->setMaxThreadCount(AppModel::sizingConcurrency);
+        made->setThreadPriority(QThread::LowPriority);
+        return made;
+    }();
+    return *pool;
+}
+
+QString collectRefusalText(const QString& name, const QString& refusal) {
+    return localizedText("“%@” can't be collected. %@", {name.toStdString(), refusal.toStdString()});
+}
+
+} // namespace
+
+std::optional<QString> AppModel::collectRefusal(const FileNode::Ptr& node) const {
+    return node ? collectRefusal(NodeItem::of(node)) : std::nullopt;
+}
+
+std::optional<QString> AppModel::collectRefusal(const NodeItem& item) const {
+    if (item.isAggregate) {
+        return localizedKitText(TrashPolicy::smallItemsMessage);
+    }
+    if (!item.hasParent) {
+        return localizedText("The scanned folder itself can't be moved to the Trash from here.");
+    }
+    const TrashVerdict verdict = trashPolicy_.verdict(item.path, TrashContext::general);
+    if (verdict.isAllowed()) {
+        return std::nullopt;
+    }
+    return localizedKitText(verdict.reason);
+}
+
+void AppModel::collectNode(const FileNode::Ptr& node) {
+    if (!node) {
+        return;
+    }
+    const NodeItem item = NodeItem::of(node);
+    if (std::optional<QString> refusal = collectRefusal(item)) {
+        setAlertMessage(collectRefusalText(displayName(node), *refusal));
+        return;
+    }
+    collectorFingerprints_[item.path] = item.fingerprint;
+    // Remembered for the sweep's confirmation, which says that such items go
+    // to the Trash too, as a move of the same folder from the map does.
+    if (item.hidesExcludedItems) {
+        collectorHidingExcluded_.insert(item.path);
+    } else {
+        collectorHidingExcluded_.erase(item.path);
+    }
+    CollectorBin collector = collector_;
+    collector.add(item.path, item.size);
+    setCollector(std::move(collector));
+}
+
+void AppModel::collectURL(const std::string& path, int64_t size) {
+    const std::string item = normalizePath(path);
+    const TrashVerdict verdict = trashPolicy_.verdict(item, TrashContext::general);
+    if (!verdict.isAllowed()) {
+        setAlertMessage(collectRefusalText(displayString(lastPathComponent(item)), localizedKitText(verdict.reason)));
+        return;
+    }
+    if (std::optional<ItemFingerprint> fingerprint = ItemFingerprint::current(item)) {
+        collectorFingerprints_[item] = *fingerprint;
+    }
+    collectorHidingExcluded_.erase(item);
+    CollectorBin collector = collector_;
+    collector.add(item, size);
+    setCollector(std::move(collector));
+}
+
+void AppModel::collectURLs(const QList<QUrl>& urls) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : urls) {
+        if (std::optional<std::string> path = localPath(url)) {
+            paths.push_back(std::move(*path));
+        }
+    }
+    collectURLs(paths);
+}
+
+void AppModel::collectURLs(const std::vector<std::string>& paths) {
+    for (const std::string& given : paths) {
+        const std::string path = normalizePath(given);
+        if (result_) {
+            if (FileNode::Ptr node = result_->root->descendant(path)) {
+                collectNode(node);
+                continue;
+            }
+        }
+        // Arrives in the order the sizes finish; an item that cannot be
+        // measured is still offered, with size 0.
+        runInBackground(
+            sizingPool(), this,
+            [size = services_.sizeItem, path, stop = sizingStop_.get_token()] { return size(path, stop); },
+            [this, path](TaskResult<std::optional<int64_t>> size) {
+                collectURL(path, size.hasValue() ? size.value().value_or(0) : 0);
+            });
+    }
+}
+
+int AppModel::collectSmartScanPlan(const SmartScanPlan& plan, std::optional<QPointF> start) {
+    std::vector<std::pair<std::string, int64_t>> kept;
+    for (const SmartScanCandidate& candidate : plan.items) {
+        if (!CleanupSafety::isProtected(candidate.url, services_.home) &&
+            services_.smartScanMayClean(candidate.url, plan.home)) {
+            kept.emplace_back(candidate.url, candidate.size);
+        }
+    }
+    CollectorBin collector = collector_;
+    const size_t added = collector.addAll(kept, std::string(SmartScanPlan::origin)).size();
+    setCollector(std::move(collector));
+    if (start && added > 0) {
+        FlyIn flyIn;
+        flyIn.start = *start;
+        flyIn.count = static_cast<int>(std::min<size_t>(added, 12));
+        appendFlyIn(std::move(flyIn));
+    }
+    return static_cast<int>(added);
+}
+
+qint64 AppModel::smartScanBytes() const {
+    int64_t sum = 0;
+    for (const CollectorBin::Entry& entry : collector_.entries()) {
+        if (entry.origin == SmartScanPlan::origin) {
+            sum = saturatingAdd(sum, entry.size);
+        }
+    }
+    return sum;
+}
+
+void AppModel::sweepCollector() {
+    if (collector_.isEmpty()) {
+        return;
+    }
+    TrashRequest request;
+    std::set<std::string> smartScanPaths;
+    bool hidesExcluded = false;
+    for (const CollectorBin::Entry& entry : collector_.entries()) {
+        const std::string path = normalizePath(entry.url);
+        request.items.emplace_back(path, std::max<int64_t>(entry.size, 0));
+        if (entry.origin == SmartScanPlan::origin) {
+            smartScanPaths.insert(path);
+        }
+        hidesExcluded = hidesExcluded || collectorHidingExcluded_.contains(path);
+    }
+    // The veto runs on the batch run's worker: it reads only these copies.
+    const TrashRequest::Precondition fingerprintCheck = fingerprintVeto(collectorFingerprints_);
+    request.precondition = [fingerprintCheck, smartScanPaths = std::move(smartScanPaths), home = services_.home,
+                            mayClean = services_.smartScanMayClean,
+                            outside = localizedText("outside the locations Smart Scan may clean").toStdString()](
+                               const TrashItem& item) -> std::optional<std::string> {
+        const std::string path = normalizePath(item.url);
+        if (!smartScanPaths.contains(path)) {
+            return fingerprintCheck(item);
+        }
+        return mayClean(path, home) ? std::nullopt : std::optional<std::string>(outside);
+    };
+    request.fromCollector = true;
+    request.celebrates = true;
+    if (hidesExcluded) {
+        request.customMessage = TrashRequest::exclusionsMessage(request.totalSize());
+    }
+    requestTrash(std::move(request));
+}
+
+void AppModel::removeFromCollector(const QUrl& url) {
+    if (std::optional<std::string> path = localPath(url)) {
+        CollectorBin collector = collector_;
+        collector.remove(*path);
+        forgetCollected(normalizePath(*path));
+        setCollector(std::move(collector));
+    }
+}
+
+void AppModel::removeSmartScanItems() {
+    CollectorBin collector = collector_;
+    collector.removeOrigin(SmartScanPlan::origin);
+    setCollector(std::move(collector));
+}
+
+void AppModel::clearCollector() {
+    CollectorBin collector = collector_;
+    collector.removeAll();
+    collectorFingerprints_.clear();
+    collectorHidingExcluded_.clear();
+    setCollector(std::move(collector));
+}
+
+void AppModel::forgetCollected(const std::string& path) {
+    collectorFingerprints_.erase(path);
+    collectorHidingExcluded_.erase(path);
+}
+
+} // namespace dustmere::app
