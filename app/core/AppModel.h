@@ -495,6 +495,9 @@ private:
     };
 
     void refuseBusy();
+    // The checks every request passes before it is asked about or run: not
+    // empty, the Trash not busy, no item refused by the policy.
+    bool admitTrashRequest(const TrashRequest& request);
     void beginTrashRun(const QString& title, int total, std::shared_ptr<TrashProgress> progress, bool stoppable);
     void endTrashRun();
     void copyTrashProgress();

@@ -47,9 +47,12 @@ void AppModel::requestEmptyTrash() {
             }
             setTrashSummary(measured.value());
             if (trashSummary_->isEmpty()) {
+                // There is no disk-access permission to grant here: a Trash
+                // that cannot be read has a folder Dustmere may not use (not
+                // the user's own, or not a real folder).
                 setAlertMessage(trashSummary_->homeBinUnreadable()
-                                    ? localizedText("Dustmere can't see inside the Trash without Full Disk Access. "
-                                                    "Grant it in System Settings, or empty the Trash from the Dock.")
+                                    ? localizedText("Dustmere can't see inside the Trash: its folder can't be read. "
+                                                    "Empty the Trash from your file manager.")
                                     : localizedText("The Trash is already empty."));
                 return;
             }

@@ -35,34 +35,31 @@ QString AppModel::busyMessage() {
 
 void AppModel::refuseBusy() { setAlertMessage(busyMessage()); }
 
-void AppModel::requestTrash(TrashRequest request) {
+bool AppModel::admitTrashRequest(const TrashRequest& request) {
     if (request.items.empty()) {
-        return;
+        return false;
     }
     if (isTrashBusy()) {
         refuseBusy();
-        return;
+        return false;
     }
     if (std::optional<QString> refusal = validateTrash(request)) {
         setAlertMessage(*refusal);
-        return;
+        return false;
     }
-    setPendingTrash(std::move(request));
+    return true;
+}
+
+void AppModel::requestTrash(TrashRequest request) {
+    if (admitTrashRequest(request)) {
+        setPendingTrash(std::move(request));
+    }
 }
 
 void AppModel::trashWithoutConfirmation(TrashRequest request) {
-    if (request.items.empty()) {
-        return;
+    if (admitTrashRequest(request)) {
+        performTrash(std::move(request));
     }
-    if (isTrashBusy()) {
-        refuseBusy();
-        return;
-    }
-    if (std::optional<QString> refusal = validateTrash(request)) {
-        setAlertMessage(*refusal);
-        return;
-    }
-    performTrash(std::move(request));
 }
 
 std::optional<QString> AppModel::validateTrash(const TrashRequest& request) const {

@@ -365,6 +365,22 @@ private slots:
         QVERIFY(!f.model->hasPendingEmptyTrash());
     }
 
+    // A link planted where the Trash folder should be is never followed:
+    // what it points to is neither listed nor deleted.
+    void aTrashFolderThatIsALinkIsNotEmptied() {
+        Fixture f;
+        const std::string precious = f.makeItem("elsewhere/files/precious.txt");
+        fs::create_directories(f.items / "elsewhere/info");
+        fs::create_directory_symlink(f.items / "elsewhere", f.trash);
+        f.model->requestEmptyTrash();
+        QVERIFY(QTest::qWaitFor([&] { return f.model->hasAlertMessage(); }, 10'000));
+        QCOMPARE(f.model->alertMessageText(),
+                 QStringLiteral("Dustmere can't see inside the Trash: its folder can't be read. Empty the Trash from "
+                                "your file manager."));
+        QVERIFY(!f.model->hasPendingEmptyTrash());
+        QVERIFY(present(precious));
+    }
+
     // One busy test everywhere: while one Trash operation runs, a screen's
     // request is refused with the message, a confirmed emptying too, and
     // menu actions (put back, Empty Trash…) do nothing.
@@ -554,6 +570,110 @@ private slots:
         QCOMPARE(f.model->collector().entries().back().size, int64_t{0});
     }
 
+    // Names are bytes: an item whose name is not valid UTF-8 is moved, shown
+    // with a replacement character, and put back under its exact name.
+    void namesThatAreNotText() {
+        Fixture f;
+        const std::string odd = f.makeItem(std::string("caf\xe9-\xff.txt"), 100);
+        const std::string missing = f.item(std::string("gone-\xfe.txt"));
+        TrashRequest request;
+        request.items = {TrashItem(odd, 100), TrashItem(missing, 1)};
+        f.model->trashWithoutConfirmation(request);
+        QVERIFY(f.waitUntilIdle());
+        QCOMPARE(f.outcome().movedCount, 1);
+        QCOMPARE(f.outcome().failures, QStringList{QStringLiteral("gone-\uFFFD.txt: It no longer exists.")});
+        QVERIFY(!present(odd));
+        f.model->undoLastSweep();
+        QVERIFY(f.waitUntilIdle());
+        QVERIFY(present(odd));
+    }
+
+    // A link is moved as the link: what it points to stays where it is.
+    void linksAreMovedAsLinks() {
+        Fixture f;
+        const std::string target = f.makeItem("target/keep.txt", 5000);
+        const std::string link = f.item("link");
+        fs::create_directory_symlink(parentPath(target), link);
+        f.scan();
+        f.model->collectNode(f.node("link"));
+        QCOMPARE(f.model->collectorCount(), 1);
+        f.model->sweepCollector();
+        f.model->confirmPendingTrash();
+        QVERIFY(f.waitUntilIdle());
+        QCOMPARE(f.outcome().movedCount, 1);
+        QVERIFY(fs::is_symlink(f.inTrash("link")));
+        QVERIFY(present(target));
+    }
+
+    // A Collector item that grew since it was collected stays where it is;
+    // Smart Scan's items are checked against Smart Scan's rule instead.
+    void collectedItemsAreCheckedAgainstWhatTheyWere() {
+        Fixture f([](AppModelServices& services) {
+            services.smartScanMayClean = [](const std::string& path, const std::string&) {
+                return path.find("/cache") != std::string::npos;
+            };
+        });
+        const std::string grows = f.makeItem("grows.bin", 100'000);
+        const std::string cached = f.makeItem("cache/a.tmp", 100'000);
+        f.model->collectURL(grows, 100'000);
+        const SmartScanPlan plan({{cached, 100'000, "Caches", SafetyLevel::safe, "regenerates"}}, homeFolder.string());
+        QCOMPARE(f.model->collectSmartScanPlan(plan, std::nullopt), 1);
+        test::writeSized(grows, 3'000'000);
+        test::writeSized(cached, 3'000'000); // not fingerprinted: still swept
+        f.model->sweepCollector();
+        f.model->confirmPendingTrash();
+        QVERIFY(f.waitUntilIdle());
+        QCOMPARE(f.outcome().failures, QStringList{QStringLiteral("grows.bin: changed since the scan")});
+        QVERIFY(present(grows) && !present(cached));
+        QCOMPARE(f.model->collectorCount(), 1);
+    }
+
+    // A sweep handed back by the cleanup history: the held copy gives way to
+    // what is left of it, and the log learns what came back.
+    void putBackFromTheHistory() {
+        Fixture f;
+        f.cleanup->attach(f.model.get());
+        QVERIFY(QTest::qWaitFor([&] { return f.cleanup->loaded(); }, 10'000));
+        const std::string a = f.makeItem("x/a.txt");
+        const std::string b = f.makeItem("y/b.txt");
+        QVERIFY(f.sweep({a, b}));
+        QCOMPARE(f.cleanup->recordCount(), 1);
+        const CleanupRecord logged = f.cleanup->records().front();
+        QVERIFY(f.cleanup->restorableIDs().contains(logged.id));
+        QCOMPARE(f.cleanup->totals().swept, int64_t{8192});
+        fs::remove_all(f.items / "y"); // b's folder is gone
+        f.model->putBackFromHistory(*logged.sweepRecord());
+        QVERIFY(f.waitUntilIdle());
+        QVERIFY(present(a) && !present(b));
+        QCOMPARE(f.outcome().failures, QStringList{QStringLiteral("b.txt: its folder no longer exists")});
+        QCOMPARE(f.model->sweepCount(), 1); // replaced, not duplicated
+        QCOMPARE(f.model->sweeps().front().entries.size(), size_t{1});
+        QVERIFY(f.model->sweeps().front().id == logged.id);
+        // In memory and on disk, a is restored and b can still be put back.
+        QCOMPARE(f.cleanup->records().front().count(CleanupRecord::Status::restored), size_t{1});
+        QVERIFY(f.cleanup->restorableIDs().contains(logged.id));
+        QCOMPARE(f.cleanup->totals().swept, int64_t{4096});
+        const CleanupRecord onDisk = f.loggedRecords().front();
+        QCOMPARE(onDisk.count(CleanupRecord::Status::restored), size_t{1});
+        QCOMPARE(onDisk.count(CleanupRecord::Status::moved), size_t{1});
+        QCOMPARE(CleanupHistoryStore((f.root / "history").string(), 90).loadTotals().swept, int64_t{4096});
+    }
+
+    void movesMadeElsewhereAreLogged() {
+        Fixture f;
+        const std::string a = f.makeItem("a.app");
+        const TrashMoveResult moved = test::gatedMove(f.trash, test::CallGate())(a);
+        QVERIFY(moved.moved);
+        const Uuid id = f.model->logTrashRun(CleanupSource::uninstaller, {{a, moved.location, 4096}},
+                                             {{f.item("b.app"), "Operation not permitted"}});
+        const CleanupRecord logged = f.loggedRecords().front();
+        QVERIFY(logged.id == id);
+        QVERIFY(logged.source == CleanupSource::uninstaller);
+        QCOMPARE(logged.entries.size(), size_t{2});
+        QVERIFY(logged.entries[0].identity.has_value());
+        QVERIFY(logged.entries[1].status == CleanupRecord::Status::failed);
+    }
+
     void smartScanItems() {
         Fixture f([](AppModelServices& services) {
             services.smartScanMayClean = [](const std::string& path, const std::string&) {
@@ -574,14 +694,20 @@ private slots:
         // Nothing new: no fly-in.
         QCOMPARE(f.model->collectSmartScanPlan(plan, QPointF(10, 20)), 0);
         QCOMPARE(f.model->flyIns().size(), size_t{1});
-        // Swept, they are logged as Smart Scan's.
-        f.model->sweepCollector();
-        f.model->confirmPendingTrash();
+        // Smart Scan's own sweep of its items is logged as Smart Scan's.
+        TrashRequest request;
+        for (const CollectorBin::Entry& entry : f.model->collector().entries()) {
+            request.items.emplace_back(entry.url, entry.size);
+        }
+        request.celebrates = true;
+        request.context = TrashContext::cleaner;
+        f.model->trashWithoutConfirmation(request);
         QVERIFY(f.waitUntilIdle());
         QCOMPARE(f.outcome().movedCount, 30);
         QVERIFY(f.model->collector().isEmpty());
-        QVERIFY(f.loggedRecords().front().source == CleanupSource::collector);
+        QVERIFY(f.loggedRecords().front().source == CleanupSource::smartScan);
         QVERIFY(f.model->celebration());
+        QCOMPARE(f.model->celebration()->freed, int64_t{30'000});
     }
 
     void removingDownloadsHereRemovesNothing() {
