@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/AppModelServices.h"
+#include "core/ExclusionStore.h"
+
+#include "scan/DiskScanner.h"
 
 #include "trash/FreedesktopTrash.h"
 #include "trash/TrashEmptier.h"
@@ -105,6 +108,22 @@ private:
     };
     std::shared_ptr<State> state_;
 };
+
+// Services of a model that scans for real, reads no volume, knows no mount
+// (so that only the home Trash is ever measured or emptied) and keeps its
+// settings in `settingsFile`.
+inline app::AppModelServices trashTestServices(const std::string& home, const QString& settingsFile,
+                                               app::ExclusionStore& exclusions) {
+    return app::AppModelServices{
+        .scan = [](const std::string& path, const ScanOptions& options, ScanProgress& progress,
+                   std::stop_token stop) { return DiskScanner(options).scan(path, progress, stop); },
+        .readVolumeUsage = [](const std::string&) { return std::optional<VolumeUsage>(); },
+        .mounts = [] { return std::vector<MountEntry>{}; },
+        .home = home,
+        .defaults = app::Defaults::atFile(settingsFile),
+        .exclusions = &exclusions,
+    };
+}
 
 // A move to a Trash of the test's own (the freedesktop layout at
 // `homeTrash`), through the gate.

@@ -67,15 +67,8 @@ class AppModelTrashTest : public QObject {
             fs::create_directories(items);
             history = std::make_unique<ScanHistoryModel>(std::nullopt);
             cleanup = std::make_unique<CleanupHistoryModel>(CleanupHistoryStore((root / "history").string(), 90));
-            AppModelServices services{
-                .scan = [](const std::string& path, const ScanOptions& options, ScanProgress& progress,
-                           std::stop_token stop) { return DiskScanner(options).scan(path, progress, stop); },
-                .readVolumeUsage = [](const std::string&) { return std::optional<VolumeUsage>(); },
-                .mounts = [] { return std::vector<MountEntry>{}; },
-                .home = homeFolder.string(),
-                .defaults = Defaults::atFile(settingsFolder.filePath(QStringLiteral("settings.ini"))),
-                .exclusions = &exclusions,
-            };
+            AppModelServices services = test::trashTestServices(
+                homeFolder.string(), settingsFolder.filePath(QStringLiteral("settings.ini")), exclusions);
             services.moveToTrash = test::gatedMove(trash, moves);
             services.emptier = test::gatedEmptier(trash, removals);
             services.emptySettleTime = std::chrono::milliseconds(0);
@@ -99,6 +92,13 @@ class AppModelTrashTest : public QObject {
             return item(name);
         }
         std::string inTrash(const std::string& name) const { return trash + "/files/" + name; }
+        // A file beside a folder "logs" that holds an item the exclusions hide.
+        void makeTreeHidingExcluded() {
+            makeItem("a.txt", 10'000);
+            makeItem("logs/x.log", 10'000);
+            makeItem("logs/y.txt", 10'000);
+            QVERIFY(!exclusions.addPattern(QStringLiteral("*.log")));
+        }
 
         void scan() {
             model->startScan(items.string(), std::nullopt, true);
@@ -459,10 +459,7 @@ private slots:
 
     void nodeRequests() {
         Fixture f;
-        f.makeItem("a.txt", 10'000);
-        f.makeItem("logs/x.log", 10'000);
-        f.makeItem("logs/y.txt", 10'000);
-        QVERIFY(!f.exclusions.addPattern(QStringLiteral("*.log")));
+        f.makeTreeHidingExcluded();
         f.scan();
         // A folder that hides excluded items says that they go too.
         f.model->requestTrashForNode({f.node("logs"), f.node("a.txt")});
@@ -504,10 +501,8 @@ private slots:
 
     void collectingChecksEachItem() {
         Fixture f;
+        f.makeTreeHidingExcluded();
         f.makeItem("a/one.txt", 10'000);
-        f.makeItem("b.txt", 10'000);
-        f.makeItem("logs/x.log", 10'000);
-        QVERIFY(!f.exclusions.addPattern(QStringLiteral("*.log")));
         f.scan();
         // The scanned folder itself is refused, naming it.
         f.model->collectNode(f.model->result()->root);

@@ -6,6 +6,7 @@
 #include "AppTestSupport.h"
 #include "PrivateSessionBus.h"
 #include "TestHome.h"
+#include "TrashTestSupport.h"
 
 #include "collector/CleanupHistoryModel.h"
 #include "core/AppModel.h"
@@ -121,16 +122,9 @@ class TrashDesktopTest : public QObject {
         Fixture() {
             cleanup = std::make_unique<CleanupHistoryModel>(
                 CleanupHistoryStore(settingsFolder.filePath(QStringLiteral("history")).toStdString(), 90));
-            AppModelServices services{
-                .scan = [](const std::string& path, const ScanOptions& options, ScanProgress& progress,
-                           std::stop_token stop) { return DiskScanner(options).scan(path, progress, stop); },
-                .readVolumeUsage = [](const std::string&) { return std::optional<VolumeUsage>(); },
-                // Only the home Trash: a test never reaches a Trash of the machine's disks.
-                .mounts = [] { return std::vector<MountEntry>{}; },
-                .home = homeFolder.string(),
-                .defaults = Defaults::atFile(settingsFolder.filePath(QStringLiteral("settings.ini"))),
-                .exclusions = &exclusions,
-            };
+            // Only the home Trash: a test never reaches a Trash of the machine's disks.
+            AppModelServices services = test::trashTestServices(
+                homeFolder.string(), settingsFolder.filePath(QStringLiteral("settings.ini")), exclusions);
             services.emptySettleTime = std::chrono::milliseconds(200);
             services.cleanupHistory = cleanup.get();
             model = std::make_unique<AppModel>(&history, std::move(services));
