@@ -420,8 +420,6 @@ public:
     QRectF collectorFrame() const { return collectorFrame_; }
     const TrashPolicy& trashPolicy() const { return trashPolicy_; }
     std::map<std::string, ItemFingerprint>& collectorFingerprints() { return collectorFingerprints_; }
-    // Collector paths whose folder hides items the scan's exclusions left out.
-    const std::set<std::string>& collectorHidingExcluded() const { return collectorHidingExcluded_; }
     // The running batch move, and other running Trash work.
     TaskSlot& trashWork() { return trashWork_; }
     TaskSlot& busyWork() { return busyWork_; }
@@ -558,6 +556,7 @@ private:
     QRectF collectorFrame_;
     TrashPolicy trashPolicy_;
     std::map<std::string, ItemFingerprint> collectorFingerprints_;
+    // Collector paths whose folder hides items the scan's exclusions left out.
     std::set<std::string> collectorHidingExcluded_;
     TaskSlot trashWork_;
     TaskSlot busyWork_;
