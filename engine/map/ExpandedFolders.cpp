@@ -1,19 +1,12 @@
 #include "map/ExpandedFolders.h"
 
 #include "base/Paths.h"
-#include "base/Text.h"
 
 #include <iterator>
 
 namespace dustmere {
 
-std::string ExpandedFolders::key(std::string_view path) {
-    std::string key = lowercased(normalizePath(path));
-    while (key.size() > 1 && key.back() == '/') {
-        key.pop_back();
-    }
-    return key;
-}
+std::string ExpandedFolders::key(std::string_view path) { return normalizePath(path); }
 
 ExpandedFolders::ExpandedFolders(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {

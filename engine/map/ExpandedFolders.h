@@ -7,10 +7,10 @@
 
 namespace dustmere {
 
-// The folders whose smaller items the user always wants expanded, as
-// normalised keys (standardised path, lower-cased, no trailing "/"). Lower-cased
-// like the other stored folder rules: on a case-sensitive disk that only widens
-// which folders are expanded.
+// The folders whose smaller items the user always wants expanded, keyed by
+// their exact normalised path (no trailing "/"): like the scan history and the
+// starred folders, a folder is one folder, so on Linux /data/Photos and
+// /data/photos are two entries.
 class ExpandedFolders {
 public:
     static constexpr size_t maxCount = 500;

@@ -172,24 +172,27 @@ TEST(MapRefusal, FirstMatchingReasonWins) {
     EXPECT_EQ(message(MapRefusal::scanRoot), "This is the whole scan. Collect the items inside it instead.");
 }
 
-TEST(ExpandedFolders, KeysAreStandardisedAndLowerCased) {
+TEST(ExpandedFolders, KeysAreExactNormalisedPaths) {
     struct Case {
         const char* path;
         const char* key;
     };
     const Case cases[] = {
-        {"/Users/Me/Projects/", "/users/me/projects"},
+        {"/Users/Me/Projects/", "/Users/Me/Projects"},
         {"/users/me/projects", "/users/me/projects"},
         {"/a//b/./c/../d", "/a/b/d"},
         {"/", "/"},
-        {"/ÄPFEL", "/äpfel"},
+        {"/ÄPFEL", "/ÄPFEL"},
+        {"/data/caf\xE9/", "/data/caf\xE9"}, // not UTF-8: the bytes stay
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ExpandedFolders::key(c.path), c.key) << c.path;
     }
     ExpandedFolders folders({"/Data/Photos/"});
-    EXPECT_TRUE(folders.contains("/data/photos"));
-    EXPECT_FALSE(folders.contains("/data"));
+    EXPECT_TRUE(folders.contains("/Data/Photos"));
+    // On a case-sensitive disk these are another folder.
+    EXPECT_FALSE(folders.contains("/data/photos"));
+    EXPECT_FALSE(folders.contains("/Data"));
 }
 
 TEST(ExpandedFolders, TheCapKeepsTheNewFolderAndTheAlphabeticallyFirstOthers) {

@@ -1,0 +1,28 @@
+#include "core/StoredSettingsValue.h"
+
+#include "base/Json.h"
+
+namespace dustmere::app {
+
+std::optional<nlohmann::json> StoredSettingsValue::read() {
+    if (!defaults_.contains(key_)) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> text = defaults_.jsonText(key_);
+    nlohmann::json value = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json(nlohmann::json::value_t::discarded);
+    if (value.is_discarded()) {
+        damaged_ = true;
+        return std::nullopt;
+    }
+    return value;
+}
+
+void StoredSettingsValue::write(const nlohmann::json& value) {
+    if (damaged_ && defaults_.contains(key_)) {
+        defaults_.setValue(damagedKey(key_), defaults_.value(key_));
+    }
+    damaged_ = false;
+    defaults_.setJsonText(key_, encodeStoredJson(value));
+}
+
+} // namespace dustmere::app
