@@ -157,11 +157,15 @@ TEST(MapScene, ExpandedFoldersLowerTheMinimumSize) {
     // 300 children of one byte in a 56 × 60 treemap: each would get 11.2
     // square points, below 16 but above 4.
     auto top = root("/Data/Big", equalFiles(300, 1));
-    std::set<std::string> keys{ExpandedFolders::key("/data/big")};
+    std::set<std::string> keys{ExpandedFolders::key("/Data/Big/")};
     MapScene plain = MapScene::build({.folder = top, .width = 60, .height = 64});
     MapScene expanded = MapScene::build({.folder = top, .expandedPaths = &keys, .width = 60, .height = 64});
     EXPECT_EQ(plain.tiles.size(), 1u);
     EXPECT_EQ(expanded.tiles.size(), 300u);
     std::set<std::string> none;
     EXPECT_EQ(MapScene::build({.folder = top, .expandedPaths = &none, .width = 60, .height = 64}).tiles.size(), 1u);
+    // Another folder on a case-sensitive disk.
+    std::set<std::string> otherCase{ExpandedFolders::key("/data/big")};
+    EXPECT_EQ(MapScene::build({.folder = top, .expandedPaths = &otherCase, .width = 60, .height = 64}).tiles.size(),
+              1u);
 }
