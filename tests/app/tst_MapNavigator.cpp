@@ -12,16 +12,23 @@
 #include "core/StoredSettingsValue.h"
 #include "history/ScanHistoryModel.h"
 #include "map/MapNavigator.h"
+#include "map/ScanTargetsModel.h"
 
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+Q_IMPORT_QML_PLUGIN(DustmerePlugin)
+Q_IMPORT_QML_PLUGIN(KorvelUIPlugin)
 
 using namespace dustmere;
 using namespace dustmere::app;
@@ -502,6 +509,38 @@ private slots:
         QCOMPARE(flyIn.start, QPointF(120, 80));
         QCOMPARE(flyIn.count, 6);
         QCOMPARE(flyIn.color, QColor(47, 203, 110));
+    }
+
+    void qmlReachesTheSharedNavigatorAndTargets() {
+        Fixture f;
+        MapNavigator& navigator = MapNavigator::shared();
+        navigator.folderChanged(f.root, f.root);
+        navigator.openSmallerItems(f.root, 3, f.model);
+        const std::string starred = (scratchFolder / "Starred").string();
+        ScanTargetsModel::shared().star(starred);
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Dustmere\nQtObject {\n"
+                          "  property int smaller: MapNavigator.smallerCount\n"
+                          "  property string folder: MapNavigator.smallerFolder.name\n"
+                          "  property bool same: MapNavigator.smallerFolder.sameAs(MapNavigator.smallerFolder)\n"
+                          "  property bool back: MapNavigator.canGoBack\n"
+                          "  property string star: ScanTargetsModel.starred[0].name\n"
+                          "  property bool starredThere: ScanTargetsModel.isStarred(ScanTargetsModel.starred[0].url)\n"
+                          "}",
+                          QUrl(QStringLiteral("qrc:/test/Probe.qml")));
+        std::unique_ptr<QObject> probe(component.create());
+        QVERIFY2(probe, qPrintable(component.errorString()));
+        QCOMPARE(probe->property("smaller").toInt(), 3);
+        QCOMPARE(probe->property("folder").toString(), QStringLiteral("tree"));
+        QVERIFY(probe->property("same").toBool());
+        QVERIFY(probe->property("back").toBool());
+        QCOMPARE(probe->property("star").toString(), QStringLiteral("Starred"));
+        QVERIFY(probe->property("starredThere").toBool());
+        probe.reset();
+        ScanTargetsModel::shared().unstar(starred);
     }
 };
 
