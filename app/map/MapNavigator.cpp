@@ -207,19 +207,15 @@ void MapNavigator::step(AppModel& model, Step direction) {
     }
 }
 
-void MapNavigator::goBack(AppModel& model) { step(model, Step::back); }
-
-void MapNavigator::goForward(AppModel& model) { step(model, Step::forward); }
-
 void MapNavigator::goBack(AppModel* model) {
     if (model) {
-        goBack(*model);
+        step(*model, Step::back);
     }
 }
 
 void MapNavigator::goForward(AppModel* model) {
     if (model) {
-        goForward(*model);
+        step(*model, Step::forward);
     }
 }
 
@@ -234,22 +230,16 @@ void MapNavigator::openSmallerItems(const FileNode::Ptr& folder, int count, AppM
     apply(to, model);
 }
 
-void MapNavigator::closeSmallerItems(AppModel& model) {
+void MapNavigator::closeSmallerItems(AppModel* model) {
     const FileNode::Ptr folder = smallerFolder();
-    if (!folder || !smallerCount_) {
+    if (!model || !folder || !smallerCount_) {
         return;
     }
     const MapPlace to(folder);
-    if (std::optional<MapPlace> from = currentPlace(model)) {
+    if (std::optional<MapPlace> from = currentPlace(*model)) {
         visit(*from, to);
     }
-    apply(to, model);
-}
-
-void MapNavigator::closeSmallerItems(AppModel* model) {
-    if (model) {
-        closeSmallerItems(*model);
-    }
+    apply(to, *model);
 }
 
 // --- Always-expanded folders ---
@@ -286,67 +276,45 @@ FileNode::Ptr MapNavigator::pointedItem() const {
     return focused ? focused : pointer;
 }
 
-FileNode::Ptr MapNavigator::pointedItemOrBeep() {
+FileNode::Ptr MapNavigator::acceptedPointedItem(AppModel& model) {
     FileNode::Ptr item = pointedItem();
-    if (!item && services_.beep) {
-        services_.beep();
+    if (!item) {
+        if (services_.beep) {
+            services_.beep();
+        }
+        return nullptr;
+    }
+    const std::optional<MapRefusal> reason = mapRefusal(
+        item.get(), [&home = services_.home](const std::string& path) { return CleanupSafety::isProtected(path, home); });
+    if (reason) {
+        model.setAlertMessage(localizedKitText(message(*reason)));
+        return nullptr;
     }
     return item;
 }
 
-std::optional<QString> MapNavigator::refusal(const FileNode::Ptr& item) const {
-    const std::optional<MapRefusal> reason = mapRefusal(
-        item.get(), [&home = services_.home](const std::string& path) { return CleanupSafety::isProtected(path, home); });
-    if (!reason) {
-        return std::nullopt;
-    }
-    return localizedKitText(message(*reason));
-}
-
-void MapNavigator::collectPointedItem(AppModel& model) {
-    const FileNode::Ptr item = pointedItemOrBeep();
+void MapNavigator::collectPointedItem(AppModel* model) {
+    const FileNode::Ptr item = model ? acceptedPointedItem(*model) : nullptr;
     if (!item) {
-        return;
-    }
-    if (std::optional<QString> text = refusal(item)) {
-        model.setAlertMessage(text);
         return;
     }
     const std::string url = item->url();
-    if (model.collector().contains(url)) {
+    if (model->collector().contains(url)) {
         return;
     }
-    model.collectNode(item);
+    model->collectNode(item);
     // Dots fly from the item into the tray, once the map has said where it is.
-    if (model.collector().contains(url) && canvasFrame_ != QRectF() && targetPoint_) {
+    if (model->collector().contains(url) && canvasFrame_ != QRectF() && targetPoint_) {
         FlyIn flyIn;
         flyIn.start = *targetPoint_ + canvasFrame_.topLeft();
         flyIn.count = 6;
-        model.appendFlyIn(std::move(flyIn));
-    }
-}
-
-void MapNavigator::trashPointedItem(AppModel& model) {
-    const FileNode::Ptr item = pointedItemOrBeep();
-    if (!item) {
-        return;
-    }
-    if (std::optional<QString> text = refusal(item)) {
-        model.setAlertMessage(text);
-        return;
-    }
-    model.requestTrashForNode({item});
-}
-
-void MapNavigator::collectPointedItem(AppModel* model) {
-    if (model) {
-        collectPointedItem(*model);
+        model->appendFlyIn(std::move(flyIn));
     }
 }
 
 void MapNavigator::trashPointedItem(AppModel* model) {
-    if (model) {
-        trashPointedItem(*model);
+    if (const FileNode::Ptr item = model ? acceptedPointedItem(*model) : nullptr) {
+        model->requestTrashForNode({item});
     }
 }
 

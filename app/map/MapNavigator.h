@@ -170,14 +170,13 @@ public:
     std::optional<MapPlace> currentPlace(const AppModel& model) const;
     // Shows a place: its folder, with its smaller items open or not.
     void apply(const MapPlace& place, AppModel& model);
-    void goBack(AppModel& model);
-    void goForward(AppModel& model);
+    // The commands that QML calls take the model by pointer (the AppModel
+    // singleton); without one they do nothing.
     Q_INVOKABLE void goBack(dustmere::app::AppModel* model);
     Q_INVOKABLE void goForward(dustmere::app::AppModel* model);
     // Opening and closing a folder's smaller items are places of their own:
     // Back closes what was opened.
     void openSmallerItems(const FileNode::Ptr& folder, int count, AppModel& model);
-    void closeSmallerItems(AppModel& model);
     Q_INVOKABLE void closeSmallerItems(dustmere::app::AppModel* model);
 
     // --- Always-expanded folders (kept in the settings) ---
@@ -194,8 +193,6 @@ public:
     FileNode::Ptr pointedItem() const;
     // Both beep when nothing is pointed at; the map's refusals become the
     // model's alert.
-    void collectPointedItem(AppModel& model);
-    void trashPointedItem(AppModel& model);
     Q_INVOKABLE void collectPointedItem(dustmere::app::AppModel* model);
     Q_INVOKABLE void trashPointedItem(dustmere::app::AppModel* model);
 
@@ -217,10 +214,9 @@ private:
     void clearFocus();
     // Keeps the list filter only while it belongs to `folder`.
     void keepListFilterOf(const FileNode::Ptr& folder);
-    // The pointed item, after the beep when there is none.
-    FileNode::Ptr pointedItemOrBeep();
-    // The refusal text when the map refuses the item, else nothing.
-    std::optional<QString> refusal(const FileNode::Ptr& item) const;
+    // The pointed item when the map lets it be collected or trashed; else
+    // nothing, after the beep (nothing pointed at) or the refusal's alert.
+    FileNode::Ptr acceptedPointedItem(AppModel& model);
 
     Services services_;
     StoredSettingsValue expandedSetting_;

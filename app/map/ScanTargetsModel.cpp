@@ -252,14 +252,16 @@ std::vector<std::string> ScanTargetsModel::readStarredTargets() {
 // --- Removing from the recent list ---
 
 void ScanTargetsModel::dismissRecent(const RecentScanTarget& target) {
+    // A copy: the target may be one of `recent`, which changes below.
+    const std::string rootPath = target.rootPath;
     Dismissals dismissed = readDismissedRecentTargets();
-    dismissed[target.rootPath] = secondsSince1970(target.date);
+    dismissed[rootPath] = secondsSince1970(target.date);
     nlohmann::json stored = nlohmann::json::object();
     for (const auto& [root, seconds] : dismissed) {
         stored[encodeStoredString(root)] = seconds;
     }
     dismissedSetting_.write(stored);
-    std::erase_if(recent_, [&](const RecentScanTarget& shown) { return shown.rootPath == target.rootPath; });
+    std::erase_if(recent_, [&](const RecentScanTarget& shown) { return shown.rootPath == rootPath; });
     emit recentChanged();
     reload();
 }
@@ -269,7 +271,7 @@ void ScanTargetsModel::dismissRecent(const QUrl& root) {
     auto found = std::find_if(recent_.begin(), recent_.end(),
                               [&](const RecentScanTarget& target) { return path == target.rootPath; });
     if (found != recent_.end()) {
-        dismissRecent(RecentScanTarget(*found));
+        dismissRecent(*found);
     }
 }
 

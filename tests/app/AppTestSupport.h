@@ -160,6 +160,22 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// What a model needs that never scans (a scan fails at once), no volume
+// can be read and nothing is mounted: for tests of its state alone.
+inline app::AppModelServices servicesWithoutScans(const app::Defaults& defaults, app::ExclusionStore& exclusions,
+                                                  std::string home) {
+    return app::AppModelServices{
+        .scan = [](const std::string&, const ScanOptions&, ScanProgress&, std::stop_token) -> ScanResult {
+            throw std::runtime_error("no scans here");
+        },
+        .readVolumeUsage = [](const std::string&) { return std::optional<VolumeUsage>(); },
+        .mounts = [] { return std::vector<MountEntry>{}; },
+        .home = std::move(home),
+        .defaults = defaults,
+        .exclusions = &exclusions,
+    };
+}
+
 // Writes `bytes` bytes to a new file, making its folders.
 inline void writeSized(const std::filesystem::path& path, size_t bytes) {
     std::filesystem::create_directories(path.parent_path());

@@ -1,4 +1,5 @@
 // AppModel's state, sections and map mode, and the value types it publishes.
+#include "AppTestSupport.h"
 #include "TestHome.h"
 
 #include "core/AppModel.h"
@@ -24,16 +25,7 @@ namespace {
 std::string homeFolder;
 
 AppModelServices servicesWith(const Defaults& defaults, ExclusionStore& exclusions) {
-    return AppModelServices{
-        .scan = [](const std::string&, const ScanOptions&, ScanProgress&, std::stop_token) -> ScanResult {
-            throw std::runtime_error("no scans here");
-        },
-        .readVolumeUsage = [](const std::string&) { return std::optional<VolumeUsage>(); },
-        .mounts = [] { return std::vector<MountEntry>{}; },
-        .home = homeFolder,
-        .defaults = defaults,
-        .exclusions = &exclusions,
-    };
+    return test::servicesWithoutScans(defaults, exclusions, homeFolder);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // back and forward, going up, sweeps and new scans, with the places each
 // leaves; the always-expanded folders in the settings; the collect and
 // trash commands on the pointed item.
+#include "AppTestSupport.h"
 #include "TestHome.h"
 
 #include "core/AppModel.h"
@@ -91,19 +92,6 @@ std::string joined(const std::vector<std::string>& parts) {
     return "[" + out + "]";
 }
 
-AppModelServices servicesWith(const Defaults& defaults, ExclusionStore& exclusions) {
-    return AppModelServices{
-        .scan = [](const std::string&, const ScanOptions&, ScanProgress&, std::stop_token) -> ScanResult {
-            throw std::runtime_error("no scans here");
-        },
-        .readVolumeUsage = [](const std::string&) { return std::optional<VolumeUsage>(); },
-        .mounts = [] { return std::vector<MountEntry>{}; },
-        .home = homeFolder,
-        .defaults = defaults,
-        .exclusions = &exclusions,
-    };
-}
-
 // A scanned tree shown in a model, with the navigator told of every change
 // of the folder shown, as the results screen tells it.
 struct Fixture {
@@ -111,7 +99,7 @@ struct Fixture {
     Defaults defaults = Defaults::atFile(settingsFolder.filePath(QStringLiteral("settings.ini")));
     ExclusionStore exclusions{std::nullopt};
     ScanHistoryModel history{std::nullopt};
-    AppModel model{&history, servicesWith(defaults, exclusions)};
+    AppModel model{&history, test::servicesWithoutScans(defaults, exclusions, homeFolder)};
     int beeps = 0;
     MapNavigator navigator{MapNavigator::Services{defaults, homeFolder, [this] { ++beeps; }}};
     FileNode::Ptr root;
@@ -248,9 +236,9 @@ private slots:
                 switch (act.kind) {
                 case Kind::visit: f.model.setCurrent(f.node(act.name)); break;
                 case Kind::open: navigator.openSmallerItems(f.node(act.name), act.count, f.model); break;
-                case Kind::close: navigator.closeSmallerItems(f.model); break;
-                case Kind::back: navigator.goBack(f.model); break;
-                case Kind::forward: navigator.goForward(f.model); break;
+                case Kind::close: navigator.closeSmallerItems(&f.model); break;
+                case Kind::back: navigator.goBack(&f.model); break;
+                case Kind::forward: navigator.goForward(&f.model); break;
                 case Kind::up:
                     // What the map does going to the enclosing folder.
                     navigator.setFocusAfterNavigation(f.model.current());
@@ -457,9 +445,9 @@ private slots:
             const CollectorBin before = f.model.collector();
 
             if (row.command == Command::collect) {
-                navigator.collectPointedItem(f.model);
+                navigator.collectPointedItem(&f.model);
             } else {
-                navigator.trashPointedItem(f.model);
+                navigator.trashPointedItem(&f.model);
             }
 
             QVERIFY2(f.beeps == (row.beeps ? 1 : 0), row.name);
@@ -491,19 +479,19 @@ private slots:
         navigator.setPointerIsOverMap(true);
         navigator.setPointerNode(f.node("2023"));
         navigator.setTargetPoint(QPointF(20, 30));
-        navigator.collectPointedItem(f.model); // no frame reported yet
+        navigator.collectPointedItem(&f.model); // no frame reported yet
         QVERIFY(f.model.collector().contains(f.node("2023")->url()));
         QVERIFY(f.model.flyIns().empty());
 
         navigator.setCanvasFrame(QRectF(100, 50, 400, 400));
         navigator.setTargetPoint(std::nullopt);
         navigator.setPointerNode(f.node("2024"));
-        navigator.collectPointedItem(f.model); // no point known
+        navigator.collectPointedItem(&f.model); // no point known
         QVERIFY(f.model.flyIns().empty());
 
         navigator.setTargetPoint(QPointF(20, 30));
         navigator.setPointerNode(f.node("Albums"));
-        navigator.collectPointedItem(f.model);
+        navigator.collectPointedItem(&f.model);
         QCOMPARE(f.model.flyIns().size(), size_t(1));
         const FlyIn& flyIn = f.model.flyIns().front();
         QCOMPARE(flyIn.start, QPointF(120, 80));

@@ -308,9 +308,11 @@ private slots:
         // A name that is not UTF-8 keeps its bytes through the settings.
         const std::string latin1 = f.folderPath("caf\xE9");
         f.model->star(latin1);
+        f.model->dismissRecent(RecentScanTarget{latin1, at(5'000'000), 1, {}, {}});
         f.start();
         QVERIFY(f.model->isStarred(latin1));
         QCOMPARE(f.model->starred().back().path, latin1);
+        QCOMPARE(f.model->readDismissedRecentTargets().count(latin1), size_t(1));
     }
 
     void aStoredListWithOneBadElementKeepsTheOthers() {
