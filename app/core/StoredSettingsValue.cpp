@@ -9,7 +9,8 @@ std::optional<nlohmann::json> StoredSettingsValue::read() {
         return std::nullopt;
     }
     const std::optional<std::string> text = defaults_.jsonText(key_);
-    nlohmann::json value = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json(nlohmann::json::value_t::discarded);
+    const nlohmann::json value = text ? nlohmann::json::parse(*text, nullptr, false)
+                                      : nlohmann::json(nlohmann::json::value_t::discarded);
     if (value.is_discarded()) {
         damaged_ = true;
         return std::nullopt;

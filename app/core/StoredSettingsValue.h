@@ -17,7 +17,8 @@ namespace dustmere::app {
 // user had is lost without a copy.
 class StoredSettingsValue {
 public:
-    StoredSettingsValue(Defaults defaults, QString key) : defaults_(std::move(defaults)), key_(std::move(key)) {}
+    StoredSettingsValue(Defaults defaults, QString key)
+        : defaults_(std::move(defaults)), key_(std::move(key)) {}
 
     static QString damagedKey(const QString& key) { return key + QStringLiteral(".damaged"); }
 

@@ -32,7 +32,8 @@ QDateTime dateTime(TimePoint date) {
 ScanHistoryModel::ScanHistoryModel(std::optional<ScanHistoryStore> store, QObject* parent)
     : ScanHistoryModel(std::move(store), &ScanHistoryStore::load, parent) {}
 
-ScanHistoryModel::ScanHistoryModel(std::optional<ScanHistoryStore> store, SummaryReader reader, QObject* parent)
+ScanHistoryModel::ScanHistoryModel(std::optional<ScanHistoryStore> store, SummaryReader reader,
+                                   QObject* parent)
     : QObject(parent), store_(std::move(store)), read_(std::move(reader)) {}
 
 QVariantList ScanHistoryModel::previousValues() const {

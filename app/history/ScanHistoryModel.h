@@ -88,7 +88,8 @@ public:
 
     // The background half of record(): save, list, choose the default
     // baseline and compare. A failed save still lists and compares.
-    static Loaded saveAndCompare(ScanHistoryStore store, const ScanSummary& summary, const SummaryReader& read);
+    static Loaded saveAndCompare(ScanHistoryStore store, const ScanSummary& summary,
+                                 const SummaryReader& read);
 
 signals:
     void currentChanged();

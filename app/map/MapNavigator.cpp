@@ -284,8 +284,10 @@ FileNode::Ptr MapNavigator::acceptedPointedItem(AppModel& model) {
         }
         return nullptr;
     }
-    const std::optional<MapRefusal> reason = mapRefusal(
-        item.get(), [&home = services_.home](const std::string& path) { return CleanupSafety::isProtected(path, home); });
+    const auto isProtected = [&home = services_.home](const std::string& path) {
+        return CleanupSafety::isProtected(path, home);
+    };
+    const std::optional<MapRefusal> reason = mapRefusal(item.get(), isProtected);
     if (reason) {
         model.setAlertMessage(localizedKitText(message(*reason)));
         return nullptr;

@@ -41,7 +41,9 @@ public:
     MapFocusKey() = default;
     static MapFocusKey item(const FileNode::Ptr& node) { return MapFocusKey(false, node, 0); }
     // The aggregate's folder may be absent (an aggregate of the live tree).
-    static MapFocusKey aggregate(const FileNode::Ptr& parent, int depth) { return MapFocusKey(true, parent, depth); }
+    static MapFocusKey aggregate(const FileNode::Ptr& parent, int depth) {
+        return MapFocusKey(true, parent, depth);
+    }
 
     bool isAggregate() const { return aggregate_; }
     // The item, or the folder whose smaller items the aggregate holds.
@@ -49,7 +51,8 @@ public:
     int depth() const { return depth_; }
 
     bool operator==(const MapFocusKey& other) const {
-        return aggregate_ == other.aggregate_ && node_ == other.node_ && (!aggregate_ || depth_ == other.depth_);
+        return aggregate_ == other.aggregate_ && node_ == other.node_ &&
+               (!aggregate_ || depth_ == other.depth_);
     }
 
 private:

@@ -15,7 +15,9 @@
 namespace dustmere::app {
 namespace {
 
-double secondsSince1970(TimePoint date) { return std::chrono::duration<double>(date.time_since_epoch()).count(); }
+double secondsSince1970(TimePoint date) {
+    return std::chrono::duration<double>(date.time_since_epoch()).count();
+}
 
 QDateTime dateTime(TimePoint date) {
     return QDateTime::fromMSecsSinceEpoch(
@@ -87,7 +89,9 @@ bool ScanTargetsModel::isStarred(const QUrl& folder) const {
     return path && isStarred(*path);
 }
 
-QString ScanTargetsModel::displayName(std::string_view path) { return displayString(lastPathComponent(path)); }
+QString ScanTargetsModel::displayName(std::string_view path) {
+    return displayString(lastPathComponent(path));
+}
 
 QString ScanTargetsModel::displayName(const QUrl& folder) const {
     const std::optional<std::string> path = localPath(folder);
@@ -112,10 +116,11 @@ void ScanTargetsModel::reload() {
 ScanTargetsModel::Loaded ScanTargetsModel::load(const ScanHistoryStore& store, const Dismissals& dismissed,
                                                 const StarredTargets& list) {
     Loaded loaded;
-    loaded.recent = RecentScanTarget::load(store, recentLimit, [&](const std::string& root, TimePoint newest) {
+    const auto isDismissed = [&](const std::string& root, TimePoint newest) {
         auto found = dismissed.find(root);
         return found != dismissed.end() && found->second >= secondsSince1970(newest);
-    });
+    };
+    loaded.recent = RecentScanTarget::load(store, recentLimit, isDismissed);
     for (const RecentScanTarget& target : loaded.recent) {
         if (!isFolder(target.rootPath)) {
             loaded.missing.insert(target.rootPath);

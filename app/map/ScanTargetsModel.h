@@ -61,8 +61,8 @@ public:
         std::set<std::string> missing;
         std::vector<StarredState> starred; // one per starred path, in order
     };
-    using LoadFunction =
-        std::function<Loaded(const ScanHistoryStore& store, const Dismissals& dismissed, const StarredTargets& list)>;
+    using LoadFunction = std::function<Loaded(const ScanHistoryStore& store, const Dismissals& dismissed,
+                                              const StarredTargets& list)>;
 
     struct Services {
         Defaults defaults;
@@ -121,7 +121,8 @@ public:
 
     // The background load: the recent targets not dismissed, which of them
     // are gone, and the existence and last size of each starred folder.
-    static Loaded load(const ScanHistoryStore& store, const Dismissals& dismissed, const StarredTargets& list);
+    static Loaded load(const ScanHistoryStore& store, const Dismissals& dismissed,
+                       const StarredTargets& list);
 
 signals:
     void recentChanged();

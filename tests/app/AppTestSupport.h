@@ -162,8 +162,8 @@ private:
 
 // What a model needs that never scans (a scan fails at once), no volume
 // can be read and nothing is mounted: for tests of its state alone.
-inline app::AppModelServices servicesWithoutScans(const app::Defaults& defaults, app::ExclusionStore& exclusions,
-                                                  std::string home) {
+inline app::AppModelServices servicesWithoutScans(const app::Defaults& defaults,
+                                                  app::ExclusionStore& exclusions, std::string home) {
     return app::AppModelServices{
         .scan = [](const std::string&, const ScanOptions&, ScanProgress&, std::stop_token) -> ScanResult {
             throw std::runtime_error("no scans here");
