@@ -297,14 +297,6 @@ public:
     // "/" or the root folder of a mounted disk.
     bool isVolumeRoot(const std::string& path) const;
 
-    // --- Items from the map ---
-    // (Stand-ins, see AppModelNodeRequests.cpp.)
-
-    // Collects a node of the current scan tree.
-    void collectNode(const FileNode::Ptr& node);
-    // Asks to move nodes of the current scan tree to the Trash, with confirmation.
-    void requestTrashForNode(const std::vector<FileNode::Ptr>& nodes);
-
     // --- State ---
 
     Section section() const { return section_; }

@@ -104,14 +104,14 @@ std::optional<int> MapShapeQueries::focusedIndex(const std::optional<MapFocusKey
     if (!focus) {
         return std::nullopt;
     }
-    const FileNode::Ptr node = focus->node.lock();
-    if (focus->hasNode && !node) {
+    const FileNode::Ptr node = focus->node().node();
+    if (focus->hasNode() && !node) {
         return std::nullopt; // a node that is gone is drawn nowhere
     }
     const std::vector<MapShapeRef> refs = shapeRefs();
-    const std::optional<size_t> found = focus->kind == MapFocusKey::Kind::node
+    const std::optional<size_t> found = !focus->isAggregate()
         ? MapKeyboard::index(node.get(), refs)
-        : MapKeyboard::aggregateIndex(node.get(), focus->depth, refs);
+        : MapKeyboard::aggregateIndex(node.get(), focus->depth(), refs);
     return found ? std::optional<int>(static_cast<int>(*found)) : std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "map/MapFocusKey.h"
 #include "map/MapMode.h"
 
 #include "map/MapScene.h"
@@ -13,22 +14,6 @@
 #include <vector>
 
 namespace dustmere::app {
-
-// Where the keyboard focus of the map rests: on a node, or on the group of
-// smaller items of a folder at one depth (a folder that may be absent).
-struct MapFocusKey {
-    enum class Kind { node, aggregate };
-
-    Kind kind = Kind::node;
-    FileNode::Weak node;    // the node, or the aggregate's parent folder
-    bool hasNode = false;   // false for an aggregate without a parent folder
-    int depth = 0;          // aggregate only
-
-    static MapFocusKey ofNode(const FileNode::Ptr& node) { return {Kind::node, node, bool(node), 0}; }
-    static MapFocusKey ofAggregate(const FileNode::Ptr& parent, int depth) {
-        return {Kind::aggregate, parent, bool(parent), depth};
-    }
-};
 
 // The group of smaller items behind an aggregated shape.
 struct MapAggregateRef {

@@ -35,7 +35,7 @@ private slots:
                 QVERIFY(!shapes.shapeInfo(index));
             }
             QVERIFY(shapes.shapeRefs().empty());
-            QVERIFY(!shapes.focusedIndex(MapFocusKey::ofNode(scene.node)));
+            QVERIFY(!shapes.focusedIndex(MapFocusKey::item(scene.node)));
         }
     }
 
@@ -110,12 +110,12 @@ private slots:
                           segment(3, nullptr, 1, 0, 1, 80, 120, 0)};
         const MapShapeQueries shapes{scene, MapMode::sunburst, shown};
         QVERIFY(!shapes.focusedIndex(std::nullopt));
-        QVERIFY(shapes.focusedIndex(MapFocusKey::ofNode(b)) == 1);
-        QVERIFY(shapes.focusedIndex(MapFocusKey::ofAggregate(shown, 0)) == 2);
-        QVERIFY(shapes.focusedIndex(MapFocusKey::ofAggregate(a, 1)) == 3);
-        QVERIFY(!shapes.focusedIndex(MapFocusKey::ofAggregate(a, 0)));
-        QVERIFY(!shapes.focusedIndex(MapFocusKey::ofNode(file("elsewhere"))));
-        MapFocusKey gone = MapFocusKey::ofNode(file("gone")); // its node freed at once
+        QVERIFY(shapes.focusedIndex(MapFocusKey::item(b)) == 1);
+        QVERIFY(shapes.focusedIndex(MapFocusKey::aggregate(shown, 0)) == 2);
+        QVERIFY(shapes.focusedIndex(MapFocusKey::aggregate(a, 1)) == 3);
+        QVERIFY(!shapes.focusedIndex(MapFocusKey::aggregate(a, 0)));
+        QVERIFY(!shapes.focusedIndex(MapFocusKey::item(file("elsewhere"))));
+        MapFocusKey gone = MapFocusKey::item(file("gone")); // its node freed at once
         QVERIFY(!shapes.focusedIndex(gone));
         // The references: the parent of a ring-0 shape is the shown folder.
         const auto refs = shapes.shapeRefs();
