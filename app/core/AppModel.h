@@ -417,6 +417,8 @@ public:
 
     ScanProgressModel* scanProgress() const { return scanProgress_; }
     ScanHistoryModel* history() const { return history_; }
+    // The user's home folder.
+    const std::string& home() const { return services_.home; }
     QRectF collectorFrame() const { return collectorFrame_; }
     const TrashPolicy& trashPolicy() const { return trashPolicy_; }
     std::map<std::string, ItemFingerprint>& collectorFingerprints() { return collectorFingerprints_; }

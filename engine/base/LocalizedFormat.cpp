@@ -3,6 +3,7 @@
 #include "base/ByteSize.h"
 
 #include <unicode/calendar.h>
+#include <unicode/datefmt.h>
 #include <unicode/fmtable.h>
 #include <unicode/listformatter.h>
 #include <unicode/msgfmt.h>
@@ -139,6 +140,25 @@ std::string relativeDayText(TimePoint date, TimePoint now, const std::string& ti
 
 std::string relativeDayText(TimePoint date, TimePoint now, const std::string& timeZone) {
     return relativeDayText(date, now, timeZone, currentLocale());
+}
+
+std::string mediumDateTimeText(TimePoint date, const std::string& timeZone, const std::string& localeId) {
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
+        icu::DateFormat::kMedium, icu::DateFormat::kShort, icu::Locale(localeId.c_str())));
+    if (!format) {
+        return {};
+    }
+    if (!timeZone.empty()) {
+        format->adoptTimeZone(icu::TimeZone::createTimeZone(unicode(timeZone)));
+    }
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
+    icu::UnicodeString result;
+    format->format(static_cast<UDate>(millis), result);
+    return utf8(result);
+}
+
+std::string mediumDateTimeText(TimePoint date, const std::string& timeZone) {
+    return mediumDateTimeText(date, timeZone, currentLocale());
 }
 
 } // namespace dustmere

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-// Locale-aware pieces of sentences: lists, counted texts and relative days.
+// Locale-aware pieces of sentences: lists, counted texts, dates and relative days.
 // `localeId` is an ICU identifier ("de_DE"); every function has an overload
 // that uses the locale ByteSize formats with.
 namespace dustmere {
@@ -33,5 +33,11 @@ std::string formatMessage(std::string_view pattern, const std::vector<MessageArg
 // "3 months ago", "tomorrow". Never a time of day.
 std::string relativeDayText(TimePoint date, TimePoint now, const std::string& timeZone, const std::string& localeId);
 std::string relativeDayText(TimePoint date, TimePoint now, const std::string& timeZone = {});
+
+// A date with its time of day as the locale writes it with an abbreviated
+// date and a short time ("Dec 11, 2025, 5:48 AM" in English), in the time
+// zone (an IANA name; empty for the system's).
+std::string mediumDateTimeText(TimePoint date, const std::string& timeZone, const std::string& localeId);
+std::string mediumDateTimeText(TimePoint date, const std::string& timeZone = {});
 
 } // namespace dustmere

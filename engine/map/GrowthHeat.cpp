@@ -19,7 +19,8 @@ GrownPaths grownPaths(const ScanComparison& comparison) { return grownPaths(comp
 GrownPaths grownPaths(std::span<const FolderChange> changes) {
     GrownPaths grown;
     for (const FolderChange& change : changes) {
-        int64_t growth = change.newSize.value_or(0) - change.oldSize.value_or(0);
+        // Saturating: sizes read back from a damaged file may be anything.
+        const int64_t growth = change.delta();
         if (growth > 0) {
             grown[change.path] = growth;
         }

@@ -87,3 +87,22 @@ TEST(LocalizedFormat, SaysDaysRelativeToTodayInTheGivenZone) {
         EXPECT_EQ(relativeDayText(at(c.date), at(c.now), c.zone, c.locale), c.expected) << c.date << " " << c.zone;
     }
 }
+
+TEST(LocalizedFormat, WritesDatesWithAnAbbreviatedDateAndAShortTime) {
+    struct Case {
+        const char* date;
+        const char* zone;
+        const char* locale;
+        const char* expected;
+    };
+    // ICU puts a narrow no-break space (U+202F) before "AM".
+    const Case cases[] = {
+        {"2025-12-11T05:48:29Z", "UTC", "en_US", "Dec 11, 2025, 5:48\u202FAM"},
+        {"2025-12-11T05:48:29Z", "Europe/Berlin", "de_DE", "11.12.2025, 06:48"},
+        {"2025-12-11T23:30:00Z", "America/Los_Angeles", "en_US", "Dec 11, 2025, 3:30\u202FPM"},
+        {"2025-12-11T23:30:00Z", "Europe/Berlin", "en_US", "Dec 12, 2025, 12:30\u202FAM"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mediumDateTimeText(at(c.date), c.zone, c.locale), c.expected) << c.date << " " << c.zone;
+    }
+}

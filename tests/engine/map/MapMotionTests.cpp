@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace dustmere;
@@ -114,6 +115,12 @@ TEST(GrowthHeat, GrownPathsKeepOnlyGrowth) {
     newer.folders = {{"a", 150}, {"new", 30}};
     EXPECT_EQ(GrowthHeat::grownPaths(ScanComparison(older, newer, 1)),
               (GrowthHeat::GrownPaths{{"a", 50}, {"new", 30}}));
+
+    // Sizes from a damaged summary file: the growth stops at the largest
+    // number instead of overflowing (the sanitizer run catches a wrap).
+    constexpr int64_t most = std::numeric_limits<int64_t>::max();
+    std::vector<FolderChange> extreme{{"huge", -10, most}, {"wild", std::numeric_limits<int64_t>::min(), 5}};
+    EXPECT_EQ(GrowthHeat::grownPaths(extreme), (GrowthHeat::GrownPaths{{"huge", most}, {"wild", most}}));
 }
 
 TEST(GrowthHeat, RelativePathsFromTheRootDown) {
