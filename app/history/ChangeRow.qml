@@ -92,6 +92,8 @@ Item {
         }
         Item { Layout.minimumWidth: 8 }
         ColumnLayout {
+            // One width for every row, so that the bars line up.
+            Layout.minimumWidth: 150
             spacing: 2
 
             KorvelText {

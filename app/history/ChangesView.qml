@@ -17,6 +17,21 @@ Item {
     property Component scanningView: plainScanning
     readonly property ChangesModel changes: changesModel
 
+    // The standard controls here (the picker, the switch, the context menus,
+    // tooltips) take the theme's colours.
+    palette.window: Korvel.colors.elevated
+    palette.windowText: Korvel.colors.text
+    palette.base: Korvel.colors.elevated
+    palette.alternateBase: Korvel.colors.surface
+    palette.text: Korvel.colors.text
+    palette.button: Korvel.colors.surface
+    palette.buttonText: Korvel.colors.text
+    palette.highlight: Korvel.accent.dark
+    palette.highlightedText: "white"
+    palette.toolTipBase: Korvel.colors.elevated
+    palette.toolTipText: Korvel.colors.text
+    palette.placeholderText: Korvel.colors.textSecondary
+
     ChangesModel {
         id: changesModel
         objectName: "changesModel"
@@ -202,7 +217,7 @@ Item {
 
                 BusyIndicator {
                     Layout.alignment: Qt.AlignHCenter
-                    running: parent.visible
+                    running: changesModel.content === ChangesModel.Loading
                 }
                 KorvelText {
                     Layout.alignment: Qt.AlignHCenter
@@ -337,7 +352,33 @@ Item {
                         font: KorvelType.font("body")
                         checked: changesModel.deepestOnly
                         onToggled: changesModel.setDeepestOnly(checked)
-                        palette.windowText: Korvel.colors.text
+                        spacing: 8
+                        indicator: Rectangle {
+                            x: deepestSwitch.leftPadding
+                            y: (deepestSwitch.height - height) / 2
+                            implicitWidth: 32
+                            implicitHeight: 18
+                            radius: height / 2
+                            color: deepestSwitch.checked ? Korvel.accent.dark
+                                                         : AppColors.capacityTrackOf(Korvel.colors.textSecondary)
+                            Rectangle {
+                                x: deepestSwitch.checked ? parent.width - width - 2 : 2
+                                y: 2
+                                width: parent.height - 4
+                                height: width
+                                radius: width / 2
+                                color: "white"
+                                Behavior on x {
+                                    enabled: !Korvel.reduceMotion
+                                    NumberAnimation { duration: 120 }
+                                }
+                            }
+                        }
+                        contentItem: KorvelText {
+                            leftPadding: deepestSwitch.indicator.width + deepestSwitch.spacing
+                            text: deepestSwitch.text
+                            verticalAlignment: Text.AlignVCenter
+                        }
                         HoverHandler { id: deepestPointer }
                         ToolTip.visible: deepestPointer.hovered
                         ToolTip.delay: 800

@@ -7,6 +7,7 @@
 #include <oneapi/tbb/global_control.h>
 
 #include "MapFixture.h"
+#include "WhatGrewFixture.h"
 
 #include "KorvelAppearance.h"
 #include "KorvelSnapshot.h"
@@ -81,6 +82,8 @@ int main(int argc, char* argv[]) {
 
     // Scenes of the map take their tree from a fixed fixture.
     qmlRegisterType<MapFixture>("DustmereSnapshots", 1, 0, "MapFixture");
+    // What Grew's scenes take an application model in a chosen state.
+    qmlRegisterType<WhatGrewFixture>("DustmereSnapshots", 1, 0, "WhatGrewFixture");
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
