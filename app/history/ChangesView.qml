@@ -31,6 +31,9 @@ Item {
     palette.toolTipBase: Korvel.colors.elevated
     palette.toolTipText: Korvel.colors.text
     palette.placeholderText: Korvel.colors.textSecondary
+    palette.disabled.text: Korvel.colors.textTertiary
+    palette.disabled.windowText: Korvel.colors.textTertiary
+    palette.disabled.buttonText: Korvel.colors.textTertiary
 
     ChangesModel {
         id: changesModel
