@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppModelServices.h"
+#include "history/ScanHistoryModel.h"
 
 #include "base/CancellationError.h"
 #include "scan/DiskScanner.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,6 +54,11 @@ public:
     void failOnRelease(const std::string& root) {
         std::lock_guard guard(state_->lock);
         state_->failing.insert(root);
+    }
+    // Scans of `root` find the tree `make` builds instead of reading the disk.
+    void makeUp(const std::string& root, std::function<FileNode::Ptr()> make) {
+        std::lock_guard guard(state_->lock);
+        state_->madeUp[root] = std::move(make);
     }
     // The options of every scan started, in order.
     std::vector<std::pair<std::string, ScanOptions>> started() const {
@@ -100,8 +107,17 @@ public:
             if (state->failing.contains(root)) {
                 throw std::runtime_error("The disk was disconnected.");
             }
+            std::function<FileNode::Ptr()> make;
+            if (auto found = state->madeUp.find(root); found != state->madeUp.end()) {
+                make = found->second;
+            }
             guard.unlock();
             throwIfCancelled(stop);
+            if (make) {
+                ScanResult result;
+                result.root = make();
+                return result;
+            }
             return DiskScanner(options).scan(root, progress, stop);
         };
     }
@@ -113,8 +129,53 @@ private:
         std::set<std::string> held;
         std::set<std::string> failing;
         std::map<std::string, std::chrono::milliseconds> stubborn;
+        std::map<std::string, std::function<FileNode::Ptr()>> madeUp;
         std::vector<std::pair<std::string, ScanOptions>> started;
         int stopsSeen = 0;
+    };
+    std::shared_ptr<State> state_;
+};
+
+// Reads summaries as the store does, but holds the reads of chosen files
+// until the test lets them through.
+class ReadGate {
+public:
+    ReadGate() : state_(std::make_shared<State>()) {}
+
+    void hold(const std::string& url) {
+        std::lock_guard guard(state_->lock);
+        state_->held.insert(url);
+    }
+    void release(const std::string& url) {
+        {
+            std::lock_guard guard(state_->lock);
+            state_->held.erase(url);
+        }
+        state_->changed.notify_all();
+    }
+    bool waiting(const std::string& url) const {
+        std::lock_guard guard(state_->lock);
+        return state_->waiting.contains(url);
+    }
+
+    app::ScanHistoryModel::SummaryReader function() const {
+        return [state = state_](const std::string& url) {
+            {
+                std::unique_lock guard(state->lock);
+                state->waiting.insert(url);
+                state->changed.wait(guard, [&] { return !state->held.contains(url); });
+                state->waiting.erase(url);
+            }
+            return ScanHistoryStore::load(url);
+        };
+    }
+
+private:
+    struct State {
+        mutable std::mutex lock;
+        std::condition_variable changed;
+        std::set<std::string> held;
+        std::set<std::string> waiting;
     };
     std::shared_ptr<State> state_;
 };

@@ -1,6 +1,7 @@
 // ScanHistoryModel over a store in a temporary folder: the default
 // baseline, saves that fail, results made stale by a newer operation, and
 // baselines chosen by the user.
+#include "AppTestSupport.h"
 #include "TestHome.h"
 
 #include "history/ScanHistoryModel.h"
@@ -36,55 +37,11 @@ ScanSummary summary(const std::string& root, int64_t milliseconds, int64_t total
     return made;
 }
 
-// Reads summaries as the store does, but holds the reads of chosen files
-// until the test lets them through.
-class ReadGate {
-public:
-    ReadGate() : state_(std::make_shared<State>()) {}
-
-    void hold(const std::string& url) {
-        std::lock_guard guard(state_->lock);
-        state_->held.insert(url);
-    }
-    void release(const std::string& url) {
-        {
-            std::lock_guard guard(state_->lock);
-            state_->held.erase(url);
-        }
-        state_->changed.notify_all();
-    }
-    bool waiting(const std::string& url) const {
-        std::lock_guard guard(state_->lock);
-        return state_->waiting.contains(url);
-    }
-
-    ScanHistoryModel::SummaryReader function() const {
-        return [state = state_](const std::string& url) {
-            {
-                std::unique_lock guard(state->lock);
-                state->waiting.insert(url);
-                state->changed.wait(guard, [&] { return !state->held.contains(url); });
-                state->waiting.erase(url);
-            }
-            return ScanHistoryStore::load(url);
-        };
-    }
-
-private:
-    struct State {
-        mutable std::mutex lock;
-        std::condition_variable changed;
-        std::set<std::string> held;
-        std::set<std::string> waiting;
-    };
-    std::shared_ptr<State> state_;
-};
-
 struct Fixture {
     QTemporaryDir folder;
     std::string directory = folder.filePath(QStringLiteral("history")).toStdString();
     ScanHistoryStore store{directory, 10};
-    ReadGate reads;
+    test::ReadGate reads;
     ScanHistoryModel model{store, reads.function()};
     const std::string root = "/data/Projects";
 

@@ -28,11 +28,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 
 using namespace dustmere;
@@ -51,134 +49,50 @@ constexpr int64_t MB = 1'000'000;
 // scanned folder holds one file of that many bytes.
 using Layout = std::map<std::string, int64_t>;
 
-// Scans that build the tree described for their root instead of reading the
-// disk, so that sizes are exact; a held root's scans wait until released.
-class TreeScans {
-public:
-    TreeScans() : state_(std::make_shared<State>()) {}
-
-    void describe(const std::string& root, Layout layout) {
-        std::lock_guard guard(state_->lock);
-        state_->layouts[root] = std::move(layout);
-    }
-    void hold(const std::string& root) {
-        std::lock_guard guard(state_->lock);
-        state_->held.insert(root);
-    }
-    void release(const std::string& root) {
-        {
-            std::lock_guard guard(state_->lock);
-            state_->held.erase(root);
+// The folders directly below `prefix` ("" or "a/b/"), each with its file and
+// its own subfolders.
+std::vector<FileNode::Ptr> madeUpFolders(const Layout& layout, const std::string& prefix) {
+    std::set<std::string> names;
+    for (const auto& [path, bytes] : layout) {
+        if (path.starts_with(prefix) && path.size() > prefix.size()) {
+            const std::string rest = path.substr(prefix.size());
+            names.insert(rest.substr(0, rest.find('/')));
         }
-        state_->changed.notify_all();
     }
-
-    AppModelServices::ScanFunction function() const {
-        return [state = state_](const std::string& root, const ScanOptions&, ScanProgress&, std::stop_token stop) {
-            Layout layout;
-            {
-                std::unique_lock guard(state->lock);
-                while (state->held.contains(root)) {
-                    throwIfCancelled(stop);
-                    state->changed.wait_for(guard, std::chrono::milliseconds(5));
-                }
-                layout = state->layouts[root];
-            }
-            ScanResult result;
-            result.root = FileNode::makeRoot(root, std::nullopt, children(layout, ""));
-            return result;
-        };
-    }
-
-private:
-    // The folders directly below `prefix` ("" or "a/b/"), each with its file
-    // and its own subfolders.
-    static std::vector<FileNode::Ptr> children(const Layout& layout, const std::string& prefix) {
-        std::set<std::string> names;
-        for (const auto& [path, bytes] : layout) {
-            if (path.starts_with(prefix) && path.size() > prefix.size()) {
-                const std::string rest = path.substr(prefix.size());
-                names.insert(rest.substr(0, rest.find('/')));
-            }
+    std::vector<FileNode::Ptr> nodes;
+    for (const std::string& name : names) {
+        const std::string path = prefix + name;
+        std::vector<FileNode::Ptr> inside = madeUpFolders(layout, path + "/");
+        if (auto own = layout.find(path); own != layout.end()) {
+            inside.push_back(FileNode::makeFile("data.bin", own->second, false));
         }
-        std::vector<FileNode::Ptr> nodes;
-        for (const std::string& name : names) {
-            const std::string path = prefix + name;
-            std::vector<FileNode::Ptr> inside = children(layout, path + "/");
-            if (auto own = layout.find(path); own != layout.end()) {
-                inside.push_back(FileNode::makeFile("data.bin", own->second, false));
-            }
-            nodes.push_back(FileNode::makeFolder(name, false, std::move(inside)));
-        }
-        return nodes;
+        nodes.push_back(FileNode::makeFolder(name, false, std::move(inside)));
     }
-
-    struct State {
-        std::mutex lock;
-        std::condition_variable changed;
-        std::map<std::string, Layout> layouts;
-        std::set<std::string> held;
-    };
-    std::shared_ptr<State> state_;
-};
-
-// Summary reads that wait while the test holds them.
-class ReadGate {
-public:
-    ReadGate() : state_(std::make_shared<State>()) {}
-
-    void hold() {
-        std::lock_guard guard(state_->lock);
-        state_->held = true;
-    }
-    void release() {
-        {
-            std::lock_guard guard(state_->lock);
-            state_->held = false;
-        }
-        state_->changed.notify_all();
-    }
-
-    ScanHistoryModel::SummaryReader function() const {
-        return [state = state_](const std::string& url) {
-            {
-                std::unique_lock guard(state->lock);
-                state->changed.wait(guard, [&] { return !state->held; });
-            }
-            return ScanHistoryStore::load(url);
-        };
-    }
-
-private:
-    struct State {
-        std::mutex lock;
-        std::condition_variable changed;
-        bool held = false;
-    };
-    std::shared_ptr<State> state_;
-};
+    return nodes;
+}
 
 // One application model with its history in a temporary folder, What Grew's
 // model over it, and recorders for what the screen asks of the desktop.
+// Scans find the trees described for their roots, or else read the disk.
 struct Fixture {
     QTemporaryDir folder;
     const std::string root = folder.filePath(QStringLiteral("Projects")).toStdString();
     const std::string home = folder.filePath(QStringLiteral("home")).toStdString();
-    TreeScans trees;
-    ReadGate reads;
+    test::ScanGate scans;
+    test::ReadGate reads;
     ExclusionStore exclusions{std::nullopt};
+    ScanHistoryStore store{folder.filePath(QStringLiteral("history")).toStdString(), 10};
     std::unique_ptr<ScanHistoryModel> history;
     std::unique_ptr<AppModel> model;
     ChangesModel changes;
     std::vector<std::string> revealed;
     std::vector<std::string> copied;
 
-    explicit Fixture(AppModelServices::ScanFunction scan = {}) {
-        history = std::make_unique<ScanHistoryModel>(
-            ScanHistoryStore(folder.filePath(QStringLiteral("history")).toStdString(), 10), reads.function());
+    Fixture() {
+        history = std::make_unique<ScanHistoryModel>(store, reads.function());
         AppModelServices services = test::servicesWithoutScans(
             Defaults::atFile(folder.filePath(QStringLiteral("settings.ini"))), exclusions, home);
-        services.scan = scan ? std::move(scan) : trees.function();
+        services.scan = scans.function();
         model = std::make_unique<AppModel>(history.get(), std::move(services));
         changes.setServices({
             .reveal = [this](const std::string& path, QObject*) { revealed.push_back(path); },
@@ -187,9 +101,15 @@ struct Fixture {
         changes.setAppModel(model.get());
     }
 
+    // What the next scans of `folder` find.
+    void describe(const std::string& folder, const Layout& layout) {
+        scans.makeUp(folder, [folder, layout] {
+            return FileNode::makeRoot(folder, std::nullopt, madeUpFolders(layout, ""));
+        });
+    }
     // Scans `layout` at the root (again) and waits for the comparison.
     bool scanned(const Layout& layout) {
-        trees.describe(root, layout);
+        describe(root, layout);
         // Each summary is dated after the one before it.
         QTest::qWait(3);
         model->startScan(root, std::nullopt, false);
@@ -197,6 +117,17 @@ struct Fixture {
     }
     bool settled() {
         return QTest::qWaitFor([&] { return model->phase() == Phase::results && !history->loading(); }, 10'000);
+    }
+    // Holds (or lets through) the reads of every scan of the root saved so far.
+    void holdEarlierScans() {
+        for (const ScanHistoryEntry& entry : store.entries(root)) {
+            reads.hold(entry.url);
+        }
+    }
+    void releaseEarlierScans() {
+        for (const ScanHistoryEntry& entry : store.entries(root)) {
+            reads.release(entry.url);
+        }
     }
 
     static std::vector<std::string> paths(const ChangeListModel& list) {
@@ -260,14 +191,14 @@ private slots:
         QVERIFY(!f.changes.showsPicker() && !f.changes.showsHeatMap() && !f.changes.showsRescan());
 
         // A scan runs: the scanning screen, and nothing in the header.
-        f.trees.describe(f.root, {{"app", 30 * MB}});
-        f.trees.hold(f.root);
+        f.describe(f.root, {{"app", 30 * MB}});
+        f.scans.hold(f.root);
         f.model->startScan(f.root, std::nullopt, false);
         QCOMPARE(f.changes.content(), Content::Scanning);
         QVERIFY(!f.changes.showsPicker() && !f.changes.showsHeatMap() && !f.changes.showsRescan());
 
         // The first scan of the folder: nothing to compare with.
-        f.trees.release(f.root);
+        f.scans.release(f.root);
         QVERIFY(f.settled());
         QCOMPARE(f.changes.content(), Content::FirstScan);
         QCOMPARE(f.changes.firstScanTitle(), QStringLiteral("This is the first scan of “Projects”"));
@@ -276,13 +207,13 @@ private slots:
         QVERIFY(!f.changes.showsPicker() && !f.changes.showsHeatMap() && f.changes.showsRescan());
 
         // The second: the earlier scan is read, then compared.
-        f.reads.hold();
-        f.trees.describe(f.root, {{"app", 55 * MB}});
+        f.holdEarlierScans();
+        f.describe(f.root, {{"app", 55 * MB}});
         QTest::qWait(3);
         f.model->rescan();
         QVERIFY(QTest::qWaitFor([&] { return f.changes.content() == Content::Loading; }, 10'000));
         QVERIFY(f.history->current() && f.history->loading() && !f.history->comparison());
-        f.reads.release();
+        f.releaseEarlierScans();
         QVERIFY(f.settled());
         QCOMPARE(f.changes.content(), Content::Comparison);
         QVERIFY(f.changes.showsPicker() && f.changes.showsHeatMap() && f.changes.showsRescan());
@@ -294,11 +225,11 @@ private slots:
         QCOMPARE(Fixture::paths(*f.changes.grown()), std::vector<std::string>{"app"});
 
         // Rescanning goes back to the scanning screen.
-        f.trees.hold(f.root);
+        f.scans.hold(f.root);
         f.model->rescan();
         QCOMPARE(f.changes.content(), Content::Scanning);
         QVERIFY(!f.changes.showsPicker() && !f.changes.showsHeatMap() && !f.changes.showsRescan());
-        f.trees.release(f.root);
+        f.scans.release(f.root);
         QVERIFY(f.settled());
         QCOMPARE(f.changes.content(), Content::Comparison);
     }
@@ -313,12 +244,12 @@ private slots:
         QCOMPARE(f.history->previous().size(), size_t(2));
         QCOMPARE(f.changes.grown()->rows().front().deltaText, QStringLiteral("+30 MB"));
 
-        f.reads.hold();
+        f.holdEarlierScans();
         f.changes.selectBaseline(1);
         QVERIFY(f.history->loading());
         QCOMPARE(f.changes.content(), Content::Comparison);
         QCOMPARE(f.changes.baselineIndex(), 1);
-        f.reads.release();
+        f.releaseEarlierScans();
         QVERIFY(f.settled());
         QCOMPARE(f.changes.grown()->rows().front().deltaText, QStringLiteral("+50 MB"));
         QVERIFY(f.changes.errorMessage().isEmpty());
@@ -572,6 +503,7 @@ private slots:
     // "Scan Home Folder" scans the user's home and stays on What Grew.
     void scanHomeFolderStaysOnWhatGrew() {
         Fixture f;
+        f.describe(f.home, {});
         f.model->setSection(Section::changes);
         f.changes.scanHomeFolder();
         QCOMPARE(f.model->phase(), Phase::scanning);
@@ -583,8 +515,7 @@ private slots:
     // A folder on disk: scan, add 20 MB in a subfolder, rescan; delete a
     // folder, rescan; pick the oldest scan; and show the heat on the map.
     void journeyOnAFolderOnDisk() {
-        test::ScanGate disk;
-        Fixture f(disk.function());
+        Fixture f;
         const fs::path root = f.root;
         allocate(root / "Code/app/lib.bin", 12 * MB);
         allocate(root / "Old/stuff/a.bin", 12 * MB);
@@ -669,7 +600,7 @@ private slots:
         f.model->setSection(Section::changes);
         QVERIFY(shown(view, "noScanState"));
         QVERIFY(!shown(view, "picker") && !shown(view, "heatMapButton") && !shown(view, "rescanButton"));
-        f.trees.hold(f.home);
+        f.scans.hold(f.home);
         QTest::keyClick(&window, Qt::Key_Return);
         QCOMPARE(f.model->scanRoot(), std::optional<std::string>(f.home));
         QCOMPARE(f.model->section(), Section::changes);
@@ -685,12 +616,12 @@ private slots:
         QVERIFY(!shown(view, "errorMessage"));
         QVERIFY(shown(view, "rescanButton") && !shown(view, "heatMapButton"));
 
-        f.reads.hold();
-        f.trees.describe(f.root, {{"app", 45 * MB}});
+        f.holdEarlierScans();
+        f.describe(f.root, {{"app", 45 * MB}});
         QTest::qWait(3);
         f.model->rescan();
         QTRY_VERIFY(shown(view, "loadingState"));
-        f.reads.release();
+        f.releaseEarlierScans();
         QVERIFY(f.settled());
         QTRY_VERIFY(shown(view, "comparisonState"));
         QVERIFY(shown(view, "picker") && shown(view, "heatMapButton"));
