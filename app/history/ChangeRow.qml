@@ -126,9 +126,21 @@ Item {
     }
 
     HoverHandler { id: pointer }
-    ToolTip.visible: pointer.hovered && !menu.visible
-    ToolTip.delay: 800
-    ToolTip.text: root.pathText
+    // The folder's path, from the disk: plain text, never markup.
+    ToolTip {
+        id: pathTip
+        objectName: "pathTip"
+        visible: pointer.hovered && !menu.visible
+        delay: 800
+        text: root.pathText
+        contentItem: Text {
+            text: pathTip.text
+            textFormat: Text.PlainText
+            font: pathTip.font
+            wrapMode: Text.Wrap
+            color: pathTip.palette.toolTipText
+        }
+    }
 
     TapHandler {
         acceptedButtons: Qt.RightButton

@@ -643,6 +643,11 @@ private slots:
         QCOMPARE(itemNamed(rows, "delta")->property("text").toString(), QStringLiteral("+35 MB"));
         QCOMPARE(itemNamed(rows, "name")->property("text").toString(), QStringLiteral("app"));
         QVERIFY(reveal->isEnabled());
+        // The path from the disk is shown as plain text.
+        QObject* pathTip = child(reveal->parentItem()->parentItem(), "pathTip");
+        QCOMPARE(pathTip->property("text").toString(), QString::fromStdString(f.root + "/app"));
+        QCOMPARE(pathTip->property("contentItem").value<QObject*>()->property("textFormat").toInt(),
+                 int(Qt::PlainText));
         QMetaObject::invokeMethod(reveal, "clicked");
         QCOMPARE(f.revealed, std::vector<std::string>{f.root + "/app"});
         // A folder that is gone cannot be revealed.
