@@ -3,6 +3,7 @@
 #include <unicode/coll.h>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
+#include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -152,6 +153,46 @@ int naturalCompare(std::string_view a, std::string_view b) {
         return a.compare(b);
     }
     return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+}
+
+bool appendNaturalSortKey(std::string_view text, std::string& key) {
+    icu::Collator* collator = threadCollator();
+    if (!collator || text.size() > static_cast<size_t>(INT32_MAX)) {
+        return false;
+    }
+    // A file name fits the stack buffer; longer text converts on the heap.
+    constexpr int32_t stackUnits = 512;
+    UChar stackBuffer[stackUnits];
+    std::u16string heapBuffer;
+    const UChar* units = stackBuffer;
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(stackBuffer, stackUnits, &length, text.data(), static_cast<int32_t>(text.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        heapBuffer.resize(static_cast<size_t>(length));
+        status = U_ZERO_ERROR;
+        u_strFromUTF8(heapBuffer.data(), length, &length, text.data(), static_cast<int32_t>(text.size()), &status);
+        units = heapBuffer.data();
+    }
+    if (U_FAILURE(status)) {
+        return false; // not valid UTF-8: such names are compared one pair at a time
+    }
+    const size_t start = key.size();
+    int32_t room = 64;
+    for (;;) {
+        key.resize(start + static_cast<size_t>(room));
+        const int32_t needed =
+            collator->getSortKey(units, length, reinterpret_cast<uint8_t*>(key.data() + start), room);
+        if (needed <= 0) {
+            key.resize(start);
+            return false;
+        }
+        if (needed <= room) {
+            key.resize(start + static_cast<size_t>(needed)); // ends with its zero byte
+            return true;
+        }
+        room = needed;
+    }
 }
 
 void setNaturalOrderLocale(const std::string& localeId) {

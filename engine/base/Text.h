@@ -29,6 +29,12 @@ int naturalCompare(std::string_view a, std::string_view b);
 
 inline bool naturalLess(std::string_view a, std::string_view b) { return naturalCompare(a, b) < 0; }
 
+// Appends the natural-order sort key of `text` to `key`: a zero-terminated byte
+// string without other zero bytes, so that two keys compare with strcmp as
+// naturalCompare compares their texts. Gives false, appending nothing, for
+// text that is not valid UTF-8 (compare it with naturalCompare instead).
+bool appendNaturalSortKey(std::string_view text, std::string& key);
+
 // Sets the locale that naturalCompare follows (an ICU identifier such as "de_DE").
 // Each thread picks the new collator up on its next comparison.
 void setNaturalOrderLocale(const std::string& localeId);

@@ -33,6 +33,7 @@ namespace MapAggregate {
 // positive size (the smallest, given the tree's order), in their order.
 // Nothing when count < 1; all of them when fewer exist.
 std::vector<FileNode::Ptr> members(std::span<const FileNode::Ptr> children, int count);
+std::vector<FileNode::Ptr> members(FileNode::ChildRange children, int count);
 
 } // namespace MapAggregate
 

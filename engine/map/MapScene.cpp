@@ -53,7 +53,7 @@ private:
     MapDeco decorate(const FileNode& node) {
         MapDeco deco;
         std::string path;
-        FileNode::Ptr parent = node.rootURL() ? nullptr : node.parent();
+        FileNode::Ref parent = node.rootURL() ? FileNode::Ref() : node.parentRef();
         if (parent) {
             const Folder& folder = folderOf(*parent);
             path = appendingPathComponent(folder.path, node.name());

@@ -17,10 +17,24 @@ std::vector<TreemapTile> TreemapLayout::layout(const FileNode::Ptr& root, std::o
     std::vector<size_t> kept;
     std::vector<double> values;
     std::vector<Work> nested;
+    std::vector<FileNode*> children;
     while (!stack.empty()) {
         Work entry = std::move(stack.back());
         stack.pop_back();
-        std::span<const FileNode::Ptr> children = entry.content ? entry.content->children : entry.node->children();
+        children.clear();
+        if (entry.content) {
+            for (const FileNode::Ptr& child : entry.content->children) {
+                children.push_back(child.get());
+            }
+        } else {
+            for (FileNode::Ref child : entry.node->children()) {
+                children.push_back(child.get());
+            }
+        }
+        // A handle to a child: the content's own, or one sharing the folder's tree.
+        auto handleOf = [&](size_t i) {
+            return entry.content ? entry.content->children[i] : FileNode::Ptr(entry.node, children[i]);
+        };
         int64_t total = entry.content ? entry.content->total : entry.node->size();
         double area = entry.rect.width * entry.rect.height;
         if (!(area > 0) || total <= 0) {
@@ -65,7 +79,7 @@ std::vector<TreemapTile> TreemapLayout::layout(const FileNode::Ptr& root, std::o
 
         nested.clear();
         for (size_t k = 0; k < kept.size(); ++k) {
-            const FileNode::Ptr& child = children[kept[k]];
+            const FileNode::Ptr child = handleOf(kept[k]);
             const TreemapRect& r = rects[k];
             bool nests = child->isDirectory() && !child->children().empty() && entry.depth + 1 < maxDepth &&
                          r.width >= minNestSide && r.height >= minNestSide + headerHeight;

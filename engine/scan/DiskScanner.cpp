@@ -45,31 +45,27 @@ ScanResult DiskScanner::scan(std::string_view path, ScanProgress& progress, std:
     devices.insert(rootStat->device);
     ScanContext context(std::move(contextOptions), std::move(devices), progress, rootPath, calls_, stop);
 
-    FileNode::Ptr root;
+    FileNode* root = nullptr;
     if (rootStat->isDirectory && !rootIsLink) {
         FolderWalker::Location location{AT_FDCWD, rootPath, rootPath, rootStat->mountId, 0};
         // One thread per child task and one for this walk, but never more
         // than the machine runs at once: threads beyond it would only wait.
         tbb::task_arena arena(std::min(std::max(options_.maxConcurrency, 1) + 1, tbb::info::default_concurrency()));
-        FolderWalker::Result walked = arena.execute([&] {
+        arena.execute([&] {
             FolderWalker walker(context);
-            return walker.walk(location);
+            // Linux file systems have no packages: the root is a plain folder.
+            root = walker.writer().makeRoot(rootPath, std::nullopt);
+            walker.walk(location, *root);
         });
-        // Linux file systems have no packages: the root is a plain folder.
-        root = FileNode::makeRoot(rootPath, std::nullopt, std::move(walked.nodes));
-        root->setHadError(walked.couldNotBeListed);
-        if (walked.excluded > 0) {
-            root->setHasExcludedItems(true);
-            root->setContainsExcludedItems(true);
-        }
     } else {
         progress.addRootFile(rootStat->allocated, rootPath);
-        root = FileNode::makeRootFile(rootPath, rootStat->allocated, rootIsLink);
+        FileTree::Writer writer(*context.tree());
+        root = writer.makeRootFile(rootPath, rootStat->allocated, rootIsLink);
     }
     context.throwIfCancelled();
 
     ScanResult result;
-    result.root = std::move(root);
+    result.root = context.tree()->handle(*root);
     ScanContext::Errors errors = context.errors();
     result.errorCount = errors.count;
     result.errorPaths = std::move(errors.samples);
