@@ -1,5 +1,7 @@
 #include "base/Text.h"
 
+#include "base/AsciiCollationOrder.h"
+
 #include <unicode/coll.h>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace dustmere {
 namespace {
@@ -45,16 +48,21 @@ icu::UnicodeString composed(const icu::UnicodeString& text) {
 }
 
 // The natural-order collator: one clone per thread, rebuilt when the locale changes.
-std::mutex naturalLocaleMutex; // guards naturalLocaleId
+std::mutex naturalLocaleMutex; // guards naturalLocaleId and the changes of naturalLocaleGeneration
 std::string naturalLocaleId;   // empty: ICU's default locale
 std::atomic<unsigned> naturalLocaleGeneration{1};
 
-std::unique_ptr<icu::Collator> makeNaturalCollator() {
-    std::string localeId;
-    {
-        std::lock_guard lock(naturalLocaleMutex);
-        localeId = naturalLocaleId;
-    }
+struct NaturalLocale {
+    std::string id;
+    unsigned generation = 0;
+};
+
+NaturalLocale currentNaturalLocale() {
+    std::lock_guard lock(naturalLocaleMutex);
+    return {naturalLocaleId, naturalLocaleGeneration.load()};
+}
+
+std::unique_ptr<icu::Collator> makeNaturalCollator(const std::string& localeId) {
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale locale = localeId.empty() ? icu::Locale::getDefault() : icu::Locale(localeId.c_str());
     std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
@@ -70,16 +78,42 @@ std::unique_ptr<icu::Collator> makeNaturalCollator() {
     return collator;
 }
 
-icu::Collator* threadCollator() {
-    thread_local unsigned generation = 0;
-    thread_local std::unique_ptr<icu::Collator> collator;
-    unsigned current = naturalLocaleGeneration.load(std::memory_order_acquire);
-    if (generation != current || !collator) {
-        collator = makeNaturalCollator();
-        generation = current;
+// The ASCII order of a locale's collator, worked out once for all threads
+// (it takes some milliseconds) and kept until the locale changes.
+std::optional<AsciiCollationOrder> asciiOrderOf(unsigned generation, const icu::Collator& collator) {
+    static std::mutex mutex; // guards the two below
+    static unsigned knownGeneration = 0;
+    static std::optional<AsciiCollationOrder> known;
+    std::lock_guard lock(mutex);
+    if (knownGeneration != generation) {
+        known = AsciiCollationOrder::of(collator);
+        knownGeneration = generation;
     }
-    return collator.get();
+    return known;
 }
+
+// This thread's collator, and the order it gives ASCII text when that can be
+// followed without it.
+struct NaturalCollation {
+    std::unique_ptr<icu::Collator> collator;
+    std::optional<AsciiCollationOrder> ascii;
+};
+
+const NaturalCollation& threadCollation() {
+    thread_local unsigned generation = 0;
+    thread_local NaturalCollation collation;
+    if (generation != naturalLocaleGeneration.load(std::memory_order_acquire) || !collation.collator) {
+        // The locale and its generation are read together, so that the
+        // shared ASCII order of a generation is made from that generation's locale.
+        NaturalLocale locale = currentNaturalLocale();
+        collation.collator = makeNaturalCollator(locale.id);
+        collation.ascii = collation.collator ? asciiOrderOf(locale.generation, *collation.collator) : std::nullopt;
+        generation = locale.generation;
+    }
+    return collation;
+}
+
+icu::Collator* threadCollator() { return threadCollation().collator.get(); }
 
 } // namespace
 
@@ -142,9 +176,15 @@ int hexDigitValue(char c) {
 }
 
 int naturalCompare(std::string_view a, std::string_view b) {
-    icu::Collator* collator = threadCollator();
+    const NaturalCollation& collation = threadCollation();
+    icu::Collator* collator = collation.collator.get();
     if (!collator) {
         return a.compare(b);
+    }
+    if (collation.ascii) {
+        if (std::optional<int> fast = collation.ascii->compare(a, b)) {
+            return *fast;
+        }
     }
     UErrorCode status = U_ZERO_ERROR;
     UCollationResult result = collator->compareUTF8(icu::StringPiece(a.data(), int32_t(a.size())),
@@ -153,6 +193,15 @@ int naturalCompare(std::string_view a, std::string_view b) {
         return a.compare(b);
     }
     return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+}
+
+bool hasQuickNaturalOrder(std::string_view text) {
+    return threadCollation().ascii.has_value() && isAscii(text);
+}
+
+bool appendQuickNaturalSortKey(std::string_view text, std::string& key) {
+    const NaturalCollation& collation = threadCollation();
+    return collation.ascii && collation.ascii->appendKey(text, key);
 }
 
 bool appendNaturalSortKey(std::string_view text, std::string& key) {
@@ -196,10 +245,8 @@ bool appendNaturalSortKey(std::string_view text, std::string& key) {
 }
 
 void setNaturalOrderLocale(const std::string& localeId) {
-    {
-        std::lock_guard lock(naturalLocaleMutex);
-        naturalLocaleId = localeId;
-    }
+    std::lock_guard lock(naturalLocaleMutex);
+    naturalLocaleId = localeId;
     naturalLocaleGeneration.fetch_add(1, std::memory_order_release);
 }
 

@@ -41,33 +41,42 @@ std::shared_ptr<FileTree> treeFor(const std::vector<FileNode::Ptr>& children) {
     return FileTree::forThisThread();
 }
 
-// Sorts one run of nodes of equal size by name, stably. Runs of more than
-// two compare collation keys, each made once, rather than names, each
-// collated again at every comparison; names that are not valid UTF-8 have
-// no key and are compared as names (keys order exactly as names do, so the
-// two ways never disagree).
+// Sorts one run of nodes of equal size by name, stably. A run of more than a
+// few compares keys, each made once, rather than names, each collated again
+// at every comparison: quick keys where every name has a quick order (plain
+// ASCII under most locales), else collation keys. Names that are not valid
+// UTF-8 have no collation key and are compared as names: keys order exactly
+// as names do, so the two ways never disagree.
 template <typename T, typename NodeOf>
 void sortRunByName(std::span<T> run, NodeOf nodeOf) {
-    if (run.size() == 2) {
-        if (naturalCompare(nodeOf(run[1]).name(), nodeOf(run[0]).name()) < 0) {
-            std::swap(run[0], run[1]);
-        }
+    if (run.size() <= 4) {
+        std::stable_sort(run.begin(), run.end(),
+                         [&](const T& a, const T& b) { return naturalCompare(nodeOf(a).name(), nodeOf(b).name()) < 0; });
         return;
     }
-    constexpr size_t noKey = SIZE_MAX;
-    std::string keys;
-    keys.reserve(run.size() * 32);
-    std::vector<size_t> keyStart;
-    keyStart.reserve(run.size());
+    const bool quick =
+        std::all_of(run.begin(), run.end(), [&](const T& item) { return hasQuickNaturalOrder(nodeOf(item).name()); });
+    struct Key {
+        size_t start = 0;
+        size_t length = 0;
+        bool made = false;
+    };
+    std::string bytes;
+    bytes.reserve(run.size() * 24);
+    std::vector<Key> keys;
+    keys.reserve(run.size());
     for (const T& item : run) {
-        const size_t start = keys.size();
-        keyStart.push_back(appendNaturalSortKey(nodeOf(item).name(), keys) ? start : noKey);
+        const size_t start = bytes.size();
+        const bool made = quick ? appendQuickNaturalSortKey(nodeOf(item).name(), bytes)
+                                : appendNaturalSortKey(nodeOf(item).name(), bytes);
+        keys.push_back({start, bytes.size() - start, made});
     }
+    auto keyOf = [&](uint32_t i) { return std::string_view(bytes).substr(keys[i].start, keys[i].length); };
     std::vector<uint32_t> order(run.size());
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        if (keyStart[a] != noKey && keyStart[b] != noKey) {
-            return std::strcmp(keys.data() + keyStart[a], keys.data() + keyStart[b]) < 0;
+        if (keys[a].made && keys[b].made) {
+            return keyOf(a) < keyOf(b);
         }
         return naturalCompare(nodeOf(run[a]).name(), nodeOf(run[b]).name()) < 0;
     });

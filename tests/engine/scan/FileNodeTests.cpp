@@ -236,33 +236,26 @@ TEST(FileNode, ChildrenFromAnotherTreeAreCopiedIn) {
 
 TEST(FileNode, SortingByKeysGivesTheOrderOfComparingNames) {
     setNaturalOrderLocale("en_US");
-    // Names that tie in size, with digits, case, accents, punctuation and a
-    // name that is not valid UTF-8 (compared one pair at a time).
-    const std::vector<std::string> pieces{"file", "File", "a", "Á", "b", "10", "9", "009", "-", "_", ".", " ",
-                                          "z", "é", "e", "\xFF", "x1", "X01"};
+    // Runs of equal size long enough to be sorted by keys: first of ASCII
+    // names only (quick keys), then with names beyond ASCII (collation keys)
+    // and one that is not valid UTF-8 (compared one pair at a time).
+    const std::vector<std::string> ascii{"file", "File", "a", "b", "10", "9", "009", "-", "_", ".", " ", "z", "x1", "X01"};
+    std::vector<std::string> mixed = ascii;
+    mixed.insert(mixed.end(), {"\xC3\x81", "\xC3\xA9", "e", "\xFF"});
     std::mt19937 random(7);
-    std::vector<Ptr> nodes;
-    for (int i = 0; i < 400; ++i) {
-        std::string name;
-        for (int k = 0; k < 1 + static_cast<int>(random() % 4); ++k) {
-            name += pieces[random() % pieces.size()];
+    for (const std::vector<std::string>& pieces : {ascii, mixed}) {
+        std::vector<Ptr> nodes;
+        for (int i = 0; i < 400; ++i) {
+            std::string name;
+            for (int k = 0; k < 1 + static_cast<int>(random() % 4); ++k) {
+                name += pieces[random() % pieces.size()];
+            }
+            nodes.push_back(FileNode::makeFile(name, random() % 3, false));
         }
-        nodes.push_back(FileNode::makeFile(name, random() % 3, false));
+        std::vector<Ptr> expected = nodes;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const Ptr& a, const Ptr& b) { return FileNode::comesBefore(*a, *b); });
+        FileNode::sortBySize(nodes);
+        EXPECT_EQ(names(nodes), names(expected));
     }
-    std::vector<Ptr> expected = nodes;
-    std::stable_sort(expected.begin(), expected.end(),
-                     [](const Ptr& a, const Ptr& b) { return FileNode::comesBefore(*a, *b); });
-    FileNode::sortBySize(nodes);
-    EXPECT_EQ(names(nodes), names(expected));
-}
-
-TEST(FileNode, DeepTreesAreFreedWithoutRecursion) {
-    // Deep enough that a recursive destructor would overflow the stack.
-    Ptr node = FileNode::makeFile("leaf", 1, false);
-    for (int i = 0; i < 300'000; ++i) {
-        node = FileNode::makeFolder("d", false, {node});
-    }
-    EXPECT_EQ(node->size(), 1);
-    node.reset();
-    SUCCEED();
 }

@@ -1,0 +1,297 @@
+#include "base/AsciiCollationOrder.h"
+
+#include <unicode/coleitr.h>
+#include <unicode/tblcoll.h>
+#include <unicode/uniset.h>
+#include <unicode/usetiter.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dustmere {
+namespace {
+
+// Longer runs of digits are left to the collator, which splits very long
+// numbers in its own way.
+constexpr size_t maxNumberDigits = 64;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Eight bytes at a time: names are read here millions of times in a scan.
+bool isAscii(std::string_view text) {
+    constexpr uint64_t highBits = 0x8080808080808080ULL;
+    size_t i = 0;
+    for (; i + sizeof(uint64_t) <= text.size(); i += sizeof(uint64_t)) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (word & highBits) {
+            return false;
+        }
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// -1, 0 or 1; 2 when the collator fails.
+int collate(const icu::Collator& collator, std::string_view a, std::string_view b) {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollationResult result =
+        collator.compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                             icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+    return U_FAILURE(status) ? 2 : static_cast<int>(result);
+}
+
+// Contractions of ASCII characters (Czech "ch", Danish "aa") come from a
+// locale's tailoring: the root order has none.
+bool hasAsciiContraction(const icu::Collator& collator) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::UnicodeSet> tailored(collator.getTailoredSet(status));
+    if (U_FAILURE(status) || !tailored) {
+        return true;
+    }
+    icu::UnicodeSetIterator items(*tailored);
+    while (items.next()) {
+        if (!items.isString()) {
+            continue;
+        }
+        const icu::UnicodeString& text = items.getString();
+        bool ascii = true;
+        for (int32_t i = 0; i < text.length() && ascii; ++i) {
+            ascii = text.charAt(i) < 0x80;
+        }
+        if (ascii) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The collation elements of one character, ignorable ones left out and a
+// long primary weight (given as two) counted once: how many, and whether all
+// have this secondary weight.
+std::pair<int, bool> elementsOf(const icu::RuleBasedCollator& collator, char c, int32_t secondary) {
+    icu::UnicodeString text(static_cast<char16_t>(c));
+    std::unique_ptr<icu::CollationElementIterator> elements(collator.createCollationElementIterator(text));
+    if (!elements) {
+        return {-1, false};
+    }
+    int count = 0;
+    bool common = true;
+    UErrorCode status = U_ZERO_ERROR;
+    for (int32_t element = elements->next(status);
+         U_SUCCESS(status) && element != icu::CollationElementIterator::NULLORDER; element = elements->next(status)) {
+        if (element == 0) {
+            continue; // completely ignorable, as control characters are
+        }
+        if ((element & 0xC0) == 0xC0) {
+            continue; // the second half of a long primary weight, part of the element before
+        }
+        ++count;
+        common = common && icu::CollationElementIterator::secondaryOrder(element) == secondary;
+    }
+    return {U_SUCCESS(status) ? count : -1, common};
+}
+
+// Texts where a wrong rank, a contraction or a number rule would show.
+std::vector<std::string> checkSamples() {
+    const std::vector<std::string> pieces{"",   "a",  "A",   "b",   "z",   "Z",  "0",     "00",   "1",   "9",
+                                          "10", "007", "-",  "_",   ".",   ",",  " ",     "~",    "!",   "'",
+                                          "x1", "X01", "x10", "a-b", "a_b", "ab", "a b",  "\t",   "\x01", "aa",
+                                          "ch", "ll", "dz",  "ij",  "y",   "i",  "v",    "w",    "@",   "#"};
+    std::vector<std::string> samples = pieces;
+    for (size_t i = 1; i < pieces.size(); i += 6) {
+        for (size_t j = 0; j < pieces.size(); j += 11) {
+            samples.push_back(pieces[i] + pieces[j]);
+        }
+    }
+    return samples;
+}
+
+} // namespace
+
+std::optional<AsciiCollationOrder> AsciiCollationOrder::of(const icu::Collator& collator) {
+    const auto* rules = dynamic_cast<const icu::RuleBasedCollator*>(&collator);
+    UErrorCode status = U_ZERO_ERROR;
+    if (!rules || collator.getAttribute(UCOL_NUMERIC_COLLATION, status) != UCOL_ON ||
+        collator.getAttribute(UCOL_STRENGTH, status) != UCOL_SECONDARY ||
+        collator.getAttribute(UCOL_ALTERNATE_HANDLING, status) != UCOL_NON_IGNORABLE ||
+        collator.getAttribute(UCOL_CASE_LEVEL, status) != UCOL_OFF || U_FAILURE(status) ||
+        hasAsciiContraction(collator)) {
+        return std::nullopt;
+    }
+
+    // The secondary weight of a plain letter is the common one.
+    std::unique_ptr<icu::CollationElementIterator> letter(
+        rules->createCollationElementIterator(icu::UnicodeString(u"a")));
+    const int32_t letterElement = letter ? letter->next(status) : icu::CollationElementIterator::NULLORDER;
+    if (U_FAILURE(status) || letterElement == icu::CollationElementIterator::NULLORDER) {
+        return std::nullopt;
+    }
+    const int32_t commonSecondary = icu::CollationElementIterator::secondaryOrder(letterElement);
+
+    AsciiCollationOrder order;
+    std::vector<char> ranked;
+    for (int code = 0; code < 0x80; ++code) {
+        const char c = static_cast<char>(code);
+        if (isDigit(c)) {
+            continue;
+        }
+        auto [count, common] = elementsOf(*rules, c, commonSecondary);
+        if (count < 0 || count > 1 || !common) {
+            return std::nullopt;
+        }
+        const std::string_view one(&c, 1);
+        const int againstEmpty = collate(collator, one, "");
+        if (againstEmpty == 2 || (count == 0) != (againstEmpty == 0)) {
+            return std::nullopt;
+        }
+        if (count == 1) {
+            ranked.push_back(c);
+        }
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [&](char a, char b) {
+        return collate(collator, std::string_view(&a, 1), std::string_view(&b, 1)) < 0;
+    });
+    uint16_t rank = 0;
+    uint16_t belowNumbers = 0;
+    for (size_t i = 0; i < ranked.size(); ++i) {
+        const std::string_view one(&ranked[i], 1);
+        if (i == 0 || collate(collator, std::string_view(&ranked[i - 1], 1), one) != 0) {
+            rank = static_cast<uint16_t>(rank + 2);
+        }
+        order.rank_[static_cast<unsigned char>(ranked[i])] = rank;
+        // Numbers must sort wholly below or wholly above each character.
+        const int small = collate(collator, one, "0");
+        const int large = collate(collator, one, "99999999999999999999");
+        if (small == 0 || small == 2 || small != large) {
+            return std::nullopt;
+        }
+        if (small < 0) {
+            belowNumbers = rank;
+        }
+    }
+    order.numberRank_ = static_cast<uint16_t>(belowNumbers + 1);
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        order.rank_[static_cast<unsigned char>(digit)] = order.numberRank_;
+    }
+
+    const std::vector<std::string> samples = checkSamples();
+    for (const std::string& a : samples) {
+        for (const std::string& b : samples) {
+            std::optional<int> fast = order.compare(a, b);
+            if (!fast || *fast != collate(collator, a, b)) {
+                return std::nullopt;
+            }
+        }
+    }
+    return order;
+}
+
+bool AsciiCollationOrder::appendKey(std::string_view text, std::string& key) const {
+    if (!isAscii(text)) {
+        return false;
+    }
+    // Each character its rank (ignorable ones left out); each number the
+    // number rank, its count of significant digits and those digits. Ranks
+    // and counts fit in a byte, and the two keys of a comparison meet a
+    // number at the same place, so bytes compare as the texts do.
+    const size_t start = key.size();
+    for (size_t i = 0; i < text.size();) {
+        if (!isDigit(text[i])) {
+            if (uint16_t rank = rank_[static_cast<unsigned char>(text[i])]; rank != 0) {
+                key += static_cast<char>(rank);
+            }
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && isDigit(text[end])) {
+            ++end;
+        }
+        if (end - i > maxNumberDigits) {
+            key.resize(start);
+            return false;
+        }
+        while (i < end && text[i] == '0') {
+            ++i;
+        }
+        key += static_cast<char>(numberRank_);
+        key += static_cast<char>(end - i);
+        key.append(text.substr(i, end - i));
+        i = end;
+    }
+    return true;
+}
+
+std::optional<int> AsciiCollationOrder::compare(std::string_view a, std::string_view b) const {
+    if (!isAscii(a) || !isAscii(b)) {
+        return std::nullopt;
+    }
+    auto rankOf = [this](char c) { return rank_[static_cast<unsigned char>(c)]; };
+    // The bytes both share compare equal; start after them, but at the start
+    // of a run of digits that reaches the first difference (numbers compare whole).
+    const size_t shared = static_cast<size_t>(
+        std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())), b.begin())
+            .first -
+        a.begin());
+    size_t i = shared;
+    while (i > 0 && isDigit(a[i - 1])) {
+        --i;
+    }
+    size_t j = i;
+    for (;;) {
+        while (i < a.size() && rankOf(a[i]) == 0) {
+            ++i;
+        }
+        while (j < b.size() && rankOf(b[j]) == 0) {
+            ++j;
+        }
+        if (i == a.size() || j == b.size()) {
+            return static_cast<int>(i < a.size()) - static_cast<int>(j < b.size());
+        }
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            size_t endA = i;
+            size_t endB = j;
+            while (endA < a.size() && isDigit(a[endA])) {
+                ++endA;
+            }
+            while (endB < b.size() && isDigit(b[endB])) {
+                ++endB;
+            }
+            if (endA - i > maxNumberDigits || endB - j > maxNumberDigits) {
+                return std::nullopt;
+            }
+            while (i < endA && a[i] == '0') {
+                ++i;
+            }
+            while (j < endB && b[j] == '0') {
+                ++j;
+            }
+            if (endA - i != endB - j) {
+                return endA - i < endB - j ? -1 : 1;
+            }
+            if (int digits = a.substr(i, endA - i).compare(b.substr(j, endB - j)); digits != 0) {
+                return digits < 0 ? -1 : 1;
+            }
+            i = endA;
+            j = endB;
+            continue;
+        }
+        const uint16_t rankA = rankOf(a[i]);
+        const uint16_t rankB = rankOf(b[j]);
+        if (rankA != rankB) {
+            return rankA < rankB ? -1 : 1;
+        }
+        ++i;
+        ++j;
+    }
+}
+
+} // namespace dustmere
