@@ -10,6 +10,8 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -22,10 +24,14 @@ DiskScanner::DiskScanner(ScanOptions options, FileSystemCalls calls)
 ScanResult DiskScanner::scan(std::string_view path, ScanProgress& progress, std::stop_token stop) const {
     const auto started = std::chrono::steady_clock::now();
     std::string rootPath = normalizePath(path);
+    errno = 0;
     std::optional<FileStat> rootStat = calls_.lstat(rootPath);
     if (!rootStat) {
-        throw std::filesystem::filesystem_error("cannot scan", rootPath,
-                                                std::make_error_code(std::errc::no_such_file_or_directory));
+        // A path through a file ("notes.txt/sub") is not a missing folder:
+        // the reason the user reads says so.
+        const std::errc reason =
+            errno == ENOTDIR ? std::errc::not_a_directory : std::errc::no_such_file_or_directory;
+        throw std::filesystem::filesystem_error("cannot scan", rootPath, std::make_error_code(reason));
     }
     bool rootIsLink = false;
     if (rootStat->isSymlink) {
@@ -92,9 +98,14 @@ std::optional<int64_t> DiskScanner::totalSize(std::string_view path, std::stop_t
 }
 
 bool DiskScanner::isVolumeRoot(std::string_view path) {
-    std::string normal = normalizePath(path);
-    std::vector<std::string_view> components = pathComponents(normal);
-    return components.empty() || (components.size() == 2 && components[0] == "Volumes");
+    return normalizePath(path) == "/" || isVolumeRoot(path, MountTable::read());
+}
+
+bool DiskScanner::isVolumeRoot(std::string_view path, std::span<const MountEntry> mounts) {
+    const std::string normal = normalizePath(path);
+    return normal == "/" || std::any_of(mounts.begin(), mounts.end(), [&](const MountEntry& mount) {
+               return normalizePath(mount.mountPoint) == normal;
+           });
 }
 
 } // namespace dustmere

@@ -222,6 +222,21 @@ TEST(DiskScanner, AMissingRootThrowsAndLeavesTheProgressUntouched) {
     EXPECT_EQ(progress.snapshot(), ScanProgress::Snapshot{});
 }
 
+TEST(DiskScanner, ARootPathThroughAFileSaysSo) {
+    writeSized(scratch() / "notes.txt", 10);
+    ScanProgress progress;
+    const std::string throughFile = (scratch() / "notes.txt/sub").string();
+    try {
+        DiskScanner().scan(throughFile, progress);
+        FAIL() << "a root through a file must throw";
+    } catch (const fs::filesystem_error& error) {
+        EXPECT_EQ(error.path1().string(), throughFile);
+        EXPECT_EQ(error.code(), std::errc::not_a_directory);
+        EXPECT_NE(std::string(error.what()).find("Not a directory"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(progress.snapshot(), ScanProgress::Snapshot{});
+}
+
 TEST(DiskScanner, ARootFileIsOneFileNode) {
     writeSized(scratch() / "single.bin", 4321);
     ScanProgress progress;
@@ -456,6 +471,31 @@ TEST(DiskScanner, NeverWalksAFolderSwappedForALink) {
     ASSERT_TRUE(victim);
     EXPECT_TRUE(victim->hadError());
     EXPECT_EQ(victim->size(), 0);
+    EXPECT_EQ(result.root->size(), 20);
+}
+
+TEST(DiskScanner, AFolderAboveOneBeingOpenedThatBecomesALinkIsNeverFollowed) {
+    // b lies two levels below the root, so it is opened from the root's
+    // descriptor by the path "a/b". Just before that, a becomes a link to a
+    // folder outside, which holds a b of its own.
+    fs::path root = scratch() / "tree";
+    writeSized(root / "a/b/inside", 10);
+    writeSized(root / "keep", 20);
+    writeSized(scratch() / "elsewhere/b/secret", 1 << 20);
+    FileSystemCalls calls = exactSizes();
+    calls.openDirectory = [&, inner = calls.openDirectory](int fd, const char* path) {
+        if (std::string_view(path) == "a/b" && !fs::is_symlink(root / "a")) {
+            fs::rename(root / "a", scratch() / "a-moved");
+            fs::create_directory_symlink("../elsewhere", root / "a");
+        }
+        return inner(fd, path);
+    };
+    ScanResult result = scanWith(root, ScanOptions(), calls);
+    EXPECT_FALSE(at(result.root, "a/b/secret")) << "listed through the link";
+    EXPECT_EQ(result.errorCount, 1);
+    EXPECT_EQ(result.errorPaths, (std::vector<std::string>{(root / "a/b").string()}));
+    ASSERT_TRUE(at(result.root, "a/b"));
+    EXPECT_TRUE(at(result.root, "a/b")->hadError());
     EXPECT_EQ(result.root->size(), 20);
 }
 
