@@ -17,10 +17,6 @@
 namespace dustmere {
 namespace {
 
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 std::string asciiLowercased(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
@@ -116,6 +112,22 @@ const NaturalCollation& threadCollation() {
 icu::Collator* threadCollator() { return threadCollation().collator.get(); }
 
 } // namespace
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+LowercasedName::LowercasedName(std::string_view text) {
+    if (text.size() < inlineCapacity && isAscii(text)) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            inline_[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        inlineSize_ = text.size() + 1;
+    } else {
+        heap_ = lowercased(text);
+    }
+}
 
 bool isValidUtf8(std::string_view text) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());

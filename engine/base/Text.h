@@ -8,10 +8,49 @@
 namespace dustmere {
 
 bool isValidUtf8(std::string_view text);
+bool isAscii(std::string_view text);
 
 // Locale-independent Unicode lower-casing followed by NFC, so that canonically
 // equivalent spellings compare equal. Invalid UTF-8 is lower-cased in ASCII only.
 std::string lowercased(std::string_view text);
+
+// What one pass over a name finds: whether it is all ASCII, and whether it
+// holds a "." or a "/".
+struct NameShape {
+    bool ascii = true;
+    bool hasDot = false;
+    bool hasSlash = false;
+
+    static NameShape of(std::string_view name) {
+        // Without early exits, so that the loop runs on whole words.
+        unsigned char bits = 0;
+        bool dot = false;
+        bool slash = false;
+        for (char c : name) {
+            bits |= static_cast<unsigned char>(c);
+            dot |= c == '.';
+            slash |= c == '/';
+        }
+        return {bits < 0x80, dot, slash};
+    }
+};
+
+// A name lower-cased as `lowercased` does it, kept inline when it is short
+// ASCII: for checks that run once per name of a large tree.
+class LowercasedName {
+public:
+    explicit LowercasedName(std::string_view text);
+    LowercasedName(const LowercasedName&) = delete;
+    LowercasedName& operator=(const LowercasedName&) = delete;
+
+    std::string_view view() const { return inlineSize_ ? std::string_view(inline_, inlineSize_ - 1) : heap_; }
+
+private:
+    static constexpr size_t inlineCapacity = 64;
+    char inline_[inlineCapacity];
+    size_t inlineSize_ = 0; // its length + 1 when inline, else 0
+    std::string heap_;
+};
 
 // Canonical composition (NFC); invalid UTF-8 comes back unchanged.
 std::string nfc(std::string_view text);
