@@ -145,6 +145,69 @@ TEST(DiskScanner, FoldsSmallFilesAtTheThresholds) {
     EXPECT_EQ(progress.snapshot().filesScanned, 32 + 1 + 1 + 31) << "files are counted before folding";
 }
 
+TEST(DiskScanner, FoldingWhileScanningGivesTheTreeThatFoldingAfterwardsGives) {
+    // Small files are folded before their nodes are made; the result must be
+    // the tree of an unfolded scan whose folders are folded afterwards.
+    fs::path root = scratch() / "mixed";
+    for (int f = 0; f < 4; ++f) {
+        const fs::path folder = root / fmt::format("d{}", f);
+        for (int i = 0; i < 3 + 2 * f; ++i) {
+            writeSized(folder / fmt::format("small{}", i), 100 * (i % 3));
+        }
+        writeSized(folder / "large", 5000 + f);
+        fs::create_symlink("large", folder / "link");
+        writeSized(folder / "inner" / "tiny", 10);
+        writeSized(folder / "inner" / "TINY", 10);
+        writeSized(folder / "inner" / "other", 10);
+    }
+    fs::create_hard_link(root / "d3/large", root / "d3/large-again");
+    const SmallFileFolding rule(1000, 3);
+    ScanOptions folding;
+    folding.smallFileFolding = rule;
+    ScanResult folded = scanWith(root, folding);
+    ScanResult plain = scanWith(root);
+
+    struct Seen {
+        std::string name;
+        int64_t size;
+        int64_t files;
+        bool aggregate;
+        bool operator==(const Seen&) const = default;
+    };
+    auto seen = [](const std::vector<Ptr>& nodes) {
+        std::vector<Seen> out;
+        for (const Ptr& node : nodes) {
+            out.push_back({std::string(node->name()), node->size(), node->fileCount(), node->isAggregate()});
+        }
+        return out;
+    };
+    std::vector<std::pair<Ptr, Ptr>> work{{plain.root, folded.root}};
+    int folders = 0;
+    while (!work.empty()) {
+        auto [unfolded, actual] = work.back();
+        work.pop_back();
+        ++folders;
+        std::vector<Ptr> files;
+        std::vector<Ptr> expected;
+        for (FileNode::Ref child : unfolded->children()) {
+            (child->isDirectory() ? expected : files).push_back(child);
+        }
+        rule.fold(files);
+        expected.insert(expected.end(), files.begin(), files.end());
+        FileNode::sortBySize(expected);
+        const std::vector<Ptr> got(actual->children().begin(), actual->children().end());
+        ASSERT_EQ(seen(got), seen(expected)) << actual->url();
+        for (FileNode::Ref child : unfolded->children()) {
+            if (child->isDirectory()) {
+                work.emplace_back(child, actual->child(child->name()));
+            }
+        }
+    }
+    EXPECT_EQ(folders, 9);
+    EXPECT_EQ(folded.root->size(), plain.root->size());
+    EXPECT_EQ(folded.root->fileCount(), plain.root->fileCount());
+}
+
 TEST(DiskScanner, SkipsAndCountsExcludedNamesAndFlagsTheirFolders) {
     fs::path root = scratch() / "project";
     writeSized(root / "app/node_modules/x.js", 100);
