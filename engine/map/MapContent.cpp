@@ -30,6 +30,19 @@ MapContent::MapContent(std::vector<FileNode::Ptr> nodes, std::optional<int64_t> 
     total = std::max<int64_t>(sum, 0);
 }
 
+void layoutChildren(const FileNode& folder, const MapContent* content, std::vector<FileNode*>& out) {
+    out.clear();
+    if (content) {
+        for (const FileNode::Ptr& child : content->children) {
+            out.push_back(child.get());
+        }
+        return;
+    }
+    for (FileNode::Ref child : folder.children()) {
+        out.push_back(child.get());
+    }
+}
+
 namespace MapAggregate {
 
 std::vector<FileNode::Ptr> members(std::span<const FileNode::Ptr> children, int count) {

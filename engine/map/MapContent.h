@@ -27,6 +27,10 @@ struct MapContent {
     bool operator==(const MapContent&) const = default;
 };
 
+// The children a layout lays out for a folder: the content's when it is
+// given, else the folder's own; written into `out`, whose storage is reused.
+void layoutChildren(const FileNode& folder, const MapContent* content, std::vector<FileNode*>& out);
+
 namespace MapAggregate {
 
 // The smaller items behind an aggregated shape: the last `count` children of

@@ -45,16 +45,7 @@ std::vector<SunburstSegment> SunburstLayout::layout(const FileNode::Ptr& root, s
     for (size_t next = 0; next < queue.size(); ++next) {
         // Copied out: appending to the queue below may move its storage.
         Pending entry = queue[next];
-        children.clear();
-        if (entry.content) {
-            for (const FileNode::Ptr& child : entry.content->children) {
-                children.push_back(child.get());
-            }
-        } else {
-            for (FileNode::Ref child : entry.node->children()) {
-                children.push_back(child.get());
-            }
-        }
+        layoutChildren(*entry.node, entry.content, children);
         int64_t total = entry.content ? entry.content->total : entry.node->size();
         if (entry.ring >= maxRings || total <= 0 || segments.size() >= segmentCap) {
             continue;

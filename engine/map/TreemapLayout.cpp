@@ -44,16 +44,7 @@ std::vector<TreemapTile> TreemapLayout::layout(const FileNode::Ptr& root, std::o
     while (!stack.empty()) {
         Work entry = std::move(stack.back());
         stack.pop_back();
-        children.clear();
-        if (entry.content) {
-            for (const FileNode::Ptr& child : entry.content->children) {
-                children.push_back(child.get());
-            }
-        } else {
-            for (FileNode::Ref child : entry.node->children()) {
-                children.push_back(child.get());
-            }
-        }
+        layoutChildren(*entry.node, entry.content, children);
         int64_t total = entry.content ? entry.content->total : entry.node->size();
         double area = entry.rect.width * entry.rect.height;
         if (!(area > 0) || total <= 0) {
