@@ -1,14 +1,13 @@
 #include "base/AsciiCollationOrder.h"
 
-#include <unicode/coleitr.h>
-#include <unicode/tblcoll.h>
-#include <unicode/uniset.h>
-#include <unicode/usetiter.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unicode/coleitr.h>
+#include <unicode/tblcoll.h>
+#include <unicode/uniset.h>
+#include <unicode/usetiter.h>
 #include <vector>
 
 namespace dustmere {
@@ -18,7 +17,9 @@ namespace {
 // numbers in its own way.
 constexpr size_t maxNumberDigits = 64;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Eight bytes at a time: names are read here millions of times in a scan.
 bool isAscii(std::string_view text) {
@@ -86,7 +87,8 @@ std::pair<int, bool> elementsOf(const icu::RuleBasedCollator& collator, char c, 
     bool common = true;
     UErrorCode status = U_ZERO_ERROR;
     for (int32_t element = elements->next(status);
-         U_SUCCESS(status) && element != icu::CollationElementIterator::NULLORDER; element = elements->next(status)) {
+         U_SUCCESS(status) && element != icu::CollationElementIterator::NULLORDER;
+         element = elements->next(status)) {
         if (element == 0) {
             continue; // completely ignorable, as control characters are
         }
@@ -101,10 +103,10 @@ std::pair<int, bool> elementsOf(const icu::RuleBasedCollator& collator, char c, 
 
 // Texts where a wrong rank, a contraction or a number rule would show.
 std::vector<std::string> checkSamples() {
-    const std::vector<std::string> pieces{"",   "a",  "A",   "b",   "z",   "Z",  "0",     "00",   "1",   "9",
-                                          "10", "007", "-",  "_",   ".",   ",",  " ",     "~",    "!",   "'",
-                                          "x1", "X01", "x10", "a-b", "a_b", "ab", "a b",  "\t",   "\x01", "aa",
-                                          "ch", "ll", "dz",  "ij",  "y",   "i",  "v",    "w",    "@",   "#"};
+    const std::vector<std::string> pieces{"",   "a",   "A",   "b",   "z",   "Z",  "0",   "00", "1",    "9",
+                                          "10", "007", "-",   "_",   ".",   ",",  " ",   "~",  "!",    "'",
+                                          "x1", "X01", "x10", "a-b", "a_b", "ab", "a b", "\t", "\x01", "aa",
+                                          "ch", "ll",  "dz",  "ij",  "y",   "i",  "v",   "w",  "@",    "#"};
     std::vector<std::string> samples = pieces;
     for (size_t i = 1; i < pieces.size(); i += 6) {
         for (size_t j = 0; j < pieces.size(); j += 11) {
@@ -238,7 +240,8 @@ std::optional<int> AsciiCollationOrder::compare(std::string_view a, std::string_
     // The bytes both share compare equal; start after them, but at the start
     // of a run of digits that reaches the first difference (numbers compare whole).
     const size_t shared = static_cast<size_t>(
-        std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())), b.begin())
+        std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())),
+                      b.begin())
             .first -
         a.begin());
     size_t i = shared;

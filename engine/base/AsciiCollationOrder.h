@@ -1,11 +1,10 @@
 #pragma once
 
-#include <unicode/coll.h>
-
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <unicode/coll.h>
 
 namespace dustmere {
 

@@ -15,8 +15,7 @@ namespace dustmere {
 // most an eighth full, a cheap hash, no heap block per look-up, and a quick
 // test on a name's length and first letter that rules out most names before
 // anything else. Filled once, then only read (safe to share between threads).
-template <typename Value>
-class NameTable {
+template <typename Value> class NameTable {
 public:
     // Adds a name, or gives the value of one added before for changing.
     Value& operator[](std::string_view name) {

@@ -114,7 +114,8 @@ MapDeco MapDecorator::decorate(const FileNode& node) {
     FileNode::Ref parent = node.rootURL() ? FileNode::Ref() : node.parentRef();
     if (parent) {
         const Folder& folder = folderOf(*parent);
-        deco.collected = folder.coversChildren || (shared_.hasCollected() && isCollectedChild(folder, node.name()));
+        deco.collected =
+            folder.coversChildren || (shared_.hasCollected() && isCollectedChild(folder, node.name()));
         if (inputs.rater) {
             deco.rating = inputs.rater->levelOfChild(*folder.ratings, node.name());
         }

@@ -68,7 +68,7 @@ public:
 private:
     struct Folder {
         std::string path;
-        bool coversChildren = false; // the folder or one above it is collected
+        bool coversChildren = false;             // the folder or one above it is collected
         std::optional<uint32_t> collectedFolder; // when it holds collected items
         std::optional<SafetyRater::FolderRatings> ratings;
     };

@@ -47,15 +47,15 @@ std::shared_ptr<FileTree> treeFor(const std::vector<FileNode::Ptr>& children) {
 // ASCII under most locales), else collation keys. Names that are not valid
 // UTF-8 have no collation key and are compared as names: keys order exactly
 // as names do, so the two ways never disagree.
-template <typename T, typename NodeOf>
-void sortRunByName(std::span<T> run, NodeOf nodeOf) {
+template <typename T, typename NodeOf> void sortRunByName(std::span<T> run, NodeOf nodeOf) {
     if (run.size() <= 4) {
-        std::stable_sort(run.begin(), run.end(),
-                         [&](const T& a, const T& b) { return naturalCompare(nodeOf(a).name(), nodeOf(b).name()) < 0; });
+        std::stable_sort(run.begin(), run.end(), [&](const T& a, const T& b) {
+            return naturalCompare(nodeOf(a).name(), nodeOf(b).name()) < 0;
+        });
         return;
     }
-    const bool quick =
-        std::all_of(run.begin(), run.end(), [&](const T& item) { return hasQuickNaturalOrder(nodeOf(item).name()); });
+    const bool quick = std::all_of(run.begin(), run.end(),
+                                   [&](const T& item) { return hasQuickNaturalOrder(nodeOf(item).name()); });
     struct Key {
         size_t start = 0;
         size_t length = 0;
@@ -90,8 +90,7 @@ void sortRunByName(std::span<T> run, NodeOf nodeOf) {
 
 // The children order: largest first, equal sizes by name, stable. The same
 // order as a stable sort with FileNode::comesBefore.
-template <typename T, typename NodeOf>
-void sortInChildrenOrder(std::span<T> items, NodeOf nodeOf) {
+template <typename T, typename NodeOf> void sortInChildrenOrder(std::span<T> items, NodeOf nodeOf) {
     std::stable_sort(items.begin(), items.end(),
                      [&](const T& a, const T& b) { return nodeOf(a).size() > nodeOf(b).size(); });
     for (size_t start = 0; start < items.size();) {
@@ -108,14 +107,14 @@ void sortInChildrenOrder(std::span<T> items, NodeOf nodeOf) {
 
 } // namespace
 
-FileNode::Ptr FileNode::makeFile(std::string_view name, int64_t size, bool isSymlink, std::optional<FileKind> kind,
-                                 int64_t clonedBytes) {
+FileNode::Ptr FileNode::makeFile(std::string_view name, int64_t size, bool isSymlink,
+                                 std::optional<FileKind> kind, int64_t clonedBytes) {
     return FileTree::forThisThread()->make(
-                  [&](FileTree::Writer& w) { return w.makeFile(name, size, isSymlink, kind, clonedBytes); });
+        [&](FileTree::Writer& w) { return w.makeFile(name, size, isSymlink, kind, clonedBytes); });
 }
 
-FileNode::Ptr FileNode::makeFolder(std::string_view name, bool isPackage, std::vector<Ptr> children, int64_t ownSize,
-                                   std::optional<FileKind> kind) {
+FileNode::Ptr FileNode::makeFolder(std::string_view name, bool isPackage, std::vector<Ptr> children,
+                                   int64_t ownSize, std::optional<FileKind> kind) {
     return treeFor(children)->make([&](FileTree::Writer& w) {
         FileNode* folder = w.makeFolder(name, isPackage, kind);
         std::vector<FileNode*> nodes = adoptAll(w, children);
@@ -126,7 +125,7 @@ FileNode::Ptr FileNode::makeFolder(std::string_view name, bool isPackage, std::v
 
 FileNode::Ptr FileNode::makeAggregate(int64_t count, int64_t size, int64_t clonedBytes) {
     return FileTree::forThisThread()->make(
-                  [&](FileTree::Writer& w) { return w.makeAggregate(count, size, clonedBytes); });
+        [&](FileTree::Writer& w) { return w.makeAggregate(count, size, clonedBytes); });
 }
 
 FileNode::Ptr FileNode::makeVirtual(std::string_view name, int64_t size) {
@@ -145,7 +144,7 @@ FileNode::Ptr FileNode::makeRoot(std::string_view rootPath, std::optional<std::s
 
 FileNode::Ptr FileNode::makeRootFile(std::string_view rootPath, int64_t size, bool isSymlink) {
     return FileTree::forThisThread()->make(
-                  [&](FileTree::Writer& w) { return w.makeRootFile(rootPath, size, isSymlink); });
+        [&](FileTree::Writer& w) { return w.makeRootFile(rootPath, size, isSymlink); });
 }
 
 void FileNode::releaseInBackground(Ptr node) {
@@ -159,7 +158,9 @@ void FileNode::releaseInBackground(Ptr node) {
     }
 }
 
-FileTree& FileNode::tree() const { return FileTree::of(*this); }
+FileTree& FileNode::tree() const {
+    return FileTree::of(*this);
+}
 
 FileNode::Branch* FileNode::branch() const {
     return flags_.hasBranch ? reinterpret_cast<Branch*>(tree().bytesAt(branch_)) : nullptr;
@@ -219,11 +220,17 @@ FileNode::Ptr FileNode::parent() const {
     return owner.handle(*owner.at(parent_));
 }
 
-FileNode::Ref FileNode::parentRef() const { return parent_ == noParent ? Ref() : Ref(tree().at(parent_)); }
+FileNode::Ref FileNode::parentRef() const {
+    return parent_ == noParent ? Ref() : Ref(tree().at(parent_));
+}
 
-FileNode::Ref::operator Ptr() const { return node_ ? FileTree::of(*node_).handle(*node_) : nullptr; }
+FileNode::Ref::operator Ptr() const {
+    return node_ ? FileTree::of(*node_).handle(*node_) : nullptr;
+}
 
-FileNode::Ref FileNode::ChildRange::iterator::operator*() const { return Ref(tree_->at(*at_)); }
+FileNode::Ref FileNode::ChildRange::iterator::operator*() const {
+    return Ref(tree_->at(*at_));
+}
 
 FileNode::Ptr FileNode::Weak::lock() const {
     Ptr node = node_.lock();
@@ -322,7 +329,9 @@ double FileNode::fractionOfParent() const {
     return static_cast<double>(size_) / static_cast<double>(up->size_);
 }
 
-int64_t FileNode::privateBytes() const { return std::max<int64_t>(size_ - clonedBytes(), 0); }
+int64_t FileNode::privateBytes() const {
+    return std::max<int64_t>(size_ - clonedBytes(), 0);
+}
 
 FileNode::Ptr FileNode::child(std::string_view named) const {
     for (Ref c : children()) {
@@ -338,7 +347,8 @@ FileNode::Ptr FileNode::descendant(std::string_view path) const {
     std::string wanted = normalizePath(path);
     std::vector<std::string_view> ownParts = pathComponents(own);
     std::vector<std::string_view> wantedParts = pathComponents(wanted);
-    if (wantedParts.size() < ownParts.size() || !std::equal(ownParts.begin(), ownParts.end(), wantedParts.begin())) {
+    if (wantedParts.size() < ownParts.size() ||
+        !std::equal(ownParts.begin(), ownParts.end(), wantedParts.begin())) {
         return nullptr;
     }
     Ref node(const_cast<FileNode*>(this));

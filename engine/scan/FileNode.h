@@ -54,15 +54,16 @@ public:
     // released starts a new one), so they can be put together bottom-up and
     // keep their identity. A folder is made in its children's tree; a child
     // from another tree is copied in with its subtree.
-    static Ptr makeFile(std::string_view name, int64_t size, bool isSymlink, std::optional<FileKind> kind = {},
-                        int64_t clonedBytes = 0);
-    static Ptr makeFolder(std::string_view name, bool isPackage, std::vector<Ptr> children, int64_t ownSize = 0,
-                          std::optional<FileKind> kind = {});
+    static Ptr makeFile(std::string_view name, int64_t size, bool isSymlink,
+                        std::optional<FileKind> kind = {}, int64_t clonedBytes = 0);
+    static Ptr makeFolder(std::string_view name, bool isPackage, std::vector<Ptr> children,
+                          int64_t ownSize = 0, std::optional<FileKind> kind = {});
     static Ptr makeAggregate(int64_t count, int64_t size, int64_t clonedBytes = 0);
     static Ptr makeVirtual(std::string_view name, int64_t size);
     // rootPath is normalised; without a name the root is called "/" or after
     // its last path component.
-    static Ptr makeRoot(std::string_view rootPath, std::optional<std::string_view> name, std::vector<Ptr> children);
+    static Ptr makeRoot(std::string_view rootPath, std::optional<std::string_view> name,
+                        std::vector<Ptr> children);
     // The root of a scan whose root is not a folder: a file node that
     // carries its normalised path.
     static Ptr makeRootFile(std::string_view rootPath, int64_t size, bool isSymlink);
@@ -234,12 +235,32 @@ public:
 
         Ref operator*() const;
         Ref operator[](difference_type n) const { return *(*this + n); }
-        iterator& operator++() { ++at_; return *this; }
-        iterator operator++(int) { iterator old = *this; ++at_; return old; }
-        iterator& operator--() { --at_; return *this; }
-        iterator operator--(int) { iterator old = *this; --at_; return old; }
-        iterator& operator+=(difference_type n) { at_ += n; return *this; }
-        iterator& operator-=(difference_type n) { at_ -= n; return *this; }
+        iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator old = *this;
+            ++at_;
+            return old;
+        }
+        iterator& operator--() {
+            --at_;
+            return *this;
+        }
+        iterator operator--(int) {
+            iterator old = *this;
+            --at_;
+            return old;
+        }
+        iterator& operator+=(difference_type n) {
+            at_ += n;
+            return *this;
+        }
+        iterator& operator-=(difference_type n) {
+            at_ -= n;
+            return *this;
+        }
         friend iterator operator+(iterator it, difference_type n) { return it += n; }
         friend iterator operator+(difference_type n, iterator it) { return it += n; }
         friend iterator operator-(iterator it, difference_type n) { return it -= n; }
@@ -254,7 +275,8 @@ public:
     using reverse_iterator = std::reverse_iterator<iterator>;
 
     ChildRange() = default;
-    ChildRange(const FileTree* tree, const uint32_t* first, size_t count) : tree_(tree), first_(first), count_(count) {}
+    ChildRange(const FileTree* tree, const uint32_t* first, size_t count)
+        : tree_(tree), first_(first), count_(count) {}
 
     iterator begin() const { return {tree_, first_}; }
     iterator end() const { return {tree_, first_ + count_}; }
@@ -274,7 +296,8 @@ private:
 
 } // namespace dustmere
 
-template <>
-struct std::hash<dustmere::FileNode::Ref> {
-    size_t operator()(dustmere::FileNode::Ref ref) const noexcept { return std::hash<const void*>{}(ref.get()); }
+template <> struct std::hash<dustmere::FileNode::Ref> {
+    size_t operator()(dustmere::FileNode::Ref ref) const noexcept {
+        return std::hash<const void*>{}(ref.get());
+    }
 };

@@ -46,7 +46,9 @@ FileTree::FileTree(Tag) : factoryWriter_(std::make_unique<Writer>(*this)) {}
 
 FileTree::~FileTree() = default;
 
-std::shared_ptr<FileTree> FileTree::create() { return std::make_shared<FileTree>(Tag{}); }
+std::shared_ptr<FileTree> FileTree::create() {
+    return std::make_shared<FileTree>(Tag{});
+}
 
 std::shared_ptr<FileTree> FileTree::forThisThread() {
     // An allocator's cache rather than shared state: each thread has its own,
@@ -60,17 +62,20 @@ std::shared_ptr<FileTree> FileTree::forThisThread() {
     return tree;
 }
 
-FileTree& FileTree::of(const FileNode& node) { return *headerOf(node).tree; }
+FileTree& FileTree::of(const FileNode& node) {
+    return *headerOf(node).tree;
+}
 
 uint32_t FileTree::indexOf(const FileNode& node) {
     const ChunkHeader& header = headerOf(node);
-    auto slot = static_cast<uint32_t>((reinterpret_cast<uintptr_t>(&node) - reinterpret_cast<uintptr_t>(&header)) /
-                                      nodeSize);
+    auto slot = static_cast<uint32_t>(
+        (reinterpret_cast<uintptr_t>(&node) - reinterpret_cast<uintptr_t>(&header)) / nodeSize);
     return header.number << slotBits | slot;
 }
 
 FileNode* FileTree::at(uint32_t index) const {
-    return reinterpret_cast<FileNode*>(nodeChunks_[index >> slotBits] + (index & ((1u << slotBits) - 1)) * nodeSize);
+    return reinterpret_cast<FileNode*>(nodeChunks_[index >> slotBits] +
+                                       (index & ((1u << slotBits) - 1)) * nodeSize);
 }
 
 std::byte* FileTree::bytesAt(uint32_t place) const {
@@ -83,7 +88,8 @@ FileNode::Ptr FileTree::handle(const FileNode& node) {
 
 size_t FileTree::bytesHeld() const {
     std::lock_guard guard(chunkLock_);
-    return sizeof(*this) + sizeof(Writer) + slabBytes_ + largeBytes_ + nodeChunks_.bytes() + byteChunks_.bytes();
+    return sizeof(*this) + sizeof(Writer) + slabBytes_ + largeBytes_ + nodeChunks_.bytes() +
+           byteChunks_.bytes();
 }
 
 uint32_t FileTree::ChunkTable::add(std::byte* chunk) {
@@ -177,10 +183,11 @@ FileTree::Writer::Place FileTree::Writer::newBytes(size_t size, size_t alignment
     return {byteChunk_ + offset, byteChunkNumber_ << offsetBits | static_cast<uint32_t>(offset)};
 }
 
-void FileTree::Writer::storeName(FileNode& node, std::string_view name, std::optional<std::string_view> location) {
+void FileTree::Writer::storeName(FileNode& node, std::string_view name,
+                                 std::optional<std::string_view> location) {
     const bool isLong = name.size() >= FileNode::longName;
-    const size_t total = (isLong ? sizeof(uint32_t) : 0) + name.size() +
-                         (location ? sizeof(uint32_t) + location->size() : 0);
+    const size_t total =
+        (isLong ? sizeof(uint32_t) : 0) + name.size() + (location ? sizeof(uint32_t) + location->size() : 0);
     Place place = newBytes(total, 1);
     std::byte* at = place.at;
     if (isLong) {

@@ -59,8 +59,7 @@ public:
 
     // Runs `make` with the writer that FileNode's factories share, under its
     // lock, and gives a handle to the node it makes.
-    template <typename Make>
-    FileNode::Ptr make(Make&& make) {
+    template <typename Make> FileNode::Ptr make(Make&& make) {
         std::lock_guard guard(factoryLock_);
         FileNode* node = make(*factoryWriter_);
         return handle(*node);
@@ -80,7 +79,9 @@ private:
     // reader's table stays valid. Added to under the tree's chunk lock.
     class ChunkTable {
     public:
-        std::byte* operator[](uint32_t number) const { return table_.load(std::memory_order_acquire)[number]; }
+        std::byte* operator[](uint32_t number) const {
+            return table_.load(std::memory_order_acquire)[number];
+        }
         uint32_t size() const { return count_; }
         size_t bytes() const { return bytes_; }
         uint32_t add(std::byte* chunk);

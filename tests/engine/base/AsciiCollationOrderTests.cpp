@@ -1,7 +1,6 @@
 #include "base/AsciiCollationOrder.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <random>
 #include <string>
@@ -40,7 +39,8 @@ TEST(AsciiCollationOrder, ComparesAsciiTextExactlyAsTheCollator) {
         }
         return out;
     };
-    for (const char* locale : {"en_US_POSIX", "", "en_US", "de_DE", "fr_CA", "sv_SE", "fi_FI", "tr_TR", "ja_JP"}) {
+    for (const char* locale :
+         {"en_US_POSIX", "", "en_US", "de_DE", "fr_CA", "sv_SE", "fi_FI", "tr_TR", "ja_JP"}) {
         auto collator = naturalCollator(locale);
         std::optional<AsciiCollationOrder> order = AsciiCollationOrder::of(*collator);
         ASSERT_TRUE(order) << locale;
