@@ -207,10 +207,6 @@ int naturalCompare(std::string_view a, std::string_view b) {
     return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
 }
 
-bool hasQuickNaturalOrder(std::string_view text) {
-    return threadCollation().ascii.has_value() && isAscii(text);
-}
-
 bool appendQuickNaturalSortKey(std::string_view text, std::string& key) {
     const NaturalCollation& collation = threadCollation();
     return collation.ascii && collation.ascii->appendKey(text, key);

@@ -68,14 +68,10 @@ int naturalCompare(std::string_view a, std::string_view b);
 
 inline bool naturalLess(std::string_view a, std::string_view b) { return naturalCompare(a, b) < 0; }
 
-// Whether naturalCompare orders this text without the collator (ASCII text,
-// under a locale whose ASCII order is simple): then comparing is cheap, and
-// collation keys do not pay.
-bool hasQuickNaturalOrder(std::string_view text);
-
-// Appends a natural-order key of `text`, for which hasQuickNaturalOrder must
-// hold: two such keys compare as string_views (zero bytes included) as
-// naturalCompare compares their texts. They do not compare with the keys of
+// Appends a natural-order key of `text` made without the collator, where the
+// text is ASCII and the locale's ASCII order is simple (most locales): two
+// such keys compare as string_views (zero bytes included) as naturalCompare
+// compares their texts. They do not compare with the keys of
 // appendNaturalSortKey. Gives false, appending nothing, otherwise.
 bool appendQuickNaturalSortKey(std::string_view text, std::string& key);
 

@@ -43,8 +43,8 @@ std::shared_ptr<FileTree> treeFor(const std::vector<FileNode::Ptr>& children) {
 
 // Sorts one run of nodes of equal size by name, stably. A run of more than a
 // few compares keys, each made once, rather than names, each collated again
-// at every comparison: quick keys where every name has a quick order (plain
-// ASCII under most locales), else collation keys. Names that are not valid
+// at every comparison: quick keys where every name has one (plain ASCII under
+// most locales), else collation keys. Names that are not valid
 // UTF-8 have no collation key and are compared as names: keys order exactly
 // as names do, so the two ways never disagree.
 template <typename T, typename NodeOf> void sortRunByName(std::span<T> run, NodeOf nodeOf) {
@@ -54,8 +54,6 @@ template <typename T, typename NodeOf> void sortRunByName(std::span<T> run, Node
         });
         return;
     }
-    const bool quick = std::all_of(run.begin(), run.end(),
-                                   [&](const T& item) { return hasQuickNaturalOrder(nodeOf(item).name()); });
     struct Key {
         size_t start = 0;
         size_t length = 0;
@@ -67,9 +65,19 @@ template <typename T, typename NodeOf> void sortRunByName(std::span<T> run, Node
     keys.reserve(run.size());
     for (const T& item : run) {
         const size_t start = bytes.size();
-        const bool made = quick ? appendQuickNaturalSortKey(nodeOf(item).name(), bytes)
-                                : appendNaturalSortKey(nodeOf(item).name(), bytes);
-        keys.push_back({start, bytes.size() - start, made});
+        if (!appendQuickNaturalSortKey(nodeOf(item).name(), bytes)) {
+            keys.clear(); // a name without a quick key: collation keys for all
+            break;
+        }
+        keys.push_back({start, bytes.size() - start, true});
+    }
+    if (keys.size() != run.size()) {
+        bytes.clear();
+        for (const T& item : run) {
+            const size_t start = bytes.size();
+            const bool made = appendNaturalSortKey(nodeOf(item).name(), bytes);
+            keys.push_back({start, bytes.size() - start, made});
+        }
     }
     auto keyOf = [&](uint32_t i) { return std::string_view(bytes).substr(keys[i].start, keys[i].length); };
     std::vector<uint32_t> order(run.size());

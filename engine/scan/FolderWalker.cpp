@@ -196,8 +196,7 @@ void FolderWalker::enter(const Location& location, FileNode& folder) {
         addEntry(*frame, i, (*entries)[i], filesMade, bytesMade);
     }
     makeFileNodes(*frame, *entries);
-    spareEntries_ = std::move(*entries);
-    spareEntries_.clear();
+    spareEntries_ = std::move(*entries); // the next listing writes over them
     if (frame->excluded > 0) {
         context_.addExcluded(frame->excluded);
     }
