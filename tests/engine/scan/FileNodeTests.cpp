@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <random>
 #include <thread>
 
@@ -147,6 +148,49 @@ TEST(FileNode, RemovingShrinksAncestorsAndResortsSiblings) {
     auto top = FileNode::makeRoot("/t", std::nullopt, {z, y});
     z->children().front()->removeFromParent();
     EXPECT_EQ(names(top->children()), (std::vector<std::string>{"y", "z"}));
+}
+
+TEST(FileNode, DeepTreesAreFreedWithoutRecursion) {
+    // Deep enough that a recursive destructor would overflow the stack.
+    Ptr node = FileNode::makeFile("leaf", 1, false);
+    for (int i = 0; i < 300'000; ++i) {
+        node = FileNode::makeFolder("d", false, {node});
+    }
+    EXPECT_EQ(node->size(), 1);
+    node.reset();
+    SUCCEED();
+}
+
+TEST(FileNode, LongNamesLongPathsAndLargeFoldersKeepEveryByte) {
+    // The longest file name, a name longer than any file system allows (a
+    // root's own name), a path of several kilobytes, and a folder whose
+    // child list is larger than a chunk.
+    const std::string longest(255, 'n');
+    const std::string longer(1000, 'r');
+    std::string deepPath;
+    for (int i = 0; i < 400; ++i) {
+        deepPath.append("/level-").append(std::to_string(i));
+    }
+    std::vector<Ptr> many;
+    for (int i = 0; i < 5000; ++i) {
+        many.push_back(FileNode::makeFile(std::string("f").append(std::to_string(i)), i % 7, false));
+    }
+    auto big = FileNode::makeFolder(longest, false, many);
+    auto root = FileNode::makeRoot(deepPath, longer, {big});
+    EXPECT_EQ(big->name(), longest);
+    EXPECT_EQ(root->name(), longer);
+    EXPECT_EQ(root->rootURL(), deepPath);
+    EXPECT_EQ(big->url(), deepPath + "/" + longest);
+    ASSERT_EQ(big->children().size(), 5000u);
+    int64_t previous = INT64_MAX;
+    for (FileNode::Ref child : big->children()) {
+        EXPECT_EQ(child->parent(), big);
+        EXPECT_LE(child->size(), previous);
+        previous = child->size();
+    }
+    EXPECT_EQ(many[4321]->url(), deepPath + "/" + longest + "/f4321");
+    EXPECT_EQ(root->descendant(deepPath + "/" + longest + "/f17"), many[17]);
+    EXPECT_EQ(root->nodeCount(), 5002);
 }
 
 TEST(FileNode, AHandleKeepsItsWholeTreeAndWeakReferencesWatchIt) {
