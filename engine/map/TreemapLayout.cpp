@@ -3,6 +3,8 @@
 #include "map/Squarify.h"
 
 #include <algorithm>
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
 
 namespace dustmere {
 
@@ -12,7 +14,7 @@ namespace {
 // (a position in the list of laid-out folders) and its child, if any.
 struct DraftTile {
     uint32_t folder = 0;
-    uint32_t child = 0; // position among the folder's children
+    uint32_t child = 0;       // position among the folder's children
     FileNode* node = nullptr; // none for the aggregated tile
     TreemapRect rect;
     int64_t size = 0;
@@ -22,9 +24,10 @@ struct DraftTile {
 
 } // namespace
 
-std::vector<TreemapTile> TreemapLayout::layout(const FileNode::Ptr& root, std::optional<SpaceCategory> category,
-                                               size_t componentIndex, const MapContent* content,
-                                               const TreemapRect& rect, const ExpandedPredicate& isExpanded) const {
+std::vector<TreemapTile> TreemapLayout::layout(const FileNode::Ptr& root,
+                                               std::optional<SpaceCategory> category, size_t componentIndex,
+                                               const MapContent* content, const TreemapRect& rect,
+                                               const ExpandedPredicate& isExpanded) const {
     std::vector<TreemapTile> tiles;
     if (!root) {
         return tiles;
@@ -33,7 +36,8 @@ std::vector<TreemapTile> TreemapLayout::layout(const FileNode::Ptr& root, std::o
     // result allocated once at its size: growing the result tile by tile
     // costs more (fresh memory, copies, memory handed back to the system and
     // taken again at the next layout).
-    thread_local std::vector<DraftTile> drafts;
+    thread_local std::vector<DraftTile> storage;
+    std::vector<DraftTile>& drafts = storage; // the other threads below read this thread's
     drafts.clear();
     std::vector<Work> folders; // every folder laid out, in order
     std::vector<Work> stack{{root, rect, 0, category, componentIndex, content}};
@@ -101,7 +105,8 @@ std::vector<TreemapTile> TreemapLayout::layout(const FileNode::Ptr& root, std::o
                 nested.push_back({std::move(handle),
                                   TreemapRect(r.x + padding, r.y + headerHeight, r.width - 2 * padding,
                                               r.height - headerHeight - padding),
-                                  entry.depth + 1, adjustedSpaceCategory(entry.state, child->name(), entry.index),
+                                  entry.depth + 1,
+                                  adjustedSpaceCategory(entry.state, child->name(), entry.index),
                                   entry.index + 1, nullptr});
             }
             drafts.push_back({folder, static_cast<uint32_t>(kept[k]), child, r, child->size(), 0, nests});
@@ -115,20 +120,34 @@ std::vector<TreemapTile> TreemapLayout::layout(const FileNode::Ptr& root, std::o
         }
     }
 
+    // The categories come from the names alone: worked out in parallel, while
+    // making the tiles (which share their tree's ownership) stays on one thread.
+    std::vector<SpaceCategory> categories(drafts.size(), SpaceCategory::other);
+    tbb::parallel_for(
+        tbb::blocked_range<size_t>(0, drafts.size(), 4096), [&](const tbb::blocked_range<size_t>& range) {
+            for (size_t i = range.begin(); i != range.end(); ++i) {
+                if (const FileNode* node = drafts[i].node) {
+                    const Work& folder = folders[drafts[i].folder];
+                    categories[i] =
+                        adjustedSpaceCategory(folder.state, node->name(), folder.index, node->kind());
+                }
+            }
+        });
+
     tiles.reserve(drafts.size());
     for (const DraftTile& draft : drafts) {
         const Work& folder = folders[draft.folder];
         const int id = static_cast<int>(tiles.size());
         if (!draft.node) {
-            tiles.emplace_back(id, nullptr, draft.rect, folder.depth, draft.size, draft.aggregatedCount, false,
-                               folder.node, SpaceCategory::other);
+            tiles.emplace_back(id, nullptr, draft.rect, folder.depth, draft.size, draft.aggregatedCount,
+                               false, folder.node, SpaceCategory::other);
             continue;
         }
         // A handle to the child: the content's own, or one sharing the folder's tree.
         FileNode::Ptr handle =
             folder.content ? folder.content->children[draft.child] : FileNode::Ptr(folder.node, draft.node);
-        tiles.emplace_back(id, std::move(handle), draft.rect, folder.depth, draft.size, 0, draft.nests, folder.node,
-                           adjustedSpaceCategory(folder.state, draft.node->name(), folder.index, draft.node->kind()));
+        tiles.emplace_back(id, std::move(handle), draft.rect, folder.depth, draft.size, 0, draft.nests,
+                           folder.node, categories[static_cast<size_t>(id)]);
     }
     return tiles;
 }
