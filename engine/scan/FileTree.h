@@ -16,10 +16,10 @@ namespace dustmere {
 
 // The owner of one scan tree's nodes, in an arena of 16 KiB chunks.
 //
-// Node chunks are aligned to their size and hold 682 nodes after a header
-// that names the tree and the chunk's number, so a node finds its tree and
-// its own 32-bit index (chunk number and slot) from its address alone;
-// parents and child lists store these indices. Byte chunks hold names,
+// Node chunks are aligned to their size and hold 681 nodes after a header
+// (one node's slot) that names the tree and the chunk's number, so a node
+// finds its tree and its own 32-bit index (chunk number and slot) from its
+// address alone; parents and child lists store these indices. Byte chunks hold names,
 // child lists and branches; a node refers to its name and branch by a 32-bit
 // place (byte chunk number and offset). Nothing is freed on its own: the
 // tree frees its chunks at once when its last handle goes, without
