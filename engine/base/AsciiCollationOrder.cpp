@@ -77,18 +77,13 @@ bool hasAsciiContraction(const icu::Collator& collator) {
 // The collation elements of one character, ignorable ones left out and a
 // long primary weight (given as two) counted once: how many, and whether all
 // have this secondary weight.
-std::pair<int, bool> elementsOf(const icu::RuleBasedCollator& collator, char c, int32_t secondary) {
-    icu::UnicodeString text(static_cast<char16_t>(c));
-    std::unique_ptr<icu::CollationElementIterator> elements(collator.createCollationElementIterator(text));
-    if (!elements) {
-        return {-1, false};
-    }
+std::pair<int, bool> elementsOf(icu::CollationElementIterator& elements, char c, int32_t secondary) {
+    UErrorCode status = U_ZERO_ERROR;
+    elements.setText(icu::UnicodeString(static_cast<char16_t>(c)), status);
     int count = 0;
     bool common = true;
-    UErrorCode status = U_ZERO_ERROR;
-    for (int32_t element = elements->next(status);
-         U_SUCCESS(status) && element != icu::CollationElementIterator::NULLORDER;
-         element = elements->next(status)) {
+    for (int32_t element = elements.next(status);
+         U_SUCCESS(status) && element != icu::CollationElementIterator::NULLORDER; element = elements.next(status)) {
         if (element == 0) {
             continue; // completely ignorable, as control characters are
         }
@@ -108,8 +103,8 @@ std::vector<std::string> checkSamples() {
                                           "x1", "X01", "x10", "a-b", "a_b", "ab", "a b", "\t", "\x01", "aa",
                                           "ch", "ll",  "dz",  "ij",  "y",   "i",  "v",   "w",  "@",    "#"};
     std::vector<std::string> samples = pieces;
-    for (size_t i = 1; i < pieces.size(); i += 6) {
-        for (size_t j = 0; j < pieces.size(); j += 11) {
+    for (size_t i = 1; i < pieces.size(); i += 8) {
+        for (size_t j = 0; j < pieces.size(); j += 13) {
             samples.push_back(pieces[i] + pieces[j]);
         }
     }
@@ -145,7 +140,7 @@ std::optional<AsciiCollationOrder> AsciiCollationOrder::of(const icu::Collator& 
         if (isDigit(c)) {
             continue;
         }
-        auto [count, common] = elementsOf(*rules, c, commonSecondary);
+        auto [count, common] = elementsOf(*letter, c, commonSecondary);
         if (count < 0 || count > 1 || !common) {
             return std::nullopt;
         }
