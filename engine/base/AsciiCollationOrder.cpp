@@ -4,8 +4,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unicode/coleitr.h>
-#include <unicode/tblcoll.h>
 #include <unicode/uniset.h>
 #include <unicode/usetiter.h>
 #include <vector>
@@ -74,26 +72,24 @@ bool hasAsciiContraction(const icu::Collator& collator) {
     return false;
 }
 
-// The collation elements of one character, ignorable ones left out and a
-// long primary weight (given as two) counted once: how many, and whether all
-// have this secondary weight.
-std::pair<int, bool> elementsOf(icu::CollationElementIterator& elements, char c, int32_t secondary) {
-    UErrorCode status = U_ZERO_ERROR;
-    elements.setText(icu::UnicodeString(static_cast<char16_t>(c)), status);
-    int count = 0;
-    bool common = true;
-    for (int32_t element = elements.next(status);
-         U_SUCCESS(status) && element != icu::CollationElementIterator::NULLORDER; element = elements.next(status)) {
-        if (element == 0) {
-            continue; // completely ignorable, as control characters are
-        }
-        if ((element & 0xC0) == 0xC0) {
-            continue; // the second half of a long primary weight, part of the element before
-        }
-        ++count;
-        common = common && icu::CollationElementIterator::secondaryOrder(element) == secondary;
+// The sort key of a text: its primary weights, a 01 byte, its secondary
+// weights and a zero byte (strings of them compare as their texts do).
+std::string sortKeyOf(const icu::Collator& collator, std::u16string_view text) {
+    std::string key(64, '\0');
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t needed = collator.getSortKey(text.data(), length, reinterpret_cast<uint8_t*>(key.data()), 64);
+    if (needed > 64) {
+        key.resize(static_cast<size_t>(needed));
+        needed = collator.getSortKey(text.data(), length, reinterpret_cast<uint8_t*>(key.data()), needed);
     }
-    return {U_SUCCESS(status) ? count : -1, common};
+    key.resize(static_cast<size_t>(std::max(needed, 0)));
+    return key;
+}
+
+// The secondary level of a sort key.
+std::string_view secondaryOf(std::string_view key) {
+    const size_t separator = key.find('\x01');
+    return separator == std::string_view::npos ? std::string_view() : key.substr(separator + 1);
 }
 
 // Texts where a wrong rank, a contraction or a number rule would show.
@@ -114,9 +110,8 @@ std::vector<std::string> checkSamples() {
 } // namespace
 
 std::optional<AsciiCollationOrder> AsciiCollationOrder::of(const icu::Collator& collator) {
-    const auto* rules = dynamic_cast<const icu::RuleBasedCollator*>(&collator);
     UErrorCode status = U_ZERO_ERROR;
-    if (!rules || collator.getAttribute(UCOL_NUMERIC_COLLATION, status) != UCOL_ON ||
+    if (collator.getAttribute(UCOL_NUMERIC_COLLATION, status) != UCOL_ON ||
         collator.getAttribute(UCOL_STRENGTH, status) != UCOL_SECONDARY ||
         collator.getAttribute(UCOL_ALTERNATE_HANDLING, status) != UCOL_NON_IGNORABLE ||
         collator.getAttribute(UCOL_CASE_LEVEL, status) != UCOL_OFF || U_FAILURE(status) ||
@@ -124,53 +119,56 @@ std::optional<AsciiCollationOrder> AsciiCollationOrder::of(const icu::Collator& 
         return std::nullopt;
     }
 
-    // The secondary weight of a plain letter is the common one.
-    std::unique_ptr<icu::CollationElementIterator> letter(
-        rules->createCollationElementIterator(icu::UnicodeString(u"a")));
-    const int32_t letterElement = letter ? letter->next(status) : icu::CollationElementIterator::NULLORDER;
-    if (U_FAILURE(status) || letterElement == icu::CollationElementIterator::NULLORDER) {
+    // Sort keys tell each character's weights without the collator's element
+    // iterator, whose first use costs milliseconds. A plain letter has one
+    // collation element with the common secondary weight; a character whose
+    // secondary level differs from the letter's has more elements (an
+    // expansion) or another secondary weight, and the fast order would miss it.
+    const std::string empty = sortKeyOf(collator, u"");
+    const std::string letterSecondary(secondaryOf(sortKeyOf(collator, u"a")));
+    const std::string smallNumber = sortKeyOf(collator, u"0");
+    const std::string largeNumber = sortKeyOf(collator, u"99999999999999999999");
+    if (empty.empty() || letterSecondary.empty() || smallNumber.empty()) {
         return std::nullopt;
     }
-    const int32_t commonSecondary = icu::CollationElementIterator::secondaryOrder(letterElement);
-
-    AsciiCollationOrder order;
-    std::vector<char> ranked;
+    struct Ranked {
+        char c;
+        std::string key;
+    };
+    std::vector<Ranked> ranked;
     for (int code = 0; code < 0x80; ++code) {
         const char c = static_cast<char>(code);
         if (isDigit(c)) {
             continue;
         }
-        auto [count, common] = elementsOf(*letter, c, commonSecondary);
-        if (count < 0 || count > 1 || !common) {
+        const char16_t unit = static_cast<char16_t>(code);
+        std::string key = sortKeyOf(collator, std::u16string_view(&unit, 1));
+        if (key == empty) {
+            continue; // ignorable: rank 0
+        }
+        if (key.empty() || secondaryOf(key) != letterSecondary) {
             return std::nullopt;
         }
-        const std::string_view one(&c, 1);
-        const int againstEmpty = collate(collator, one, "");
-        if (againstEmpty == 2 || (count == 0) != (againstEmpty == 0)) {
-            return std::nullopt;
-        }
-        if (count == 1) {
-            ranked.push_back(c);
-        }
+        ranked.push_back({c, std::move(key)});
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [&](char a, char b) {
-        return collate(collator, std::string_view(&a, 1), std::string_view(&b, 1)) < 0;
-    });
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const Ranked& a, const Ranked& b) { return a.key < b.key; });
+
+    AsciiCollationOrder order;
     uint16_t rank = 0;
     uint16_t belowNumbers = 0;
     for (size_t i = 0; i < ranked.size(); ++i) {
-        const std::string_view one(&ranked[i], 1);
-        if (i == 0 || collate(collator, std::string_view(&ranked[i - 1], 1), one) != 0) {
+        if (i == 0 || ranked[i - 1].key != ranked[i].key) {
             rank = static_cast<uint16_t>(rank + 2);
         }
-        order.rank_[static_cast<unsigned char>(ranked[i])] = rank;
+        order.rank_[static_cast<unsigned char>(ranked[i].c)] = rank;
         // Numbers must sort wholly below or wholly above each character.
-        const int small = collate(collator, one, "0");
-        const int large = collate(collator, one, "99999999999999999999");
-        if (small == 0 || small == 2 || small != large) {
+        const bool belowSmall = ranked[i].key < smallNumber;
+        const bool belowLarge = ranked[i].key < largeNumber;
+        if (ranked[i].key == smallNumber || belowSmall != belowLarge) {
             return std::nullopt;
         }
-        if (small < 0) {
+        if (belowSmall) {
             belowNumbers = rank;
         }
     }
