@@ -122,7 +122,7 @@ std::vector<std::string> samplePaths(const FileNode::Ptr& root, size_t count, ui
         if (node != root.get()) {
             nodes.push_back(node);
         }
-        for (const FileNode::Ptr& child : node->children()) {
+        for (FileNode::Ref child : node->children()) {
             stack.push_back(child.get());
         }
     }

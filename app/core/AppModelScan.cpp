@@ -4,7 +4,6 @@
 
 #include "core/ExclusionStore.h"
 #include "core/FolderPanel.h"
-#include "core/MountedVolumes.h"
 #include "core/PathUrl.h"
 #include "core/ScanProgressModel.h"
 #include "core/ScanProgressPump.h"
@@ -59,16 +58,7 @@ void AppModel::chooseFolder() {
 }
 
 bool AppModel::isVolumeRoot(const std::string& path) const {
-    if (DiskScanner::isVolumeRoot(path)) {
-        return true;
-    }
-    const std::string normal = normalizePath(path);
-    for (const MountEntry& mount : services_.mounts()) {
-        if (mount.mountPoint == normal && isDiskMount(mount)) {
-            return true;
-        }
-    }
-    return false;
+    return DiskScanner::isVolumeRoot(path, services_.mounts());
 }
 
 ScanOptions AppModel::scanOptions(const std::string& root) const {

@@ -1,21 +1,21 @@
 #include "base/Text.h"
 
+#include "base/AsciiCollationOrder.h"
+
 #include <unicode/coll.h>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
+#include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace dustmere {
 namespace {
-
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 std::string asciiLowercased(std::string_view text) {
     std::string out(text);
@@ -44,16 +44,21 @@ icu::UnicodeString composed(const icu::UnicodeString& text) {
 }
 
 // The natural-order collator: one clone per thread, rebuilt when the locale changes.
-std::mutex naturalLocaleMutex; // guards naturalLocaleId
+std::mutex naturalLocaleMutex; // guards naturalLocaleId and the changes of naturalLocaleGeneration
 std::string naturalLocaleId;   // empty: ICU's default locale
 std::atomic<unsigned> naturalLocaleGeneration{1};
 
-std::unique_ptr<icu::Collator> makeNaturalCollator() {
-    std::string localeId;
-    {
-        std::lock_guard lock(naturalLocaleMutex);
-        localeId = naturalLocaleId;
-    }
+struct NaturalLocale {
+    std::string id;
+    unsigned generation = 0;
+};
+
+NaturalLocale currentNaturalLocale() {
+    std::lock_guard lock(naturalLocaleMutex);
+    return {naturalLocaleId, naturalLocaleGeneration.load()};
+}
+
+std::unique_ptr<icu::Collator> makeNaturalCollator(const std::string& localeId) {
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale locale = localeId.empty() ? icu::Locale::getDefault() : icu::Locale(localeId.c_str());
     std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
@@ -69,18 +74,60 @@ std::unique_ptr<icu::Collator> makeNaturalCollator() {
     return collator;
 }
 
-icu::Collator* threadCollator() {
-    thread_local unsigned generation = 0;
-    thread_local std::unique_ptr<icu::Collator> collator;
-    unsigned current = naturalLocaleGeneration.load(std::memory_order_acquire);
-    if (generation != current || !collator) {
-        collator = makeNaturalCollator();
-        generation = current;
+// The ASCII order of a locale's collator, worked out once for all threads
+// (it takes some milliseconds) and kept until the locale changes.
+std::optional<AsciiCollationOrder> asciiOrderOf(unsigned generation, const icu::Collator& collator) {
+    static std::mutex mutex; // guards the two below
+    static unsigned knownGeneration = 0;
+    static std::optional<AsciiCollationOrder> known;
+    std::lock_guard lock(mutex);
+    if (knownGeneration != generation) {
+        known = AsciiCollationOrder::of(collator);
+        knownGeneration = generation;
     }
-    return collator.get();
+    return known;
 }
 
+// This thread's collator, and the order it gives ASCII text when that can be
+// followed without it.
+struct NaturalCollation {
+    std::unique_ptr<icu::Collator> collator;
+    std::optional<AsciiCollationOrder> ascii;
+};
+
+const NaturalCollation& threadCollation() {
+    thread_local unsigned generation = 0;
+    thread_local NaturalCollation collation;
+    if (generation != naturalLocaleGeneration.load(std::memory_order_acquire) || !collation.collator) {
+        // The locale and its generation are read together, so that the
+        // shared ASCII order of a generation is made from that generation's locale.
+        NaturalLocale locale = currentNaturalLocale();
+        collation.collator = makeNaturalCollator(locale.id);
+        collation.ascii = collation.collator ? asciiOrderOf(locale.generation, *collation.collator) : std::nullopt;
+        generation = locale.generation;
+    }
+    return collation;
+}
+
+icu::Collator* threadCollator() { return threadCollation().collator.get(); }
+
 } // namespace
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+LowercasedName::LowercasedName(std::string_view text) {
+    if (text.size() < inlineCapacity && isAscii(text)) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            inline_[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        inlineSize_ = text.size() + 1;
+    } else {
+        heap_ = lowercased(text);
+    }
+}
 
 bool isValidUtf8(std::string_view text) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
@@ -169,9 +216,15 @@ std::optional<std::string> percentDecode(std::string_view text) {
 }
 
 int naturalCompare(std::string_view a, std::string_view b) {
-    icu::Collator* collator = threadCollator();
+    const NaturalCollation& collation = threadCollation();
+    icu::Collator* collator = collation.collator.get();
     if (!collator) {
         return a.compare(b);
+    }
+    if (collation.ascii) {
+        if (std::optional<int> fast = collation.ascii->compare(a, b)) {
+            return *fast;
+        }
     }
     UErrorCode status = U_ZERO_ERROR;
     UCollationResult result = collator->compareUTF8(icu::StringPiece(a.data(), int32_t(a.size())),
@@ -182,11 +235,54 @@ int naturalCompare(std::string_view a, std::string_view b) {
     return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
 }
 
-void setNaturalOrderLocale(const std::string& localeId) {
-    {
-        std::lock_guard lock(naturalLocaleMutex);
-        naturalLocaleId = localeId;
+bool appendQuickNaturalSortKey(std::string_view text, std::string& key) {
+    const NaturalCollation& collation = threadCollation();
+    return collation.ascii && collation.ascii->appendKey(text, key);
+}
+
+bool appendNaturalSortKey(std::string_view text, std::string& key) {
+    icu::Collator* collator = threadCollator();
+    if (!collator || text.size() > static_cast<size_t>(INT32_MAX)) {
+        return false;
     }
+    // A file name fits the stack buffer; longer text converts on the heap.
+    constexpr int32_t stackUnits = 512;
+    UChar stackBuffer[stackUnits];
+    std::u16string heapBuffer;
+    const UChar* units = stackBuffer;
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(stackBuffer, stackUnits, &length, text.data(), static_cast<int32_t>(text.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        heapBuffer.resize(static_cast<size_t>(length));
+        status = U_ZERO_ERROR;
+        u_strFromUTF8(heapBuffer.data(), length, &length, text.data(), static_cast<int32_t>(text.size()), &status);
+        units = heapBuffer.data();
+    }
+    if (U_FAILURE(status)) {
+        return false; // not valid UTF-8: such names are compared one pair at a time
+    }
+    const size_t start = key.size();
+    int32_t room = 64;
+    for (;;) {
+        key.resize(start + static_cast<size_t>(room));
+        const int32_t needed =
+            collator->getSortKey(units, length, reinterpret_cast<uint8_t*>(key.data() + start), room);
+        if (needed <= 0) {
+            key.resize(start);
+            return false;
+        }
+        if (needed <= room) {
+            key.resize(start + static_cast<size_t>(needed)); // ends with its zero byte
+            return true;
+        }
+        room = needed;
+    }
+}
+
+void setNaturalOrderLocale(const std::string& localeId) {
+    std::lock_guard lock(naturalLocaleMutex);
+    naturalLocaleId = localeId;
     naturalLocaleGeneration.fetch_add(1, std::memory_order_release);
 }
 

@@ -9,10 +9,49 @@
 namespace dustmere {
 
 bool isValidUtf8(std::string_view text);
+bool isAscii(std::string_view text);
 
 // Locale-independent Unicode lower-casing followed by NFC, so that canonically
 // equivalent spellings compare equal. Invalid UTF-8 is lower-cased in ASCII only.
 std::string lowercased(std::string_view text);
+
+// What one pass over a name finds: whether it is all ASCII, and whether it
+// holds a "." or a "/".
+struct NameShape {
+    bool ascii = true;
+    bool hasDot = false;
+    bool hasSlash = false;
+
+    static NameShape of(std::string_view name) {
+        // Without early exits, so that the loop runs on whole words.
+        unsigned char bits = 0;
+        bool dot = false;
+        bool slash = false;
+        for (char c : name) {
+            bits |= static_cast<unsigned char>(c);
+            dot |= c == '.';
+            slash |= c == '/';
+        }
+        return {bits < 0x80, dot, slash};
+    }
+};
+
+// A name lower-cased as `lowercased` does it, kept inline when it is short
+// ASCII: for checks that run once per name of a large tree.
+class LowercasedName {
+public:
+    explicit LowercasedName(std::string_view text);
+    LowercasedName(const LowercasedName&) = delete;
+    LowercasedName& operator=(const LowercasedName&) = delete;
+
+    std::string_view view() const { return inlineSize_ ? std::string_view(inline_, inlineSize_ - 1) : heap_; }
+
+private:
+    static constexpr size_t inlineCapacity = 64;
+    char inline_[inlineCapacity];
+    size_t inlineSize_ = 0; // its length + 1 when inline, else 0
+    std::string heap_;
+};
 
 // Canonical composition (NFC); invalid UTF-8 comes back unchanged.
 std::string nfc(std::string_view text);
@@ -35,6 +74,19 @@ std::optional<std::string> percentDecode(std::string_view text);
 int naturalCompare(std::string_view a, std::string_view b);
 
 inline bool naturalLess(std::string_view a, std::string_view b) { return naturalCompare(a, b) < 0; }
+
+// Appends a natural-order key of `text` made without the collator, where the
+// text is ASCII and the locale's ASCII order is simple (most locales): two
+// such keys compare as string_views (zero bytes included) as naturalCompare
+// compares their texts. They do not compare with the keys of
+// appendNaturalSortKey. Gives false, appending nothing, otherwise.
+bool appendQuickNaturalSortKey(std::string_view text, std::string& key);
+
+// Appends the natural-order sort key of `text` to `key`: a zero-terminated byte
+// string without other zero bytes, so that two keys compare with strcmp as
+// naturalCompare compares their texts. Gives false, appending nothing, for
+// text that is not valid UTF-8 (compare it with naturalCompare instead).
+bool appendNaturalSortKey(std::string_view text, std::string& key);
 
 // Sets the locale that naturalCompare follows (an ICU identifier such as "de_DE").
 // Each thread picks the new collator up on its next comparison.

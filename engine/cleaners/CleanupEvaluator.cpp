@@ -44,7 +44,7 @@ CleanupEvaluator::ScannedFolder CleanupEvaluator::defaultScan(const std::string&
     ScanResult result = scanner.scan(folder, progress);
     ScannedFolder scanned;
     scanned.errorCount = static_cast<int>(result.errorCount);
-    for (const FileNode::Ptr& child : result.root->children()) {
+    for (FileNode::Ref child : result.root->children()) {
         scanned.children.push_back({std::string(child->name()), child->isDirectory(), child->size()});
     }
     return scanned;

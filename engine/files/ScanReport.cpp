@@ -43,10 +43,10 @@ std::string ScanReport::treeCSV(const FileNode& root, int maxDepth, int64_t minB
         out += ',' + csvField(kind);
         out += ',' + std::to_string(depth) + "\r\n";
         if (depth < maxDepth) {
-            const auto& children = node->children();
+            const FileNode::ChildRange children = node->children();
             for (auto it = children.rbegin(); it != children.rend(); ++it) {
                 if ((*it)->size() >= minBytes) {
-                    stack.emplace_back(it->get(), depth + 1);
+                    stack.emplace_back((*it).get(), depth + 1);
                 }
             }
         }

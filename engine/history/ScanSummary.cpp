@@ -58,7 +58,7 @@ ScanSummary ScanSummary::build(const FileNode& root, std::optional<std::string> 
             continue;
         }
         // Children are largest first: the first small one ends the folder.
-        for (const FileNode::Ptr& child : node.children()) {
+        for (FileNode::Ref child : node.children()) {
             if (child->size() < minFolderSize) {
                 break;
             }

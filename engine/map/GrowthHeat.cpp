@@ -33,12 +33,11 @@ std::optional<std::string> relativePath(const FileNode& node, const FileNode& ro
         return std::string();
     }
     std::vector<std::string_view> names{node.name()};
-    FileNode::Ptr up = node.parent(); // each holder keeps its ancestor alive while it is read
-    std::vector<FileNode::Ptr> holders;
+    // The caller's hold on `node` keeps its whole tree, ancestors included, alive.
+    FileNode::Ref up = node.parentRef();
     while (up && up.get() != &root) {
         names.push_back(up->name());
-        holders.push_back(up);
-        up = up->parent();
+        up = up->parentRef();
     }
     if (!up) {
         return std::nullopt;

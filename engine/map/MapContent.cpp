@@ -9,7 +9,8 @@ MapContent::MapContent(const FileNode& folder, std::vector<FileNode::Ptr> extras
     for (const FileNode::Ptr& extra : extras) {
         sum += extra->size();
     }
-    children = folder.children();
+    const FileNode::ChildRange own = folder.children();
+    children.assign(own.begin(), own.end());
     children.insert(children.end(), std::make_move_iterator(extras.begin()), std::make_move_iterator(extras.end()));
     FileNode::sortBySize(children);
     total = std::max<int64_t>(sum, 0);
@@ -29,6 +30,19 @@ MapContent::MapContent(std::vector<FileNode::Ptr> nodes, std::optional<int64_t> 
     total = std::max<int64_t>(sum, 0);
 }
 
+void layoutChildren(const FileNode& folder, const MapContent* content, std::vector<FileNode*>& out) {
+    out.clear();
+    if (content) {
+        for (const FileNode::Ptr& child : content->children) {
+            out.push_back(child.get());
+        }
+        return;
+    }
+    for (FileNode::Ref child : folder.children()) {
+        out.push_back(child.get());
+    }
+}
+
 namespace MapAggregate {
 
 std::vector<FileNode::Ptr> members(std::span<const FileNode::Ptr> children, int count) {
@@ -44,6 +58,11 @@ std::vector<FileNode::Ptr> members(std::span<const FileNode::Ptr> children, int 
     size_t keep = std::min(positive.size(), static_cast<size_t>(count));
     positive.erase(positive.begin(), positive.end() - static_cast<std::ptrdiff_t>(keep));
     return positive;
+}
+
+std::vector<FileNode::Ptr> members(FileNode::ChildRange children, int count) {
+    const std::vector<FileNode::Ptr> handles(children.begin(), children.end());
+    return members(handles, count);
 }
 
 } // namespace MapAggregate

@@ -27,12 +27,17 @@ struct MapContent {
     bool operator==(const MapContent&) const = default;
 };
 
+// The children a layout lays out for a folder: the content's when it is
+// given, else the folder's own; written into `out`, whose storage is reused.
+void layoutChildren(const FileNode& folder, const MapContent* content, std::vector<FileNode*>& out);
+
 namespace MapAggregate {
 
 // The smaller items behind an aggregated shape: the last `count` children of
 // positive size (the smallest, given the tree's order), in their order.
 // Nothing when count < 1; all of them when fewer exist.
 std::vector<FileNode::Ptr> members(std::span<const FileNode::Ptr> children, int count);
+std::vector<FileNode::Ptr> members(FileNode::ChildRange children, int count);
 
 } // namespace MapAggregate
 

@@ -2,116 +2,33 @@
 
 #include "base/Paths.h"
 #include "map/ExpandedFolders.h"
-#include "safety/SafetyRater.h"
+#include "map/MapDecorator.h"
 #include "safety/SpaceCategory.h"
+
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace dustmere {
 namespace {
 
-// Decorates the shapes of one scene. A node that appears as both a tile and a
-// segment is decorated once, and the path and Collector state of each folder
-// are worked out once for all its children.
-class Decorator {
-public:
-    explicit Decorator(const MapScene::Inputs& inputs) : inputs_(inputs) {
-        collected_.reserve(inputs.collectedPaths.size());
-        for (const std::string& path : inputs.collectedPaths) {
-            collected_.insert(path);
-        }
-        if (inputs.growth) {
-            for (const auto& [path, bytes] : *inputs.growth) {
-                maxGrowth_ = std::max(maxGrowth_, bytes);
-            }
-        }
-    }
-
-    MapDeco decoration(const FileNode::Ptr& node) {
-        if (!node) {
-            return {};
-        }
-        if (node->isVirtual()) {
-            return {.isVirtual = true};
-        }
-        auto [known, inserted] = decorations_.try_emplace(node.get());
-        if (inserted) {
-            known->second = decorate(*node);
-        }
-        return known->second;
-    }
-
-private:
-    struct Folder {
-        std::string path;
-        bool coversChildren = false; // the folder or one above it is collected
-    };
-
-    MapDeco decorate(const FileNode& node) {
-        MapDeco deco;
-        std::string path;
-        FileNode::Ptr parent = node.rootURL() ? nullptr : node.parent();
-        if (parent) {
-            const Folder& folder = folderOf(*parent);
-            path = appendingPathComponent(folder.path, node.name());
-            deco.collected = folder.coversChildren || collected_.contains(path);
-        } else {
-            path = node.url();
-            deco.collected = isCollected(path);
-        }
-        if (inputs_.rater) {
-            const std::vector<std::string_view> components = pathComponents(path);
-            deco.rating = inputs_.rater->level(components);
-        }
-        if (inputs_.growth && inputs_.growthRoot && node.isDirectory()) {
-            if (auto key = GrowthHeat::relativePath(node, *inputs_.growthRoot)) {
-                if (auto found = inputs_.growth->find(*key); found != inputs_.growth->end()) {
-                    deco.growth = found->second;
-                    deco.heat = GrowthHeat::intensity(deco.growth, maxGrowth_);
-                }
-            }
-        }
-        return deco;
-    }
-
-    const Folder& folderOf(const FileNode& folder) {
-        auto [known, inserted] = folders_.try_emplace(&folder);
-        if (inserted) {
-            known->second.path = folder.url();
-            // Nothing lies inside "/" by the "collected path + /" rule.
-            known->second.coversChildren = known->second.path != "/" && isCollected(known->second.path);
-        }
-        return known->second;
-    }
-
-    // Some collected path p equals the path, or the path begins with p + "/".
-    // Set lookups along the path's own prefixes, so the cost does not grow
-    // with the Collector.
-    bool isCollected(std::string_view path) const {
-        if (collected_.empty()) {
-            return false;
-        }
-        if (collected_.contains(path)) {
-            return true;
-        }
-        for (size_t slash = path.rfind('/'); slash != std::string_view::npos && slash > 0;
-             slash = path.rfind('/', slash - 1)) {
-            if (collected_.contains(path.substr(0, slash))) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    const MapScene::Inputs& inputs_;
-    std::unordered_set<std::string_view> collected_;
-    int64_t maxGrowth_ = 0;
-    std::unordered_map<const FileNode*, MapDeco> decorations_;
-    std::unordered_map<const FileNode*, Folder> folders_;
-};
+// Decorates shapes in parallel: decorating reads the tree and the inputs
+// only, and a scene of dense folders has tens of thousands of shapes. Each
+// task has its own decorator (with its own cache of folders).
+template <typename Shape>
+void decorateShapes(const MapDecorations& shared, const std::vector<Shape>& shapes, std::vector<MapDeco>& out) {
+    out.resize(shapes.size());
+    constexpr size_t shapesPerTask = 4096;
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, shapes.size(), shapesPerTask),
+                      [&](const tbb::blocked_range<size_t>& range) {
+                          MapDecorator decorator(shared);
+                          for (size_t i = range.begin(); i != range.end(); ++i) {
+                              out[i] = decorator.decoration(shapes[i].node);
+                          }
+                      });
+}
 
 } // namespace
 
@@ -172,15 +89,9 @@ MapScene MapScene::build(const Inputs& inputs) {
     if (!decorate) {
         return scene;
     }
-    Decorator decorator(inputs);
-    scene.tileDeco.reserve(scene.tiles.size());
-    for (const TreemapTile& tile : scene.tiles) {
-        scene.tileDeco.push_back(decorator.decoration(tile.node));
-    }
-    scene.segDeco.reserve(scene.segments.size());
-    for (const SunburstSegment& segment : scene.segments) {
-        scene.segDeco.push_back(decorator.decoration(segment.node));
-    }
+    const MapDecorations shared(inputs);
+    decorateShapes(shared, scene.tiles, scene.tileDeco);
+    decorateShapes(shared, scene.segments, scene.segDeco);
     return scene;
 }
 

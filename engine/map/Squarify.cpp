@@ -65,7 +65,11 @@ std::vector<size_t> sortedIndices(std::span<const double> values) {
             order.push_back(i);
         }
     }
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return values[a] > values[b]; });
+    auto larger = [&](size_t a, size_t b) { return values[a] > values[b]; };
+    // A folder's children come largest first already: then sorting would keep the order.
+    if (!std::is_sorted(order.begin(), order.end(), larger)) {
+        std::stable_sort(order.begin(), order.end(), larger);
+    }
     return order;
 }
 

@@ -41,10 +41,11 @@ std::vector<SunburstSegment> SunburstLayout::layout(const FileNode::Ptr& root, s
     const std::vector<std::pair<double, double>> rings = ringRadii(radius);
     const auto segmentCap = static_cast<size_t>(std::max(maxSegments, 0));
     std::vector<Pending> queue{{root, 0, 2 * std::numbers::pi, 0, std::nullopt, category, componentIndex, content}};
+    std::vector<FileNode*> children;
     for (size_t next = 0; next < queue.size(); ++next) {
         // Copied out: appending to the queue below may move its storage.
         Pending entry = queue[next];
-        std::span<const FileNode::Ptr> children = entry.content ? entry.content->children : entry.node->children();
+        layoutChildren(*entry.node, entry.content, children);
         int64_t total = entry.content ? entry.content->total : entry.node->size();
         if (entry.ring >= maxRings || total <= 0 || segments.size() >= segmentCap) {
             continue;
@@ -61,7 +62,8 @@ std::vector<SunburstSegment> SunburstLayout::layout(const FileNode::Ptr& root, s
         int keptCount = 0;
         int64_t foldedBytes = 0;
         int foldedCount = 0;
-        for (const FileNode::Ptr& child : children) {
+        for (size_t i = 0; i < children.size(); ++i) {
+            const FileNode* child = children[i];
             int64_t size = child->size();
             if (size <= 0) {
                 continue;
@@ -74,10 +76,12 @@ std::vector<SunburstSegment> SunburstLayout::layout(const FileNode::Ptr& root, s
             }
             ++keptCount;
             int id = static_cast<int>(segments.size());
-            segments.push_back({id, child, entry.ring, cursor, cursor + angle, inner, outer, size, 0, entry.parentID,
+            // The content's own handle, or one sharing the folder's tree.
+            FileNode::Ptr handle = entry.content ? entry.content->children[i] : FileNode::Ptr(entry.node, children[i]);
+            segments.push_back({id, handle, entry.ring, cursor, cursor + angle, inner, outer, size, 0, entry.parentID,
                                 adjustedSpaceCategory(entry.state, child->name(), entry.index, child->kind())});
             if (child->isDirectory() && !child->children().empty()) {
-                queue.push_back({child, cursor, cursor + angle, entry.ring + 1, id,
+                queue.push_back({std::move(handle), cursor, cursor + angle, entry.ring + 1, id,
                                  adjustedSpaceCategory(entry.state, child->name(), entry.index), entry.index + 1,
                                  nullptr});
             }

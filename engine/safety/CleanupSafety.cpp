@@ -1,5 +1,6 @@
 #include "safety/CleanupSafety.h"
 
+#include "base/NameTable.h"
 #include "base/Paths.h"
 #include "base/Text.h"
 
@@ -104,7 +105,58 @@ bool insideMediaLibrary(const Components& c) {
     });
 }
 
+// Every component of every path in the tables above.
+NameTable<bool> tableNames() {
+    const ProtectedTables& t = tables();
+    NameTable<bool> names;
+    auto addPath = [&](std::string_view path) {
+        for (std::string_view piece : dustmere::pathComponents(path)) {
+            names[piece] = true;
+        }
+    };
+    auto addComponents = [&](const Components& components) {
+        for (std::string_view piece : components) {
+            names[piece] = true;
+        }
+    };
+    for (const auto* paths : {&t.exactPaths, &t.homeFolders, &t.linuxExactPaths}) {
+        for (std::string_view path : *paths) {
+            addPath(path);
+        }
+    }
+    for (const auto* paths : {&t.prefixes, &t.linuxPrefixes}) {
+        for (std::string_view path : *paths) {
+            addPath(path);
+        }
+    }
+    for (const auto* list : {&t.homePrefixes, &t.linuxHomePrefixes}) {
+        for (const Components& components : *list) {
+            addComponents(components);
+        }
+    }
+    addComponents(t.mailDownloads);
+    // The literal checks of isProtectedPath and its library rules.
+    for (std::string_view name : {"var", "db", "root", "etc", "library", "containers", "group containers", ".trash"}) {
+        names[name] = true;
+    }
+    return names;
+}
+
 } // namespace
+
+bool CleanupSafety::looksAtName(std::string_view name, bool hasDot) {
+    // Keep in step with isProtectedPath below: each test it makes of a
+    // component is here, as a name or as a kind of name.
+    static const NameTable<bool> names = tableNames();
+    const bool startsWithDigit = !name.empty() && name.front() >= '0' && name.front() <= '9';
+    if (!hasDot && !startsWithDigit && !names.mightContain(name)) {
+        return false; // most names: no table name is shaped like it
+    }
+    const LowercasedName lower(name);
+    const std::string_view n = lower.view();
+    return names.contains(n) || n.starts_with(".trash-") || isDecimalNumber(n) ||
+           n.find("com.apple.") != std::string_view::npos;
+}
 
 std::string CleanupSafety::normalizedPath(std::string_view path) {
     // Lower-cased piece by piece, so that one name that is not valid UTF-8

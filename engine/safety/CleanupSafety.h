@@ -28,6 +28,13 @@ struct CleanupSafety {
     // handled here); touches no disk.
     static bool isProtectedPath(std::string_view itemPath, std::string_view homePath);
 
+    // Whether isProtectedPath could answer differently for a path that ends
+    // in this ASCII name than for one that ends in a name of no meaning: a
+    // name of its tables, a volume Trash's name, a number, or a name with
+    // "com.apple." in it (letter case aside). `hasDot`: whether the name
+    // holds a ".", which the caller knows already.
+    static bool looksAtName(std::string_view name, bool hasDot);
+
     // Lower-cased, trailing "/" removed; empty becomes "/".
     static std::string normalizedPath(std::string_view path);
     // Split at "/", empty pieces dropped.

@@ -100,6 +100,66 @@ SafetyRater::SafetyRater(std::string_view homePath) : home_(normalizePath(homePa
     }
     std::stable_sort(rules_.begin(), rules_.end(),
                      [](const Rule& a, const Rule& b) { return a.components.size() > b.components.size(); });
+
+    // The names the steps of level() compare components with: home's, the
+    // rules', node_modules and the built-in lists (CleanupSafety knows its own).
+    auto lookAt = [&](const auto& names) {
+        for (std::string_view name : names) {
+            namesLookedAt_[name] = true;
+        }
+    };
+    lookAt(homeComps_);
+    for (const Rule& rule : rules_) {
+        lookAt(rule.components);
+    }
+    const RaterNames& t = names();
+    lookAt(t.personalLibraryFolders);
+    lookAt(t.systemTopLevelNames);
+    lookAt(std::array<std::string_view, 2>{"node_modules", "library"});
+}
+
+bool SafetyRater::looksAtName(std::string_view name) const {
+    // Names beyond ASCII are lower-cased and composed in ways this check does
+    // not follow; ".", "..", "/" and empty names are not plain components.
+    const NameShape shape = NameShape::of(name);
+    if (name.empty() || !shape.ascii || shape.hasSlash || name == "." || name == "..") {
+        return true;
+    }
+    if (CleanupSafety::looksAtName(name, shape.hasDot)) {
+        return true;
+    }
+    // Media-library extensions need a "."; most names have no table name of
+    // their shape, and are done with here.
+    if (!shape.hasDot && !namesLookedAt_.mightContain(name)) {
+        return false;
+    }
+    const LowercasedName lower(name);
+    const std::string_view n = lower.view();
+    const bool mediaLibrary =
+        std::any_of(CleanupSafety::mediaLibraryExtensions.begin(), CleanupSafety::mediaLibraryExtensions.end(),
+                    [&](std::string_view suffix) { return n.ends_with(suffix); });
+    return mediaLibrary || namesLookedAt_.contains(n);
+}
+
+SafetyRater::FolderRatings SafetyRater::ratingsOfChildren(std::span<const std::string_view> folderComponents) const {
+    FolderRatings ratings;
+    ratings.components_.assign(folderComponents.begin(), folderComponents.end());
+    // A child whose name means nothing to any step; "\x01" is in no list.
+    std::vector<std::string_view> child(folderComponents.begin(), folderComponents.end());
+    child.push_back("\x01");
+    ratings.common_ = level(child);
+    return ratings;
+}
+
+std::optional<SafetyLevel> SafetyRater::levelOfChild(const FolderRatings& folder, std::string_view name) const {
+    if (!looksAtName(name)) {
+        return folder.common_;
+    }
+    std::vector<std::string_view> components(folder.components_.begin(), folder.components_.end());
+    for (std::string_view piece : pathComponents(name)) {
+        components.push_back(piece);
+    }
+    return level(components);
 }
 
 std::optional<SafetyLevel> SafetyRater::levelOfPath(std::string_view path) const {

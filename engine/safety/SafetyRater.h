@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/NameTable.h"
 #include "base/SafetyLevel.h"
 
 #include <array>
@@ -43,6 +44,26 @@ public:
     // root may be included). The one decision routine.
     std::optional<SafetyLevel> level(std::span<const std::string_view> components) const;
 
+    // The levels of the children of one folder, worked out once: every child
+    // whose name no rule looks at (see looksAtName) has the same level, so
+    // only the other children are rated one by one.
+    class FolderRatings {
+    public:
+        const std::vector<std::string>& folderComponents() const { return components_; }
+
+    private:
+        friend class SafetyRater;
+        std::vector<std::string> components_;
+        std::optional<SafetyLevel> common_;
+    };
+    FolderRatings ratingsOfChildren(std::span<const std::string_view> folderComponents) const;
+    // The same as level() of the folder's components followed by the
+    // components of `name`.
+    std::optional<SafetyLevel> levelOfChild(const FolderRatings& folder, std::string_view name) const;
+    // Whether some step of rating could answer differently for a path that
+    // ends in this name than for one that ends in a name of no meaning.
+    bool looksAtName(std::string_view name) const;
+
     // Drops "/" components and lower-cases the rest; empty ones stay.
     static std::vector<std::string> normalizedComponents(std::span<const std::string_view> components);
     static bool isInsideMediaLibrary(std::span<const std::string> normalized);
@@ -53,6 +74,8 @@ private:
     std::string home_;
     std::vector<std::string> homeComps_;
     std::vector<Rule> rules_;
+    // Every name the steps compare a component with, lower-cased.
+    NameTable<bool> namesLookedAt_;
 };
 
 } // namespace dustmere

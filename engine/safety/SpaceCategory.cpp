@@ -1,32 +1,44 @@
 #include "safety/SpaceCategory.h"
 
+#include "base/NameTable.h"
 #include "base/Paths.h"
 #include "base/Text.h"
 #include "scan/FileNode.h"
 
 #include <algorithm>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace dustmere {
 namespace {
 
 struct CategoryNames {
-    std::unordered_set<std::string_view> developerNames{
-        "node_modules", "deriveddata", ".build", ".git", "pods", ".gradle", ".cargo", ".rustup", ".npm", ".next",
-        ".nuxt", ".pnpm", ".pnpm-store", ".yarn", "coresimulator", "xcode", "developer", ".venv", "venv",
-        "__pycache__", ".swiftpm", "carthage", "homebrew", "org.swift.swiftpm", "cocoapods", "yarn", "pip",
-        "go-build", ".m2", ".docker", "com.docker.docker", ".android", ".dartserver", ".pub-cache", ".terraform",
-        ".tox", ".mypy_cache", ".pytest_cache", ".turbo", ".parcel-cache",
-    };
+    // What a whole name says, one look-up for all the lists.
+    enum Role : uint8_t { developerName = 1, mediaName = 2, systemName = 4, libraryName = 8, applicationsName = 16 };
+    NameTable<uint8_t> roles;
     std::array<std::string_view, 5> developerSuffixes{".xcodeproj", ".xcworkspace", ".xcarchive", ".playground",
                                                       ".xcframework"};
-    std::unordered_set<std::string_view> mediaNames{"pictures", "movies", "music", "photos"};
     std::array<std::string_view, 7> mediaSuffixes{".photoslibrary", ".musiclibrary", ".tvlibrary", ".fcpbundle",
                                                   ".logicx",        ".imovielibrary", ".photobooth"};
-    std::unordered_set<std::string_view> systemNames{"system", "private", "usr", "bin", "sbin",
-                                                     "opt",    "cores",   "var", "etc"};
+
+    CategoryNames() {
+        for (std::string_view name :
+             {"node_modules", "deriveddata", ".build", ".git", "pods", ".gradle", ".cargo", ".rustup", ".npm",
+              ".next", ".nuxt", ".pnpm", ".pnpm-store", ".yarn", "coresimulator", "xcode", "developer", ".venv",
+              "venv", "__pycache__", ".swiftpm", "carthage", "homebrew", "org.swift.swiftpm", "cocoapods", "yarn",
+              "pip", "go-build", ".m2", ".docker", "com.docker.docker", ".android", ".dartserver", ".pub-cache",
+              ".terraform", ".tox", ".mypy_cache", ".pytest_cache", ".turbo", ".parcel-cache"}) {
+            roles[name] |= developerName;
+        }
+        for (std::string_view name : {"pictures", "movies", "music", "photos"}) {
+            roles[name] |= mediaName;
+        }
+        for (std::string_view name : {"system", "private", "usr", "bin", "sbin", "opt", "cores", "var", "etc"}) {
+            roles[name] |= systemName;
+        }
+        roles["library"] |= libraryName;
+        roles["applications"] |= applicationsName;
+    }
 };
 
 const CategoryNames& names() {
@@ -34,9 +46,11 @@ const CategoryNames& names() {
     return instance;
 }
 
+// Every suffix begins with its only ".": a name ends with one exactly when
+// the part from its last "." is that suffix.
 template <size_t N>
-bool endsWithAny(std::string_view name, const std::array<std::string_view, N>& suffixes) {
-    return std::any_of(suffixes.begin(), suffixes.end(), [&](std::string_view s) { return name.ends_with(s); });
+bool isAnyOf(std::string_view tail, const std::array<std::string_view, N>& suffixes) {
+    return !tail.empty() && std::find(suffixes.begin(), suffixes.end(), tail) != suffixes.end();
 }
 
 std::optional<SpaceCategory> kindFallback(std::optional<SpaceCategory> folded, FileKind kind) {
@@ -91,23 +105,34 @@ std::optional<SpaceCategory> adjustedSpaceCategory(std::optional<SpaceCategory> 
         return current;
     }
     const CategoryNames& t = names();
-    const std::string n = lowercased(name);
-    if (t.developerNames.contains(n) || endsWithAny(n, t.developerSuffixes)) {
+    // Every list name has a shape of its own and every suffix a ".": most
+    // names are neither, and change nothing.
+    const NameShape shape = NameShape::of(name);
+    if (shape.ascii && !shape.hasDot && !t.roles.mightContain(name)) {
+        return current;
+    }
+    const LowercasedName lower(name);
+    const std::string_view n = lower.view();
+    const uint8_t* found = t.roles.find(n);
+    const uint8_t roles = found ? *found : 0;
+    const size_t dot = n.rfind('.');
+    const std::string_view tail = dot == std::string_view::npos ? std::string_view() : n.substr(dot);
+    if ((roles & CategoryNames::developerName) || isAnyOf(tail, t.developerSuffixes)) {
         return SpaceCategory::developer;
     }
-    if (n.ends_with(".app") || n == "applications") {
+    if (tail == ".app" || (roles & CategoryNames::applicationsName)) {
         return SpaceCategory::apps;
     }
     if (current == SpaceCategory::media) {
         return current;
     }
-    if (t.mediaNames.contains(n) || endsWithAny(n, t.mediaSuffixes)) {
+    if ((roles & CategoryNames::mediaName) || isAnyOf(tail, t.mediaSuffixes)) {
         return SpaceCategory::media;
     }
-    if (n == "library") {
+    if (roles & CategoryNames::libraryName) {
         return SpaceCategory::system;
     }
-    if (index == 0 && t.systemNames.contains(n)) {
+    if (index == 0 && (roles & CategoryNames::systemName)) {
         return SpaceCategory::system;
     }
     return current;

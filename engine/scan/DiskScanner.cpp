@@ -10,6 +10,8 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -22,10 +24,14 @@ DiskScanner::DiskScanner(ScanOptions options, FileSystemCalls calls)
 ScanResult DiskScanner::scan(std::string_view path, ScanProgress& progress, std::stop_token stop) const {
     const auto started = std::chrono::steady_clock::now();
     std::string rootPath = normalizePath(path);
+    errno = 0;
     std::optional<FileStat> rootStat = calls_.lstat(rootPath);
     if (!rootStat) {
-        throw std::filesystem::filesystem_error("cannot scan", rootPath,
-                                                std::make_error_code(std::errc::no_such_file_or_directory));
+        // A path through a file ("notes.txt/sub") is not a missing folder:
+        // the reason the user reads says so.
+        const std::errc reason =
+            errno == ENOTDIR ? std::errc::not_a_directory : std::errc::no_such_file_or_directory;
+        throw std::filesystem::filesystem_error("cannot scan", rootPath, std::make_error_code(reason));
     }
     bool rootIsLink = false;
     if (rootStat->isSymlink) {
@@ -45,31 +51,27 @@ ScanResult DiskScanner::scan(std::string_view path, ScanProgress& progress, std:
     devices.insert(rootStat->device);
     ScanContext context(std::move(contextOptions), std::move(devices), progress, rootPath, calls_, stop);
 
-    FileNode::Ptr root;
+    FileNode* root = nullptr;
     if (rootStat->isDirectory && !rootIsLink) {
         FolderWalker::Location location{AT_FDCWD, rootPath, rootPath, rootStat->mountId, 0};
         // One thread per child task and one for this walk, but never more
         // than the machine runs at once: threads beyond it would only wait.
         tbb::task_arena arena(std::min(std::max(options_.maxConcurrency, 1) + 1, tbb::info::default_concurrency()));
-        FolderWalker::Result walked = arena.execute([&] {
+        arena.execute([&] {
             FolderWalker walker(context);
-            return walker.walk(location);
+            // Linux file systems have no packages: the root is a plain folder.
+            root = walker.writer().makeRoot(rootPath, std::nullopt);
+            walker.walk(location, *root);
         });
-        // Linux file systems have no packages: the root is a plain folder.
-        root = FileNode::makeRoot(rootPath, std::nullopt, std::move(walked.nodes));
-        root->setHadError(walked.couldNotBeListed);
-        if (walked.excluded > 0) {
-            root->setHasExcludedItems(true);
-            root->setContainsExcludedItems(true);
-        }
     } else {
         progress.addRootFile(rootStat->allocated, rootPath);
-        root = FileNode::makeRootFile(rootPath, rootStat->allocated, rootIsLink);
+        FileTree::Writer writer(*context.tree());
+        root = writer.makeRootFile(rootPath, rootStat->allocated, rootIsLink);
     }
     context.throwIfCancelled();
 
     ScanResult result;
-    result.root = std::move(root);
+    result.root = context.tree()->handle(*root);
     ScanContext::Errors errors = context.errors();
     result.errorCount = errors.count;
     result.errorPaths = std::move(errors.samples);
@@ -96,9 +98,14 @@ std::optional<int64_t> DiskScanner::totalSize(std::string_view path, std::stop_t
 }
 
 bool DiskScanner::isVolumeRoot(std::string_view path) {
-    std::string normal = normalizePath(path);
-    std::vector<std::string_view> components = pathComponents(normal);
-    return components.empty() || (components.size() == 2 && components[0] == "Volumes");
+    return normalizePath(path) == "/" || isVolumeRoot(path, MountTable::read());
+}
+
+bool DiskScanner::isVolumeRoot(std::string_view path, std::span<const MountEntry> mounts) {
+    const std::string normal = normalizePath(path);
+    return normal == "/" || std::any_of(mounts.begin(), mounts.end(), [&](const MountEntry& mount) {
+               return normalizePath(mount.mountPoint) == normal;
+           });
 }
 
 } // namespace dustmere

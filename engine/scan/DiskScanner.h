@@ -4,9 +4,11 @@
 #include "scan/ScanProgress.h"
 #include "scan/ScanResult.h"
 #include "sys/FileSystemCalls.h"
+#include "sys/MountTable.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stop_token>
 #include <string_view>
 
@@ -23,7 +25,8 @@ public:
 
     // Scans `path` (normalised; a symbolic link as the root is resolved),
     // adding to `progress` as it goes. Throws std::filesystem::filesystem_error
-    // (no such file) when the root's status cannot be read, and
+    // when the root's status cannot be read (not a directory when a part of
+    // the path is a file, else no such file), and
     // CancellationError when `stop` is requested; then no task of the scan
     // is left running.
     ScanResult scan(std::string_view path, ScanProgress& progress, std::stop_token stop = {}) const;
@@ -33,9 +36,10 @@ public:
     // An empty folder measures 0.
     std::optional<int64_t> totalSize(std::string_view path, std::stop_token stop = {}) const;
 
-    // "/" or a folder directly inside "/Volumes" (the original platform's
-    // mount folder, kept as data).
+    // "/" or a mount point of this process's mount table.
     static bool isVolumeRoot(std::string_view path);
+    // "/" or a mount point of `mounts`.
+    static bool isVolumeRoot(std::string_view path, std::span<const MountEntry> mounts);
 
 private:
     ScanOptions options_;

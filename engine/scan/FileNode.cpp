@@ -2,114 +2,267 @@
 
 #include "base/Paths.h"
 #include "base/Text.h"
+#include "scan/FileTree.h"
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
+#include <numeric>
+#include <system_error>
+#include <thread>
+#include <type_traits>
 
 namespace dustmere {
 
 // A scan makes one node per item; growing the node grows every tree.
-static_assert(sizeof(FileNode) <= 104, "FileNode grew: check the scan benchmark's bytes per node");
+static_assert(sizeof(FileNode) == 24, "FileNode grew: check the scan benchmark's bytes per node");
+static_assert(std::is_trivially_destructible_v<FileNode>, "a tree frees its nodes without running anything");
 
-NodeName::NodeName(std::string_view text) {
-    uint32_t length = static_cast<uint32_t>(std::min<size_t>(text.size(), std::numeric_limits<uint32_t>::max()));
-    block_ = std::make_unique_for_overwrite<char[]>(sizeof(uint32_t) + length);
-    std::memcpy(block_.get(), &length, sizeof length);
-    std::memcpy(block_.get() + sizeof length, text.data(), length);
-}
+namespace {
 
-std::string_view NodeName::view() const {
-    if (!block_) {
-        return {};
-    }
-    uint32_t length = 0;
-    std::memcpy(&length, block_.get(), sizeof length);
-    return {block_.get() + sizeof length, length};
-}
-
-FileNode::FileNode(Token, std::string_view name) : name_(name) {}
-
-FileNode::~FileNode() {
-    // Freeing a deep tree by plain member destruction would recurse once per
-    // level. Instead the outermost destructor on this thread drains a queue:
-    // nested destructors only hand their children to it.
-    thread_local std::vector<Ptr>* pending = nullptr;
-    if (pending) {
-        for (Ptr& child : children_) {
-            pending->push_back(std::move(child));
+// The nodes that the factories are given, as nodes of `tree`'s writer.
+std::vector<FileNode*> adoptAll(FileTree::Writer& writer, const std::vector<FileNode::Ptr>& children) {
+    std::vector<FileNode*> nodes;
+    nodes.reserve(children.size());
+    for (const FileNode::Ptr& child : children) {
+        if (child) {
+            nodes.push_back(writer.adopt(*child));
         }
+    }
+    return nodes;
+}
+
+// The tree a folder made of these children goes into.
+std::shared_ptr<FileTree> treeFor(const std::vector<FileNode::Ptr>& children) {
+    for (const FileNode::Ptr& child : children) {
+        if (child) {
+            return FileTree::of(*child).shared_from_this();
+        }
+    }
+    return FileTree::forThisThread();
+}
+
+// Sorts one run of nodes of equal size by name, stably. A run of more than a
+// few compares keys, each made once, rather than names, each collated again
+// at every comparison: quick keys where every name has one (plain ASCII under
+// most locales), else collation keys. Names that are not valid
+// UTF-8 have no collation key and are compared as names: keys order exactly
+// as names do, so the two ways never disagree.
+template <typename T, typename NodeOf> void sortRunByName(std::span<T> run, NodeOf nodeOf) {
+    if (run.size() <= 4) {
+        std::stable_sort(run.begin(), run.end(), [&](const T& a, const T& b) {
+            return naturalCompare(nodeOf(a).name(), nodeOf(b).name()) < 0;
+        });
         return;
     }
-    std::vector<Ptr> queue = std::move(children_);
-    pending = &queue;
-    while (!queue.empty()) {
-        Ptr node = std::move(queue.back());
-        queue.pop_back();
-        node.reset();
+    struct Key {
+        size_t start = 0;
+        size_t length = 0;
+        bool made = false;
+    };
+    std::string bytes;
+    bytes.reserve(run.size() * 24);
+    std::vector<Key> keys;
+    keys.reserve(run.size());
+    for (const T& item : run) {
+        const size_t start = bytes.size();
+        if (!appendQuickNaturalSortKey(nodeOf(item).name(), bytes)) {
+            keys.clear(); // a name without a quick key: collation keys for all
+            break;
+        }
+        keys.push_back({start, bytes.size() - start, true});
     }
-    pending = nullptr;
+    if (keys.size() != run.size()) {
+        bytes.clear();
+        for (const T& item : run) {
+            const size_t start = bytes.size();
+            const bool made = appendNaturalSortKey(nodeOf(item).name(), bytes);
+            keys.push_back({start, bytes.size() - start, made});
+        }
+    }
+    auto keyOf = [&](uint32_t i) { return std::string_view(bytes).substr(keys[i].start, keys[i].length); };
+    std::vector<uint32_t> order(run.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        if (keys[a].made && keys[b].made) {
+            return keyOf(a) < keyOf(b);
+        }
+        return naturalCompare(nodeOf(run[a]).name(), nodeOf(run[b]).name()) < 0;
+    });
+    std::vector<T> sorted;
+    sorted.reserve(run.size());
+    for (uint32_t i : order) {
+        sorted.push_back(std::move(run[i]));
+    }
+    std::move(sorted.begin(), sorted.end(), run.begin());
 }
 
-FileNode::Ptr FileNode::makeFile(std::string_view name, int64_t size, bool isSymlink, std::optional<FileKind> kind,
-                                 int64_t clonedBytes) {
-    auto node = std::make_shared<FileNode>(Token{}, name);
-    node->flags_.isSymlink = isSymlink;
-    node->kind_ = kind.value_or(classifyFileKind(name, false, false));
-    node->size_ = std::max<int64_t>(size, 0);
-    node->clonedBytes_ = std::clamp<int64_t>(clonedBytes, 0, node->size_);
-    node->fileCount_ = 1;
-    return node;
+// The children order: largest first, equal sizes by name, stable. The same
+// order as a stable sort with FileNode::comesBefore.
+template <typename T, typename NodeOf> void sortInChildrenOrder(std::span<T> items, NodeOf nodeOf) {
+    std::stable_sort(items.begin(), items.end(),
+                     [&](const T& a, const T& b) { return nodeOf(a).size() > nodeOf(b).size(); });
+    for (size_t start = 0; start < items.size();) {
+        size_t end = start + 1;
+        while (end < items.size() && nodeOf(items[end]).size() == nodeOf(items[start]).size()) {
+            ++end;
+        }
+        if (end - start >= 2) {
+            sortRunByName(items.subspan(start, end - start), nodeOf);
+        }
+        start = end;
+    }
 }
 
-FileNode::Ptr FileNode::makeFolder(std::string_view name, bool isPackage, std::vector<Ptr> children, int64_t ownSize,
-                                   std::optional<FileKind> kind) {
-    auto node = std::make_shared<FileNode>(Token{}, name);
-    node->flags_.isDirectory = true;
-    node->flags_.isPackage = isPackage;
-    node->kind_ = kind.value_or(classifyFileKind(name, true, isPackage));
-    node->setChildren(std::move(children), ownSize);
-    return node;
+} // namespace
+
+FileNode::Ptr FileNode::makeFile(std::string_view name, int64_t size, bool isSymlink,
+                                 std::optional<FileKind> kind, int64_t clonedBytes) {
+    return FileTree::forThisThread()->make(
+        [&](FileTree::Writer& w) { return w.makeFile(name, size, isSymlink, kind, clonedBytes); });
+}
+
+FileNode::Ptr FileNode::makeFolder(std::string_view name, bool isPackage, std::vector<Ptr> children,
+                                   int64_t ownSize, std::optional<FileKind> kind) {
+    return treeFor(children)->make([&](FileTree::Writer& w) {
+        FileNode* folder = w.makeFolder(name, isPackage, kind);
+        std::vector<FileNode*> nodes = adoptAll(w, children);
+        w.setChildren(*folder, nodes, ownSize);
+        return folder;
+    });
 }
 
 FileNode::Ptr FileNode::makeAggregate(int64_t count, int64_t size, int64_t clonedBytes) {
-    std::string name = count == 1 ? std::string("1 small file") : std::to_string(count) + " small files";
-    auto node = std::make_shared<FileNode>(Token{}, name);
-    node->kind_ = FileKind::other;
-    node->size_ = std::max<int64_t>(size, 0);
-    node->clonedBytes_ = std::clamp<int64_t>(clonedBytes, 0, node->size_);
-    node->fileCount_ = std::max<int64_t>(count, 0);
-    node->flags_.isAggregate = true;
-    return node;
+    return FileTree::forThisThread()->make(
+        [&](FileTree::Writer& w) { return w.makeAggregate(count, size, clonedBytes); });
 }
 
 FileNode::Ptr FileNode::makeVirtual(std::string_view name, int64_t size) {
-    auto node = std::make_shared<FileNode>(Token{}, name);
-    node->rootURL_ = std::make_unique<std::string>(std::string("/.dustmere-virtual/") + std::string(name));
-    node->kind_ = classifyFileKind(name, false, false);
-    node->size_ = std::max<int64_t>(size, 0);
-    node->fileCount_ = 1;
-    node->flags_.isVirtual = true;
-    return node;
+    return FileTree::forThisThread()->make([&](FileTree::Writer& w) { return w.makeVirtual(name, size); });
 }
 
 FileNode::Ptr FileNode::makeRoot(std::string_view rootPath, std::optional<std::string_view> name,
                                  std::vector<Ptr> children) {
-    std::string normal = normalizePath(rootPath);
-    std::string shownName = name ? std::string(*name) : std::string(lastPathComponent(normal));
-    auto node = std::make_shared<FileNode>(Token{}, shownName);
-    node->rootURL_ = std::make_unique<std::string>(std::move(normal));
-    node->flags_.isDirectory = true;
-    node->kind_ = classifyFileKind(shownName, true, false);
-    node->setChildren(std::move(children), 0);
-    return node;
+    return treeFor(children)->make([&](FileTree::Writer& w) {
+        FileNode* root = w.makeRoot(rootPath, name);
+        std::vector<FileNode*> nodes = adoptAll(w, children);
+        w.setChildren(*root, nodes, 0);
+        return root;
+    });
 }
 
 FileNode::Ptr FileNode::makeRootFile(std::string_view rootPath, int64_t size, bool isSymlink) {
-    std::string normal = normalizePath(rootPath);
-    Ptr node = makeFile(lastPathComponent(normal), size, isSymlink);
-    node->rootURL_ = std::make_unique<std::string>(std::move(normal));
+    return FileTree::forThisThread()->make(
+        [&](FileTree::Writer& w) { return w.makeRootFile(rootPath, size, isSymlink); });
+}
+
+void FileNode::releaseInBackground(Ptr node) {
+    if (!node) {
+        return;
+    }
+    try {
+        std::thread([node = std::move(node)]() mutable { node.reset(); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the handle is dropped here instead.
+    }
+}
+
+FileTree& FileNode::tree() const {
+    return FileTree::of(*this);
+}
+
+FileNode::Branch* FileNode::branch() const {
+    return flags_.hasBranch ? reinterpret_cast<Branch*>(tree().bytesAt(branch_)) : nullptr;
+}
+
+const char* FileNode::nameBytes() const {
+    const char* at = reinterpret_cast<const char*>(tree().bytesAt(name_));
+    return nameLength_ == longName ? at + sizeof(uint32_t) : at;
+}
+
+std::string_view FileNode::name() const {
+    const char* bytes = nameBytes();
+    if (nameLength_ != longName) {
+        return {bytes, nameLength_};
+    }
+    uint32_t length = 0;
+    std::memcpy(&length, bytes - sizeof length, sizeof length);
+    return {bytes, length};
+}
+
+std::optional<std::string_view> FileNode::rootURL() const {
+    if (!flags_.hasRootURL) {
+        return std::nullopt;
+    }
+    const std::string_view own = name();
+    const char* at = own.data() + own.size();
+    uint32_t length = 0;
+    std::memcpy(&length, at, sizeof length);
+    return std::string_view(at + sizeof length, length);
+}
+
+int64_t FileNode::fileCount() const {
+    if (const Branch* b = branch()) {
+        return b->fileCount;
+    }
+    return isDirectory() ? 0 : 1;
+}
+
+int64_t FileNode::clonedBytes() const {
+    const Branch* b = branch();
+    return b ? b->clonedBytes : 0;
+}
+
+FileNode::ChildRange FileNode::children() const {
+    const Branch* b = branch();
+    if (!b) {
+        return {};
+    }
+    return {&tree(), b->children, b->childCount};
+}
+
+FileNode::Ptr FileNode::parent() const {
+    if (parent_ == noParent) {
+        return nullptr;
+    }
+    FileTree& owner = tree();
+    return owner.handle(*owner.at(parent_));
+}
+
+FileNode::Ref FileNode::parentRef() const {
+    return parent_ == noParent ? Ref() : Ref(tree().at(parent_));
+}
+
+FileNode::Ref::operator Ptr() const {
+    return node_ ? FileTree::of(*node_).handle(*node_) : nullptr;
+}
+
+FileNode::Ref FileNode::ChildRange::iterator::operator*() const {
+    return Ref(tree_->at(*at_));
+}
+
+FileNode::Ptr FileNode::Weak::lock() const {
+    Ptr node = node_.lock();
+    if (!node || node->isCutOut()) {
+        return nullptr;
+    }
     return node;
+}
+
+bool FileNode::isCutOut() const {
+    for (Ref node(const_cast<FileNode*>(this)); node; node = node->parentRef()) {
+        if (node->flags_.cutOut) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void FileNode::setChildren(std::vector<Ptr> children, int64_t ownSize) {
+    tree().make([&](FileTree::Writer& writer) {
+        std::vector<FileNode*> nodes = adoptAll(writer, children);
+        writer.setChildren(*this, nodes, ownSize);
+        return this;
+    });
 }
 
 bool FileNode::comesBefore(const FileNode& a, const FileNode& b) {
@@ -120,50 +273,25 @@ bool FileNode::comesBefore(const FileNode& a, const FileNode& b) {
 }
 
 void FileNode::sortBySize(std::vector<Ptr>& nodes) {
-    std::stable_sort(nodes.begin(), nodes.end(), [](const Ptr& a, const Ptr& b) { return comesBefore(*a, *b); });
+    sortInChildrenOrder(std::span(nodes), [](const Ptr& p) -> const FileNode& { return *p; });
 }
 
-void FileNode::setChildren(std::vector<Ptr> children, int64_t ownSize) {
-    int64_t size = std::max<int64_t>(ownSize, 0);
-    int64_t count = 0;
-    int64_t cloned = 0;
-    bool excluded = flags_.hasExcludedItems;
-    std::weak_ptr<FileNode> self = weak_from_this();
-    for (const Ptr& child : children) {
-        child->parent_ = self;
-        size += child->size_;
-        count += child->fileCount_;
-        cloned += child->clonedBytes_;
-        excluded = excluded || child->flags_.containsExcludedItems;
-    }
-    flags_.containsExcludedItems = excluded;
-    sortBySize(children);
-    children_ = std::move(children);
-    size_ = size;
-    fileCount_ = count;
-    clonedBytes_ = cloned;
+void FileNode::sortBySize(std::span<FileNode*> nodes) {
+    sortInChildrenOrder(nodes, [](const FileNode* p) -> const FileNode& { return *p; });
 }
 
 std::string FileNode::url() const {
-    if (rootURL_) {
-        return *rootURL_;
+    if (std::optional<std::string_view> own = rootURL()) {
+        return std::string(*own);
     }
-    // `top` holds the highest ancestor reached, which keeps every node below
-    // it (and so every name viewed here) alive until the path is built.
     std::vector<std::string_view> names{name()};
-    Ptr top = parent_.lock();
     std::string path;
-    while (top) {
-        if (top->rootURL_) {
-            path = *top->rootURL_;
+    for (Ref up = parentRef(); up; up = up->parentRef()) {
+        if (std::optional<std::string_view> location = up->rootURL()) {
+            path = *location;
             break;
         }
-        names.push_back(top->name());
-        Ptr up = top->parent_.lock();
-        if (!up) {
-            break;
-        }
-        top = std::move(up);
+        names.push_back(up->name());
     }
     for (auto it = names.rbegin(); it != names.rend(); ++it) {
         if (!path.empty() && path.back() != '/') {
@@ -174,25 +302,26 @@ std::string FileNode::url() const {
     return path;
 }
 
-std::vector<FileNode::Ptr> FileNode::pathFromRoot() {
+std::vector<FileNode::Ptr> FileNode::pathFromRoot() const {
+    const std::shared_ptr<FileTree> owner = tree().shared_from_this();
     std::vector<Ptr> chain;
-    for (Ptr node = shared_from_this(); node; node = node->parent_.lock()) {
-        chain.push_back(node);
+    for (Ref node(const_cast<FileNode*>(this)); node; node = node->parentRef()) {
+        chain.emplace_back(owner, node.get());
     }
     std::reverse(chain.begin(), chain.end());
     return chain;
 }
 
-FileNode::Ptr FileNode::root() {
-    Ptr node = shared_from_this();
-    while (Ptr up = node->parent_.lock()) {
-        node = std::move(up);
+FileNode::Ptr FileNode::root() const {
+    Ref node(const_cast<FileNode*>(this));
+    while (Ref up = node->parentRef()) {
+        node = up;
     }
     return node;
 }
 
 bool FileNode::hasAncestor(const FileNode& node) const {
-    for (Ptr up = parent_.lock(); up; up = up->parent_.lock()) {
+    for (Ref up = parentRef(); up; up = up->parentRef()) {
         if (up.get() == &node) {
             return true;
         }
@@ -201,17 +330,19 @@ bool FileNode::hasAncestor(const FileNode& node) const {
 }
 
 double FileNode::fractionOfParent() const {
-    Ptr up = parent_.lock();
+    Ref up = parentRef();
     if (!up || up->size_ <= 0) {
         return 1.0;
     }
     return static_cast<double>(size_) / static_cast<double>(up->size_);
 }
 
-int64_t FileNode::privateBytes() const { return std::max<int64_t>(size_ - clonedBytes_, 0); }
+int64_t FileNode::privateBytes() const {
+    return std::max<int64_t>(size_ - clonedBytes(), 0);
+}
 
 FileNode::Ptr FileNode::child(std::string_view named) const {
-    for (const Ptr& c : children_) {
+    for (Ref c : children()) {
         if (c->name() == named) {
             return c;
         }
@@ -219,40 +350,67 @@ FileNode::Ptr FileNode::child(std::string_view named) const {
     return nullptr;
 }
 
-FileNode::Ptr FileNode::descendant(std::string_view path) {
+FileNode::Ptr FileNode::descendant(std::string_view path) const {
     std::string own = normalizePath(url());
     std::string wanted = normalizePath(path);
     std::vector<std::string_view> ownParts = pathComponents(own);
     std::vector<std::string_view> wantedParts = pathComponents(wanted);
-    if (wantedParts.size() < ownParts.size() || !std::equal(ownParts.begin(), ownParts.end(), wantedParts.begin())) {
+    if (wantedParts.size() < ownParts.size() ||
+        !std::equal(ownParts.begin(), ownParts.end(), wantedParts.begin())) {
         return nullptr;
     }
-    Ptr node = shared_from_this();
+    Ref node(const_cast<FileNode*>(this));
     for (size_t i = ownParts.size(); i < wantedParts.size(); ++i) {
-        node = node->child(wantedParts[i]);
-        if (!node) {
+        Ref next;
+        for (Ref c : node->children()) {
+            if (c->name() == wantedParts[i]) {
+                next = c;
+                break;
+            }
+        }
+        if (!next) {
             return nullptr;
         }
+        node = next;
     }
     return node;
 }
 
 int64_t FileNode::removeFromParent() {
-    Ptr up = parent_.lock();
-    if (!up) {
+    if (parent_ == noParent) {
         return 0;
     }
-    Ptr self = shared_from_this(); // the parent's reference goes away below
-    std::erase_if(up->children_, [this](const Ptr& c) { return c.get() == this; });
-    for (Ptr ancestor = up; ancestor; ancestor = ancestor->parent_.lock()) {
-        ancestor->size_ = std::max<int64_t>(ancestor->size_ - size_, 0);
-        ancestor->fileCount_ = std::max<int64_t>(ancestor->fileCount_ - fileCount_, 0);
-        ancestor->clonedBytes_ = std::max<int64_t>(ancestor->clonedBytes_ - clonedBytes_, 0);
-        if (Ptr above = ancestor->parent_.lock()) {
-            sortBySize(above->children_);
-        }
+    FileTree& owner = tree();
+    FileNode* up = owner.at(parent_);
+    if (Branch* list = up->branch()) {
+        const uint32_t self = FileTree::indexOf(*this);
+        uint32_t* end = std::remove(list->children, list->children + list->childCount, self);
+        list->childCount = static_cast<uint32_t>(end - list->children);
     }
-    parent_.reset();
+    std::vector<FileNode*> siblings;
+    for (FileNode* ancestor = up; ancestor;) {
+        ancestor->size_ = std::max<int64_t>(ancestor->size_ - size_, 0);
+        if (Branch* sums = ancestor->branch()) {
+            sums->fileCount = std::max<int64_t>(sums->fileCount - fileCount(), 0);
+            sums->clonedBytes = std::max<int64_t>(sums->clonedBytes - clonedBytes(), 0);
+        }
+        FileNode* above = ancestor->parent_ == noParent ? nullptr : owner.at(ancestor->parent_);
+        if (above && above->branch()) {
+            // The ancestor's size changed: its place among its siblings may too.
+            Branch& list = *above->branch();
+            siblings.clear();
+            for (uint32_t i = 0; i < list.childCount; ++i) {
+                siblings.push_back(owner.at(list.children[i]));
+            }
+            sortBySize(std::span(siblings));
+            for (uint32_t i = 0; i < list.childCount; ++i) {
+                list.children[i] = FileTree::indexOf(*siblings[i]);
+            }
+        }
+        ancestor = above;
+    }
+    parent_ = noParent;
+    flags_.cutOut = true;
     return size_;
 }
 
@@ -263,8 +421,11 @@ int64_t FileNode::nodeCount() const {
         const FileNode* node = stack.back();
         stack.pop_back();
         ++count;
-        for (const Ptr& c : node->children_) {
-            stack.push_back(c.get());
+        if (const Branch* list = node->branch()) {
+            const FileTree& owner = node->tree();
+            for (uint32_t i = 0; i < list->childCount; ++i) {
+                stack.push_back(owner.at(list->children[i]));
+            }
         }
     }
     return count;

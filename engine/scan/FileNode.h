@@ -2,7 +2,10 @@
 
 #include "scan/FileKind.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -12,74 +15,79 @@
 
 namespace dustmere {
 
-// A name stored once, in one exact-size heap block; 8 bytes in the node.
-class NodeName {
-public:
-    NodeName() = default;
-    explicit NodeName(std::string_view text);
-    NodeName(const NodeName&) = delete;
-    NodeName& operator=(const NodeName&) = delete;
-    NodeName(NodeName&&) noexcept = default;
-    NodeName& operator=(NodeName&&) noexcept = default;
-
-    std::string_view view() const;
-
-private:
-    std::unique_ptr<char[]> block_; // [uint32 length][bytes]
-};
+class FileTree;
 
 // One node of the scan tree: a file, folder, package, symbolic link, a fold of
 // many small files (aggregate) or space that is no item of its own (virtual).
 //
-// Ownership: nodes live in std::shared_ptr. A folder owns its children; the
-// parent link is a weak_ptr, so a child that someone else still holds outlives
-// its folder and then reads as having no parent, and the map, navigation and
-// lists can hold any node weakly (an expired weak_ptr is a node that is gone).
-// shared_ptr rather than an index arena because nodes are handed around one by
-// one (map shapes, list rows, the Collector) and survive being cut out of the
-// tree after a sweep. Destruction never recurses: see ~FileNode.
+// Ownership: a FileTree owns its nodes in an arena (see FileTree.h); a node
+// is never allocated on its own. Handles keep or watch the tree as a whole:
+// `Ptr` is a std::shared_ptr that shares the tree's ownership and points at
+// the node, so one held node keeps its whole tree (and so its parent)
+// alive; `Weak` watches the tree and reads as absent once the tree is
+// released or the node has been cut out of it by removeFromParent. `Ref`
+// is a plain reference to a node whose tree someone else keeps alive, as
+// `children()` gives them; it turns into a `Ptr` where one is asked for.
 //
-// Memory: no path is stored per node (a node's location follows from its
-// parents; only roots and virtual nodes carry one), the name is one exact-size
-// block, flags are bits, and there is nothing virtual. 104 bytes, 128 with the
-// shared_ptr control block as one heap block; with the name and the parent's
-// slot about 195 bytes a node on a real disk (the scan benchmark measures it).
+// Memory (24 bytes, asserted in FileNode.cpp): the size; the name's place in
+// the tree's byte arena and its length; the parent as a 32-bit index into the
+// tree; flags and kind as bits; and, for folders, aggregates and the rare leaf
+// with cloned bytes, the place of its `Branch` (child list, file count,
+// cloned bytes). No path is stored per node (a node's location follows from
+// its parents; roots and virtual nodes keep theirs beside their name),
+// nothing is virtual, and nothing needs destroying: freeing the tree frees
+// its nodes at once, without recursion.
 //
-// Threads: a node is written by the one scanner task that builds it; once the
-// tree is handed to the app it changes only on the main thread
-// (removeFromParent after a sweep) while background work may read it.
-class FileNode : public std::enable_shared_from_this<FileNode> {
+// Threads: a node is written by the one task that builds it (a scanner task,
+// or a caller of the factories); once the tree is handed to the app it
+// changes only on the main thread (removeFromParent after a sweep) while
+// background work may read it.
+class FileNode {
 public:
     using Ptr = std::shared_ptr<FileNode>;
-    using Weak = std::weak_ptr<FileNode>;
+    class Ref;
+    class Weak;
+    class ChildRange;
 
-    static Ptr makeFile(std::string_view name, int64_t size, bool isSymlink, std::optional<FileKind> kind = {},
-                        int64_t clonedBytes = 0);
-    static Ptr makeFolder(std::string_view name, bool isPackage, std::vector<Ptr> children, int64_t ownSize = 0,
-                          std::optional<FileKind> kind = {});
+    // Nodes made by these factories on one thread share one tree for as long
+    // as any of them is held (the first factory call after they are all
+    // released starts a new one), so they can be put together bottom-up and
+    // keep their identity. A folder is made in its children's tree; a child
+    // from another tree is copied in with its subtree.
+    static Ptr makeFile(std::string_view name, int64_t size, bool isSymlink,
+                        std::optional<FileKind> kind = {}, int64_t clonedBytes = 0);
+    static Ptr makeFolder(std::string_view name, bool isPackage, std::vector<Ptr> children,
+                          int64_t ownSize = 0, std::optional<FileKind> kind = {});
     static Ptr makeAggregate(int64_t count, int64_t size, int64_t clonedBytes = 0);
     static Ptr makeVirtual(std::string_view name, int64_t size);
     // rootPath is normalised; without a name the root is called "/" or after
     // its last path component.
-    static Ptr makeRoot(std::string_view rootPath, std::optional<std::string_view> name, std::vector<Ptr> children);
+    static Ptr makeRoot(std::string_view rootPath, std::optional<std::string_view> name,
+                        std::vector<Ptr> children);
     // The root of a scan whose root is not a folder: a file node that
     // carries its normalised path.
     static Ptr makeRootFile(std::string_view rootPath, int64_t size, bool isSymlink);
 
-    ~FileNode();
+    // Drops a handle on a background thread, so that a tree whose last handle
+    // it is (a finished scan the app replaces) is freed off the caller's thread.
+    static void releaseInBackground(Ptr node);
+
     FileNode(const FileNode&) = delete;
     FileNode& operator=(const FileNode&) = delete;
 
-    std::string_view name() const { return name_.view(); }
+    std::string_view name() const;
     bool isDirectory() const { return flags_.isDirectory; }
     bool isPackage() const { return flags_.isPackage; }
     bool isSymlink() const { return flags_.isSymlink; }
     FileKind kind() const { return kind_; }
     int64_t size() const { return size_; }
-    int64_t fileCount() const { return fileCount_; }
-    int64_t clonedBytes() const { return clonedBytes_; }
-    const std::vector<Ptr>& children() const { return children_; }
-    Ptr parent() const { return parent_.lock(); }
+    int64_t fileCount() const;
+    int64_t clonedBytes() const;
+    ChildRange children() const;
+    Ptr parent() const;
+    // The parent without taking a share of the tree: for walks up a tree the
+    // caller holds.
+    Ref parentRef() const;
     bool hadError() const { return flags_.hadError; }
     bool isDuplicateHardLink() const { return flags_.isDuplicateHardLink; }
     bool isVirtual() const { return flags_.isVirtual; }
@@ -87,7 +95,7 @@ public:
     bool containsExcludedItems() const { return flags_.containsExcludedItems; }
     bool isAggregate() const { return flags_.isAggregate; }
     // Only roots and virtual nodes carry their location.
-    const std::string* rootURL() const { return rootURL_.get(); }
+    std::optional<std::string_view> rootURL() const;
 
     void setHadError(bool value) { flags_.hadError = value; }
     void setIsDuplicateHardLink(bool value) { flags_.isDuplicateHardLink = value; }
@@ -100,52 +108,196 @@ public:
 
     // The node's path, built from its parents on every call.
     std::string url() const;
-    std::vector<Ptr> pathFromRoot();
-    Ptr root();
-    bool isRoot() const { return parent_.expired(); }
+    std::vector<Ptr> pathFromRoot() const;
+    Ptr root() const;
+    bool isRoot() const { return parent_ == noParent; }
     bool hasAncestor(const FileNode& node) const;
     double fractionOfParent() const;
     int64_t privateBytes() const;
     // Names compare byte for byte: on Linux two canonically equivalent names
     // can be two different files.
     Ptr child(std::string_view named) const;
-    Ptr descendant(std::string_view path);
+    Ptr descendant(std::string_view path) const;
     // Takes the node out of its parent, shrinks every ancestor and keeps their
     // sibling lists in order; gives the bytes removed (0 without a parent).
+    // The node keeps its subtree and stays readable through strong handles;
+    // weak handles to it or below it read as absent from now on.
     int64_t removeFromParent();
     int64_t nodeCount() const;
+    // Cut out of its tree by removeFromParent, itself or an ancestor.
+    bool isCutOut() const;
 
     // Largest first; equal sizes in natural name order; stable.
     static bool comesBefore(const FileNode& a, const FileNode& b);
     static void sortBySize(std::vector<Ptr>& nodes);
+    static void sortBySize(std::span<FileNode*> nodes);
 
 private:
-    struct Flags {
-        bool isDirectory : 1 = false;
-        bool isPackage : 1 = false;
-        bool isSymlink : 1 = false;
-        bool hadError : 1 = false;
-        bool isDuplicateHardLink : 1 = false;
-        bool isVirtual : 1 = false;
-        bool hasExcludedItems : 1 = false;
-        bool containsExcludedItems : 1 = false;
-        bool isAggregate : 1 = false;
+    friend class FileTree;
+
+    static constexpr uint32_t noParent = UINT32_MAX;
+    // Names this long or longer keep their length in front of their bytes.
+    static constexpr uint8_t longName = UINT8_MAX;
+
+    // What a folder, an aggregate or a leaf with cloned bytes holds beyond a
+    // plain leaf; in the tree's byte arena.
+    struct Branch {
+        uint32_t* children = nullptr; // node indices, in the children order
+        uint32_t childCount = 0;
+        int64_t fileCount = 0;
+        int64_t clonedBytes = 0;
     };
 
-    struct Token {}; // keeps construction to the factories
-public:
-    FileNode(Token, std::string_view name);
+    struct Flags {
+        uint16_t isDirectory : 1 = 0;
+        uint16_t isPackage : 1 = 0;
+        uint16_t isSymlink : 1 = 0;
+        uint16_t hadError : 1 = 0;
+        uint16_t isDuplicateHardLink : 1 = 0;
+        uint16_t isVirtual : 1 = 0;
+        uint16_t hasExcludedItems : 1 = 0;
+        uint16_t containsExcludedItems : 1 = 0;
+        uint16_t isAggregate : 1 = 0;
+        uint16_t hasBranch : 1 = 0;
+        uint16_t hasRootURL : 1 = 0;
+        uint16_t cutOut : 1 = 0;
+    };
 
-private:
-    NodeName name_;
-    std::weak_ptr<FileNode> parent_;
-    std::vector<Ptr> children_;
+    FileNode() = default;
+
+    Branch* branch() const;
+    const char* nameBytes() const;
+    FileTree& tree() const;
+
     int64_t size_ = 0;
-    int64_t fileCount_ = 0;
-    int64_t clonedBytes_ = 0;
-    std::unique_ptr<std::string> rootURL_;
+    // Where the name's bytes are in the tree's byte arena; a root's or
+    // virtual node's location follows them.
+    uint32_t name_ = 0;
+    // Where its Branch is in the byte arena, with flags_.hasBranch.
+    uint32_t branch_ = 0;
+    uint32_t parent_ = noParent;
     Flags flags_;
     FileKind kind_ = FileKind::other;
+    uint8_t nameLength_ = 0;
+};
+
+// A node whose tree someone else keeps alive (the elements of `children()`).
+// Usable like a handle; converting it to a `Ptr` takes a share of the tree.
+class FileNode::Ref {
+public:
+    Ref() = default;
+    Ref(FileNode* node) : node_(node) {}
+
+    FileNode* get() const { return node_; }
+    FileNode* operator->() const { return node_; }
+    FileNode& operator*() const { return *node_; }
+    explicit operator bool() const { return node_ != nullptr; }
+    operator Ptr() const;
+
+    friend bool operator==(Ref a, Ref b) { return a.node_ == b.node_; }
+    friend bool operator==(Ref a, const Ptr& b) { return a.node_ == b.get(); }
+    friend bool operator==(Ref a, std::nullptr_t) { return a.node_ == nullptr; }
+
+private:
+    FileNode* node_ = nullptr;
+};
+
+// A reference that does not keep the tree alive. It reads as absent once the
+// tree is released or once the node, or a folder above it, has been cut out
+// of the tree by removeFromParent.
+class FileNode::Weak {
+public:
+    Weak() = default;
+    Weak(const Ptr& node) : node_(node) {}
+    Weak(Ref node) : Weak(Ptr(node)) {}
+
+    Ptr lock() const;
+    bool expired() const { return !lock(); }
+    void reset() { node_.reset(); }
+
+private:
+    std::weak_ptr<FileNode> node_;
+};
+
+// A folder's children in the children order, as `Ref`s.
+class FileNode::ChildRange {
+public:
+    class iterator {
+    public:
+        using iterator_concept = std::random_access_iterator_tag;
+        using iterator_category = std::input_iterator_tag; // elements are values, not references
+        using value_type = Ref;
+        using difference_type = std::ptrdiff_t;
+        using reference = Ref;
+
+        iterator() = default;
+        iterator(const FileTree* tree, const uint32_t* at) : tree_(tree), at_(at) {}
+
+        Ref operator*() const;
+        Ref operator[](difference_type n) const { return *(*this + n); }
+        iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator old = *this;
+            ++at_;
+            return old;
+        }
+        iterator& operator--() {
+            --at_;
+            return *this;
+        }
+        iterator operator--(int) {
+            iterator old = *this;
+            --at_;
+            return old;
+        }
+        iterator& operator+=(difference_type n) {
+            at_ += n;
+            return *this;
+        }
+        iterator& operator-=(difference_type n) {
+            at_ -= n;
+            return *this;
+        }
+        friend iterator operator+(iterator it, difference_type n) { return it += n; }
+        friend iterator operator+(difference_type n, iterator it) { return it += n; }
+        friend iterator operator-(iterator it, difference_type n) { return it -= n; }
+        friend difference_type operator-(iterator a, iterator b) { return a.at_ - b.at_; }
+        friend bool operator==(iterator a, iterator b) { return a.at_ == b.at_; }
+        friend auto operator<=>(iterator a, iterator b) { return a.at_ <=> b.at_; }
+
+    private:
+        const FileTree* tree_ = nullptr;
+        const uint32_t* at_ = nullptr;
+    };
+    using reverse_iterator = std::reverse_iterator<iterator>;
+
+    ChildRange() = default;
+    ChildRange(const FileTree* tree, const uint32_t* first, size_t count)
+        : tree_(tree), first_(first), count_(count) {}
+
+    iterator begin() const { return {tree_, first_}; }
+    iterator end() const { return {tree_, first_ + count_}; }
+    reverse_iterator rbegin() const { return reverse_iterator(end()); }
+    reverse_iterator rend() const { return reverse_iterator(begin()); }
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    Ref operator[](size_t i) const { return begin()[static_cast<std::ptrdiff_t>(i)]; }
+    Ref front() const { return (*this)[0]; }
+    Ref back() const { return (*this)[count_ - 1]; }
+
+private:
+    const FileTree* tree_ = nullptr;
+    const uint32_t* first_ = nullptr;
+    size_t count_ = 0;
 };
 
 } // namespace dustmere
+
+template <> struct std::hash<dustmere::FileNode::Ref> {
+    size_t operator()(dustmere::FileNode::Ref ref) const noexcept {
+        return std::hash<const void*>{}(ref.get());
+    }
+};

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <span>
 
@@ -40,10 +41,9 @@ private:
 
 } // namespace
 
-// One folder being walked. Its node is made when it is popped.
+// One folder being walked. Its children are given to it when it is popped.
 struct FolderWalker::Frame {
-    std::string name;
-    bool isPackage = false;
+    FileNode* folder = nullptr;
     std::string path;
     int depth = 0;
     std::optional<uint64_t> mountId;
@@ -53,7 +53,7 @@ struct FolderWalker::Frame {
     int anchorFd = -1;
     std::string relativePath;
 
-    std::vector<FileNode::Ptr> nodes;
+    std::vector<FileNode*> nodes;
     std::vector<PendingFolder> pending;
     size_t next = 0;
     int64_t excluded = 0;
@@ -63,19 +63,21 @@ struct FolderWalker::Frame {
     // vector is sized before the first task starts and never resized, and is
     // read only after the group's wait.
     std::unique_ptr<tbb::task_group> group;
-    std::vector<FileNode::Ptr> taskNodes;
+    std::vector<FileNode*> taskNodes;
 };
 
-FolderWalker::FolderWalker(ScanContext& context) : context_(context), buffer_(context.takeBuffer()) {}
+FolderWalker::FolderWalker(ScanContext& context)
+    : context_(context), writer_(context.takeWriter()), buffer_(context.takeBuffer()) {}
 
 FolderWalker::~FolderWalker() {
     abandonChildTasks();
     context_.giveBackBuffer(std::move(buffer_));
+    context_.giveBackWriter(std::move(writer_));
 }
 
-FolderWalker::Result FolderWalker::walk(const Location& start) {
+void FolderWalker::walk(const Location& start, FileNode& folder) {
     try {
-        enter(start, {}, false);
+        enter(start, folder);
         for (;;) {
             Frame& top = *frames_.back();
             if (top.next < top.pending.size()) {
@@ -85,19 +87,16 @@ FolderWalker::Result FolderWalker::walk(const Location& start) {
             if (top.group) {
                 top.group->wait(); // passes on the error of a failed child task
             }
-            for (FileNode::Ptr& node : top.taskNodes) {
+            for (FileNode* node : top.taskNodes) {
                 if (node) {
-                    top.nodes.push_back(std::move(node));
+                    top.nodes.push_back(node);
                 }
             }
-            Result result{std::move(top.nodes), top.couldNotBeListed, top.excluded};
-            if (frames_.size() == 1) {
-                frames_.pop_back();
-                return result;
-            }
-            FileNode::Ptr node = makeFolderNode(top.name, top.isPackage, std::move(result));
+            finish(top);
             frames_.pop_back();
-            frames_.back()->nodes.push_back(std::move(node));
+            if (frames_.empty()) {
+                return;
+            }
         }
     } catch (...) {
         abandonChildTasks();
@@ -105,14 +104,14 @@ FolderWalker::Result FolderWalker::walk(const Location& start) {
     }
 }
 
-FileNode::Ptr FolderWalker::makeFolderNode(std::string_view name, bool isPackage, Result result) {
-    FileNode::Ptr node = FileNode::makeFolder(name, isPackage, std::move(result.nodes), 0);
-    node->setHadError(result.couldNotBeListed);
-    if (result.excluded > 0) {
-        node->setHasExcludedItems(true);
-        node->setContainsExcludedItems(true);
+void FolderWalker::finish(Frame& frame) {
+    FileNode& folder = *frame.folder;
+    folder.setHadError(frame.couldNotBeListed);
+    if (frame.excluded > 0) {
+        folder.setHasExcludedItems(true);
+        folder.setContainsExcludedItems(true);
     }
-    return node;
+    writer_->setChildren(folder, frame.nodes, 0);
 }
 
 void FolderWalker::abandonChildTasks() noexcept {
@@ -140,16 +139,20 @@ void FolderWalker::stepIntoNextSubfolder(Frame& frame) {
         SlotRelease slot(context_);
         if (!frame.group) {
             frame.group = std::make_unique<tbb::task_group>();
-            frame.taskNodes.resize(frame.pending.size());
+            frame.taskNodes.assign(frame.pending.size(), nullptr);
         }
         frame.group->run([&context = context_, location = std::move(location), name = folder.name,
                           isPackage = folder.isPackage, out = &frame.taskNodes[index], slot = std::move(slot)] {
             FolderWalker walker(context);
-            *out = makeFolderNode(name, isPackage, walker.walk(location));
+            FileNode* node = walker.writer().makeFolder(name, isPackage);
+            walker.walk(location, *node);
+            *out = node;
         });
         return;
     }
-    enter(location, folder.name, folder.isPackage);
+    FileNode* node = writer_->makeFolder(folder.name, folder.isPackage);
+    frame.nodes.push_back(node);
+    enter(location, *node);
 }
 
 FolderWalker::Location FolderWalker::locationOf(const Frame& parent, const PendingFolder& folder) const {
@@ -167,11 +170,10 @@ FolderWalker::Location FolderWalker::locationOf(const Frame& parent, const Pendi
     return location;
 }
 
-void FolderWalker::enter(const Location& location, std::string name, bool isPackage) {
+void FolderWalker::enter(const Location& location, FileNode& folder) {
     context_.throwIfCancelled();
     auto frame = std::make_unique<Frame>();
-    frame->name = std::move(name);
-    frame->isPackage = isPackage;
+    frame->folder = &folder;
     frame->path = location.path;
     frame->depth = location.depth;
     frame->mountId = location.mountId;
@@ -189,27 +191,24 @@ void FolderWalker::enter(const Location& location, std::string name, bool isPack
 
     int64_t filesMade = 0;
     int64_t bytesMade = 0;
-    frame->nodes.reserve(entries->size());
-    for (RawDirectoryEntry& entry : *entries) {
-        addEntry(*frame, entry, filesMade, bytesMade);
+    listedFiles_.clear();
+    for (size_t i = 0; i < entries->size(); ++i) {
+        addEntry(*frame, i, (*entries)[i], filesMade, bytesMade);
     }
-    spareEntries_ = std::move(*entries);
-    spareEntries_.clear();
+    makeFileNodes(*frame, *entries);
+    spareEntries_ = std::move(*entries); // the next listing writes over them
     if (frame->excluded > 0) {
         context_.addExcluded(frame->excluded);
     }
     const ScanOptions& options = context_.options();
-    if (options.smallFileFolding) {
-        options.smallFileFolding->fold(frame->nodes);
-    }
     std::optional<std::string> liveKey;
     if (options.recordLiveSizes) {
         liveKey = LiveScanTree::liveKey(frame->path, context_.rootPath());
     }
     context_.progress().addFolder(filesMade, bytesMade, frame->path, liveKey);
 
-    // A folder opened by its full path (the fallback) must keep its
-    // descriptor: the way through its anchor did not work.
+    // A folder opened step by step from its anchor keeps its descriptor: its
+    // subfolders are opened from it rather than by the way that failed.
     bool openedFromAnchor = frame->anchorFd == location.anchorFd && frame->relativePath == location.relativePath;
     if (frame->pending.empty() || (location.depth % anchorEvery != 0 && openedFromAnchor)) {
         frame->fd.reset();
@@ -217,47 +216,55 @@ void FolderWalker::enter(const Location& location, std::string name, bool isPack
     frames_.push_back(std::move(frame));
 }
 
-std::optional<std::vector<RawDirectoryEntry>> FolderWalker::readDirectory(Frame& frame, const Location& location) {
+int FolderWalker::openDirectory(Frame& frame, const Location& location) {
     const FileSystemCalls& calls = context_.calls();
     int fd = calls.openDirectory(location.anchorFd, location.relativePath.c_str());
+    if (fd >= 0 || -fd == EACCES || -fd == EPERM || location.anchorFd == AT_FDCWD ||
+        location.relativePath.find('/') == std::string::npos) {
+        return fd;
+    }
+    // The path below the anchor did not open in one step. Take it one
+    // component at a time, each opened without following a link, rather
+    // than by the full path, whose earlier components could be links now.
+    FileDescriptor step;
+    int at = location.anchorFd;
+    for (std::string_view component : pathComponents(location.relativePath)) {
+        int next = calls.openDirectory(at, std::string(component).c_str());
+        if (next < 0) {
+            return next;
+        }
+        step.reset(next);
+        at = step.get();
+    }
+    frame.anchorFd = -1; // the folder is its own anchor now
+    frame.relativePath.clear();
+    return step.release();
+}
+
+std::optional<std::vector<RawDirectoryEntry>> FolderWalker::readDirectory(Frame& frame, const Location& location) {
+    const FileSystemCalls& calls = context_.calls();
+    int fd = openDirectory(frame, location);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    frame.fd.reset(fd);
     if (context_.options().useBulkAttributes) {
-        if (fd >= 0) {
-            frame.fd.reset(fd);
-            BulkReadResult bulk = RawDirectoryEntry::readBulk(
-                frame.fd.get(), std::span(buffer_.get(), RawDirectoryEntry::bulkBufferSize), calls,
-                std::move(spareEntries_));
-            if (bulk.status == BulkReadResult::Status::entries) {
-                context_.countBulkListing();
-                return std::move(bulk.entries);
-            }
-            if (bulk.status == BulkReadResult::Status::denied) {
-                return std::nullopt;
-            }
-        } else if (-fd == EACCES || -fd == EPERM) {
-            return std::nullopt;
-        } else if (location.anchorFd != AT_FDCWD) {
-            // The other way in: by the full path. It still never follows a
-            // link in place of the folder itself.
-            int again = calls.openDirectory(AT_FDCWD, frame.path.c_str());
-            if (again < 0) {
-                return std::nullopt;
-            }
-            frame.fd.reset(again);
-            frame.anchorFd = AT_FDCWD;
-            frame.relativePath = frame.path;
-        } else {
+        BulkReadResult bulk =
+            RawDirectoryEntry::readBulk(frame.fd.get(), std::span(buffer_.get(), RawDirectoryEntry::bulkBufferSize),
+                                        calls, std::move(spareEntries_));
+        if (bulk.status == BulkReadResult::Status::entries) {
+            context_.countBulkListing();
+            return std::move(bulk.entries);
+        }
+        if (bulk.status == BulkReadResult::Status::denied) {
             return std::nullopt;
         }
-    } else {
-        if (fd < 0) {
-            return std::nullopt;
-        }
-        frame.fd.reset(fd);
     }
     return RawDirectoryEntry::readPlain(frame.fd.get(), calls);
 }
 
-void FolderWalker::addEntry(Frame& frame, RawDirectoryEntry& entry, int64_t& filesMade, int64_t& bytesMade) {
+void FolderWalker::addEntry(Frame& frame, size_t index, RawDirectoryEntry& entry, int64_t& filesMade,
+                            int64_t& bytesMade) {
     const ScanOptions& options = context_.options();
     const ExclusionMatcher& matcher = options.exclusions;
     if (!matcher.namePatterns().empty() && matcher.matchesName(entry.name)) {
@@ -358,13 +365,36 @@ void FolderWalker::addEntry(Frame& frame, RawDirectoryEntry& entry, int64_t& fil
     if (!isFurtherLink && entry.privateSize && *entry.privateSize >= 0) {
         cloned = std::max<int64_t>(allocated - *entry.privateSize, 0);
     }
-    FileNode::Ptr node = FileNode::makeFile(entry.name, allocated, isSymlink, {}, cloned);
-    if (isFurtherLink) {
-        node->setIsDuplicateHardLink(true);
-    }
-    frame.nodes.push_back(std::move(node));
+    listedFiles_.push_back({index, allocated, cloned, isSymlink, isFurtherLink});
     ++filesMade;
     bytesMade += allocated;
+}
+
+void FolderWalker::makeFileNodes(Frame& frame, const std::vector<RawDirectoryEntry>& entries) {
+    // Folding is decided before any node is made, so that the small files
+    // of a folded folder cost no node at all.
+    const std::optional<SmallFileFolding>& folding = context_.options().smallFileFolding;
+    auto isSmall = [&](const ListedFile& file) { return folding->isSmall(file.allocated, false, file.isSymlink); };
+    const bool fold = folding && std::count_if(listedFiles_.begin(), listedFiles_.end(), isSmall) >=
+                                     static_cast<std::ptrdiff_t>(folding->minimumCount);
+    int64_t foldedCount = 0;
+    int64_t foldedBytes = 0;
+    int64_t foldedCloned = 0;
+    frame.nodes.reserve(listedFiles_.size() + frame.pending.size() + 1);
+    for (const ListedFile& file : listedFiles_) {
+        if (fold && isSmall(file)) {
+            ++foldedCount;
+            foldedBytes += file.allocated;
+            foldedCloned += file.cloned;
+            continue;
+        }
+        FileNode* node = writer_->makeFile(entries[file.entry].name, file.allocated, file.isSymlink, {}, file.cloned);
+        node->setIsDuplicateHardLink(file.isFurtherLink);
+        frame.nodes.push_back(node);
+    }
+    if (fold) {
+        frame.nodes.push_back(writer_->makeAggregate(foldedCount, foldedBytes, foldedCloned));
+    }
 }
 
 } // namespace dustmere

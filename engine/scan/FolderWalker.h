@@ -14,8 +14,9 @@
 namespace dustmere {
 
 // Walks one folder and everything below it for a scan, bottom-up: a folder's
-// node is made once all of its children's nodes exist. Subfolders run in
-// child tasks while the scan has free slots, the rest in this walker.
+// children are given to it once all of their nodes exist. Subfolders run in
+// child tasks while the scan has free slots, the rest in this walker. Nodes
+// go straight into the scan's tree through this walker's writer.
 //
 // The walk is iterative (an explicit stack of folders), so a tree thousands
 // of levels deep costs heap, not thread stack. Folders are opened relative
@@ -34,23 +35,21 @@ public:
         int depth = 0;
     };
 
-    struct Result {
-        std::vector<FileNode::Ptr> nodes;
-        bool couldNotBeListed = false;
-        int64_t excluded = 0;
-    };
-
     explicit FolderWalker(ScanContext& context);
     ~FolderWalker();
     FolderWalker(const FolderWalker&) = delete;
     FolderWalker& operator=(const FolderWalker&) = delete;
 
-    // Throws CancellationError when the scan is cancelled; every child task
-    // it started has ended by then.
-    Result walk(const Location& start);
+    // The writer this walker makes its nodes with.
+    FileTree::Writer& writer() { return *writer_; }
 
-    // The node of a walked subfolder.
-    static FileNode::Ptr makeFolderNode(std::string_view name, bool isPackage, Result result);
+    // Walks the folder at `start` and gives `folder` (a node this walker's
+    // writer made) its children: its files and links, small ones folded when
+    // the options say so, and the nodes of its walked subfolders; marks it
+    // when it could not be listed or some entries were excluded. Throws
+    // CancellationError when the scan is cancelled; every child task it
+    // started has ended by then.
+    void walk(const Location& start, FileNode& folder);
 
 private:
     struct PendingFolder {
@@ -58,19 +57,32 @@ private:
         bool isPackage = false;
         std::optional<uint64_t> mountId;
     };
+    // A file or link of the folder being listed, before its node is made.
+    struct ListedFile {
+        size_t entry = 0; // its position in the listing
+        int64_t allocated = 0;
+        int64_t cloned = 0;
+        bool isSymlink = false;
+        bool isFurtherLink = false;
+    };
     struct Frame;
 
-    void enter(const Location& location, std::string name, bool isPackage);
+    void enter(const Location& location, FileNode& folder);
+    void finish(Frame& frame);
     void stepIntoNextSubfolder(Frame& frame);
     std::optional<std::vector<RawDirectoryEntry>> readDirectory(Frame& frame, const Location& location);
-    void addEntry(Frame& frame, RawDirectoryEntry& entry, int64_t& filesMade, int64_t& bytesMade);
+    int openDirectory(Frame& frame, const Location& location);
+    void addEntry(Frame& frame, size_t index, RawDirectoryEntry& entry, int64_t& filesMade, int64_t& bytesMade);
+    void makeFileNodes(Frame& frame, const std::vector<RawDirectoryEntry>& entries);
     Location locationOf(const Frame& parent, const PendingFolder& folder) const;
     void abandonChildTasks() noexcept;
 
     ScanContext& context_;
+    std::unique_ptr<FileTree::Writer> writer_;
     std::unique_ptr<std::byte[]> buffer_;
     // The entries of the folder listed last, kept for their capacity.
     std::vector<RawDirectoryEntry> spareEntries_;
+    std::vector<ListedFile> listedFiles_;
     std::vector<std::unique_ptr<Frame>> frames_;
 };
 

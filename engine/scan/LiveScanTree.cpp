@@ -1,6 +1,7 @@
 #include "scan/LiveScanTree.h"
 
 #include "base/Paths.h"
+#include "scan/FileTree.h"
 
 #include <utility>
 #include <vector>
@@ -57,21 +58,30 @@ FileNode::Ptr LiveScanTree::build(std::string_view rootPath, std::optional<std::
         }
     }
 
-    std::vector<FileNode::Ptr> children;
+    // A tree of its own: each refresh's tree is dropped whole when the next
+    // one replaces it.
+    std::shared_ptr<FileTree> tree = FileTree::create();
+    FileTree::Writer writer(*tree);
+    std::vector<FileNode*> children;
+    std::vector<FileNode*> leaves;
     for (const auto& [name, level] : firstLevel) {
-        std::vector<FileNode::Ptr> leaves;
+        leaves.clear();
         for (const auto& [entryName, bytes] : level.entries) {
-            leaves.push_back(FileNode::makeFile(entryName, bytes, false, FileKind::folder));
+            leaves.push_back(writer.makeFile(entryName, bytes, false, FileKind::folder));
         }
         if (level.looseBytes > 0) {
-            leaves.push_back(FileNode::makeFile(filesLabel, level.looseBytes, false, FileKind::other));
+            leaves.push_back(writer.makeFile(filesLabel, level.looseBytes, false, FileKind::other));
         }
-        children.push_back(FileNode::makeFolder(name, false, std::move(leaves), 0));
+        FileNode* folder = writer.makeFolder(name, false);
+        writer.setChildren(*folder, leaves, 0);
+        children.push_back(folder);
     }
     if (rootLooseBytes > 0) {
-        children.push_back(FileNode::makeFile(filesLabel, rootLooseBytes, false, FileKind::other));
+        children.push_back(writer.makeFile(filesLabel, rootLooseBytes, false, FileKind::other));
     }
-    return FileNode::makeRoot(rootPath, rootName, std::move(children));
+    FileNode* root = writer.makeRoot(rootPath, rootName);
+    writer.setChildren(*root, children, 0);
+    return tree->handle(*root);
 }
 
 } // namespace dustmere

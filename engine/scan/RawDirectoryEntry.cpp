@@ -38,18 +38,42 @@ struct DirCloser {
 
 RawDirectoryEntry RawDirectoryEntry::fromStat(std::string name, const FileStat& stat) {
     RawDirectoryEntry entry;
-    entry.name = std::move(name);
-    entry.isSymlink = stat.isSymlink;
-    entry.isDirectory = stat.isDirectory && !stat.isSymlink;
-    if (!entry.isDirectory) {
-        entry.allocatedSize = stat.allocated;
-        entry.linkCount = stat.linkCount;
-    }
-    entry.device = stat.device;
-    entry.inode = stat.inode;
-    entry.mountId = stat.mountId;
-    entry.isMountRoot = stat.isMountRoot;
+    entry.assign(name, stat);
     return entry;
+}
+
+void RawDirectoryEntry::assign(std::string_view entryName, const FileStat& stat) {
+    name.assign(entryName);
+    isSymlink = stat.isSymlink;
+    isDirectory = stat.isDirectory && !stat.isSymlink;
+    allocatedSize.reset();
+    linkCount.reset();
+    if (!isDirectory) {
+        allocatedSize = stat.allocated;
+        linkCount = stat.linkCount;
+    }
+    device = stat.device;
+    inode = stat.inode;
+    privateSize.reset();
+    isPackage.reset();
+    needsStat = false;
+    mountId = stat.mountId;
+    isMountRoot = stat.isMountRoot;
+}
+
+void RawDirectoryEntry::assignNameOnly(std::string_view entryName) {
+    name.assign(entryName);
+    isDirectory = false;
+    isSymlink = false;
+    allocatedSize.reset();
+    linkCount.reset();
+    device.reset();
+    inode.reset();
+    privateSize.reset();
+    isPackage.reset();
+    needsStat = true;
+    mountId.reset();
+    isMountRoot = false;
 }
 
 BulkReadResult RawDirectoryEntry::readBulk(const std::string& path, size_t bufferSize, const FileSystemCalls& calls) {
@@ -64,8 +88,10 @@ BulkReadResult RawDirectoryEntry::readBulk(const std::string& path, size_t buffe
 
 BulkReadResult RawDirectoryEntry::readBulk(int directoryFd, std::span<std::byte> buffer, const FileSystemCalls& calls,
                                            std::vector<RawDirectoryEntry> storage) {
+    // The entries of the storage are overwritten in place, so that their
+    // names keep their heap blocks from one folder to the next.
     std::vector<RawDirectoryEntry> entries = std::move(storage);
-    entries.clear();
+    size_t used = 0;
     bool readAnyBatch = false;
     for (;;) {
         long filled = calls.readEntries(directoryFd, buffer.data(), buffer.size());
@@ -100,9 +126,18 @@ BulkReadResult RawDirectoryEntry::readBulk(int directoryFd, std::span<std::byte>
                 continue;
             }
             std::optional<FileStat> stat = calls.statAt(directoryFd, namePointer);
-            entries.push_back(stat ? fromStat(std::string(name), *stat) : nameOnly(std::string(name)));
+            if (used == entries.size()) {
+                entries.emplace_back();
+            }
+            RawDirectoryEntry& entry = entries[used++];
+            if (stat) {
+                entry.assign(name, *stat);
+            } else {
+                entry.assignNameOnly(name);
+            }
         }
     }
+    entries.resize(used);
     return BulkReadResult::listed(std::move(entries));
 }
 

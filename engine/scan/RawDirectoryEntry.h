@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dustmere {
@@ -40,6 +41,10 @@ struct RawDirectoryEntry {
 
     // The bulk listing's entry: every fact from the entry's status.
     static RawDirectoryEntry fromStat(std::string name, const FileStat& stat);
+    // The same, written over this entry (its name keeps its heap block).
+    void assign(std::string_view entryName, const FileStat& stat);
+    // An entry whose status could not be read: its name only, needsStat.
+    void assignNameOnly(std::string_view entryName);
 
     static constexpr size_t bulkBufferSize = 262144;
 
@@ -50,8 +55,9 @@ struct RawDirectoryEntry {
     // Lists an open folder: its raw entries in batches that fill `buffer`,
     // then the status of each, relative to the folder. A failure after the
     // first batch drops everything (unsupported). The entries are gathered in
-    // `storage`, emptied first: a walker hands back the same vector for every
-    // folder, so a big listing does not grow a fresh one each time.
+    // `storage`, whose entries are overwritten: a walker hands back the same
+    // vector for every folder, so that neither it nor the names in it are
+    // allocated again for each folder.
     static BulkReadResult readBulk(int directoryFd, std::span<std::byte> buffer, const FileSystemCalls& calls,
                                    std::vector<RawDirectoryEntry> storage = {});
 

@@ -82,4 +82,21 @@ void ScanContext::giveBackBuffer(std::unique_ptr<std::byte[]> buffer) {
     freeBuffers_.push_back(std::move(buffer));
 }
 
+std::unique_ptr<FileTree::Writer> ScanContext::takeWriter() {
+    {
+        std::lock_guard guard(lock_);
+        if (!freeWriters_.empty()) {
+            std::unique_ptr<FileTree::Writer> writer = std::move(freeWriters_.back());
+            freeWriters_.pop_back();
+            return writer;
+        }
+    }
+    return std::make_unique<FileTree::Writer>(*tree_);
+}
+
+void ScanContext::giveBackWriter(std::unique_ptr<FileTree::Writer> writer) {
+    std::lock_guard guard(lock_);
+    freeWriters_.push_back(std::move(writer));
+}
+
 } // namespace dustmere

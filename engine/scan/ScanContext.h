@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scan/FileTree.h"
 #include "scan/ScanOptions.h"
 #include "scan/ScanProgress.h"
 #include "sys/FileSystemCalls.h"
@@ -78,6 +79,13 @@ public:
     std::unique_ptr<std::byte[]> takeBuffer();
     void giveBackBuffer(std::unique_ptr<std::byte[]> buffer);
 
+    // The tree the scan builds, and a writer of it for one walker. A walker
+    // gives its writer back when it ends, so that the next one fills the
+    // chunks it began rather than starting fresh ones.
+    const std::shared_ptr<FileTree>& tree() const { return tree_; }
+    std::unique_ptr<FileTree::Writer> takeWriter();
+    void giveBackWriter(std::unique_ptr<FileTree::Writer> writer);
+
 private:
     const ScanOptions options_;
     const std::unordered_set<uint64_t> devices_;
@@ -85,6 +93,7 @@ private:
     const std::string rootPath_;
     const FileSystemCalls& calls_;
     const std::stop_token stop_;
+    const std::shared_ptr<FileTree> tree_ = FileTree::create();
 
     // Counters that need no companion data are atomics rather than lock steps.
     std::atomic<int> slotsInUse_{0};
@@ -97,6 +106,7 @@ private:
     int64_t errorCount_ = 0;
     std::vector<std::string> errorSamples_;
     std::vector<std::unique_ptr<std::byte[]>> freeBuffers_;
+    std::vector<std::unique_ptr<FileTree::Writer>> freeWriters_;
 };
 
 } // namespace dustmere

@@ -1,5 +1,7 @@
 #include "scan/SmallFileFolding.h"
 
+#include "scan/FileTree.h"
+
 #include <algorithm>
 
 namespace dustmere {
@@ -11,11 +13,13 @@ SmallFileFolding SmallFileFolding::volume() { return SmallFileFolding(65536, 32)
 
 bool SmallFileFolding::fold(std::vector<FileNode::Ptr>& nodes) const {
     auto isSmall = [this](const FileNode::Ptr& node) {
-        return !node->isDirectory() && !node->isSymlink() && !node->isAggregate() && node->size() < maximumSize;
+        return this->isSmall(node->size(), node->isDirectory(), node->isSymlink(), node->isAggregate());
     };
     if (std::count_if(nodes.begin(), nodes.end(), isSmall) < minimumCount) {
         return false;
     }
+    // The aggregate goes into the tree of the nodes it stands for.
+    std::shared_ptr<FileTree> tree = FileTree::of(*nodes.front()).shared_from_this();
     int64_t count = 0;
     int64_t size = 0;
     int64_t cloned = 0;
@@ -28,7 +32,7 @@ bool SmallFileFolding::fold(std::vector<FileNode::Ptr>& nodes) const {
         cloned += node->clonedBytes();
         return true;
     });
-    nodes.push_back(FileNode::makeAggregate(count, size, cloned));
+    nodes.push_back(tree->make([&](FileTree::Writer& w) { return w.makeAggregate(count, size, cloned); }));
     return true;
 }
 

@@ -21,9 +21,15 @@ struct SmallFileFolding {
     // The rule for volume roots: 65,536 bytes, 32 files.
     static SmallFileFolding volume();
 
-    // Replaces the small files among `nodes` by one aggregate node appended
-    // at the end, keeping the others in order; folders, links and aggregates
-    // are never small. Gives whether anything was folded.
+    // Whether an item of this size and type is a small file: folders, links
+    // and aggregates never are.
+    bool isSmall(int64_t size, bool isDirectory, bool isSymlink, bool isAggregate = false) const {
+        return !isDirectory && !isSymlink && !isAggregate && size < maximumSize;
+    }
+
+    // Replaces the small files among `nodes` by one aggregate node (in their
+    // tree) appended at the end, keeping the others in order. Gives whether
+    // anything was folded.
     bool fold(std::vector<FileNode::Ptr>& nodes) const;
 
     bool operator==(const SmallFileFolding&) const = default;

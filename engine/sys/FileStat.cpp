@@ -41,7 +41,7 @@ FileStat FileStat::fromStatx(const struct statx& status) {
 }
 
 std::optional<FileStat> FileStat::lstatAt(int directoryFd, const char* name) {
-    struct statx status {};
+    struct statx status; // filled by the call: a scan makes one per item
     // glibc falls back to fstatat where the kernel has no statx.
     if (::statx(directoryFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, wantedFields, &status) != 0) {
         return std::nullopt;

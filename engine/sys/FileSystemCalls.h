@@ -29,4 +29,10 @@ struct FileSystemCalls {
     static const FileSystemCalls& real();
 };
 
+// Opens the folder at `path` below the open folder `directoryFd` one
+// component at a time, each without following a link (a link on the way
+// gives -ELOOP, as openat2 does): the real openDirectory's way where the
+// kernel lacks openat2. Gives the new descriptor, or -errno.
+int openDirectoryStepwise(int directoryFd, const char* path);
+
 } // namespace dustmere

@@ -328,9 +328,9 @@ private slots:
                                      "41 22 0:50 / /media/ann/ram rw - tmpfs tmpfs rw\n");
         const std::vector<Row> rows{
             {"the startup volume", "/", 65'536, 32},
-            {"a volume of the original platform's mount folder", "/Volumes/Backup", 65'536, 32},
+            {"a folder named like another platform's volume", "/Volumes/Backup", 16'384, 256},
             {"a mounted disk", disk, 65'536, 32},
-            {"a memory file system is no disk", memory, 16'384, 256},
+            {"any mount point is the root of a volume", memory, 65'536, 32},
             {"a folder inside a mounted disk", disk + "/Photos", 16'384, 256},
             {"a folder", f.missing, 16'384, 256},
         };

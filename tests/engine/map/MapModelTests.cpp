@@ -39,7 +39,7 @@ TEST(MapContent, ExtrasJoinTheFolderInOrder) {
 
 TEST(MapAggregate, MembersAreTheSmallestPositiveChildren) {
     auto top = root("/scan", {file("a", 9), file("b", 5), file("c", 2), file("d", 1), file("e", 0)});
-    const auto& children = top->children();
+    const FileNode::ChildRange children = top->children();
     EXPECT_EQ(sizes(MapAggregate::members(children, 3)), (std::vector<int64_t>{5, 2, 1}));
     EXPECT_EQ(sizes(MapAggregate::members(children, 10)), (std::vector<int64_t>{9, 5, 2, 1}));
     EXPECT_TRUE(MapAggregate::members(children, 0).empty());
@@ -55,9 +55,14 @@ TEST(MapPlace, SmallerCountsBelowOneAreAbsentAndDeadPlacesEqualNothing) {
     EXPECT_FALSE(MapPlace(a, 4).isSame(MapPlace(a)));
     EXPECT_FALSE(MapPlace(a).isSame(MapPlace(folder("a", {}))));
 
-    MapPlace gone(folder("temporary", {}));
+    MapPlace gone(folderOfItsOwnTree("temporary"));
     EXPECT_FALSE(gone.isAlive());
     EXPECT_FALSE(gone.isSame(gone));
+
+    FileNode::Ptr holder;
+    MapPlace swept(cutOutFolder("swept", holder));
+    EXPECT_FALSE(swept.isAlive());
+    EXPECT_FALSE(swept.isSame(swept));
 }
 
 class MapHistoryTest : public ::testing::Test {
@@ -101,11 +106,15 @@ TEST_F(MapHistoryTest, TheLimitDropsTheOldestEntries) {
 
 TEST_F(MapHistoryTest, GoingBackOverRemovedFoldersAnswersNone) {
     MapHistory history;
+    FileNode::Ptr holder;
     {
-        auto gone1 = folder("gone1", {});
+        // One folder's tree is released, the other folder is swept out of its tree.
+        auto gone1 = folderOfItsOwnTree("gone1");
         auto gone2 = folder("gone2", {});
+        holder = folder("holder", {gone2});
         history.visit(MapPlace(gone1), MapPlace(gone2));
         history.visit(MapPlace(gone2), MapPlace(a));
+        gone2->removeFromParent();
     }
     EXPECT_FALSE(history.canGoBack());
     EXPECT_FALSE(history.back(MapPlace(a)).has_value());

@@ -1,6 +1,7 @@
 #include "map/ExpandedFolders.h"
 #include "map/MapScene.h"
 #include "safety/SafetyRater.h"
+#include "safety/SpaceCategory.h"
 
 #include "MapTestTrees.h"
 
@@ -168,4 +169,37 @@ TEST(MapScene, ExpandedFoldersLowerTheMinimumSize) {
     std::set<std::string> otherCase{ExpandedFolders::key("/data/big")};
     EXPECT_EQ(MapScene::build({.folder = top, .expandedPaths = &otherCase, .width = 60, .height = 64}).tiles.size(),
               1u);
+}
+
+TEST(MapScene, ALargeSceneIsDecoratedAsItsPathsSay) {
+    // Enough tiles that categories and decorations are worked out by several
+    // tasks; names of every sort, collected items and collected folders.
+    const std::string home = "/home/tester";
+    const std::vector<std::string> names{"plain", "node_modules", "Tool.app", "photo.JPG", "Caches", "notes.txt",
+                                         "x.photoslibrary", "com.apple.y", "1000", "Library"};
+    std::vector<FileNode::Ptr> folders;
+    for (int f = 0; f < 150; ++f) {
+        std::vector<FileNode::Ptr> files;
+        for (int i = 0; i < 300; ++i) {
+            files.push_back(file(numbered(names[static_cast<size_t>(i) % names.size()], i), 4096));
+        }
+        folders.push_back(folder(numbered(f % 3 == 0 ? "Library" : "folder", f), std::move(files)));
+    }
+    auto top = root(home, std::move(folders));
+    std::vector<std::string> collected{home + "/folder1", home + "/folder2/plain20", home + "/Library0/Caches4"};
+    SafetyRater rater(home);
+    MapScene scene =
+        MapScene::build({.folder = top, .rater = &rater, .collectedPaths = collected, .width = 1920, .height = 1080});
+    ASSERT_GT(scene.tiles.size(), 40000u);
+    ASSERT_EQ(scene.tileDeco.size(), scene.tiles.size());
+    for (size_t i = 0; i < scene.tiles.size(); ++i) {
+        const TreemapTile& tile = scene.tiles[i];
+        ASSERT_TRUE(tile.node);
+        const std::string path = tile.node->url();
+        EXPECT_EQ(tile.category, spaceCategory(*tile.node)) << path;
+        EXPECT_EQ(scene.tileDeco[i].rating, rater.levelOfPath(path)) << path;
+        const bool collectedPath = path == collected[1] || path == collected[2] || path.starts_with(collected[0] + "/") ||
+                                   path == collected[0];
+        EXPECT_EQ(scene.tileDeco[i].collected, collectedPath) << path;
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scan/FileNode.h"
+#include "scan/FileTree.h"
 
 #include <cstdint>
 #include <string>
@@ -17,6 +18,20 @@ inline FileNode::Ptr folder(const std::string& name, std::vector<FileNode::Ptr> 
 
 inline FileNode::Ptr root(const std::string& path, std::vector<FileNode::Ptr> children) {
     return FileNode::makeRoot(path, std::nullopt, std::move(children));
+}
+
+// A folder in a tree of its own, which goes when the returned handle does
+// (as a scan's tree goes when the app lets it go).
+inline FileNode::Ptr folderOfItsOwnTree(const std::string& name) {
+    return FileTree::create()->make([&](FileTree::Writer& w) { return w.makeFolder(name, false); });
+}
+
+// A folder that a sweep has taken out of its tree; `holder` keeps that tree.
+inline FileNode::Ptr cutOutFolder(const std::string& name, FileNode::Ptr& holder) {
+    holder = folder("holder", {folder(name, {})});
+    FileNode::Ptr cut = holder->child(name);
+    cut->removeFromParent();
+    return cut;
 }
 
 // "prefix" followed by the number. (Built by appending: g++ 12 warns falsely

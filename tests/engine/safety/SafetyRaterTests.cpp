@@ -1,5 +1,9 @@
 #include "safety/SafetyRater.h"
 
+#include "base/Paths.h"
+
+#include <cctype>
+
 #include <gtest/gtest.h>
 
 using namespace dustmere;
@@ -96,4 +100,50 @@ TEST(SafetyRater, MediaLibraryContents) {
     EXPECT_TRUE(SafetyRater::isInsideMediaLibrary(std::vector<std::string>{"a.photoslibrary", "x"}));
     EXPECT_FALSE(SafetyRater::isInsideMediaLibrary(std::vector<std::string>{"a.photoslibrary"}));
     EXPECT_FALSE(SafetyRater::isInsideMediaLibrary(std::vector<std::string>{"x", "a.photoslibrary"}));
+}
+
+TEST(SafetyRater, ChildrenRatedPerFolderGetTheLevelOfTheirWholePath) {
+    for (const std::string home : {"/home/me", "/Users/Me"}) {
+        SafetyRater rater(home);
+        // Folders where different steps decide, and names of every kind that a
+        // step looks at, beside plain ones.
+        std::vector<std::string> folders{
+            "/", "/home", "/Users", home, home + "/Library", home + "/Library/Caches",
+            home + "/Library/Application Support", home + "/Library/Containers", home + "/Library/Group Containers",
+            home + "/Library/Containers/com.apple.mail/Data/Library", home + "/Pictures/Trip.photoslibrary",
+            home + "/.ollama", home + "/.ollama/models", home + "/.local/share", home + "/Projects/web",
+            home + "/Projects/web/node_modules", "/usr", "/var", "/var/db", "/etc", "/Library", "/media/me/USB",
+            "/media/me/USB/.Trash", "/media/me/USB/.Trash-1000", "/private", "/opt"};
+        std::vector<std::string> names{
+            "plain", "file-12.txt", "", ".", "..", "a/b", "Library", "library", "Caches", "Application Support",
+            "containers", "Group Containers", "com.apple.mail", "group.com.apple.notes", "x.com.apple.y", ".Trash",
+            ".Trash-1000", ".trash-x", "1000", "007", "node_modules", "Node_Modules", "Photos.photoslibrary",
+            "x.MusicLibrary", "usr", "etc", "var", "db", "root", "Keychains", ".ssh", "models", "blobs",
+            "DerivedData", "caf\xC3\xA9", "\xFF", "me", "Me", "home", "Users", "Mail Downloads", "keyrings", "trash"};
+        for (const SafetyRater::Rule& rule : rater.rules()) {
+            std::string folder;
+            for (size_t i = 0; i + 1 < rule.components.size(); ++i) {
+                folder += "/" + rule.components[i];
+            }
+            folders.push_back(folder.empty() ? "/" : folder);
+            names.push_back(rule.components.back());
+            std::string upper = rule.components.back();
+            for (char& c : upper) {
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            }
+            names.push_back(upper);
+        }
+        for (const std::string& folder : folders) {
+            const std::vector<std::string_view> components = pathComponents(folder);
+            const SafetyRater::FolderRatings ratings = rater.ratingsOfChildren(components);
+            for (const std::string& name : names) {
+                std::vector<std::string_view> whole = components;
+                for (std::string_view piece : pathComponents(name)) {
+                    whole.push_back(piece);
+                }
+                EXPECT_EQ(show(rater.levelOfChild(ratings, name)), show(rater.level(whole)))
+                    << home << ": " << folder << " / " << name;
+            }
+        }
+    }
 }

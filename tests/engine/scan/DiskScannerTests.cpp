@@ -145,6 +145,69 @@ TEST(DiskScanner, FoldsSmallFilesAtTheThresholds) {
     EXPECT_EQ(progress.snapshot().filesScanned, 32 + 1 + 1 + 31) << "files are counted before folding";
 }
 
+TEST(DiskScanner, FoldingWhileScanningGivesTheTreeThatFoldingAfterwardsGives) {
+    // Small files are folded before their nodes are made; the result must be
+    // the tree of an unfolded scan whose folders are folded afterwards.
+    fs::path root = scratch() / "mixed";
+    for (int f = 0; f < 4; ++f) {
+        const fs::path folder = root / fmt::format("d{}", f);
+        for (int i = 0; i < 3 + 2 * f; ++i) {
+            writeSized(folder / fmt::format("small{}", i), 100 * (i % 3));
+        }
+        writeSized(folder / "large", 5000 + f);
+        fs::create_symlink("large", folder / "link");
+        writeSized(folder / "inner" / "tiny", 10);
+        writeSized(folder / "inner" / "TINY", 10);
+        writeSized(folder / "inner" / "other", 10);
+    }
+    fs::create_hard_link(root / "d3/large", root / "d3/large-again");
+    const SmallFileFolding rule(1000, 3);
+    ScanOptions folding;
+    folding.smallFileFolding = rule;
+    ScanResult folded = scanWith(root, folding);
+    ScanResult plain = scanWith(root);
+
+    struct Seen {
+        std::string name;
+        int64_t size;
+        int64_t files;
+        bool aggregate;
+        bool operator==(const Seen&) const = default;
+    };
+    auto seen = [](const std::vector<Ptr>& nodes) {
+        std::vector<Seen> out;
+        for (const Ptr& node : nodes) {
+            out.push_back({std::string(node->name()), node->size(), node->fileCount(), node->isAggregate()});
+        }
+        return out;
+    };
+    std::vector<std::pair<Ptr, Ptr>> work{{plain.root, folded.root}};
+    int folders = 0;
+    while (!work.empty()) {
+        auto [unfolded, actual] = work.back();
+        work.pop_back();
+        ++folders;
+        std::vector<Ptr> files;
+        std::vector<Ptr> expected;
+        for (FileNode::Ref child : unfolded->children()) {
+            (child->isDirectory() ? expected : files).push_back(child);
+        }
+        rule.fold(files);
+        expected.insert(expected.end(), files.begin(), files.end());
+        FileNode::sortBySize(expected);
+        const std::vector<Ptr> got(actual->children().begin(), actual->children().end());
+        ASSERT_EQ(seen(got), seen(expected)) << actual->url();
+        for (FileNode::Ref child : unfolded->children()) {
+            if (child->isDirectory()) {
+                work.emplace_back(child, actual->child(child->name()));
+            }
+        }
+    }
+    EXPECT_EQ(folders, 9);
+    EXPECT_EQ(folded.root->size(), plain.root->size());
+    EXPECT_EQ(folded.root->fileCount(), plain.root->fileCount());
+}
+
 TEST(DiskScanner, SkipsAndCountsExcludedNamesAndFlagsTheirFolders) {
     fs::path root = scratch() / "project";
     writeSized(root / "app/node_modules/x.js", 100);
@@ -218,6 +281,21 @@ TEST(DiskScanner, AMissingRootThrowsAndLeavesTheProgressUntouched) {
     } catch (const fs::filesystem_error& error) {
         EXPECT_EQ(error.path1().string(), normalizePath(missing));
         EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+    }
+    EXPECT_EQ(progress.snapshot(), ScanProgress::Snapshot{});
+}
+
+TEST(DiskScanner, ARootPathThroughAFileSaysSo) {
+    writeSized(scratch() / "notes.txt", 10);
+    ScanProgress progress;
+    const std::string throughFile = (scratch() / "notes.txt/sub").string();
+    try {
+        DiskScanner().scan(throughFile, progress);
+        FAIL() << "a root through a file must throw";
+    } catch (const fs::filesystem_error& error) {
+        EXPECT_EQ(error.path1().string(), throughFile);
+        EXPECT_EQ(error.code(), std::errc::not_a_directory);
+        EXPECT_NE(std::string(error.what()).find("Not a directory"), std::string::npos) << error.what();
     }
     EXPECT_EQ(progress.snapshot(), ScanProgress::Snapshot{});
 }
@@ -456,6 +534,31 @@ TEST(DiskScanner, NeverWalksAFolderSwappedForALink) {
     ASSERT_TRUE(victim);
     EXPECT_TRUE(victim->hadError());
     EXPECT_EQ(victim->size(), 0);
+    EXPECT_EQ(result.root->size(), 20);
+}
+
+TEST(DiskScanner, AFolderAboveOneBeingOpenedThatBecomesALinkIsNeverFollowed) {
+    // b lies two levels below the root, so it is opened from the root's
+    // descriptor by the path "a/b". Just before that, a becomes a link to a
+    // folder outside, which holds a b of its own.
+    fs::path root = scratch() / "tree";
+    writeSized(root / "a/b/inside", 10);
+    writeSized(root / "keep", 20);
+    writeSized(scratch() / "elsewhere/b/secret", 1 << 20);
+    FileSystemCalls calls = exactSizes();
+    calls.openDirectory = [&, inner = calls.openDirectory](int fd, const char* path) {
+        if (std::string_view(path) == "a/b" && !fs::is_symlink(root / "a")) {
+            fs::rename(root / "a", scratch() / "a-moved");
+            fs::create_directory_symlink("../elsewhere", root / "a");
+        }
+        return inner(fd, path);
+    };
+    ScanResult result = scanWith(root, ScanOptions(), calls);
+    EXPECT_FALSE(at(result.root, "a/b/secret")) << "listed through the link";
+    EXPECT_EQ(result.errorCount, 1);
+    EXPECT_EQ(result.errorPaths, (std::vector<std::string>{(root / "a/b").string()}));
+    ASSERT_TRUE(at(result.root, "a/b"));
+    EXPECT_TRUE(at(result.root, "a/b")->hadError());
     EXPECT_EQ(result.root->size(), 20);
 }
 

@@ -1,17 +1,25 @@
 #include "scan/FileNode.h"
 
 #include "base/Text.h"
+#include "scan/FileTree.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <random>
+#include <thread>
 
 using namespace dustmere;
 using Ptr = FileNode::Ptr;
 
 namespace {
 
-std::vector<std::string> names(const std::vector<Ptr>& nodes) {
+template <typename Nodes>
+std::vector<std::string> names(const Nodes& nodes) {
     std::vector<std::string> out;
-    for (const Ptr& n : nodes) {
+    for (const auto& n : nodes) {
         out.emplace_back(n->name());
     }
     return out;
@@ -63,7 +71,7 @@ TEST(FileNode, FoldersSumChildrenAndOrderThemLargestFirstThenByName) {
     EXPECT_EQ(folder->size(), 47);
     EXPECT_EQ(folder->fileCount(), 3);
     EXPECT_EQ(folder->clonedBytes(), 5);
-    for (const Ptr& child : folder->children()) {
+    for (FileNode::Ref child : folder->children()) {
         EXPECT_EQ(child->parent(), folder);
     }
 
@@ -142,19 +150,6 @@ TEST(FileNode, RemovingShrinksAncestorsAndResortsSiblings) {
     EXPECT_EQ(names(top->children()), (std::vector<std::string>{"y", "z"}));
 }
 
-TEST(FileNode, WeakReferencesSeeNodesGoAndSurvivorsLoseTheirParent) {
-    std::weak_ptr<FileNode> weakRoot;
-    Ptr survivor = FileNode::makeFile("s", 1, false);
-    {
-        auto root = FileNode::makeRoot("/r", std::nullopt, {survivor, FileNode::makeFile("t", 1, false)});
-        weakRoot = root;
-        EXPECT_EQ(survivor->parent(), root);
-    }
-    EXPECT_TRUE(weakRoot.expired());
-    EXPECT_EQ(survivor->parent(), nullptr);
-    EXPECT_TRUE(survivor->isRoot());
-}
-
 TEST(FileNode, DeepTreesAreFreedWithoutRecursion) {
     // Deep enough that a recursive destructor would overflow the stack.
     Ptr node = FileNode::makeFile("leaf", 1, false);
@@ -164,4 +159,147 @@ TEST(FileNode, DeepTreesAreFreedWithoutRecursion) {
     EXPECT_EQ(node->size(), 1);
     node.reset();
     SUCCEED();
+}
+
+TEST(FileNode, LongNamesLongPathsAndLargeFoldersKeepEveryByte) {
+    // The longest file name, a name longer than any file system allows (a
+    // root's own name), a path of several kilobytes, and a folder whose
+    // child list is larger than a chunk.
+    const std::string longest(255, 'n');
+    const std::string longer(1000, 'r');
+    std::string deepPath;
+    for (int i = 0; i < 400; ++i) {
+        deepPath.append("/level-").append(std::to_string(i));
+    }
+    std::vector<Ptr> many;
+    for (int i = 0; i < 5000; ++i) {
+        many.push_back(FileNode::makeFile(std::string("f").append(std::to_string(i)), i % 7, false));
+    }
+    auto big = FileNode::makeFolder(longest, false, many);
+    auto root = FileNode::makeRoot(deepPath, longer, {big});
+    EXPECT_EQ(big->name(), longest);
+    EXPECT_EQ(root->name(), longer);
+    EXPECT_EQ(root->rootURL(), deepPath);
+    EXPECT_EQ(big->url(), deepPath + "/" + longest);
+    ASSERT_EQ(big->children().size(), 5000u);
+    int64_t previous = INT64_MAX;
+    for (FileNode::Ref child : big->children()) {
+        EXPECT_EQ(child->parent(), big);
+        EXPECT_LE(child->size(), previous);
+        previous = child->size();
+    }
+    EXPECT_EQ(many[4321]->url(), deepPath + "/" + longest + "/f4321");
+    EXPECT_EQ(root->descendant(deepPath + "/" + longest + "/f17"), many[17]);
+    EXPECT_EQ(root->nodeCount(), 5002);
+}
+
+TEST(FileNode, AHandleKeepsItsWholeTreeAndWeakReferencesWatchIt) {
+    FileNode::Weak weakRoot;
+    FileNode::Weak weakSibling;
+    Ptr survivor = FileNode::makeFile("s", 1, false);
+    {
+        auto root = FileNode::makeRoot("/r", std::nullopt, {survivor, FileNode::makeFile("t", 1, false)});
+        weakRoot = root;
+        weakSibling = root->child("t");
+        EXPECT_EQ(survivor->parent(), root);
+    }
+    // One held node keeps its tree: its parent and its siblings stay readable.
+    ASSERT_FALSE(weakRoot.expired());
+    EXPECT_EQ(survivor->parent(), weakRoot.lock());
+    EXPECT_EQ(survivor->root(), weakRoot.lock());
+    ASSERT_TRUE(weakSibling.lock());
+    EXPECT_EQ(weakSibling.lock()->name(), "t");
+    EXPECT_FALSE(survivor->isRoot());
+
+    // Once the tree is released, every weak reference into it reads as absent.
+    survivor.reset();
+    EXPECT_TRUE(weakRoot.expired());
+    EXPECT_EQ(weakRoot.lock(), nullptr);
+    EXPECT_TRUE(weakSibling.expired());
+}
+
+TEST(FileNode, WeakReferencesReadAbsentOnceTheirNodeIsCutOut) {
+    auto leaf = FileNode::makeFile("leaf", 5, false);
+    auto inner = FileNode::makeFolder("inner", false, {leaf});
+    auto keep = FileNode::makeFile("keep", 3, false);
+    auto root = FileNode::makeRoot("/r", std::nullopt, {inner, keep});
+    FileNode::Weak weakInner = inner;
+    FileNode::Weak weakLeaf = leaf;
+    FileNode::Weak weakKeep = keep;
+    FileNode::Weak weakRoot = root;
+
+    EXPECT_EQ(inner->removeFromParent(), 5);
+    EXPECT_TRUE(weakInner.expired());
+    EXPECT_TRUE(weakLeaf.expired()) << "a node below a folder that was cut out is gone too";
+    EXPECT_EQ(weakKeep.lock(), keep);
+    EXPECT_EQ(weakRoot.lock(), root);
+    // Strong handles still read the subtree that was cut out.
+    EXPECT_TRUE(inner->isRoot());
+    EXPECT_EQ(inner->children().front(), leaf);
+    EXPECT_EQ(leaf->parent(), inner);
+    EXPECT_EQ(leaf->url(), "inner/leaf");
+    EXPECT_EQ(names(root->children()), (std::vector<std::string>{"keep"}));
+}
+
+TEST(FileNode, ATreeReleasedInTheBackgroundIsFreed) {
+    FileNode::Weak weak;
+    {
+        auto root = FileNode::makeRoot("/r", std::nullopt, {FileNode::makeFile("a", 1, false)});
+        weak = root->child("a");
+        FileNode::releaseInBackground(std::move(root));
+    }
+    for (int i = 0; i < 500 && !weak.expired(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST(FileNode, ChildrenFromAnotherTreeAreCopiedIn) {
+    auto own = FileNode::makeFile("own", 1, false);
+    std::shared_ptr<FileTree> other = FileTree::create();
+    Ptr foreign = other->make([](FileTree::Writer& w) {
+        FileNode* folder = w.makeFolder("foreign", false);
+        FileNode* file = w.makeFile("inside", 7, false, FileKind::document, 2);
+        std::vector<FileNode*> children{file};
+        w.setChildren(*folder, children, 0);
+        return folder;
+    });
+    auto root = FileNode::makeRoot("/r", std::nullopt, {own, foreign});
+    EXPECT_EQ(own->parent(), root);
+    Ptr copy = root->child("foreign");
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, foreign);
+    EXPECT_EQ(&FileTree::of(*copy), &FileTree::of(*root));
+    EXPECT_EQ(copy->size(), 7);
+    EXPECT_EQ(copy->clonedBytes(), 2);
+    EXPECT_EQ(copy->child("inside")->kind(), FileKind::document);
+    EXPECT_EQ(copy->child("inside")->url(), "/r/foreign/inside");
+    EXPECT_TRUE(foreign->isRoot()) << "the original stays where it was";
+    EXPECT_EQ(root->size(), 8);
+}
+
+TEST(FileNode, SortingByKeysGivesTheOrderOfComparingNames) {
+    setNaturalOrderLocale("en_US");
+    // Runs of equal size long enough to be sorted by keys: first of ASCII
+    // names only (quick keys), then with names beyond ASCII (collation keys)
+    // and one that is not valid UTF-8 (compared one pair at a time).
+    const std::vector<std::string> ascii{"file", "File", "a", "b", "10", "9", "009", "-", "_", ".", " ", "z", "x1", "X01"};
+    std::vector<std::string> mixed = ascii;
+    mixed.insert(mixed.end(), {"\xC3\x81", "\xC3\xA9", "e", "\xFF"});
+    std::mt19937 random(7);
+    for (const std::vector<std::string>& pieces : {ascii, mixed}) {
+        std::vector<Ptr> nodes;
+        for (int i = 0; i < 400; ++i) {
+            std::string name;
+            for (int k = 0; k < 1 + static_cast<int>(random() % 4); ++k) {
+                name += pieces[random() % pieces.size()];
+            }
+            nodes.push_back(FileNode::makeFile(name, random() % 3, false));
+        }
+        std::vector<Ptr> expected = nodes;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const Ptr& a, const Ptr& b) { return FileNode::comesBefore(*a, *b); });
+        FileNode::sortBySize(nodes);
+        EXPECT_EQ(names(nodes), names(expected));
+    }
 }

@@ -4,6 +4,8 @@
 #include "scan/ScanOptions.h"
 #include "scan/ScanProgress.h"
 #include "scan/SmallFileFolding.h"
+#include "sys/MountTable.h"
+#include "TestHome.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -91,13 +93,26 @@ TEST(SmallFileFolding, FoldsOnlyFilesStrictlyBelowTheSizeAndOnlyEnoughOfThem) {
     EXPECT_EQ(tooFew.size(), 31u);
 }
 
-TEST(DiskScanner, TellsVolumeRootsByPath) {
-    for (const char* path : {"/", "/Volumes/Backup", "/Volumes/Backup/"}) {
-        EXPECT_TRUE(DiskScanner::isVolumeRoot(path)) << path;
+TEST(DiskScanner, TellsVolumeRootsByTheMountTable) {
+    const std::vector<MountEntry> mounts = MountTable::parse("22 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n"
+                                                             "40 22 8:17 / /media/me/USB rw - vfat /dev/sdb1 rw\n"
+                                                             "41 22 8:33 / /Volumes/Backup rw - ext4 /dev/sdc1 rw\n"
+                                                             "42 22 8:49 / /srv/My\\040Disk rw - ext4 /dev/sdd1 rw\n");
+    for (const char* path : {"/", "/media/me/USB", "/media/me/USB/", "/Volumes/Backup", "/srv/My Disk"}) {
+        EXPECT_TRUE(DiskScanner::isVolumeRoot(path, mounts)) << path;
     }
-    for (const char* path : {"/Volumes", "/Volumes/Backup/Photos", "/Users"}) {
-        EXPECT_FALSE(DiskScanner::isVolumeRoot(path)) << path;
+    for (const char* path : {"/media/me", "/media/me/USB/Photos", "/Volumes", "/Volumes/Other", "/Users"}) {
+        EXPECT_FALSE(DiskScanner::isVolumeRoot(path, mounts)) << path;
     }
+    // "/" is the startup volume's root even where the table does not list it.
+    EXPECT_TRUE(DiskScanner::isVolumeRoot("/", {}));
+
+    // The mount points of this machine are volume roots; a plain folder is not.
+    const test::TestHome& home = test::currentTestHome();
+    for (const MountEntry& mount : MountTable::read()) {
+        EXPECT_TRUE(DiskScanner::isVolumeRoot(mount.mountPoint)) << mount.mountPoint;
+    }
+    EXPECT_FALSE(DiskScanner::isVolumeRoot(home.scratch().string()));
 }
 
 TEST(PathLookupAliases, MatchesOnlyTheTopLevelNames) {

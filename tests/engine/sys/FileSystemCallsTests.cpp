@@ -76,3 +76,20 @@ TEST(FileSystemCalls, NeverOpensAFolderThroughALink) {
     EXPECT_EQ(calls.openDirectory(AT_FDCWD, (root / "link").c_str()), -ENOTDIR);
     EXPECT_EQ(calls.openDirectory(AT_FDCWD, (root / "missing").c_str()), -ENOENT);
 }
+
+TEST(FileSystemCalls, OpeningStepByStepNeverPassesThroughALink) {
+    fs::path root = test::currentTestHome().scratch();
+    test::writeFile(root / "a/b/one");
+    fs::create_directories(root / "real/inner");
+    fs::create_directory_symlink(root / "real", root / "link");
+    FileDescriptor top(FileSystemCalls::real().openDirectory(AT_FDCWD, root.c_str()));
+    ASSERT_TRUE(top);
+
+    FileDescriptor nested(openDirectoryStepwise(top.get(), "a/b"));
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(listNames(nested.get()), (std::set<std::string>{".", "..", "one"}));
+    EXPECT_EQ(openDirectoryStepwise(top.get(), "link/inner"), -ELOOP);
+    EXPECT_EQ(openDirectoryStepwise(top.get(), "a/link"), -ENOENT);
+    EXPECT_EQ(openDirectoryStepwise(top.get(), "link"), -ELOOP);
+    EXPECT_EQ(openDirectoryStepwise(top.get(), "a/b/one"), -ENOTDIR);
+}

@@ -1,0 +1,169 @@
+#include "map/MapDecorator.h"
+
+#include "base/Paths.h"
+
+#include <algorithm>
+
+namespace dustmere {
+namespace {
+
+// A path's folder ("/" for a top-level item) and last component.
+std::pair<std::string_view, std::string_view> split(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) {
+        return {std::string_view(), path};
+    }
+    return {slash == 0 ? std::string_view("/") : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+} // namespace
+
+MapDecorations::MapDecorations(const MapScene::Inputs& inputs) : inputs_(inputs) {
+    names_.reserve(inputs.collectedPaths.size());
+    for (const std::string& path : inputs.collectedPaths) {
+        auto [folder, name] = split(path);
+        auto [known, added] = folders_.try_emplace(folder, static_cast<uint32_t>(folders_.size()));
+        names_.push_back({known->second, name});
+    }
+    size_t size = 16;
+    while (size < names_.size() * 2) {
+        size *= 2;
+    }
+    slots_.assign(size, Slot{});
+    for (size_t i = 0; i < names_.size(); ++i) {
+        const uint64_t hash = hashOf(names_[i].folder, names_[i].name);
+        size_t slot = hash & (size - 1);
+        while (slots_[slot].entry != 0) {
+            slot = (slot + 1) & (size - 1);
+        }
+        slots_[slot] = {static_cast<uint32_t>(i + 1), static_cast<uint32_t>(hash >> 32)};
+    }
+    if (inputs.growth) {
+        for (const auto& [path, bytes] : *inputs.growth) {
+            maxGrowth_ = std::max(maxGrowth_, bytes);
+        }
+    }
+}
+
+uint64_t MapDecorations::hashOf(uint32_t folder, std::string_view name) {
+    uint64_t hash = 0xcbf29ce484222325ULL ^ (uint64_t{folder} * 0x9e3779b97f4a7c15ULL); // FNV-1a
+    for (char c : name) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    }
+    return hash ^ (hash >> 29);
+}
+
+std::optional<uint32_t> MapDecorations::collectedFolder(std::string_view folder) const {
+    auto found = folders_.find(folder);
+    return found == folders_.end() ? std::nullopt : std::optional<uint32_t>(found->second);
+}
+
+bool MapDecorations::isCollectedName(uint32_t folder, std::string_view name) const {
+    const size_t mask = slots_.size() - 1;
+    const uint64_t hash = hashOf(folder, name);
+    const auto fingerprint = static_cast<uint32_t>(hash >> 32);
+    for (size_t slot = hash & mask; slots_[slot].entry != 0; slot = (slot + 1) & mask) {
+        if (slots_[slot].hash != fingerprint) {
+            continue;
+        }
+        const CollectedName& entry = names_[slots_[slot].entry - 1];
+        if (entry.folder == folder && entry.name == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MapDecorations::isCollectedPath(std::string_view path) const {
+    auto [folder, name] = split(path);
+    std::optional<uint32_t> number = collectedFolder(folder);
+    return number && isCollectedName(*number, name);
+}
+
+bool MapDecorations::isCollected(std::string_view path) const {
+    if (names_.empty()) {
+        return false;
+    }
+    if (isCollectedPath(path)) {
+        return true;
+    }
+    // Look-ups along the path's own prefixes, so the cost does not grow with
+    // the Collector.
+    for (size_t slash = path.rfind('/'); slash != std::string_view::npos && slash > 0;
+         slash = path.rfind('/', slash - 1)) {
+        if (isCollectedPath(path.substr(0, slash))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+MapDeco MapDecorator::decoration(const FileNode::Ptr& node) {
+    if (!node) {
+        return {};
+    }
+    if (node->isVirtual()) {
+        return {.isVirtual = true};
+    }
+    return decorate(*node);
+}
+
+MapDeco MapDecorator::decorate(const FileNode& node) {
+    const MapScene::Inputs& inputs = shared_.inputs();
+    MapDeco deco;
+    FileNode::Ref parent = node.rootURL() ? FileNode::Ref() : node.parentRef();
+    if (parent) {
+        const Folder& folder = folderOf(*parent);
+        deco.collected =
+            folder.coversChildren || (shared_.hasCollected() && isCollectedChild(folder, node.name()));
+        if (inputs.rater) {
+            deco.rating = inputs.rater->levelOfChild(*folder.ratings, node.name());
+        }
+    } else {
+        const std::string path = node.url();
+        deco.collected = shared_.isCollected(path);
+        if (inputs.rater) {
+            const std::vector<std::string_view> components = pathComponents(path);
+            deco.rating = inputs.rater->level(components);
+        }
+    }
+    if (inputs.growth && inputs.growthRoot && node.isDirectory()) {
+        if (auto key = GrowthHeat::relativePath(node, *inputs.growthRoot)) {
+            if (auto found = inputs.growth->find(*key); found != inputs.growth->end()) {
+                deco.growth = found->second;
+                deco.heat = GrowthHeat::intensity(deco.growth, shared_.maxGrowth());
+            }
+        }
+    }
+    return deco;
+}
+
+bool MapDecorator::isCollectedChild(const Folder& folder, std::string_view name) const {
+    if (name.find('/') != std::string_view::npos) {
+        return shared_.isCollectedPath(appendingPathComponent(folder.path, name)); // not a plain name
+    }
+    return folder.collectedFolder && shared_.isCollectedName(*folder.collectedFolder, name);
+}
+
+const MapDecorator::Folder& MapDecorator::folderOf(const FileNode& folder) {
+    if (&folder == lastFolderNode_) {
+        return *lastFolder_;
+    }
+    auto [known, inserted] = folders_.try_emplace(&folder);
+    Folder& entry = known->second;
+    if (inserted) {
+        entry.path = folder.url();
+        // Nothing lies inside "/" by the "collected path + /" rule.
+        entry.coversChildren = entry.path != "/" && shared_.isCollected(entry.path);
+        entry.collectedFolder = shared_.collectedFolder(entry.path);
+        if (const SafetyRater* rater = shared_.inputs().rater) {
+            const std::vector<std::string_view> components = pathComponents(entry.path);
+            entry.ratings = rater->ratingsOfChildren(components);
+        }
+    }
+    lastFolderNode_ = &folder;
+    lastFolder_ = &entry;
+    return entry;
+}
+
+} // namespace dustmere

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "map/MapScene.h"
+#include "safety/SafetyRater.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace dustmere {
+
+// What decorating the shapes of one scene needs from its inputs, worked out
+// once and then only read, so that several threads can decorate at once:
+// the Collector's paths as names by the folder they lie in (a look-up by name
+// per shape, whatever the Collector's size) and the largest growth.
+class MapDecorations {
+public:
+    explicit MapDecorations(const MapScene::Inputs& inputs);
+
+    const MapScene::Inputs& inputs() const { return inputs_; }
+    int64_t maxGrowth() const { return maxGrowth_; }
+    bool hasCollected() const { return !names_.empty(); }
+
+    // The number of a folder that holds collected items, if it does.
+    std::optional<uint32_t> collectedFolder(std::string_view folder) const;
+    // Whether `name` in that folder is collected.
+    bool isCollectedName(uint32_t folder, std::string_view name) const;
+    // Whether the path is one of the Collector's.
+    bool isCollectedPath(std::string_view path) const;
+    // Some collected path p equals the path, or the path begins with p + "/".
+    bool isCollected(std::string_view path) const;
+
+private:
+    struct CollectedName {
+        uint32_t folder = 0;
+        std::string_view name;
+    };
+    // Open addressing: a position in names_ plus one (0 for a free slot) and
+    // the name's hash, so that a probe reads the names only on a likely match.
+    struct Slot {
+        uint32_t entry = 0;
+        uint32_t hash = 0;
+    };
+    static uint64_t hashOf(uint32_t folder, std::string_view name);
+
+    const MapScene::Inputs& inputs_;
+    std::unordered_map<std::string_view, uint32_t> folders_;
+    std::vector<CollectedName> names_;
+    std::vector<Slot> slots_;
+    int64_t maxGrowth_ = 0;
+};
+
+// Decorates shapes one by one, for one thread. What a folder's children share
+// (the folder's path, whether the Collector covers them, which of them are
+// collected, the level of the children whose names no rating rule looks at)
+// is worked out once per folder; shapes come grouped by folder, so the last
+// folder is kept at hand.
+class MapDecorator {
+public:
+    explicit MapDecorator(const MapDecorations& shared) : shared_(shared) {}
+
+    MapDeco decoration(const FileNode::Ptr& node);
+
+private:
+    struct Folder {
+        std::string path;
+        bool coversChildren = false;             // the folder or one above it is collected
+        std::optional<uint32_t> collectedFolder; // when it holds collected items
+        std::optional<SafetyRater::FolderRatings> ratings;
+    };
+
+    MapDeco decorate(const FileNode& node);
+    const Folder& folderOf(const FileNode& folder);
+    bool isCollectedChild(const Folder& folder, std::string_view name) const;
+
+    const MapDecorations& shared_;
+    // Map nodes stay where they are when the map grows, so the pointer to the last one holds.
+    std::unordered_map<const FileNode*, Folder> folders_;
+    const FileNode* lastFolderNode_ = nullptr;
+    const Folder* lastFolder_ = nullptr;
+};
+
+} // namespace dustmere
