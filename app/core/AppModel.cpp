@@ -65,7 +65,7 @@ QString AppModel::title(MapMode mode) { return mode == MapMode::treemap ? tr("Tr
 
 AppModel::AppModel(ScanHistoryModel* history, AppModelServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)), trashProgressTitle_(tr("Moving to the Trash…")),
-      scanProgress_(new ScanProgressModel(this)), trashPolicy_(normalizePath(services_.home)), history_(history) {
+      scanProgress_(new ScanProgressModel(this)), trashPolicy_(normalizePath(services_.home)), safetyRater_(normalizePath(services_.home)), history_(history) {
     // Only the exact text "treemap" chooses the treemap.
     if (services_.defaults.string(mapModeKey) == QStringLiteral("treemap")) {
         mapMode_ = MapMode::treemap;

@@ -16,6 +16,7 @@
 #include "base/VolumeUsage.h"
 #include "collector/CollectorBin.h"
 #include "history/ScanSummary.h"
+#include "safety/SafetyRater.h"
 #include "safety/TrashPolicy.h"
 #include "scan/FileNode.h"
 #include "scan/FullDiskAccessAdvisor.h"
@@ -117,6 +118,8 @@ class AppModel : public QObject {
     Q_PROPERTY(ScanProgressModel* scanProgress READ scanProgress CONSTANT)
     Q_PROPERTY(ScanHistoryModel* history READ history CONSTANT)
     Q_PROPERTY(QRectF collectorFrame MEMBER collectorFrame_)
+    Q_PROPERTY(dustmere::app::CleanupHistoryModel* cleanupLog READ cleanupLog CONSTANT)
+    Q_MOC_INCLUDE("collector/CleanupHistoryModel.h")
 
 public:
     // The sections of the main window, in the order the Go menu lists them.
@@ -421,6 +424,14 @@ public:
     const std::string& home() const { return services_.home; }
     QRectF collectorFrame() const { return collectorFrame_; }
     const TrashPolicy& trashPolicy() const { return trashPolicy_; }
+    // Rates the paths the screens show (the Collector's review among them).
+    const SafetyRater& safetyRater() const { return safetyRater_; }
+    // The cleanup log every Trash run of this model is written to.
+    CleanupHistoryModel* cleanupLog() const { return &cleanupHistory(); }
+    const std::string& home() const { return services_.home; }
+    Defaults defaults() const { return services_.defaults; }
+    // Hands a URL to the desktop (a folder opens in the file manager).
+    const std::function<void(const QUrl&)>& openUrl() const { return services_.openUrl; }
     std::map<std::string, ItemFingerprint>& collectorFingerprints() { return collectorFingerprints_; }
     // The running batch move, and other running Trash work.
     TaskSlot& trashWork() { return trashWork_; }
@@ -557,6 +568,7 @@ private:
     ScanProgressModel* scanProgress_; // owned as a child
     QRectF collectorFrame_;
     TrashPolicy trashPolicy_;
+    SafetyRater safetyRater_;
     std::map<std::string, ItemFingerprint> collectorFingerprints_;
     // Collector paths whose folder hides items the scan's exclusions left out.
     std::set<std::string> collectorHidingExcluded_;

@@ -104,6 +104,19 @@ std::optional<OpenBin> openBin(const TrashEmptier::Environment& env, const Trash
     return OpenBin{std::move(*folder), std::move(*files), std::move(*info)};
 }
 
+// Another item stands under the name of one that was measured (it was put
+// back and something else was trashed under the same name, or it changed).
+// Nothing there at all is left to the removal, which says so.
+bool replacedSinceMeasured(const TrashEmptier::Environment& env, const TrashBinContents& bin,
+                           const std::string& path, const OpenFolder& files, const std::string& name) {
+    auto recorded = bin.itemIdentities.find(path);
+    if (recorded == bin.itemIdentities.end()) {
+        return false;
+    }
+    std::optional<FileStat> now = env.calls.files.statAt(files.fd.get(), name.c_str());
+    return now && TrashIdentity::match(recorded->second, TrashIdentity::of(*now)) != TrashIdentity::Match::same;
+}
+
 } // namespace
 
 TrashEmptier::TrashEmptier()
@@ -154,18 +167,26 @@ TrashSummary TrashEmptier::summarize(std::span<const TrashBin> bins) const {
         }
         std::vector<std::string> items;
         std::map<std::string, int64_t> sizes;
+        std::map<std::string, TrashIdentity> identities;
         int64_t total = 0;
         for (const std::string& entry : *listed) {
             if (lastPathComponent(entry) == ".DS_Store") {
                 continue;
             }
             std::string item = normalizePath(entry);
+            if (opened->files) {
+                const std::string name(lastPathComponent(item));
+                if (std::optional<FileStat> stat = env_.calls.files.statAt(opened->files->fd.get(), name.c_str())) {
+                    identities[item] = TrashIdentity::of(*stat);
+                }
+            }
             int64_t size = env_.measure(item);
             sizes[item] = size;
             total += size;
             items.push_back(std::move(item));
         }
         summary.bins.emplace_back(bin, std::move(items), total, std::move(sizes), false);
+        summary.bins.back().itemIdentities = std::move(identities);
     }
     return summary;
 }
@@ -211,6 +232,8 @@ EmptyTrashReport TrashEmptier::empty(std::span<const TrashBinContents> contents,
         }
         if (!open || !*open || !(*open)->files) {
             report.failures.push_back({path, std::string(refusalMessage)});
+        } else if (replacedSinceMeasured(env_, *bin, path, *(*open)->files, name)) {
+            report.failures.push_back({path, std::string(changedMessage)});
         } else if (std::optional<std::string> error =
                        trashfolders::removeEntry(env_.calls, *(*open)->files, name.c_str(), env_.userID)) {
             report.failures.push_back({path, std::move(*error)});

@@ -51,6 +51,7 @@ public:
     };
 
     static constexpr std::string_view refusalMessage = "not inside a Trash folder";
+    static constexpr std::string_view changedMessage = "changed since the Trash was measured";
 
     // The user's own Trash, real system calls, listing and measuring.
     TrashEmptier();
@@ -63,7 +64,11 @@ public:
     bool isTrashFolder(const TrashBin& bin) const;
 
     // A missing home bin reads as empty, a missing volume bin is left out.
+    // Each item's identity is kept with its size.
     TrashSummary summarize(std::span<const TrashBin> bins) const;
+    // Deletes the listed items. An item whose identity was measured is
+    // deleted only while the same item stands under its name; else it is
+    // left alone and reported with changedMessage.
     EmptyTrashReport empty(std::span<const TrashBinContents> contents, TrashProgress& progress,
                            std::stop_token stop = {}) const;
 

@@ -52,14 +52,18 @@ std::optional<TrashIdentity> TrashIdentity::read(std::string_view path) {
     if (!stat) {
         return std::nullopt;
     }
-    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(stat->modified.time_since_epoch());
+    return of(*stat);
+}
+
+TrashIdentity TrashIdentity::of(const FileStat& stat) {
+    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(stat.modified.time_since_epoch());
     TrashIdentity identity;
-    identity.device = stat->device;
-    identity.inode = stat->inode;
-    identity.size = stat->size;
+    identity.device = stat.device;
+    identity.inode = stat.inode;
+    identity.size = stat.size;
     identity.modified = static_cast<double>(sinceEpoch.count() / 1'000'000'000) +
                         static_cast<double>(sinceEpoch.count() % 1'000'000'000) / 1e9;
-    identity.isDirectory = stat->isDirectory;
+    identity.isDirectory = stat.isDirectory;
     return identity;
 }
 

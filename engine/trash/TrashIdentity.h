@@ -8,6 +8,8 @@
 
 namespace dustmere {
 
+struct FileStat;
+
 // Device, inode, size, modification time and directory flag of an item as it
 // was moved into the Trash, so that a put back moves back that very item and
 // not another that now has its name. Read back from stored records, any field
@@ -24,6 +26,8 @@ struct TrashIdentity {
     // The identity of what stands at the path, without following a final
     // link; nothing at all when it cannot be read.
     static std::optional<TrashIdentity> read(std::string_view path);
+    // The identity of an item whose status was read.
+    static TrashIdentity of(const FileStat& stat);
 
     // Whether `current` is the recorded item. A recorded identity that is
     // absent, or too thin to recognise anything by, gives unknown.

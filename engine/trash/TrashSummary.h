@@ -1,6 +1,7 @@
 #pragma once
 
 #include "trash/TrashBin.h"
+#include "trash/TrashIdentity.h"
 
 #include <cstdint>
 #include <map>
@@ -16,6 +17,9 @@ struct TrashBinContents {
     int64_t size = 0;                          // never negative
     std::map<std::string, int64_t> itemSizes;  // item path -> measured bytes
     bool unreadable = false;                   // it exists but could not be listed
+    // What each item was when it was measured, so that emptying deletes that
+    // very item and not another that took its name meanwhile.
+    std::map<std::string, TrashIdentity> itemIdentities;
 
     TrashBinContents() = default;
     TrashBinContents(TrashBin bin, std::vector<std::string> items, int64_t size,

@@ -628,7 +628,8 @@ private slots:
     void putBackFromTheHistory() {
         Fixture f;
         f.cleanup->attach(f.model.get());
-        QVERIFY(QTest::qWaitFor([&] { return f.cleanup->loaded(); }, 10'000));
+        f.cleanup->load();
+        QVERIFY(QTest::qWaitFor([&] { return f.cleanup->hasLoaded(); }, 10'000));
         const std::string a = f.makeItem("x/a.txt");
         const std::string b = f.makeItem("y/b.txt");
         QVERIFY(f.sweep({a, b}));

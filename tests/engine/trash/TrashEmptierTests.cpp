@@ -255,6 +255,42 @@ TEST_F(TrashEmptierTest, EmptiesFilesAndTheirInfoAndCountsWhatWasRemoved) {
     EXPECT_EQ(progress.snapshot().done, 4);
 }
 
+// An item put back after the Trash was measured, and another trashed under
+// its name meanwhile, was never seen by the user: it stays. So does a folder
+// swapped for another; what is unchanged goes.
+TEST_F(TrashEmptierTest, AnItemReplacedSinceTheMeasurementStays) {
+    trashFile(homeTrash, "a.txt", "measured");
+    trashFile(homeTrash, "b.txt", "kept as it was");
+    test::writeFile(homeTrash / "files/folder/inside", "x");
+    TrashEmptier e = emptier();
+    TrashSummary summary = e.summarize(std::vector<TrashBin>{homeBin()});
+    ASSERT_EQ(summary.bins[0].itemIdentities.size(), 3u);
+
+    // Made while the old ones still exist, so that they cannot reuse their inodes.
+    test::writeFile(homeTrash / "files/a.new", "measured"); // same name and size, another file
+    fs::rename(homeTrash / "files/a.new", homeTrash / "files/a.txt");
+    test::writeFile(homeTrash / "files/folder.new/other", "y");
+    fs::remove_all(homeTrash / "files/folder");
+    fs::rename(homeTrash / "files/folder.new", homeTrash / "files/folder");
+    TrashProgress progress;
+    EmptyTrashReport report = e.empty(summary.bins, progress);
+
+    EXPECT_EQ(report.removedItems, std::vector<std::string>{(homeTrash / "files/b.txt").string()});
+    ASSERT_EQ(report.failures.size(), 2u);
+    for (const TrashFailure& failure : report.failures) {
+        EXPECT_EQ(failure.message, TrashEmptier::changedMessage);
+    }
+    EXPECT_EQ(test::readFile(homeTrash / "files/a.txt"), "measured");
+    EXPECT_TRUE(fs::exists(homeTrash / "files/folder/other"));
+    EXPECT_TRUE(fs::exists(homeTrash / "info/a.txt.trashinfo"));
+
+    // A folder whose contents changed is still the folder that was measured.
+    test::writeFile(homeTrash / "files/folder/more", "z");
+    TrashSummary again = e.summarize(std::vector<TrashBin>{homeBin()});
+    test::writeFile(homeTrash / "files/folder/later", "z");
+    EXPECT_EQ(e.empty(again.bins, progress).removedCount, 2);
+}
+
 TEST_F(TrashEmptierTest, RefusesWhatIsNotDirectlyInARealTrash) {
     trashFile(homeTrash, "folder");
     fs::remove(homeTrash / "files/folder");

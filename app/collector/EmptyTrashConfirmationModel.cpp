@@ -1,0 +1,75 @@
+#include "collector/EmptyTrashConfirmationModel.h"
+
+#include "core/AppModel.h"
+#include "core/PathUrl.h"
+#include "core/TextTables.h"
+
+#include "base/ByteSize.h"
+
+#include <QStringList>
+
+namespace dustmere::app {
+
+QString emptyTrashTitle(const TrashSummary& summary) {
+    return localizedText("Permanently delete %lld items (%@)?",
+                         {int64_t(summary.itemCount()), ByteSize::string(summary.totalSize())});
+}
+
+QString emptyTrashMessage(const TrashSummary& summary) {
+    QStringList lines;
+    const std::vector<TrashBinContents> bins = summary.nonEmptyBins();
+    if (bins.size() >= 2) {
+        QStringList shares;
+        for (const TrashBinContents& bin : bins) {
+            shares << displayString(bin.bin.volumeName) + QStringLiteral(": ") +
+                          QString::fromStdString(ByteSize::string(bin.size));
+        }
+        lines << shares.join(QStringLiteral(" \u00B7 "));
+    }
+    lines << localizedText("This can't be undone.");
+    if (summary.homeBinUnreadable()) {
+        // There is no disk-access permission to grant here: the home Trash
+        // that cannot be read has a folder Dustmere may not use.
+        lines << localizedText("Your home Trash isn't included: its folder can't be read.");
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void EmptyTrashConfirmationModel::setApp(AppModel* app) {
+    if (app == app_) {
+        return;
+    }
+    if (app_) {
+        disconnect(app_, nullptr, this, nullptr);
+    }
+    app_ = app;
+    if (app) {
+        connect(app, &AppModel::pendingEmptyTrashChanged, this, &EmptyTrashConfirmationModel::pendingChanged);
+    }
+    emit appChanged();
+    emit pendingChanged();
+}
+
+bool EmptyTrashConfirmationModel::shown() const { return app_ && app_->hasPendingEmptyTrash(); }
+
+QString EmptyTrashConfirmationModel::title() const {
+    return shown() ? emptyTrashTitle(*app_->pendingEmptyTrash()) : QString();
+}
+
+QString EmptyTrashConfirmationModel::message() const {
+    return shown() ? emptyTrashMessage(*app_->pendingEmptyTrash()) : QString();
+}
+
+void EmptyTrashConfirmationModel::confirm() {
+    if (app_) {
+        app_->confirmEmptyTrash(); // deletes the summary the dialog showed, and drops it
+    }
+}
+
+void EmptyTrashConfirmationModel::close() {
+    if (app_) {
+        app_->clearPendingEmptyTrash();
+    }
+}
+
+} // namespace dustmere::app
