@@ -2,6 +2,8 @@
 
 #include "core/AppColors.h"
 
+#include "KorvelType.h"
+
 namespace dustmere::app {
 namespace {
 
@@ -47,6 +49,14 @@ QColor CollectorStyle::trayEdge(bool increasedContrast, const QColor& secondary)
 
 QColor CollectorStyle::countWash(bool increasedContrast, const QColor& secondary) {
     return withAlpha(secondary, increasedContrast ? 0.35 : 0.18);
+}
+
+QColor CollectorStyle::selectionWash(bool dark) { return withAlpha(AppColors::deepGreen(), dark ? 0.45 : 0.22); }
+
+QFont CollectorStyle::font(const QString& style, int weight) {
+    const korvel::KorvelTypeSpec spec = korvel::KorvelType::specNamed(style);
+    const std::optional<korvel::KorvelFontWeight> chosen = korvel::fontWeightFromRaw(weight);
+    return (chosen ? spec.withWeight(*chosen) : spec).font(1);
 }
 
 } // namespace dustmere::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -33,6 +34,10 @@ public:
     Q_INVOKABLE static QColor trayEdge(bool increasedContrast, const QColor& secondary);
     // The count capsule of the tray's header.
     Q_INVOKABLE static QColor countWash(bool increasedContrast, const QColor& secondary);
+    // Behind a selected row.
+    Q_INVOKABLE static QColor selectionWash(bool dark);
+    // A style of the type scale at another weight (400, 500, 600 or 700).
+    Q_INVOKABLE static QFont font(const QString& style, int weight);
 };
 
 } // namespace dustmere::app

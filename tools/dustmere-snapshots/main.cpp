@@ -6,6 +6,7 @@
 // oneTBB first: Qt defines `emit` as a macro, which TBB uses as a name.
 #include <oneapi/tbb/global_control.h>
 
+#include "CollectorFixture.h"
 #include "MapFixture.h"
 #include "WhatGrewFixture.h"
 
@@ -84,6 +85,8 @@ int main(int argc, char* argv[]) {
     qmlRegisterType<MapFixture>("DustmereSnapshots", 1, 0, "MapFixture");
     // What Grew's scenes take an application model in a chosen state.
     qmlRegisterType<WhatGrewFixture>("DustmereSnapshots", 1, 0, "WhatGrewFixture");
+    // Scenes of the Collector and the cleanup log take their models from one.
+    qmlRegisterType<CollectorFixture>("DustmereSnapshots", 1, 0, "CollectorFixture");
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
