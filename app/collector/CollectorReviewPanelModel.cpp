@@ -12,6 +12,21 @@
 #include <set>
 
 namespace dustmere::app {
+namespace {
+
+// {value, title} of each choice, for a menu.
+template <class Choice>
+QVariantList optionsOf(std::initializer_list<Choice> choices) {
+    QVariantList options;
+    for (Choice choice : choices) {
+        const std::string_view value = toString(choice);
+        options << QVariantMap{{QStringLiteral("value"), QString::fromUtf8(value.data(), qsizetype(value.size()))},
+                               {QStringLiteral("title"), title(choice)}};
+    }
+    return options;
+}
+
+} // namespace
 
 CollectorReviewPanelModel::CollectorReviewPanelModel(QObject* parent) : CollectorViewModel(parent) {
     connect(this, &CollectorViewModel::collectorChanged, this, &CollectorReviewPanelModel::collectorDidChange);
@@ -29,22 +44,10 @@ ReviewGrouping CollectorReviewPanelModel::grouping() const {
                   : ReviewGrouping::category;
 }
 
-QVariantList CollectorReviewPanelModel::sortOptions() const {
-    QVariantList options;
-    for (ReviewSort sort : {ReviewSort::size, ReviewSort::name}) {
-        options << QVariantMap{{QStringLiteral("value"), QString::fromUtf8(toString(sort).data())},
-                               {QStringLiteral("title"), title(sort)}};
-    }
-    return options;
-}
+QVariantList CollectorReviewPanelModel::sortOptions() const { return optionsOf({ReviewSort::size, ReviewSort::name}); }
 
 QVariantList CollectorReviewPanelModel::groupingOptions() const {
-    QVariantList options;
-    for (ReviewGrouping grouping : {ReviewGrouping::category, ReviewGrouping::origin}) {
-        options << QVariantMap{{QStringLiteral("value"), QString::fromUtf8(toString(grouping).data())},
-                               {QStringLiteral("title"), title(grouping)}};
-    }
-    return options;
+    return optionsOf({ReviewGrouping::category, ReviewGrouping::origin});
 }
 
 void CollectorReviewPanelModel::setSort(const QString& value) {

@@ -13,20 +13,13 @@
 
 namespace dustmere::app {
 
-void CollectorViewModel::setApp(AppModel* app) {
-    if (app == app_) {
-        return;
-    }
-    if (app_) {
-        disconnect(app_, nullptr, this, nullptr);
-    }
-    app_ = app;
-    if (app) {
-        connect(app, &AppModel::collectorChanged, this, &CollectorViewModel::collectorChanged);
-        connect(app, &AppModel::collectorChanged, this, &CollectorViewModel::canSweepChanged);
-        connect(app, &AppModel::trashProgressChanged, this, &CollectorViewModel::canSweepChanged);
-    }
-    emit appChanged();
+void CollectorViewModel::watch(AppModel& app) {
+    connect(&app, &AppModel::collectorChanged, this, &CollectorViewModel::collectorChanged);
+    connect(&app, &AppModel::collectorChanged, this, &CollectorViewModel::canSweepChanged);
+    connect(&app, &AppModel::trashProgressChanged, this, &CollectorViewModel::canSweepChanged);
+}
+
+void CollectorViewModel::appDidChange() {
     emit collectorChanged();
     emit canSweepChanged();
 }
@@ -38,19 +31,19 @@ void CollectorViewModel::setSmart(SmartScanModel* smart) {
     }
 }
 
-bool CollectorViewModel::isEmpty() const { return !app_ || app_->collector().isEmpty(); }
+bool CollectorViewModel::isEmpty() const { return !app() || app()->collector().isEmpty(); }
 
-int CollectorViewModel::count() const { return app_ ? app_->collectorCount() : 0; }
+int CollectorViewModel::count() const { return app() ? app()->collectorCount() : 0; }
 
-qint64 CollectorViewModel::totalSize() const { return app_ ? app_->collectorSize() : 0; }
+qint64 CollectorViewModel::totalSize() const { return app() ? app()->collectorSize() : 0; }
 
 QString CollectorViewModel::totalText() const { return QString::fromStdString(ByteSize::string(totalSize())); }
 
-bool CollectorViewModel::canSweep() const { return app_ && !app_->collector().isEmpty() && !app_->isTrashRunning(); }
+bool CollectorViewModel::canSweep() const { return app() && !app()->collector().isEmpty() && !app()->isTrashRunning(); }
 
 std::vector<std::string> CollectorViewModel::collectedPaths(const QStringList& ids) const {
     std::vector<std::string> paths;
-    if (!app_) {
+    if (!app()) {
         return paths;
     }
     std::set<std::string> wanted;
@@ -59,7 +52,7 @@ std::vector<std::string> CollectorViewModel::collectedPaths(const QStringList& i
             wanted.insert(normalizePath(*path));
         }
     }
-    for (const CollectorBin::Entry& entry : app_->collector().entries()) {
+    for (const CollectorBin::Entry& entry : app()->collector().entries()) {
         if (wanted.contains(normalizePath(entry.url))) {
             paths.push_back(entry.url);
         }
@@ -69,34 +62,34 @@ std::vector<std::string> CollectorViewModel::collectedPaths(const QStringList& i
 
 void CollectorViewModel::remove(const QStringList& ids) {
     for (const std::string& path : collectedPaths(ids)) {
-        app_->removeFromCollector(fileUrl(path));
+        app()->removeFromCollector(fileUrl(path));
     }
 }
 
 void CollectorViewModel::reveal(const QStringList& ids) {
-    if (app_) {
-        revealItems(collectedPaths(ids), this, app_->openUrl());
+    if (app()) {
+        revealItems(collectedPaths(ids), this, app()->openUrl());
     }
 }
 
 void CollectorViewModel::quickLook(const QStringList& ids) {
     const std::vector<std::string> paths = collectedPaths(ids);
     if (!paths.empty()) {
-        app_->setQuickLookURL(paths.front());
+        app()->setQuickLookURL(paths.front());
     }
 }
 
 void CollectorViewModel::sweep() {
-    if (!app_) {
+    if (!app()) {
         return;
     }
-    if (sweepGoesToSmartScan(app_->collector(), app_->smartScanBytes())) {
+    if (sweepGoesToSmartScan(app()->collector(), app()->smartScanBytes())) {
         if (smart_) {
             smart_->setShowsConfirm(true);
         }
         return;
     }
-    app_->sweepCollector();
+    app()->sweepCollector();
 }
 
 } // namespace dustmere::app

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "collector/AppModelClient.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
@@ -11,29 +12,24 @@
 
 namespace dustmere::app {
 
-class AppModel;
 class SmartScanModel;
 
 // What the Collector's tray and its review panel share: the application and
 // Smart Scan models they show and act on, the actions on entries and the
 // sweep. Entries are named by their ids (file URLs as text).
-class CollectorViewModel : public QObject {
+class CollectorViewModel : public AppModelClient {
     Q_OBJECT
-    Q_PROPERTY(dustmere::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(dustmere::app::SmartScanModel* smart READ smart WRITE setSmart NOTIFY smartChanged)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY collectorChanged)
     Q_PROPERTY(int count READ count NOTIFY collectorChanged)
     Q_PROPERTY(qint64 totalSize READ totalSize NOTIFY collectorChanged)
     Q_PROPERTY(QString totalText READ totalText NOTIFY collectorChanged)
     Q_PROPERTY(bool canSweep READ canSweep NOTIFY canSweepChanged)
-    Q_MOC_INCLUDE("core/AppModel.h")
     Q_MOC_INCLUDE("cleaners/SmartScanModel.h")
 
 public:
-    explicit CollectorViewModel(QObject* parent = nullptr) : QObject(parent) {}
+    explicit CollectorViewModel(QObject* parent = nullptr) : AppModelClient(parent) {}
 
-    AppModel* app() const { return app_.data(); }
-    void setApp(AppModel* app);
     SmartScanModel* smart() const { return smart_.data(); }
     void setSmart(SmartScanModel* smart);
 
@@ -57,13 +53,15 @@ public:
     std::vector<std::string> collectedPaths(const QStringList& ids) const;
 
 signals:
-    void appChanged();
     void smartChanged();
     void collectorChanged();
     void canSweepChanged();
 
+protected:
+    void watch(AppModel& app) override;
+    void appDidChange() override;
+
 private:
-    QPointer<AppModel> app_;
     QPointer<SmartScanModel> smart_;
 };
 

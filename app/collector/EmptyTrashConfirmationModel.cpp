@@ -35,40 +35,29 @@ QString emptyTrashMessage(const TrashSummary& summary) {
     return lines.join(QLatin1Char('\n'));
 }
 
-void EmptyTrashConfirmationModel::setApp(AppModel* app) {
-    if (app == app_) {
-        return;
-    }
-    if (app_) {
-        disconnect(app_, nullptr, this, nullptr);
-    }
-    app_ = app;
-    if (app) {
-        connect(app, &AppModel::pendingEmptyTrashChanged, this, &EmptyTrashConfirmationModel::pendingChanged);
-    }
-    emit appChanged();
-    emit pendingChanged();
+void EmptyTrashConfirmationModel::watch(AppModel& app) {
+    connect(&app, &AppModel::pendingEmptyTrashChanged, this, &EmptyTrashConfirmationModel::pendingChanged);
 }
 
-bool EmptyTrashConfirmationModel::shown() const { return app_ && app_->hasPendingEmptyTrash(); }
+bool EmptyTrashConfirmationModel::shown() const { return app() && app()->hasPendingEmptyTrash(); }
 
 QString EmptyTrashConfirmationModel::title() const {
-    return shown() ? emptyTrashTitle(*app_->pendingEmptyTrash()) : QString();
+    return shown() ? emptyTrashTitle(*app()->pendingEmptyTrash()) : QString();
 }
 
 QString EmptyTrashConfirmationModel::message() const {
-    return shown() ? emptyTrashMessage(*app_->pendingEmptyTrash()) : QString();
+    return shown() ? emptyTrashMessage(*app()->pendingEmptyTrash()) : QString();
 }
 
 void EmptyTrashConfirmationModel::confirm() {
-    if (app_) {
-        app_->confirmEmptyTrash(); // deletes the summary the dialog showed, and drops it
+    if (app()) {
+        app()->confirmEmptyTrash(); // deletes the summary the dialog showed, and drops it
     }
 }
 
 void EmptyTrashConfirmationModel::close() {
-    if (app_) {
-        app_->clearPendingEmptyTrash();
+    if (app()) {
+        app()->clearPendingEmptyTrash();
     }
 }
 

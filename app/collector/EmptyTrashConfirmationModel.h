@@ -1,5 +1,7 @@
 #pragma once
 
+#include "collector/AppModelClient.h"
+
 #include "trash/TrashSummary.h"
 
 #include <QObject>
@@ -8,8 +10,6 @@
 #include <QtQml/qqmlregistration.h>
 
 namespace dustmere::app {
-
-class AppModel;
 
 // "Permanently delete 12 items (1.2 GB)?"
 QString emptyTrashTitle(const TrashSummary& summary);
@@ -21,20 +21,15 @@ QString emptyTrashMessage(const TrashSummary& summary);
 // The question before the Trash is emptied, shown while the application
 // model holds a measured Trash waiting for it. "Empty Trash" deletes what was
 // measured; either answer, or closing the dialog, drops the measurement.
-class EmptyTrashConfirmationModel : public QObject {
+class EmptyTrashConfirmationModel : public AppModelClient {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(dustmere::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(bool shown READ shown NOTIFY pendingChanged)
     Q_PROPERTY(QString title READ title NOTIFY pendingChanged)
     Q_PROPERTY(QString message READ message NOTIFY pendingChanged)
-    Q_MOC_INCLUDE("core/AppModel.h")
 
 public:
-    explicit EmptyTrashConfirmationModel(QObject* parent = nullptr) : QObject(parent) {}
-
-    AppModel* app() const { return app_.data(); }
-    void setApp(AppModel* app);
+    explicit EmptyTrashConfirmationModel(QObject* parent = nullptr) : AppModelClient(parent) {}
 
     bool shown() const;
     // Empty while nothing waits.
@@ -46,11 +41,11 @@ public:
     Q_INVOKABLE void close();
 
 signals:
-    void appChanged();
     void pendingChanged();
 
-private:
-    QPointer<AppModel> app_;
+protected:
+    void watch(AppModel& app) override;
+    void appDidChange() override { emit pendingChanged(); }
 };
 
 } // namespace dustmere::app

@@ -16,29 +16,18 @@ void TimerCountdownClock::start(std::function<void()> tick) {
 }
 
 OutcomeBannerModel::OutcomeBannerModel(QObject* parent)
-    : QObject(parent), clock_(std::make_unique<TimerCountdownClock>()) {}
+    : AppModelClient(parent), clock_(std::make_unique<TimerCountdownClock>()) {}
 
 OutcomeBannerModel::~OutcomeBannerModel() { clock_->stop(); }
 
-void OutcomeBannerModel::setApp(AppModel* app) {
-    if (app == app_) {
-        return;
-    }
-    if (app_) {
-        disconnect(app_, nullptr, this, nullptr);
-    }
-    app_ = app;
-    if (app) {
-        connect(app, &AppModel::lastOutcomeChanged, this, &OutcomeBannerModel::outcomeDidChange);
-        connect(app, &AppModel::sweepsChanged, this, &OutcomeBannerModel::actionsChanged);
-        connect(app, &AppModel::trashProgressChanged, this, &OutcomeBannerModel::actionsChanged);
-        connect(app, &AppModel::mapIsStaleChanged, this, &OutcomeBannerModel::actionsChanged);
-    }
-    emit appChanged();
-    outcomeDidChange();
+void OutcomeBannerModel::watch(AppModel& app) {
+    connect(&app, &AppModel::lastOutcomeChanged, this, &OutcomeBannerModel::outcomeDidChange);
+    connect(&app, &AppModel::sweepsChanged, this, &OutcomeBannerModel::actionsChanged);
+    connect(&app, &AppModel::trashProgressChanged, this, &OutcomeBannerModel::actionsChanged);
+    connect(&app, &AppModel::mapIsStaleChanged, this, &OutcomeBannerModel::actionsChanged);
 }
 
-CleanupHistoryModel* OutcomeBannerModel::history() const { return app_ ? app_->cleanupLog() : nullptr; }
+CleanupHistoryModel* OutcomeBannerModel::history() const { return app() ? app()->cleanupLog() : nullptr; }
 
 void OutcomeBannerModel::setClock(std::unique_ptr<CountdownClock> clock) {
     clock_->stop();
@@ -63,7 +52,7 @@ void OutcomeBannerModel::setShowsFailures(bool shows) {
 
 const std::optional<TrashOutcome>& OutcomeBannerModel::outcome() const {
     static const std::optional<TrashOutcome> none;
-    return app_ ? app_->lastOutcome() : none;
+    return app() ? app()->lastOutcome() : none;
 }
 
 QString OutcomeBannerModel::outcomeId() const { return outcome() ? outcome()->idText() : QString(); }
@@ -102,7 +91,7 @@ bool OutcomeBannerModel::showsUndo() const {
     if (!outcome() || outcome()->kind != TrashOutcome::Kind::swept || !outcome()->sweepID) {
         return false;
     }
-    const std::vector<SweepRecord>& sweeps = app_->sweeps();
+    const std::vector<SweepRecord>& sweeps = app()->sweeps();
     return std::any_of(sweeps.begin(), sweeps.end(),
                        [id = *outcome()->sweepID](const SweepRecord& sweep) { return sweep.id == id; });
 }
@@ -114,33 +103,33 @@ bool OutcomeBannerModel::showsTrashActions() const {
 bool OutcomeBannerModel::showsRescan() const {
     return outcome() &&
            (outcome()->kind == TrashOutcome::Kind::restored || outcome()->kind == TrashOutcome::Kind::evicted) &&
-           app_->mapIsStale();
+           app()->mapIsStale();
 }
 
-bool OutcomeBannerModel::trashIdle() const { return app_ && !app_->isTrashRunning(); }
+bool OutcomeBannerModel::trashIdle() const { return app() && !app()->isTrashRunning(); }
 
 void OutcomeBannerModel::undo() {
     if (outcome() && outcome()->sweepID) {
-        app_->putBack(*outcome()->sweepID);
+        app()->putBack(*outcome()->sweepID);
     }
 }
 
 void OutcomeBannerModel::showInTrash() {
-    if (app_) {
-        app_->openTrashInFinder();
+    if (app()) {
+        app()->openTrashInFinder();
     }
 }
 
 void OutcomeBannerModel::emptyTrash() {
-    if (app_) {
-        app_->requestEmptyTrash();
+    if (app()) {
+        app()->requestEmptyTrash();
     }
 }
 
 void OutcomeBannerModel::rescan() {
-    if (app_) {
-        app_->setMapIsStale(false);
-        app_->rescan();
+    if (app()) {
+        app()->setMapIsStale(false);
+        app()->rescan();
     }
 }
 
@@ -151,8 +140,8 @@ void OutcomeBannerModel::viewLog() {
 }
 
 void OutcomeBannerModel::dismiss() {
-    if (app_) {
-        app_->clearLastOutcome();
+    if (app()) {
+        app()->clearLastOutcome();
     }
 }
 
@@ -188,9 +177,7 @@ void OutcomeBannerModel::tick() {
         return;
     }
     clock_->stop();
-    if (outcomeId() == countingFor_) {
-        app_->clearLastOutcome();
-    }
+    app()->clearLastOutcome(); // still the outcome counted for: checked above
 }
 
 void OutcomeBannerModel::setSecondsLeft(int seconds) {

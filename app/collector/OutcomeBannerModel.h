@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collector/AppModelClient.h"
 #include "core/TrashOutcome.h"
 
 #include <QObject>
@@ -14,7 +15,6 @@
 
 namespace dustmere::app {
 
-class AppModel;
 class CleanupHistoryModel;
 
 // The one-second ticks of the banner's countdown: a timer, or a hand that
@@ -41,10 +41,9 @@ private:
 // failures goes away after ten seconds nobody spent looking at it: seconds
 // while the pointer rests on it, its failure list is open or a log sheet is
 // shown do not count. One with failures stays until closed or replaced.
-class OutcomeBannerModel : public QObject {
+class OutcomeBannerModel : public AppModelClient {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(dustmere::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(dustmere::app::CleanupHistoryModel* history READ history NOTIFY appChanged)
     Q_PROPERTY(bool hovering READ hovering WRITE setHovering NOTIFY hoveringChanged)
     Q_PROPERTY(bool showsFailures READ showsFailures WRITE setShowsFailures NOTIFY showsFailuresChanged)
@@ -61,7 +60,6 @@ class OutcomeBannerModel : public QObject {
     Q_PROPERTY(bool showsRescan READ showsRescan NOTIFY actionsChanged)
     Q_PROPERTY(bool trashIdle READ trashIdle NOTIFY actionsChanged)
     Q_PROPERTY(int secondsLeft READ secondsLeft NOTIFY secondsLeftChanged)
-    Q_MOC_INCLUDE("core/AppModel.h")
     Q_MOC_INCLUDE("collector/CleanupHistoryModel.h")
 
 public:
@@ -70,8 +68,6 @@ public:
     explicit OutcomeBannerModel(QObject* parent = nullptr);
     ~OutcomeBannerModel() override;
 
-    AppModel* app() const { return app_.data(); }
-    void setApp(AppModel* app);
     // The application model's cleanup log.
     CleanupHistoryModel* history() const;
     void setClock(std::unique_ptr<CountdownClock> clock);
@@ -110,19 +106,21 @@ public:
     Q_INVOKABLE void dismiss();
 
 signals:
-    void appChanged();
     void hoveringChanged();
     void showsFailuresChanged();
     void outcomeChanged();
     void actionsChanged();
     void secondsLeftChanged();
 
+protected:
+    void watch(AppModel& app) override;
+    void appDidChange() override { outcomeDidChange(); }
+
 private:
     void outcomeDidChange();
     void tick();
     void setSecondsLeft(int seconds);
 
-    QPointer<AppModel> app_;
     std::unique_ptr<CountdownClock> clock_;
     bool hovering_ = false;
     bool showsFailures_ = false;

@@ -185,7 +185,8 @@ Window {
         }
         void ticks(int count) {
             for (int i = 0; i < count && tick; ++i) {
-                tick();
+                const std::function<void()> current = tick; // a tick may stop the clock
+                current();
             }
         }
     };
