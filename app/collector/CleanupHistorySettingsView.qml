@@ -199,6 +199,7 @@ Item {
 
         Loader {
             active: logSheet.visible
+            focus: true
             sourceComponent: CleanupLogSheet {
                 history: root.history
                 log: root.shownRecord

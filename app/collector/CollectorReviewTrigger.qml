@@ -65,6 +65,7 @@ Item {
 
         Loader {
             active: sheet.visible
+            focus: true
             sourceComponent: CollectorReviewPanel {
                 app: root.app
                 smart: root.smart

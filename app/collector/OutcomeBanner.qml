@@ -189,6 +189,7 @@ Item {
 
         Loader {
             active: logSheet.visible
+            focus: true
             sourceComponent: CleanupLogSheet {
                 history: banner.history
                 log: banner.history.presentedLog

@@ -24,6 +24,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -324,6 +325,65 @@ private slots:
         QCOMPARE(child("clearOrUndo")->property("text").toString(), QStringLiteral("Undo"));
         QCOMPARE(child("total")->property("text").toString(), QString::fromStdString(ByteSize::string(1000)));
         QVERIFY(child("sweep")->isEnabled());
+    }
+
+    // The tray's summary opens a fresh panel; Escape closes it, Return
+    // sweeps, Space without a selection goes on, Delete takes the selection out.
+    void reviewPanelFromTheTray() {
+        Models m(freshSettings());
+        const std::string a = (homeFolder / "a.bin").string();
+        const std::string b = (homeFolder / "b.bin").string();
+        test::writeSized(a, 10);
+        test::writeSized(b, 10);
+        m.collect({{a, 10, std::nullopt}, {b, 20, std::nullopt}});
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import QtQuick.Window
+import Dustmere
+Window {
+    id: window
+    required property var app
+    width: 800; height: 700; visible: true
+    CollectorView { objectName: "tray"; app: window.app; width: 230; y: 400 }
+})",
+                          QUrl(QStringLiteral("qrc:/test/Tray.qml")));
+        std::unique_ptr<QObject> root(
+            component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue(m.app.get())}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto* window = qobject_cast<QQuickWindow*>(root.get());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QObject* sheet = root->findChild<QObject*>(QStringLiteral("reviewSheet"));
+        auto openPanel = [&]() -> CollectorReviewPanelModel* {
+            QMetaObject::invokeMethod(root->findChild<QObject*>(QStringLiteral("expandButton")), "clicked");
+            if (!QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }, 2000)) {
+                return nullptr;
+            }
+            return root->findChild<CollectorReviewPanelModel*>();
+        };
+
+        CollectorReviewPanelModel* panel = openPanel();
+        QVERIFY(panel);
+        QTest::keyClick(window, Qt::Key_Space); // nothing selected: not the panel's
+        QVERIFY(!m.app->quickLookURL());
+        panel->click(id(b), false, false);
+        QTest::keyClick(window, Qt::Key_Space);
+        QCOMPARE(m.app->quickLookURL(), std::optional<std::string>(b));
+        QTest::keyClick(window, Qt::Key_Delete);
+        QCOMPARE(m.app->collectorCount(), 1);
+        panel->click(id(a), false, false);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([&] { return !sheet->property("opened").toBool(); }, 2000));
+
+        // A fresh panel: nothing selected. Return sweeps.
+        panel = openPanel();
+        QVERIFY(panel);
+        QVERIFY(panel->selection().isEmpty());
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return !sheet->property("opened").toBool(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return m.app->hasPendingTrash(); }, 2000));
     }
 };
 
