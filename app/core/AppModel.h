@@ -428,7 +428,6 @@ public:
     const SafetyRater& safetyRater() const { return safetyRater_; }
     // The cleanup log every Trash run of this model is written to.
     CleanupHistoryModel* cleanupLog() const { return &cleanupHistory(); }
-    const std::string& home() const { return services_.home; }
     Defaults defaults() const { return services_.defaults; }
     // Hands a URL to the desktop (a folder opens in the file manager).
     const std::function<void(const QUrl&)>& openUrl() const { return services_.openUrl; }
