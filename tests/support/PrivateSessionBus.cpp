@@ -2,11 +2,10 @@
 
 #include <cstdlib>
 #include <signal.h>
-#include <spawn.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace dustmere::test {
 
@@ -16,14 +15,26 @@ PrivateSessionBus::PrivateSessionBus() {
         return;
     }
     const std::string addressFd = "--print-address=" + std::to_string(pipeEnds[1]);
-    const char* arguments[] = {"dbus-daemon", "--session", "--nofork", "--nopidfile", addressFd.c_str(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    const int started = ::posix_spawnp(&daemon_, "dbus-daemon", &actions, nullptr, const_cast<char**>(arguments), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t parent = ::getpid();
+    daemon_ = ::fork();
+    if (daemon_ == 0) {
+        // The daemon must not outlive a crashed or killed test, and must not
+        // hold the test's output open: ctest waits for that pipe to close.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) {
+            ::_exit(1);
+        }
+        const int devNull = ::open("/dev/null", O_RDWR);
+        ::dup2(devNull, STDIN_FILENO);
+        ::dup2(devNull, STDOUT_FILENO);
+        ::dup2(devNull, STDERR_FILENO);
+        ::close(pipeEnds[0]);
+        ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", addressFd.c_str(),
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
     ::close(pipeEnds[1]);
-    if (started != 0) {
+    if (daemon_ < 0) {
         daemon_ = -1;
         ::close(pipeEnds[0]);
         return;
