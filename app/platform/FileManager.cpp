@@ -1,5 +1,10 @@
 #include "platform/FileManager.h"
 
+#include "core/PathUrl.h"
+
+#include "base/Paths.h"
+#include "sys/FileStat.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -42,6 +47,15 @@ void FileManager::showFolders(const QList<QUrl>& folders, QObject* context, std:
 
 void FileManager::showItems(const QList<QUrl>& items, QObject* context, std::function<void()> fallback) {
     call(QStringLiteral("ShowItems"), items, context, std::move(fallback));
+}
+
+void FileManager::reveal(const std::string& path, QObject* context, std::function<void(const QUrl&)> openFolder) {
+    showItems({fileUrl(path)}, context, [folder = parentPath(path), openFolder = std::move(openFolder)] {
+        const std::optional<FileStat> status = FileStat::lstat(folder);
+        if (status && status->isDirectory && openFolder) {
+            openFolder(fileUrl(folder));
+        }
+    });
 }
 
 } // namespace dustmere::app

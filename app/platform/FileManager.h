@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <string>
 
 class QObject;
 
@@ -17,6 +18,10 @@ class FileManager {
 public:
     static void showFolders(const QList<QUrl>& folders, QObject* context, std::function<void()> fallback);
     static void showItems(const QList<QUrl>& items, QObject* context, std::function<void()> fallback);
+    // Shows one item selected in its folder. Without a file manager,
+    // `openFolder` is given the item's enclosing folder instead, but only
+    // while that is a folder: a link put in its place is not followed.
+    static void reveal(const std::string& path, QObject* context, std::function<void(const QUrl&)> openFolder);
 };
 
 } // namespace dustmere::app
