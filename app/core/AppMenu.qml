@@ -17,6 +17,18 @@ T.Menu {
     readonly property string themeID: origin ? origin.Korvel.themeID : Korvel.themeID
     readonly property color tint: origin ? origin.Korvel.tint : Korvel.tint
 
+    // As wide as its widest entry, so that no title or key is cut.
+    readonly property real widestItem: {
+        let widest = 0
+        for (let i = 0; i < count; ++i) {
+            const item = itemAt(i)
+            if (item)
+                widest = Math.max(widest, item.implicitWidth)
+        }
+        return widest
+    }
+
+    contentWidth: widestItem
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             contentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,

@@ -21,7 +21,7 @@ T.MenuItem {
                                              implicitContentHeight + topPadding + bottomPadding)
 
     padding: 0
-    topPadding: separator ? 0 : note ? 3 : 3
+    topPadding: separator ? 0 : 3
     bottomPadding: topPadding
     leftPadding: separator ? 0 : 22
     rightPadding: separator ? 0 : 10
@@ -39,9 +39,13 @@ T.MenuItem {
         color: control.lit ? "white" : control.enabled ? Korvel.colors.text : Korvel.colors.textTertiary
     }
 
+    // A note wraps rather than widen the menu.
+    readonly property real noteWidth: 240
+
     contentItem: Item {
         visible: !control.separator
-        implicitWidth: label.implicitWidth + (keys.text !== "" ? keys.implicitWidth + 28 : 0)
+        implicitWidth: control.note ? Math.min(label.implicitWidth, control.noteWidth)
+                                    : label.implicitWidth + (keys.text !== "" ? keys.implicitWidth + 28 : 0)
         implicitHeight: Math.max(label.implicitHeight, keys.implicitHeight)
 
         KorvelText {
@@ -70,7 +74,8 @@ T.MenuItem {
             textStyle: "body"
             lineHeightMode: Text.ProportionalHeight
             lineHeight: 1
-            color: control.lit ? Qt.rgba(1, 1, 1, 0.8) : Korvel.colors.textTertiary
+            color: control.lit ? Qt.rgba(1, 1, 1, 0.8)
+                 : control.enabled ? Korvel.colors.textSecondary : Korvel.colors.textTertiary
         }
     }
 

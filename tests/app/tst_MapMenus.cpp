@@ -700,7 +700,8 @@ Window {
 )");
         QVERIFY(root);
         auto* window = qobject_cast<QQuickWindow*>(root.get());
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
         auto* menu = root->property("menu").value<QObject*>();
         QVERIFY(menu);
         const auto shown = [&] {
@@ -724,6 +725,12 @@ Window {
         QTRY_VERIFY(menu->property("visible").toBool());
         QCOMPARE(shown(), QStringLiteral("Reveal in Finder | Quick Look | — | Add to Collector (off) | "
                                          "Move to Trash… | — | Copy Path"));
+        // Walked with the keys, without complaint.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        QTest::keyClick(window, Qt::Key_Down);
+        QTest::keyClick(window, Qt::Key_Down);
+        QTest::keyClick(window, Qt::Key_Up);
+        QCOMPARE(menu->property("currentIndex").toInt(), 0);
         QMetaObject::invokeMethod(menu, "close");
         QTRY_VERIFY(!menu->property("visible").toBool());
 

@@ -9,6 +9,7 @@
 #include "CollectorFixture.h"
 #include "MapFixture.h"
 #include "WhatGrewFixture.h"
+#include "MenuFixture.h"
 
 #include "KorvelAppearance.h"
 #include "KorvelSnapshot.h"
@@ -87,6 +88,8 @@ int main(int argc, char* argv[]) {
     qmlRegisterType<WhatGrewFixture>("DustmereSnapshots", 1, 0, "WhatGrewFixture");
     // Scenes of the Collector and the cleanup log take their models from one.
     qmlRegisterType<CollectorFixture>("DustmereSnapshots", 1, 0, "CollectorFixture");
+    // Scenes of the menus take the application's model from a fixture.
+    qmlRegisterType<MenuFixture>("DustmereSnapshots", 1, 0, "MenuFixture");
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
