@@ -59,7 +59,7 @@ std::optional<QString> AppModel::collectRefusal(const NodeItem& item) const {
 }
 
 void AppModel::collectNode(const FileNode::Ptr& node) {
-    if (!node) {
+    if (!hasLocation(node)) {
         return;
     }
     const NodeItem item = NodeItem::of(node);

@@ -128,7 +128,7 @@ void AppModel::performTrash(TrashRequest request) {
 void AppModel::requestTrashForNode(const std::vector<FileNode::Ptr>& nodes) {
     std::vector<NodeItem> items;
     for (const FileNode::Ptr& node : nodes) {
-        if (node) {
+        if (hasLocation(node)) {
             items.push_back(NodeItem::of(node));
         }
     }

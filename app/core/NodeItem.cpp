@@ -17,4 +17,6 @@ NodeItem NodeItem::of(const FileNode::Ptr& node) {
     };
 }
 
+bool hasLocation(const FileNode::Ptr& node) { return node && node->root()->rootURL() != nullptr; }
+
 } // namespace dustmere::app

@@ -21,4 +21,10 @@ struct NodeItem {
     static NodeItem of(const FileNode::Ptr& node);
 };
 
+// Whether the node's path can still be told: its topmost ancestor carries its
+// location. A node swept out of the tree that something still holds (the map
+// until it is drawn again, an open menu) has only its bare names left, which
+// would name another place.
+bool hasLocation(const FileNode::Ptr& node);
+
 } // namespace dustmere::app

@@ -160,10 +160,7 @@ void MapMenuCommands::goToEnclosingFolder() {
 }
 
 void MapMenuCommands::addToCollector() {
-    if (passKeyToFocusedText()) {
-        return;
-    }
-    if (mapCommandsEnabled()) {
+    if (mapCommandsEnabled() && !passKeyToFocusedText()) {
         navigator_->collectPointedItem(model_);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/AppModel.h"
 #include "core/AppModelServices.h"
+#include "core/NodeItem.h"
 #include "core/PathUrl.h"
 #include "core/TextTables.h"
 #include "platform/FileManager.h"
@@ -82,7 +83,7 @@ void NodeMenuModel::refresh() {
 }
 
 std::vector<Entry> NodeMenuModel::entriesFor(const FileNode::Ptr& node) const {
-    if (!node || !model_) {
+    if (!hasLocation(node) || !model_) {
         return {};
     }
     if (node->isVirtual()) {
@@ -168,7 +169,7 @@ void NodeMenuModel::trigger(int row) {
 
 void NodeMenuModel::run(Command which) {
     const FileNode::Ptr node = node_.node();
-    if (!node || !model_) {
+    if (!hasLocation(node) || !model_) {
         return;
     }
     const std::string path = node->url();

@@ -356,6 +356,50 @@ private slots:
         QCOMPARE(f.model->section(), Section::systemData);
     }
 
+    // A folder swept while something still holds one of its items (the map
+    // until it is drawn again, an open menu): the item's path can no longer
+    // be told, and a path made of its bare names would name another place
+    // (relative to the working folder). Nothing acts on it.
+    void itemsCutOutOfTheScanAreLeftAlone() {
+        for (const bool folderHeld : {false, true}) {
+            Fixture f;
+            f.scan();
+            FileNode::Ptr held = f.node("Projects/app/main.c");
+            FileNode::Ptr cutFolder = f.node("Projects/app");
+            std::vector<std::string> revealed;
+            NodeMenuModel menu(f.model.get(), f.menuServices(&revealed));
+            menu.setNode(held);
+            menu.refresh();
+            QCOMPARE(describe(menu.entries()), ordinary);
+
+            cutFolder->removeFromParent(); // swept
+            if (!folderHeld) {
+                cutFolder.reset();
+            }
+            QCOMPARE(static_cast<bool>(held->parent()), folderHeld);
+            for (Command command : {Command::reveal, Command::quickLook, Command::addToCollector,
+                                    Command::moveToTrash, Command::copyPath}) {
+                menu.run(command);
+            }
+            QVERIFY(revealed.empty());
+            QVERIFY(!f.model->quickLookURL());
+            QCOMPARE(f.model->collectorCount(), 0);
+            QVERIFY(!f.model->hasPendingTrash());
+            menu.refresh();
+            QCOMPARE(describe(menu.entries()), std::string());
+
+            // Nor does the model when the map hands it such an item.
+            f.model->collectNode(held);
+            f.model->requestTrashForNode({held});
+            MapMenuCommands commands(f.model.get(), f.navigator.get());
+            f.navigator->setFocusedNode(held);
+            commands.addToCollector();
+            commands.moveToTrash();
+            QCOMPARE(f.model->collectorCount(), 0);
+            QVERIFY(!f.model->hasPendingTrash());
+        }
+    }
+
     void copyPathPutsTextAndAFileUrlOnTheClipboard() {
         Fixture f;
         const std::string strange = "caf\xE9 \xFF.txt"; // not UTF-8
@@ -600,6 +644,7 @@ private slots:
     // --- In a window ---
 
     void menuBarKeysDriveTheMap() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         Fixture f;
         SharedModels::add(f.model.get());
         QQmlEngine engine;
@@ -685,6 +730,7 @@ ApplicationWindow {
     }
 
     void nodeMenuShowsTheEntriesOfItsItem() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         Fixture f;
         f.scan();
         SharedModels::add(f.model.get());
@@ -725,8 +771,7 @@ Window {
         QTRY_VERIFY(menu->property("visible").toBool());
         QCOMPARE(shown(), QStringLiteral("Reveal in Finder | Quick Look | — | Add to Collector (off) | "
                                          "Move to Trash… | — | Copy Path"));
-        // Walked with the keys, without complaint.
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        // Walked with the keys.
         QTest::keyClick(window, Qt::Key_Down);
         QTest::keyClick(window, Qt::Key_Down);
         QTest::keyClick(window, Qt::Key_Up);
