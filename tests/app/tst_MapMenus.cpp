@@ -94,7 +94,7 @@ struct Fixture {
     std::unique_ptr<MapNavigator> navigator;
     int beeps = 0;
 
-    Fixture() {
+    explicit Fixture(const std::function<void(AppModelServices&)>& adjust = {}) {
         static int counter = 0;
         folder = scratchFolder / ("case-" + std::to_string(++counter));
         home = folder / "home";
@@ -110,6 +110,9 @@ struct Fixture {
             home.string(), settingsFolder.filePath(QStringLiteral("settings.ini")), exclusions);
         services.moveToTrash = test::gatedMove(trash, moves);
         services.cleanupHistory = cleanup.get();
+        if (adjust) {
+            adjust(services);
+        }
         model = std::make_unique<AppModel>(history.get(), std::move(services));
         navigator = std::make_unique<MapNavigator>(MapNavigator::Services{
             Defaults::atFile(settingsFolder.filePath(QStringLiteral("navigator.ini"))), home.string(),
@@ -455,7 +458,8 @@ private slots:
     // --- The Go and Map menus ---
 
     void menuRulesFollowTheModelAndNavigator() {
-        Fixture f;
+        test::ScanGate gate;
+        Fixture f([&](AppModelServices& services) { services.scan = gate.function(); });
         MapMenuCommands commands(f.model.get(), f.navigator.get());
         struct State {
             bool go, map, back, forward, enclosing;
@@ -472,7 +476,13 @@ private slots:
         };
 
         expect("the start screen: all off", {false, false, false, false, false});
-        f.scan();
+        gate.hold(f.home.string());
+        f.model->startScan(f.home.string(), std::nullopt, true);
+        QCOMPARE(f.model->phase(), AppModel::Phase::scanning);
+        expect("while scanning: all off", {false, false, false, false, false});
+        gate.release(f.home.string());
+        QVERIFY(QTest::qWaitFor([&] { return f.model->phase() == AppModel::Phase::results; }, 10'000));
+        f.navigator->folderShown(f.model.get());
         expect("results at the root: nothing behind, no parent", {true, true, false, false, false});
         f.model->setCurrent(f.node("Projects"));
         expect("a folder inside: Back and up", {true, true, true, false, true});
