@@ -17,6 +17,6 @@ NodeItem NodeItem::of(const FileNode::Ptr& node) {
     };
 }
 
-bool hasLocation(const FileNode::Ptr& node) { return node && node->root()->rootURL() != nullptr; }
+bool hasLocation(const FileNode::Ptr& node) { return node && node->root()->rootURL().has_value(); }
 
 } // namespace dustmere::app

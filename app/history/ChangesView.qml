@@ -30,7 +30,6 @@ Item {
     palette.highlightedText: "white"
     palette.toolTipBase: Korvel.colors.elevated
     palette.toolTipText: Korvel.colors.text
-    palette.placeholderText: Korvel.colors.textSecondary
     palette.disabled.text: Korvel.colors.textTertiary
     palette.disabled.windowText: Korvel.colors.textTertiary
     palette.disabled.buttonText: Korvel.colors.textTertiary

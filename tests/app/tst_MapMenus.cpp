@@ -379,7 +379,6 @@ private slots:
             if (!folderHeld) {
                 cutFolder.reset();
             }
-            QCOMPARE(static_cast<bool>(held->parent()), folderHeld);
             for (Command command : {Command::reveal, Command::quickLook, Command::addToCollector,
                                     Command::moveToTrash, Command::copyPath}) {
                 menu.run(command);

@@ -581,6 +581,8 @@ private slots:
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport Dustmere\nChangesView { width: 900; height: 600 }",
                           QUrl(QStringLiteral("qrc:/test/View.qml")));
+        QTRY_VERIFY(!component.isLoading());
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         std::unique_ptr<QObject> made(
             component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(f.model.get())}}));
         QVERIFY2(made, qPrintable(component.errorString()));
