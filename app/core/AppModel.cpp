@@ -148,6 +148,7 @@ void AppModel::setCollector(CollectorBin collector) {
         return;
     }
     collector_ = std::move(collector);
+    ++collectorRevision_;
     emit collectorChanged();
 }
 

@@ -320,6 +320,9 @@ public:
     void setCollector(CollectorBin collector);
     int collectorCount() const { return static_cast<int>(collector_.count()); }
     qint64 collectorSize() const { return collector_.totalSize(); }
+    // Changes with every change of the Collector, also one that keeps its
+    // count and total size (an item swapped for another of the same size).
+    uint64_t collectorRevision() const { return collectorRevision_; }
 
     const std::optional<TrashRequest>& pendingTrash() const { return pendingTrash_; }
     void setPendingTrash(std::optional<TrashRequest> request);
@@ -541,6 +544,7 @@ private:
     FileNode::Ptr current_;
     int treeVersion_ = 0;
     CollectorBin collector_;
+    uint64_t collectorRevision_ = 0;
     std::optional<TrashRequest> pendingTrash_;
     std::optional<TrashOutcome> lastOutcome_;
     std::optional<QString> alertMessage_;

@@ -648,15 +648,19 @@ std::optional<QPolygonF> FrameDrawer::morphPair(const MapMorph::Pair& pair, MapM
 
 } // namespace
 
+std::string mapAppearKey(const FileNode& node) {
+    const FileNode::Ptr parent = node.parent();
+    std::string key(parent ? parent->name() : std::string_view());
+    key += '/';
+    key += node.name();
+    return key;
+}
+
 double MapRenderer::appearScale(const FileNode::Ptr& node) const {
     if (!appeared || !node) {
         return 1;
     }
-    const FileNode::Ptr parent = node->parent();
-    std::string key(parent ? parent->name() : std::string_view());
-    key += '/';
-    key += node->name();
-    const auto found = appeared->find(key);
+    const auto found = appeared->find(mapAppearKey(*node));
     if (found == appeared->end()) {
         return 1;
     }

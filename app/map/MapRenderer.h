@@ -22,6 +22,8 @@ class MapDrawList;
 // When each shape first appeared during a live scan, on the map clock, by
 // "<parent's name>/<name>".
 using MapAppearTimes = std::unordered_map<std::string, double>;
+// The key a shape with a node appears under.
+std::string mapAppearKey(const FileNode& node);
 
 // What one frame is drawn with besides the renderer's own fields.
 struct MapFrame {

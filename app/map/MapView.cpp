@@ -16,6 +16,14 @@
 namespace dustmere::app {
 namespace {
 
+template <typename T> bool assign(T& field, const T& value) {
+    if (field == value) {
+        return false;
+    }
+    field = value;
+    return true;
+}
+
 // The scene graph side of the item: both layers under one zoom and opacity.
 class MapNodes final : public QSGTransformNode {
 public:
@@ -64,6 +72,36 @@ void MapView::setMode(MapMode mode) {
     const Mode next = mode == MapMode::treemap ? Mode::Treemap : Mode::Sunburst;
     if (next != mode_) {
         mode_ = next;
+        emit inputsChanged();
+    }
+}
+
+void MapView::setHovered(int index) {
+    if (assign(hovered_, std::max(index, -1))) {
+        emit inputsChanged();
+    }
+}
+
+void MapView::setFocused(int index) {
+    if (assign(focused_, std::max(index, -1))) {
+        emit inputsChanged();
+    }
+}
+
+void MapView::setLive(bool live) {
+    if (assign(live_, live)) {
+        emit inputsChanged();
+    }
+}
+
+void MapView::setLiveStart(double start) {
+    if (assign(liveStart_, start)) {
+        emit inputsChanged();
+    }
+}
+
+void MapView::setTooltipNote(const QString& note) {
+    if (assign(tooltipNote_, note)) {
         emit inputsChanged();
     }
 }

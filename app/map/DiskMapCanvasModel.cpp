@@ -1,0 +1,689 @@
+#include "map/DiskMapCanvasModel.h"
+
+#include "map/MapNavigator.h"
+#include "map/MapTexts.h"
+#include "map/MapTransition.h"
+#include "map/MapView.h"
+
+#include "core/AppModel.h"
+#include "core/SafetyBadge.h"
+#include "core/SystemBeep.h"
+#include "core/TextTables.h"
+
+#include "map/GrowthHeat.h"
+#include "safety/CleanupSafety.h"
+
+#include <QQuickWindow>
+#include <QStringList>
+
+#include <chrono>
+#include <cmath>
+
+namespace dustmere::app {
+namespace {
+
+std::optional<TreemapRect> toRect(const std::optional<QRectF>& rect) {
+    if (!rect) {
+        return std::nullopt;
+    }
+    return TreemapRect(rect->x(), rect->y(), rect->width(), rect->height());
+}
+
+template <typename T> bool assign(T& field, const T& value) {
+    if (field == value) {
+        return false;
+    }
+    field = value;
+    return true;
+}
+
+} // namespace
+
+DiskMapCanvasModel::Services DiskMapCanvasModel::Services::system() {
+    return Services{.beep = systemBeep, .clock = mapClockNow, .drag = MapDragOut::exec};
+}
+
+DiskMapCanvasModel::DiskMapCanvasModel(QObject* parent) : DiskMapCanvasModel(Services::system(), parent) {}
+
+DiskMapCanvasModel::DiskMapCanvasModel(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
+    frames_.setTimerType(Qt::PreciseTimer);
+    connect(&frames_, &QTimer::timeout, this, [this] {
+        ++ticks_;
+        if (view_) {
+            view_->redraw();
+        }
+    });
+    liveStart_ = services_.clock();
+}
+
+DiskMapCanvasModel::~DiskMapCanvasModel() = default;
+
+void DiskMapCanvasModel::setServices(Services services) { services_ = std::move(services); }
+
+// --- Inputs ---
+
+void DiskMapCanvasModel::setView(MapView* view) {
+    if (view_ == view) {
+        return;
+    }
+    if (view_) {
+        view_->disconnect(this);
+    }
+    view_ = view;
+    if (view_) {
+        const auto resized = [this] {
+            scheduleSceneUpdate();
+            reportCanvasFrame();
+        };
+        connect(view_, &QQuickItem::widthChanged, this, resized);
+        connect(view_, &QQuickItem::heightChanged, this, resized);
+        connect(view_, &QQuickItem::windowChanged, this, &DiskMapCanvasModel::reportCanvasFrame);
+        connect(view_, &MapView::readoutsChanged, this, &DiskMapCanvasModel::refreshReadouts);
+        view_->setLiveStart(liveStart_);
+        view_->setMode(mode_);
+        view_->setHighlighted(highlighted_.lock());
+        updateTextSources();
+        refreshView();
+    }
+    scheduleSceneUpdate();
+    emit viewChanged();
+}
+
+void DiskMapCanvasModel::setModel(AppModel* model) {
+    if (model_ == model) {
+        return;
+    }
+    model_ = model;
+    connectModel();
+    updateTextSources();
+    scheduleSceneUpdate();
+    refreshView();
+    emit modelChanged();
+}
+
+void DiskMapCanvasModel::updateTextSources() {
+    if (!view_) {
+        return;
+    }
+    MapTextSources sources;
+    if (model_) {
+        sources.displayName = [model = model_](const FileNode::Ptr& node) {
+            return model ? model->displayName(node) : MapTextSources::nameOf(node);
+        };
+    }
+    view_->setTextSources(std::move(sources));
+}
+
+void DiskMapCanvasModel::connectModel() {
+    for (const auto& connection : std::as_const(modelConnections_)) {
+        disconnect(connection);
+    }
+    modelConnections_.clear();
+    if (!model_) {
+        return;
+    }
+    const auto update = [this] { scheduleSceneUpdate(); };
+    modelConnections_ << connect(model_, &AppModel::collectorChanged, this, update)
+                      << connect(model_, &AppModel::heatEnabledChanged, this, update)
+                      << connect(model_, &AppModel::resultChanged, this, update);
+    if (ScanHistoryModel* history = model_->history()) {
+        modelConnections_ << connect(history, &ScanHistoryModel::comparisonChanged, this, update);
+    }
+}
+
+void DiskMapCanvasModel::setNavigator(MapNavigator* navigator) {
+    if (navigator_ == navigator) {
+        return;
+    }
+    navigator_ = navigator;
+    connectNavigator();
+    scheduleSceneUpdate();
+    refreshView();
+    reportCanvasFrame();
+    emit navigatorChanged();
+}
+
+void DiskMapCanvasModel::connectNavigator() {
+    for (const auto& connection : std::as_const(navigatorConnections_)) {
+        disconnect(connection);
+    }
+    navigatorConnections_.clear();
+    if (!navigator_) {
+        return;
+    }
+    navigatorConnections_ << connect(navigator_, &MapNavigator::smallerChanged, this,
+                                     [this] { scheduleSceneUpdate(); })
+                          << connect(navigator_, &MapNavigator::expandedChanged, this,
+                                     [this] {
+                                         ++expandedRevision_;
+                                         scheduleSceneUpdate();
+                                     })
+                          << connect(navigator_, &MapNavigator::focusChanged, this, &DiskMapCanvasModel::refreshView)
+                          << connect(navigator_, &MapNavigator::showsInfoChanged, this,
+                                     &DiskMapCanvasModel::refreshView);
+}
+
+void DiskMapCanvasModel::setNode(const NodeRef& node) {
+    if (node_.lock() == node.node() && !node_.expired()) {
+        return;
+    }
+    node_ = node.weak();
+    scheduleSceneUpdate();
+    emit nodeChanged();
+}
+
+void DiskMapCanvasModel::setVersion(int version) {
+    if (assign(version_, version)) {
+        scheduleSceneUpdate();
+        emit versionChanged();
+    }
+}
+
+void DiskMapCanvasModel::setMode(MapMode mode) {
+    const MapMode old = mode_;
+    if (!assign(mode_, mode)) {
+        return;
+    }
+    // Both layouts are in the scene: the drawing changes, the scene stays.
+    setHovered(std::nullopt);
+    if (!reduceMotion_ && !live_ && scene_ && scene_->node) {
+        startAnimation(MapAnimation::morph(old, mode, MapMorph::pairs(scene_->tiles, scene_->segments),
+                                           services_.clock()));
+    }
+    if (view_) {
+        view_->setMode(mode);
+    }
+    refreshView();
+    emit modeChanged();
+}
+
+void DiskMapCanvasModel::setLive(bool live) {
+    if (assign(live_, live)) {
+        if (live_) {
+            setIsFocused(false);
+        }
+        scheduleSceneUpdate();
+        refreshView();
+        updateTimeline();
+        emit liveChanged();
+    }
+}
+
+void DiskMapCanvasModel::setHighlighted(const NodeRef& node) {
+    if (highlighted_.lock() == node.node()) {
+        return;
+    }
+    highlighted_ = node.weak();
+    if (view_) {
+        view_->setHighlighted(node.node());
+    }
+    emit highlightedChanged();
+}
+
+void DiskMapCanvasModel::setHiddenSpaceNode(const NodeRef& node) {
+    hiddenSpaceNode_ = node.weak();
+    scheduleSceneUpdate();
+    refreshReadouts();
+    emit hiddenSpaceChanged();
+}
+
+void DiskMapCanvasModel::setHiddenSpaceRoot(const NodeRef& node) {
+    hiddenSpaceRoot_ = node.weak();
+    scheduleSceneUpdate();
+    refreshReadouts();
+    emit hiddenSpaceChanged();
+}
+
+void DiskMapCanvasModel::setReduceMotion(bool on) {
+    if (assign(reduceMotion_, on)) {
+        updateTimeline();
+        emit reduceMotionChanged();
+    }
+}
+
+void DiskMapCanvasModel::setIsFocused(bool focused) {
+    // A live map takes no keyboard focus.
+    if (assign(isFocused_, focused && !live_)) {
+        refreshView();
+        emit isFocusedChanged();
+    }
+}
+
+// --- Scene ---
+
+std::optional<int> DiskMapCanvasModel::smallerShown() const {
+    if (live_ || !navigator_) {
+        return std::nullopt;
+    }
+    const FileNode::Ptr shown = node();
+    return shown && navigator_->smallerFolder() == shown ? navigator_->smallerCount() : std::nullopt;
+}
+
+bool DiskMapCanvasModel::smallerOpenHere() const { return smallerShown().has_value(); }
+
+std::vector<FileNode::Ptr> DiskMapCanvasModel::extrasOf(const FileNode::Ptr& folder) const {
+    const FileNode::Ptr hidden = hiddenSpaceNode_.lock();
+    if (live_ || !folder || !hidden || hiddenSpaceRoot_.lock() != folder) {
+        return {};
+    }
+    return {hidden};
+}
+
+std::optional<MapContent> DiskMapCanvasModel::contentOf(const FileNode::Ptr& folder) const {
+    std::vector<FileNode::Ptr> extras = extrasOf(folder);
+    if (extras.empty()) {
+        return std::nullopt;
+    }
+    return MapContent(*folder, std::move(extras));
+}
+
+DiskMapCanvasModel::LayoutKey DiskMapCanvasModel::layoutKey() const {
+    LayoutKey key;
+    key.node = node();
+    key.version = version_;
+    if (view_) {
+        key.width = static_cast<int>(view_->width());
+        key.height = static_cast<int>(view_->height());
+    }
+    key.live = live_;
+    if (model_) {
+        key.collectorRevision = model_->collectorRevision();
+        key.heat = model_->heatEnabled();
+        if (const ScanHistoryModel* history = model_->history(); history && history->comparison()) {
+            key.comparison = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 history->comparison()->older.date.time_since_epoch())
+                                 .count();
+        }
+    }
+    key.smaller = smallerShown();
+    if (!live_) {
+        for (const FileNode::Ptr& extra : extrasOf(key.node)) {
+            key.extra = extra;
+            key.extrasSize += extra->size();
+        }
+        key.expandedRevision = expandedRevision_;
+    }
+    return key;
+}
+
+void DiskMapCanvasModel::scheduleSceneUpdate() {
+    if (sceneUpdateQueued_) {
+        return;
+    }
+    sceneUpdateQueued_ = true;
+    QMetaObject::invokeMethod(this, &DiskMapCanvasModel::updateScene, Qt::QueuedConnection);
+}
+
+void DiskMapCanvasModel::updateScene() {
+    sceneUpdateQueued_ = false;
+    LayoutKey key = layoutKey();
+    if (sceneKey_ && *sceneKey_ == key) {
+        return;
+    }
+    const double width = view_ ? view_->width() : 0;
+    const double height = view_ ? view_->height() : 0;
+    sceneKey_ = std::move(key);
+    rebuildScene(width, height);
+}
+
+void DiskMapCanvasModel::rebuildScene(double width, double height) {
+    const FileNode::Ptr shown = node();
+    const bool sameNode = shown && lastNode_.lock() == shown && !live_;
+    const std::optional<int> smaller = smallerShown();
+    const bool sameSmaller = sameNode && lastSmaller_ == smaller;
+
+    MapScene::Inputs inputs;
+    inputs.folder = shown;
+    inputs.width = width;
+    inputs.height = height;
+    std::vector<std::string> collected;
+    GrowthHeat::GrownPaths grown;
+    std::optional<MapContent> content;
+    if (!live_ && model_) {
+        inputs.rater = &model_->trashPolicy().rater();
+        for (const CollectorBin::Entry& entry : model_->collector().entries()) {
+            collected.push_back(entry.url);
+        }
+        inputs.collectedPaths = collected;
+        const ScanHistoryModel* history = model_->history();
+        if (model_->heatEnabled() && history && history->comparison()) {
+            grown = GrowthHeat::grownPaths(*history->comparison());
+            inputs.growth = &grown;
+        }
+        inputs.growthRoot = model_->result() ? model_->result()->root : nullptr;
+    }
+    if (!live_ && shown) {
+        content = contentOf(shown);
+        if (smaller) {
+            const std::vector<FileNode::Ptr>& children = content ? content->children : shown->children();
+            content = MapContent(MapAggregate::members(children, *smaller));
+        }
+        inputs.content = content ? &*content : nullptr;
+        inputs.smaller = smaller;
+        inputs.expandedPaths = navigator_ ? &navigator_->expanded().paths() : nullptr;
+    }
+    auto next = std::make_shared<const MapScene>(MapScene::build(inputs));
+    ++rebuilds_;
+
+    setHovered(std::nullopt);
+    if (live_) {
+        const double now = services_.clock();
+        for (std::string& key : appearKeys(*next)) {
+            appeared_->try_emplace(std::move(key), now);
+        }
+    }
+
+    const std::shared_ptr<const MapScene> old = scene_;
+    lastNode_ = shown;
+    lastSmaller_ = smaller;
+
+    MapTransition transition;
+    transition.live = live_;
+    transition.reduceMotion = reduceMotion_;
+    const FileNode::Ptr oldNode = old ? old->node : nullptr;
+    transition.hadScene = oldNode != nullptr;
+    transition.sameSmaller = sameSmaller;
+    transition.smallerOpen = smaller.has_value();
+    transition.pendingZoom = toRect(pendingZoom_);
+    if (sameNode) {
+        transition.move = MapTransition::Move::same;
+    } else if (oldNode && shown && oldNode->hasAncestor(*shown)) {
+        transition.move = MapTransition::Move::up;
+    } else if (oldNode && shown && shown->hasAncestor(*oldNode)) {
+        transition.move = MapTransition::Move::down;
+        if (!transition.pendingZoom) {
+            transition.zoomOrigin = toRect(zoomOrigin(shown, *old));
+        }
+    } else {
+        transition.move = MapTransition::Move::across;
+    }
+    pendingZoom_.reset();
+
+    setScene(std::move(next));
+    if (std::optional<MapAnimation> animation = transition.animation(services_.clock())) {
+        startAnimation(std::move(*animation));
+    }
+    emit sceneRebuilt();
+}
+
+void DiskMapCanvasModel::setScene(std::shared_ptr<const MapScene> scene) {
+    scene_ = std::move(scene);
+    if (view_) {
+        view_->setAppeared(live_ ? appeared_ : nullptr);
+        view_->setScene(scene_);
+    }
+    refreshView();
+}
+
+MapShapeQueries DiskMapCanvasModel::shapes() const {
+    static const MapScene empty;
+    return MapShapeQueries{scene_ ? *scene_ : empty, mode_, scene_ ? scene_->node : node()};
+}
+
+std::optional<QRectF> DiskMapCanvasModel::zoomOrigin(const FileNode::Ptr& folder, const MapScene& scene) const {
+    const MapShapeQueries queries{scene, mode_, scene.node};
+    const int count = static_cast<int>(queries.count());
+    for (FileNode::Ptr step = folder; step; step = step->parent()) {
+        for (int index = 0; index < count; ++index) {
+            if (queries.nodeAt(index) == step) {
+                return queries.shapeBounds(index);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> DiskMapCanvasModel::appearKeys(const MapScene& scene) const {
+    std::vector<std::string> keys;
+    if (mode_ == MapMode::treemap) {
+        keys.reserve(scene.tiles.size());
+        for (const TreemapTile& tile : scene.tiles) {
+            keys.push_back(tile.node ? mapAppearKey(*tile.node)
+                                     : "agg-" + std::string(tile.parent ? tile.parent->name() : std::string_view()));
+        }
+    } else {
+        keys.reserve(scene.segments.size());
+        for (const SunburstSegment& segment : scene.segments) {
+            keys.push_back(segment.node ? mapAppearKey(*segment.node)
+                                        : "agg-" + std::to_string(segment.parentID.value_or(-1)));
+        }
+    }
+    return keys;
+}
+
+// --- Animation and the frame clock ---
+
+void DiskMapCanvasModel::startAnimation(MapAnimation animation) {
+    const double start = animation.start;
+    const auto lasts = std::chrono::milliseconds(std::lround((animation.duration + 0.05) * 1000));
+    animation_ = std::move(animation);
+    if (view_) {
+        view_->setAnimation(animation_);
+    }
+    QTimer::singleShot(lasts, this, [this, start] { finishAnimation(start); });
+    updateTimeline();
+    emit animationChanged();
+}
+
+void DiskMapCanvasModel::finishAnimation(double start) {
+    if (!animation_ || animation_->start != start) {
+        return;
+    }
+    animation_.reset();
+    if (view_) {
+        view_->setAnimation(std::nullopt);
+    }
+    updateTimeline();
+    emit animationChanged();
+}
+
+void DiskMapCanvasModel::updateTimeline() {
+    const bool liveSweep = live_ && !reduceMotion_;
+    if (!animation_ && !liveSweep) {
+        frames_.stop();
+        return;
+    }
+    const int interval = animation_ ? animationFrameMs : liveFrameMs;
+    if (!frames_.isActive() || frames_.interval() != interval) {
+        frames_.start(interval);
+    }
+}
+
+// --- Readouts ---
+
+void DiskMapCanvasModel::refreshView() {
+    if (view_) {
+        const std::optional<int> focused = isFocused_ ? focusedIndex() : std::nullopt;
+        view_->setLive(live_);
+        view_->setHovered(hovered_.value_or(-1));
+        view_->setFocused(focused.value_or(-1));
+        std::optional<QString> note;
+        if (dragRefusal_) {
+            note = localizedKitTextOptional(QString::fromUtf8(message(*dragRefusal_)));
+        } else if (!live_ && hovered_) {
+            note = hintText(*hovered_);
+        }
+        view_->setTooltipNote(note.value_or(QString()));
+    }
+    refreshReadouts();
+}
+
+int64_t DiskMapCanvasModel::sceneTotal() const {
+    if (scene_ && scene_->total >= 1) {
+        return scene_->total;
+    }
+    const FileNode::Ptr shown = scene_ && scene_->node ? scene_->node : node();
+    return shown ? shown->size() : 0;
+}
+
+void DiskMapCanvasModel::refreshReadouts() {
+    MapTooltipContent card;
+    QPointF cardPosition;
+    if (!live_ && navigator_ && navigator_->showsInfo() && scene_ && view_) {
+        const std::optional<int> index = focusedIndex() ? focusedIndex() : hovered_;
+        const MapShapeQueries queries = shapes();
+        const std::optional<QPointF> center = index ? queries.shapeCenter(*index) : std::nullopt;
+        if (index && center) {
+            card = view_->tooltipAt(*index, hintText(*index).value_or(QString()));
+            cardPosition = infoCardPlacement(*center, view_->size());
+        }
+    }
+
+    QString empty;
+    const FileNode::Ptr shown = node();
+    const FileNode::Ptr hidden = hiddenSpaceNode_.lock();
+    const bool showsHidden = hidden && shown && hiddenSpaceRoot_.lock() == shown;
+    if (shown && shown->size() == 0 && !live_ && !showsHidden) {
+        empty = shown->hadError() ? localizedText("This folder couldn't be read.") : localizedText("Nothing to show");
+    }
+
+    const bool hub = mode_ == MapMode::sunburst && scene_ && scene_->radius > hubReadoutMinRadius;
+    const bool treemapReadout = mode_ == MapMode::treemap && view_ && view_->treemapReadout().valid;
+    const bool tooltip =
+        hovered_ && !(navigator_ && navigator_->showsInfo()) && view_ && view_->hoverTooltip().valid;
+
+    bool changed = assign(infoCard_, card);
+    changed |= assign(infoCardPosition_, cardPosition);
+    changed |= assign(emptyStateText_, empty);
+    changed |= assign(accessibleLabel_, accessibleLabelText());
+    changed |= assign(accessibleValue_, accessibleValueText());
+    changed |= assign(showsHub_, hub);
+    changed |= assign(showsTreemapReadout_, treemapReadout);
+    changed |= assign(showsHoverTooltip_, tooltip);
+    if (changed) {
+        emit readoutsChanged();
+    }
+}
+
+QPointF DiskMapCanvasModel::hoverTooltipPosition() const {
+    return tooltipPosition(hoverPoint_, view_ ? view_->size() : QSizeF());
+}
+
+QPointF DiskMapCanvasModel::tooltipPosition(QPointF pointer, QSizeF canvas) {
+    const double px = pointer.x();
+    const double py = pointer.y();
+    double x = px + 16;
+    if (canvas.width() < px + 16 + tooltipWidth) {
+        x = std::max(4.0, px - tooltipWidth - 12);
+    }
+    double y = py + 18;
+    if (canvas.height() < py + 18 + tooltipAssumedHeight) {
+        y = std::max(4.0, py - tooltipAssumedHeight - 10);
+    }
+    return {x, y};
+}
+
+QPointF DiskMapCanvasModel::infoCardPlacement(QPointF center, QSizeF canvas) {
+    const double x = std::min(std::max(canvas.width() - 274, 4.0), std::max(center.x() + 12, 4.0));
+    const double y = std::min(std::max(canvas.height() - 134, 4.0), std::max(center.y() + 12, 4.0));
+    return {x, y};
+}
+
+korvel::SoftAnimation DiskMapCanvasModel::tooltipMotion() const {
+    return korvel::SoftAnimation::from(korvel::SoftMotionCurve::springOf({0.3, 0.78}));
+}
+
+std::optional<QString> DiskMapCanvasModel::smallerTitle() const {
+    if (!scene_ || !scene_->smaller) {
+        return std::nullopt;
+    }
+    return localizedText("%lld smaller items", {static_cast<int64_t>(*scene_->smaller)});
+}
+
+QString DiskMapCanvasModel::smallerItemsOfFolderText(const QString& title) const {
+    const FileNode::Ptr shown = node();
+    const QString name = model_ ? model_->displayName(shown) : MapTextSources::nameOf(shown);
+    return localizedText("%@ in %@", {title.toStdString(), name.toStdString()});
+}
+
+std::optional<MapRefusal> DiskMapCanvasModel::refusalOf(const FileNode::Ptr& node) const {
+    const std::string home = model_ ? model_->trashPolicy().home() : std::string();
+    return mapRefusal(node.get(), [&home](const std::string& path) {
+        return !home.empty() && CleanupSafety::isProtected(path, home);
+    });
+}
+
+std::optional<QString> DiskMapCanvasModel::hintText(int index) const {
+    const MapShapeQueries queries = shapes();
+    if (queries.aggregateAt(index)) {
+        return localizedText("Click to see them.");
+    }
+    const FileNode::Ptr item = queries.nodeAt(index);
+    if (!item) {
+        return std::nullopt;
+    }
+    if (item->isVirtual()) {
+        return localizedText("Space the system counts as used that the scan can't see. Click for details.");
+    }
+    if (refusalOf(item) == MapRefusal::protected_) {
+        return localizedKitText(message(MapRefusal::protected_));
+    }
+    return std::nullopt;
+}
+
+QString DiskMapCanvasModel::accessibleLabelText() const {
+    const FileNode::Ptr shown = scene_ && scene_->node ? scene_->node : node();
+    if (!shown) {
+        return {};
+    }
+    const QString name = model_ ? model_->displayName(shown) : MapTextSources::nameOf(shown);
+    const std::optional<QString> smaller = smallerTitle();
+    const QString folder = smaller ? smallerItemsOfFolderText(*smaller) : name;
+
+    // The largest items: the map's content, else the folder's own children.
+    std::optional<MapContent> content = live_ ? std::nullopt : contentOf(shown);
+    if (const std::optional<int> count = smallerShown()) {
+        content = MapContent(MapAggregate::members(content ? content->children : shown->children(), *count));
+    }
+    const std::vector<FileNode::Ptr>& children = content ? content->children : shown->children();
+    QStringList largest;
+    for (size_t i = 0; i < children.size() && i < 4; ++i) {
+        largest << MapTextSources::nameOf(children[i]) + QLatin1Char(' ') + MapTexts::size(children[i]->size());
+    }
+    return localizedText("%@ of %@, %@. Largest: %@",
+                         {AppModel::title(mode_).toStdString(), folder.toStdString(),
+                          MapTexts::size(sceneTotal()).toStdString(),
+                          largest.join(QStringLiteral(", ")).toStdString()});
+}
+
+QString DiskMapCanvasModel::accessibleValueText() const {
+    const std::optional<int> focused = focusedIndex();
+    const std::optional<MapShapeInfo> info = focused ? shapes().shapeInfo(*focused) : std::nullopt;
+    if (!info) {
+        return {};
+    }
+    QStringList parts{info->label, MapTexts::size(info->size)};
+    if (!info->node) {
+        parts << localizedText("smaller items");
+    } else if (info->node->isVirtual()) {
+        parts << localizedText("space the scan can't see");
+    } else {
+        if (info->category) {
+            parts << localizedKitText(title(*info->category));
+        }
+        if (info->deco.rating) {
+            parts << SafetyBadge::of(*info->deco.rating).title;
+        }
+        if (info->deco.collected) {
+            parts << localizedText("in the Collector");
+        }
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QString DiskMapCanvasModel::accessibleHint() const {
+    if (live_) {
+        return {};
+    }
+    return localizedText("Use the arrow keys to move between items, Return to open, Space for Quick Look.");
+}
+
+void DiskMapCanvasModel::reportCanvasFrame() {
+    if (live_ || !navigator_ || !view_ || !view_->window()) {
+        return;
+    }
+    navigator_->setCanvasFrame(view_->mapRectToScene(QRectF(QPointF(), view_->size())));
+}
+
+} // namespace dustmere::app

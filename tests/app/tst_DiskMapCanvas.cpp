@@ -1,0 +1,531 @@
+// The disk map canvas's decisions, driven directly: which animation a new
+// scene starts, how animations end and the frame clock stops, what keys the
+// scene, the hints and placements of the tooltips, the context menu's
+// entries, the accessibility texts, and a map that stays inert while live.
+#include "MapTestMain.h"
+
+#include "MapCanvasFixture.h"
+
+#include "base/ByteSize.h"
+#include "map/MapRefusal.h"
+
+#include <QSignalSpy>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+#include <functional>
+#include <optional>
+
+Q_IMPORT_QML_PLUGIN(DustmerePlugin)
+Q_IMPORT_QML_PLUGIN(KorvelUIPlugin)
+
+using namespace dustmere;
+using namespace dustmere::app;
+using namespace dustmere::test;
+
+namespace {
+
+using Kind = MapAnimation::Kind;
+
+QRectF rectOf(const TreemapRect& rect) { return QRectF(rect.x, rect.y, rect.width, rect.height); }
+
+CollectorBin binOf(std::initializer_list<FileNode::Ptr> nodes) {
+    CollectorBin bin;
+    for (const FileNode::Ptr& node : nodes) {
+        bin.add(node->url(), node->size());
+    }
+    return bin;
+}
+
+} // namespace
+
+class DiskMapCanvasTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ByteSize::setLocale(FormatLocale::named("en_US")); }
+
+    // Each change that rebuilds the scene, and the animation it starts.
+    void rebuildDecisions() {
+        struct Row {
+            const char* name;
+            std::function<void(CanvasOnView&)> setup;
+            std::function<void(CanvasOnView&)> act;
+            std::optional<Kind> expected;
+            // Where a zoom-in grows from, read before the act; none: not checked.
+            std::function<std::optional<QRectF>(CanvasOnView&)> from = nullptr;
+        };
+        const auto nothing = [](CanvasOnView&) {};
+        const auto show = [](const char* name) {
+            return [name](CanvasOnView& f) { f.model.setCurrent(f.node(name)); };
+        };
+        const auto boundsOf = [](const char* name) {
+            return [name](CanvasOnView& f) { return f.canvas.shapes().shapeBounds(f.indexOf(f.node(name))); };
+        };
+        const std::vector<Row> rows{
+            {"the first scene", nothing, nullptr, std::nullopt},
+            {"a resize of the same folder",
+             nothing,
+             [](CanvasOnView& f) { f.view.setSize(QSizeF(700, 500)); },
+             std::nullopt},
+            {"a Collector change", nothing,
+             [](CanvasOnView& f) { f.model.setCollector(binOf({f.node("notes.txt")})); }, std::nullopt},
+            {"the smaller items opened by a click zoom from the aggregate",
+             nothing,
+             [](CanvasOnView& f) { f.canvas.activate(f.aggregateIndex()); },
+             Kind::zoomIn,
+             [](CanvasOnView& f) { return f.canvas.shapes().shapeBounds(f.aggregateIndex()); }},
+            {"the smaller items opened from elsewhere do not zoom",
+             nothing,
+             [](CanvasOnView& f) { f.navigator.openSmallerItems(f.root, 12, f.model); },
+             std::nullopt},
+            {"another count of smaller items does not zoom",
+             [](CanvasOnView& f) { f.navigator.openSmallerItems(f.root, 5, f.model); },
+             [](CanvasOnView& f) { f.navigator.openSmallerItems(f.root, 12, f.model); },
+             std::nullopt},
+            {"closing the smaller items zooms out",
+             [](CanvasOnView& f) { f.navigator.openSmallerItems(f.root, 12, f.model); },
+             [](CanvasOnView& f) { f.navigator.closeSmallerItems(&f.model); },
+             Kind::zoomOut},
+            {"the parent folder zooms out", show("Projects"), show("home"), Kind::zoomOut},
+            {"the grandparent folder zooms out", show("app"), show("home"), Kind::zoomOut},
+            {"a child folder zooms in from its shape", nothing, show("Projects"), Kind::zoomIn, boundsOf("Projects")},
+            {"a folder without a shape zooms in from its nearest drawn ancestor",
+             nothing,
+             show("a6"),
+             Kind::zoomIn,
+             boundsOf("a4")},
+            {"an unrelated folder does not animate", show("Projects"), show("Videos"), std::nullopt},
+            {"a click on a file opens its folder, zooming from the folder's shape",
+             nothing,
+             [](CanvasOnView& f) { f.canvas.activate(f.indexOf(f.node("notes.txt"))); },
+             Kind::zoomIn,
+             boundsOf("Projects")},
+            {"Reduce Motion shows a child folder at once",
+             [](CanvasOnView& f) { f.canvas.setReduceMotion(true); },
+             show("Projects"),
+             std::nullopt},
+            {"a live scan grows in place",
+             [](CanvasOnView& f) { f.canvas.setLive(true); },
+             [](CanvasOnView& f) { f.canvas.setNode(f.node("Projects")); },
+             std::nullopt},
+            {"a new tree version of a live scan",
+             [](CanvasOnView& f) { f.canvas.setLive(true); },
+             [](CanvasOnView& f) { f.canvas.setVersion(7); },
+             std::nullopt},
+        };
+        for (const Row& row : rows) {
+            CanvasOnView f;
+            row.setup(f);
+            f.canvas.updateScene();
+            f.canvas.finishAnimation(f.canvas.animation() ? f.canvas.animation()->start : 0);
+            const std::optional<QRectF> from = row.from ? row.from(f) : std::nullopt;
+            const int rebuilds = f.canvas.rebuilds();
+            f.now += 1;
+            if (row.act) {
+                row.act(f);
+            }
+            f.canvas.updateScene();
+            QVERIFY2(f.canvas.rebuilds() > rebuilds || row.act == nullptr, row.name);
+            const std::optional<MapAnimation>& animation = f.canvas.animation();
+            QVERIFY2(animation.has_value() == row.expected.has_value(), row.name);
+            if (row.expected) {
+                QVERIFY2(animation->kind == *row.expected, row.name);
+                QCOMPARE(animation->start, f.now);
+            }
+            if (row.from) {
+                QVERIFY2(from.has_value(), row.name);
+                QVERIFY2(rectOf(animation->zoomFrom) == *from, row.name);
+            }
+            // Whatever it decided, the rebuild used up the rectangle.
+            QVERIFY2(!f.canvas.pendingZoom(), row.name);
+        }
+    }
+
+    void aModeChangeMorphsUnlessLiveOrReduced() {
+        struct Row {
+            const char* name;
+            bool live;
+            bool reduceMotion;
+            bool morphs;
+        };
+        for (const Row& row : std::vector<Row>{{"a still map morphs", false, false, true},
+                                               {"a live map swaps at once", true, false, false},
+                                               {"Reduce Motion swaps at once", false, true, false}}) {
+            CanvasOnView f;
+            f.canvas.setLive(row.live);
+            f.canvas.setReduceMotion(row.reduceMotion);
+            f.canvas.updateScene();
+            f.canvas.finishAnimation(f.canvas.animation() ? f.canvas.animation()->start : 0);
+            const int rebuilds = f.canvas.rebuilds();
+            f.canvas.setMode(MapMode::treemap);
+            f.canvas.updateScene();
+            QCOMPARE(f.view.mapMode(), MapMode::treemap);
+            QVERIFY2(f.canvas.rebuilds() == rebuilds, row.name); // the scene holds both drawings
+            QVERIFY2(f.canvas.isAnimating() == row.morphs, row.name);
+            if (row.morphs) {
+                QVERIFY(f.canvas.animation()->kind == Kind::morph);
+                QVERIFY(f.canvas.animation()->from == MapMode::sunburst);
+                QVERIFY(!f.canvas.animation()->pairs.empty());
+            }
+        }
+    }
+
+    // An older animation's end leaves a newer one alone; the frame clock
+    // runs only while something moves.
+    void animationsEndOnlyThemselves() {
+        CanvasOnView f;
+        QVERIFY(!f.canvas.isTicking());
+        f.canvas.startAnimation(MapAnimation::zoomOut(100));
+        QVERIFY(f.canvas.isTicking());
+        QCOMPARE(f.canvas.frameInterval(), DiskMapCanvasModel::animationFrameMs);
+        f.canvas.startAnimation(MapAnimation::zoomIn(TreemapRect(1, 2, 3, 4), 100.2));
+        f.canvas.finishAnimation(100);
+        QVERIFY(f.canvas.isAnimating());
+        QVERIFY(f.canvas.animation()->kind == Kind::zoomIn);
+        QVERIFY(f.view.animation().has_value());
+        f.canvas.finishAnimation(100.2);
+        QVERIFY(!f.canvas.isAnimating());
+        QVERIFY(!f.view.animation().has_value());
+        QVERIFY(!f.canvas.isTicking());
+    }
+
+    void anAnimationEndsByItselfAndTheMapFallsStill() {
+        CanvasOnView f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        f.now = mapClockNow();
+        f.model.setCurrent(f.node("Projects"));
+        f.canvas.updateScene();
+        QVERIFY(f.canvas.isAnimating());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.canvas.isAnimating(), 2000);
+        QVERIFY(f.canvas.ticks() > 5); // frames were asked for while it moved
+        QVERIFY(!f.canvas.isTicking());
+
+        // A still map paints nothing more, however long it stays on screen.
+        QTest::qWait(50);
+        const int ticks = f.canvas.ticks();
+        const int base = f.view.basePaints();
+        const int overlay = f.view.overlayPaints();
+        QTest::qWait(300);
+        QCOMPARE(f.canvas.ticks(), ticks);
+        QCOMPARE(f.view.basePaints(), base);
+        QCOMPARE(f.view.overlayPaints(), overlay);
+    }
+
+    void aLiveMapTicksAtItsOwnRate() {
+        CanvasOnView f;
+        f.canvas.setLive(true);
+        QVERIFY(f.canvas.isTicking());
+        QCOMPARE(f.canvas.frameInterval(), DiskMapCanvasModel::liveFrameMs);
+        f.canvas.startAnimation(MapAnimation::zoomOut(100));
+        QCOMPARE(f.canvas.frameInterval(), DiskMapCanvasModel::animationFrameMs);
+        f.canvas.finishAnimation(100);
+        QCOMPARE(f.canvas.frameInterval(), DiskMapCanvasModel::liveFrameMs);
+        f.canvas.setReduceMotion(true); // no live sweep: nothing moves
+        QVERIFY(!f.canvas.isTicking());
+        f.canvas.setLive(false);
+        QVERIFY(!f.canvas.isTicking());
+    }
+
+    // Swapping one collected item for another of the same size changes
+    // neither the count nor the total: the scene follows all the same.
+    void aCollectorSwapOfEqualSizeRebuildsTheMarks() {
+        CanvasOnView f;
+        const FileNode::Ptr notes = f.node("notes.txt");
+        const FileNode::Ptr iso = f.node("big.iso");
+        QCOMPARE(notes->size(), iso->size());
+        f.model.setCollector(binOf({notes}));
+        f.canvas.updateScene();
+        const auto collected = [&f](const FileNode::Ptr& node) {
+            return f.canvas.scene()->segDeco[static_cast<size_t>(f.indexOf(node))].collected;
+        };
+        QVERIFY(collected(notes));
+        QVERIFY(!collected(iso));
+        f.model.setCollector(binOf({iso}));
+        f.canvas.updateScene();
+        QVERIFY(!collected(notes));
+        QVERIFY(collected(iso));
+    }
+
+    void theLayoutKeyFollowsEachInput() {
+        CanvasOnView f;
+        struct Row {
+            const char* name;
+            std::function<void(CanvasOnView&)> act;
+            bool rebuilds;
+        };
+        const std::vector<Row> rows{
+            {"the same inputs again", [](CanvasOnView&) {}, false},
+            {"a new tree version", [](CanvasOnView& f) { f.canvas.setVersion(3); }, true},
+            {"the heat switch", [](CanvasOnView& f) { f.model.setHeatEnabled(true); }, true},
+            {"an always-expanded folder", [](CanvasOnView& f) { f.navigator.setAlwaysExpand(f.node("app"), true); },
+             true},
+            {"the hidden-space item taken away",
+             [](CanvasOnView& f) { f.canvas.setHiddenSpaceNode(NodeRef()); },
+             true},
+            {"the highlighted item", [](CanvasOnView& f) { f.canvas.setHighlighted(f.node("Videos")); }, false},
+            {"the mode", [](CanvasOnView& f) { f.canvas.setMode(MapMode::treemap); }, false},
+        };
+        for (const Row& row : rows) {
+            f.canvas.updateScene();
+            const int before = f.canvas.rebuilds();
+            if (row.act) {
+                row.act(f);
+            }
+            f.canvas.updateScene();
+            QVERIFY2((f.canvas.rebuilds() > before) == row.rebuilds, row.name);
+        }
+    }
+
+    void inputChangesRebuildOnceALoop() {
+        CanvasOnView f;
+        const int before = f.canvas.rebuilds();
+        f.canvas.setVersion(1);
+        f.canvas.setVersion(2);
+        f.view.setSize(QSizeF(640, 480));
+        QCOMPARE(f.canvas.rebuilds(), before);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.canvas.rebuilds(), before + 1);
+        QCOMPARE(f.canvas.scene()->size.width, 640.0);
+    }
+
+    void hintsSayWhatAClickDoes() {
+        CanvasOnView f;
+        QCOMPARE(f.canvas.hintText(f.aggregateIndex()).value_or(""), QStringLiteral("Click to see them."));
+        QCOMPARE(f.canvas.hintText(f.indexOf(f.hidden)).value_or(""),
+                 QStringLiteral("Space the system counts as used that the scan can't see. Click for details."));
+        QCOMPARE(f.canvas.hintText(f.indexOf(f.node("Documents"))).value_or(""),
+                 QString::fromUtf8(message(MapRefusal::protected_)));
+        QVERIFY(!f.canvas.hintText(f.indexOf(f.node("Videos"))));
+        QVERIFY(!f.canvas.hintText(99999));
+
+        // Hovered, the hint closes the tooltip; a refused drag's reason replaces it.
+        f.canvas.hover(f.centerOf(f.node("Documents")));
+        QCOMPARE(f.view.hoverTooltip().refusal, QString::fromUtf8(message(MapRefusal::protected_)));
+        f.canvas.hover(f.centerOf(f.aggregateIndex()));
+        QCOMPARE(f.view.hoverTooltip().refusal, QStringLiteral("Click to see them."));
+        f.canvas.beginDrag(f.centerOf(f.aggregateIndex()));
+        QCOMPARE(f.view.hoverTooltip().refusal,
+                 QStringLiteral("Smaller items can't be collected as a group. Click to see them."));
+        QVERIFY(f.canvas.showsRefusedDrag());
+        f.canvas.endDrag();
+        QVERIFY(f.canvas.dragRefusal()); // until the pointer moves to another shape
+        f.canvas.hover(f.centerOf(f.node("Videos")));
+        QVERIFY(!f.canvas.dragRefusal());
+    }
+
+    void tooltipsKeepInsideTheMap() {
+        const QSizeF canvas(600, 400);
+        struct Row {
+            QPointF pointer;
+            QPointF expected;
+        };
+        const std::vector<Row> rows{
+            {{100, 100}, {116, 118}},     // beside and below the pointer
+            {{590, 100}, {590 - 282, 118}}, // near the right edge: 282 to its left
+            {{100, 390}, {116, 260}},     // near the bottom: 130 above
+            {{200, 150}, {216, 168}},
+            {{20, 300}, {36, 170}},
+        };
+        for (const Row& row : rows) {
+            QCOMPARE(DiskMapCanvasModel::tooltipPosition(row.pointer, canvas), row.expected);
+        }
+        // Never closer than 4 to the top or left edge, even in a small map.
+        const QPointF cramped = DiskMapCanvasModel::tooltipPosition({100, 50}, QSizeF(200, 100));
+        QCOMPARE(cramped, QPointF(4, 4));
+        // The info card beside a shape's centre, inside the map.
+        QCOMPARE(DiskMapCanvasModel::infoCardPlacement({100, 100}, canvas), QPointF(112, 112));
+        QCOMPARE(DiskMapCanvasModel::infoCardPlacement({580, 380}, canvas), QPointF(326, 266));
+        QCOMPARE(DiskMapCanvasModel::infoCardPlacement({-50, -50}, canvas), QPointF(4, 4));
+    }
+
+    void theInfoCardDescribesTheFocusedShape() {
+        CanvasOnView f;
+        f.canvas.focusShape(f.indexOf(f.node("Videos")), true);
+        QVERIFY(!f.canvas.showsInfoCard());
+        f.navigator.setShowsInfo(true);
+        QVERIFY(f.canvas.showsInfoCard());
+        QCOMPARE(f.canvas.infoCard().label, QStringLiteral("Videos"));
+        f.canvas.hover(f.centerOf(f.node("Documents"))); // the focus wins over the pointer
+        QVERIFY(!f.canvas.showsHoverTooltip());          // and the card replaces the tooltip
+        QCOMPARE(f.canvas.infoCard().label, QStringLiteral("Videos"));
+        f.canvas.focusShape(f.indexOf(f.hidden), true);
+        QCOMPARE(f.canvas.infoCard().refusal,
+                 QStringLiteral("Space the system counts as used that the scan can't see. Click for details."));
+    }
+
+    void theContextMenuOffersWhatTheShapeIs() {
+        CanvasOnView f;
+        QVERIFY(f.canvas.prepareContextMenu(f.centerOf(f.aggregateIndex())));
+        QVERIFY(f.canvas.menuKind() == DiskMapCanvasModel::MenuKind::SmallerItems);
+        QCOMPARE(f.canvas.menuNode().node(), f.root); // the first ring's aggregate is the folder's own
+        QVERIFY(!f.canvas.menuAlwaysExpanded());
+
+        // "Show in List": the smallest non-empty items, never the hidden-space item.
+        f.canvas.showSmallerItemsInList();
+        QVERIFY(f.model.showsList());
+        QVERIFY(f.navigator.listFilter());
+        std::vector<std::string> names;
+        for (const FileNode::Weak& item : f.navigator.listFilter()->items) {
+            names.emplace_back(item.lock()->name());
+        }
+        QCOMPARE(names.size(), size_t(12));
+        QCOMPARE(names.front(), std::string("tiny-12"));
+        QCOMPARE(names.back(), std::string("tiny-01"));
+
+        f.canvas.setMenuAlwaysExpanded(true);
+        QVERIFY(f.navigator.isAlwaysExpanded(f.root));
+        QVERIFY(f.canvas.menuAlwaysExpanded());
+        // The toggle reads the stored setting.
+        MapNavigator again{MapNavigator::Services{f.defaults, f.home.home().string(), {}}};
+        QVERIFY(again.isAlwaysExpanded(f.root));
+
+        QVERIFY(f.canvas.prepareContextMenu(f.centerOf(f.node("Videos"))));
+        QVERIFY(f.canvas.menuKind() == DiskMapCanvasModel::MenuKind::Node);
+        QCOMPARE(f.canvas.menuNode().node(), f.node("Videos"));
+        QVERIFY(!f.canvas.prepareContextMenu(QPointF(2, 2))); // no shape there
+        QVERIFY(f.canvas.menuKind() == DiskMapCanvasModel::MenuKind::None);
+
+        // "Show Smaller Items" opens them, zooming from the aggregate.
+        QVERIFY(f.canvas.prepareContextMenu(f.centerOf(f.aggregateIndex())));
+        f.canvas.showSmallerItems();
+        QCOMPARE(f.navigator.smallerCount().value_or(0), 12);
+        QVERIFY(f.canvas.pendingZoom());
+
+        f.canvas.setLive(true);
+        QVERIFY(!f.canvas.prepareContextMenu(f.centerOf(f.node("Videos"))));
+    }
+
+    void emptyFoldersSayWhy() {
+        CanvasOnView f;
+        const FileNode::Ptr empty = FileNode::makeFolder("empty", false, {});
+        const FileNode::Ptr unread = FileNode::makeFolder("unread", false, {});
+        unread->setHadError(true);
+        QCOMPARE(f.canvas.emptyStateText(), QString());
+        f.canvas.setNode(empty);
+        f.canvas.updateScene();
+        QCOMPARE(f.canvas.emptyStateText(), QStringLiteral("Nothing to show"));
+        f.canvas.setNode(unread);
+        f.canvas.updateScene();
+        QCOMPARE(f.canvas.emptyStateText(), QStringLiteral("This folder couldn't be read."));
+        f.canvas.setHiddenSpaceRoot(unread); // the hidden-space item is something to show
+        f.canvas.updateScene();
+        QCOMPARE(f.canvas.emptyStateText(), QString());
+    }
+
+    void accessibilityTexts() {
+        CanvasOnView f;
+        QCOMPARE(f.canvas.accessibleLabel(),
+                 QStringLiteral("Sunburst of home, 25.4 GB. Largest: Projects 8 GB, Videos 6 GB, Documents 4 GB, "
+                                "big.iso 3 GB"));
+        QCOMPARE(f.canvas.accessibleValue(), QString());
+        QCOMPARE(f.canvas.accessibleHint(),
+                 QStringLiteral("Use the arrow keys to move between items, Return to open, Space for Quick Look."));
+        f.canvas.focusShape(f.indexOf(f.node("Videos")), true);
+        QVERIFY(f.canvas.accessibleValue().startsWith(QStringLiteral("Videos, 6 GB, Other")));
+        f.canvas.focusShape(f.indexOf(f.hidden), true);
+        QCOMPARE(f.canvas.accessibleValue(), QStringLiteral("Hidden space, 2 GB, space the scan can't see"));
+        f.canvas.focusShape(f.aggregateIndex(), true);
+        QVERIFY(f.canvas.accessibleValue().endsWith(QStringLiteral("smaller items")));
+
+        f.navigator.openSmallerItems(f.root, 12, f.model);
+        f.canvas.updateScene();
+        QVERIFY(f.canvas.accessibleLabel().startsWith(QStringLiteral("Sunburst of 12 smaller items in home, ")));
+        QVERIFY(f.canvas.accessibleLabel().contains(QStringLiteral("Largest: tiny-12 60 MB")));
+
+        f.canvas.setLive(true);
+        QCOMPARE(f.canvas.accessibleHint(), QString());
+    }
+
+    // While a scan runs the map follows the pointer and nothing else.
+    void aLiveMapOnlyFollowsThePointer() {
+        CanvasOnView f;
+        f.canvas.setLive(true);
+        f.canvas.updateScene();
+        const QPointF videos = f.centerOf(f.node("Videos"));
+        f.canvas.hover(videos);
+        QCOMPARE(f.canvas.hovered(), f.indexOf(f.node("Videos")));
+        QVERIFY(!f.navigator.pointerIsOverMap());
+        QVERIFY(!f.navigator.pointerNode());
+
+        f.canvas.tap(videos);
+        QCOMPARE(f.model.current(), f.root);
+        QVERIFY(!f.canvas.keyPress(Qt::Key_Down, Qt::NoModifier));
+        QVERIFY(!f.canvas.keyPress(Qt::Key_Left, Qt::NoModifier));
+        QVERIFY(!f.navigator.focus());
+        f.canvas.setIsFocused(true);
+        QVERIFY(!f.canvas.isFocused());
+        f.canvas.beginDrag(videos);
+        QVERIFY(!f.canvas.dragRefusal());
+        QVERIFY(!f.canvas.dragging());
+
+        // Each shape gets its appear time once; a shape that goes keeps its key.
+        const double first = f.canvas.appeared().at("home/Videos");
+        f.now += 5;
+        f.canvas.setVersion(1);
+        f.canvas.updateScene();
+        QCOMPARE(f.canvas.appeared().at("home/Videos"), first);
+        QVERIFY(!f.canvas.appeared().contains("a4/a5")); // beyond the rings
+        f.canvas.setNode(f.node("Archive"));
+        f.canvas.updateScene();
+        QVERIFY(f.canvas.appeared().contains("home/Videos"));
+        QCOMPARE(f.canvas.appeared().at("a4/a5"), f.now);
+    }
+
+    void keysIgnoredWithCtrlOrUnknown() {
+        CanvasOnView f;
+        QVERIFY(!f.canvas.keyPress(Qt::Key_Down, Qt::ControlModifier));
+        QVERIFY(!f.navigator.focus());
+        QVERIFY(!f.canvas.keyPress(Qt::Key_A, Qt::NoModifier));
+        QVERIFY(!f.canvas.keyPress(Qt::Key_Escape, Qt::NoModifier)); // nothing to close
+        QVERIFY(!f.canvas.keyPress(Qt::Key_Space, Qt::NoModifier));  // nothing focused or hovered
+
+        // Return first focuses the first item, then opens it.
+        QVERIFY(f.canvas.keyPress(Qt::Key_Return, Qt::NoModifier));
+        QCOMPARE(f.navigator.focusedNode(), f.node("Projects"));
+        QCOMPARE(f.model.current(), f.root);
+        QVERIFY(f.canvas.keyPress(Qt::Key_Return, Qt::NoModifier));
+        QCOMPARE(f.model.current(), f.node("Projects"));
+    }
+
+    // Space asks for Quick Look of the focused item, even with another hovered;
+    // the hidden-space item has nothing to look at.
+    void spaceLooksAtTheFocusedItem() {
+        CanvasOnView f;
+        f.canvas.focusShape(f.indexOf(f.node("big.iso")), true);
+        f.canvas.hover(f.centerOf(f.node("Videos")));
+        QVERIFY(f.canvas.keyPress(Qt::Key_Space, Qt::NoModifier));
+        QCOMPARE(f.model.quickLookURL().value_or(""), f.node("big.iso")->url());
+        f.model.setQuickLookURL(std::nullopt);
+        f.canvas.focusShape(f.indexOf(f.hidden), true);
+        QVERIFY(!f.canvas.keyPress(Qt::Key_Space, Qt::NoModifier));
+        QVERIFY(!f.model.quickLookURL());
+    }
+
+    void clicksOpenWhatTheShapeStandsFor() {
+        CanvasOnView f;
+        QSignalSpy sheet(&f.canvas, &DiskMapCanvasModel::hiddenSpaceSheetRequested);
+        // A file of the folder shown opens nothing.
+        f.canvas.tap(f.centerOf(f.node("big.iso")));
+        QCOMPARE(f.model.current(), f.root);
+        QVERIFY(f.canvas.isFocused());
+        // The hidden-space item asks for its explanation and stays.
+        f.canvas.tap(f.centerOf(f.hidden));
+        QCOMPARE(sheet.count(), 1);
+        QCOMPARE(f.model.current(), f.root);
+        // A file further out opens its folder.
+        f.canvas.tap(f.centerOf(f.node("a.c")));
+        QCOMPARE(f.model.current(), f.node("src"));
+        f.canvas.updateScene();
+        // In the treemap a file nested in a sub-folder's tile opens that sub-folder.
+        f.model.setCurrent(f.root);
+        f.canvas.setMode(MapMode::treemap);
+        f.canvas.updateScene();
+        f.canvas.tap(f.centerOf(f.node("film.mkv")));
+        QCOMPARE(f.model.current(), f.node("Videos"));
+    }
+};
+
+DUSTMERE_MAP_TEST_MAIN(DiskMapCanvasTest)
+#include "tst_DiskMapCanvas.moc"
