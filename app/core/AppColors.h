@@ -4,6 +4,7 @@
 #include "safety/SpaceCategory.h"
 
 #include "KorvelAccent.h"
+#include "SoftSurface.h"
 
 #include <QColor>
 #include <QObject>
@@ -93,6 +94,10 @@ public:
     Q_INVOKABLE QColor capacityTrackOf(const QColor& secondaryText) const { return capacityTrack(secondaryText); }
     Q_INVOKABLE QColor legibleOnOf(const QColor& foreground, const QColor& background) const {
         return legibleOn(foreground, background);
+    }
+    // One soft shadow of black under a floating card (the map's readouts and tooltip).
+    Q_INVOKABLE korvel::SoftShadow cardShadow(double opacity, double radius, double y) const {
+        return {{opacity, radius, y}, korvel::SoftShadowLayer::none()};
     }
 };
 

@@ -14,7 +14,7 @@ Item {
 
     property nodeRef node
     property int version
-    property int mode: AppModel.mapMode
+    property int mode: appModel ? appModel.mapMode : 0
     property bool live: false
     property nodeRef highlighted
     property AppModel appModel: AppModel
@@ -92,6 +92,7 @@ Item {
     TapHandler {
         objectName: "tap"
         acceptedButtons: Qt.LeftButton
+        onPressedChanged: if (pressed) canvas.press(point.position)
         onTapped: (eventPoint) => canvas.tap(eventPoint.position)
     }
     TapHandler {
@@ -108,7 +109,7 @@ Item {
         objectName: "drag"
         target: null
         acceptedButtons: Qt.LeftButton
-        onActiveChanged: active ? canvas.beginDrag(centroid.pressPosition) : canvas.endDrag()
+        onActiveChanged: active ? canvas.beginDragFromPress() : canvas.endDrag()
         onCentroidChanged: if (active) canvas.moveDrag(centroid.position)
     }
 

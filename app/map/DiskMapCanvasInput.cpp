@@ -58,6 +58,9 @@ void DiskMapCanvasModel::setDragRefusal(std::optional<MapRefusal> refusal) {
 // --- Pointer ---
 
 void DiskMapCanvasModel::hover(QPointF point) {
+    if (dragHeld_) {
+        return; // a drag follows the pointer on its own; the shape it started on stays
+    }
     const bool entering = navigator_ && !navigator_->pointerIsOverMap();
     hoverPoint_ = point;
     const std::optional<int> hit = hitTest(point);
@@ -278,13 +281,15 @@ bool DiskMapCanvasModel::keyPress(int key, int modifiers) {
 // --- Drags ---
 
 void DiskMapCanvasModel::beginDrag(QPointF point) {
-    dragHeld_ = true;
     dragPoint_ = point;
-    emit dragChanged();
     if (live_) {
+        dragHeld_ = true;
+        emit dragChanged();
         return;
     }
     hover(point);
+    dragHeld_ = true;
+    emit dragChanged();
     if (!hovered_) {
         return;
     }

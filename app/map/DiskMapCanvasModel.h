@@ -218,8 +218,11 @@ public:
     void activate(int index);
     // Focuses a shape (none clears the focus).
     void focusShape(std::optional<int> index, bool announce);
+    // Where the left button went down: a drag that follows starts there.
+    Q_INVOKABLE void press(QPointF point) { pressPoint_ = point; }
     // A drag starting at a point: refused with a reason, or carried out to its end.
     Q_INVOKABLE void beginDrag(QPointF point);
+    Q_INVOKABLE void beginDragFromPress() { beginDrag(pressPoint_); }
     Q_INVOKABLE void moveDrag(QPointF point);
     Q_INVOKABLE void endDrag();
     FileNode::Ptr dragging() const { return dragging_.lock(); }
@@ -354,6 +357,7 @@ private:
     FileNode::Weak dragging_;
     std::optional<MapRefusal> dragRefusal_;
     bool dragHeld_ = false;
+    QPointF pressPoint_;
     QPointF dragPoint_;
     Menu menu_;
 

@@ -1,5 +1,6 @@
 import QtQuick
 import KorvelUI
+import Dustmere
 
 // The surface behind the map's readouts and tooltip: the regular material
 // with its hairline and one soft shadow; a capsule when `radius` is half the
@@ -21,12 +22,13 @@ Item {
     Accessible.ignored: true
 
     SoftShadowOnly {
+        objectName: "shadow"
         x: -margin
         y: -margin
         width: root.width + 2 * margin
         height: root.height + 2 * margin
         cornerRadius: root.radius
-        shadow: SoftGlass.singleShadow(root.shadowOpacity, root.shadowRadius, root.shadowY)
+        shadow: AppColors.cardShadow(root.shadowOpacity, root.shadowRadius, root.shadowY)
     }
     Rectangle {
         anchors.fill: parent

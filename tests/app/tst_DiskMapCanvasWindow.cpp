@@ -1,0 +1,368 @@
+// The disk map canvas in a real window, driven by the pointer and the keys
+// as a user would: hover, click, the hub, the arrow keys, Escape, drags out
+// of the map and the context menus; and a map left alone draws nothing.
+#include "MapTestMain.h"
+
+#include "MapCanvasFixture.h"
+
+#include "base/ByteSize.h"
+#include "map/MapRefusal.h"
+
+#include "SoftSurface.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QStyleHints>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(DustmerePlugin)
+Q_IMPORT_QML_PLUGIN(KorvelUIPlugin)
+
+using namespace dustmere;
+using namespace dustmere::app;
+using namespace dustmere::test;
+
+namespace {
+
+QString text(QObject* item, const char* name) {
+    QObject* found = item->findChild<QObject*>(QString::fromLatin1(name));
+    return found ? found->property("text").toString() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+}
+
+// DiskMapCanvas.qml as a screen creates it, in a window of its own.
+struct CanvasWindow : CanvasModels {
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> item;
+    DiskMapCanvasModel* canvas = nullptr;
+    MapView* view = nullptr;
+    std::vector<MapDragOut> drags;
+    FileNode::Ptr draggingDuringDrag;
+
+    CanvasWindow() {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Dustmere\nDiskMapCanvas {}", QUrl(QStringLiteral("qrc:/test/Canvas.qml")));
+        if (!component.isReady()) {
+            qFatal("%s", qPrintable(component.errorString()));
+        }
+        QObject* object = component.createWithInitialProperties({
+            {QStringLiteral("appModel"), QVariant::fromValue(&model)},
+            {QStringLiteral("navigator"), QVariant::fromValue(&navigator)},
+            {QStringLiteral("node"), QVariant::fromValue(NodeRef(root))},
+            {QStringLiteral("hiddenSpaceNode"), QVariant::fromValue(NodeRef(hidden))},
+            {QStringLiteral("hiddenSpaceRoot"), QVariant::fromValue(NodeRef(root))},
+            {QStringLiteral("width"), 800},
+            {QStringLiteral("height"), 600},
+        });
+        if (!object) {
+            qFatal("%s", qPrintable(component.errorString()));
+        }
+        item.reset(qobject_cast<QQuickItem*>(object));
+        item->setParentItem(window.contentItem());
+        canvas = item->findChild<DiskMapCanvasModel*>(QStringLiteral("canvasModel"));
+        view = item->findChild<MapView*>(QStringLiteral("mapView"));
+        canvas->setServices({.beep = [this] { ++beeps; },
+                             .clock = mapClockNow,
+                             .drag = [this](QQuickItem*, const MapDragOut& drag) {
+                                 drags.push_back(drag);
+                                 draggingDuringDrag = canvas->dragging();
+                             }});
+        QObject::connect(&model, &AppModel::currentChanged, item.get(),
+                         [this] { item->setProperty("node", QVariant::fromValue(NodeRef(model.current()))); });
+        window.resize(800, 600);
+        window.show();
+        window.requestActivate();
+    }
+
+    bool ready() {
+        return QTest::qWaitForWindowExposed(&window) && QTest::qWaitFor([this] { return canvas->scene() != nullptr; });
+    }
+    // Waits until the animation a move started is over.
+    bool settled() { return QTest::qWaitFor([this] { return !canvas->isAnimating(); }, 2000); }
+
+    int indexOf(const FileNode::Ptr& node) const {
+        const MapShapeQueries shapes = canvas->shapes();
+        for (int i = 0; i < static_cast<int>(shapes.count()); ++i) {
+            if (shapes.nodeAt(i) == node) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    QPoint centerOf(int index) const {
+        return canvas->shapes().shapeCenter(index).value_or(QPointF(-100, -100)).toPoint();
+    }
+    QPoint centerOf(const FileNode::Ptr& node) const { return centerOf(indexOf(node)); }
+    QPoint aggregateCenter() const {
+        const MapShapeQueries shapes = canvas->shapes();
+        for (int i = 0; i < static_cast<int>(shapes.count()); ++i) {
+            if (shapes.aggregateAt(i)) {
+                return centerOf(i);
+            }
+        }
+        return {-100, -100};
+    }
+    QObject* child(const char* name) const { return item->findChild<QObject*>(QString::fromLatin1(name)); }
+
+    void key(Qt::Key key) { QTest::keyClick(&window, key); }
+    // Presses at a point and moves well past the drag distance.
+    void drag(QPoint from) {
+        const int distance = QGuiApplication::styleHints()->startDragDistance();
+        QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 4; ++step) {
+            QTest::mouseMove(&window, from + QPoint(step * distance, 0));
+        }
+    }
+    void drop(QPoint from) {
+        const int distance = QGuiApplication::styleHints()->startDragDistance();
+        QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, from + QPoint(4 * distance, 0));
+    }
+};
+
+} // namespace
+
+class DiskMapCanvasWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ByteSize::setLocale(FormatLocale::named("en_US")); }
+
+    void hoverShowsTheTooltipOfTheShapeUnderThePointer() {
+        CanvasWindow w;
+        QVERIFY(w.ready());
+        QObject* tooltip = w.child("hoverTooltip");
+        QVERIFY(!tooltip->property("visible").toBool());
+
+        QTest::mouseMove(&w.window, w.centerOf(w.node("Videos")));
+        QTRY_VERIFY(tooltip->property("visible").toBool());
+        QCOMPARE(text(tooltip, "label"), QStringLiteral("Videos"));
+        // The card floats on its shadow.
+        QVERIFY(tooltip->findChild<QObject*>("shadow")->property("shadow").value<korvel::SoftShadow>().isVisible());
+        QCOMPARE(w.navigator.pointerNode(), w.node("Videos"));
+        QVERIFY(w.navigator.pointerIsOverMap());
+
+        // A protected folder says so before anything is dragged.
+        QTest::mouseMove(&w.window, w.centerOf(w.node("Documents")));
+        QTRY_COMPARE(text(tooltip, "label"), QStringLiteral("Documents"));
+        QCOMPARE(text(tooltip, "refusal"), QString::fromUtf8(message(MapRefusal::protected_)));
+        QTest::mouseMove(&w.window, w.aggregateCenter());
+        QTRY_COMPARE(text(tooltip, "refusal"), QStringLiteral("Click to see them."));
+
+        // Off the shapes, no tooltip.
+        QTest::mouseMove(&w.window, QPoint(3, 3));
+        QTRY_VERIFY(!tooltip->property("visible").toBool());
+        QVERIFY(!w.navigator.pointerNode());
+    }
+
+    void aClickOpensAFolderAndTheHubAndLeftGoBackUp() {
+        CanvasWindow w;
+        QVERIFY(w.ready());
+        QTest::mouseClick(&w.window, Qt::LeftButton, Qt::NoModifier, w.centerOf(w.node("Projects")));
+        QCOMPARE(w.model.current(), w.node("Projects"));
+        QTRY_COMPARE(w.canvas->scene()->node, w.node("Projects"));
+        QVERIFY(w.canvas->isAnimating()); // zooming in
+        QVERIFY(w.item->hasActiveFocus());
+        QVERIFY(w.settled());
+
+        // The hub goes to the enclosing folder, whose map focuses the folder left.
+        QTest::mouseClick(&w.window, Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
+        QCOMPARE(w.model.current(), w.root);
+        QCOMPARE(w.navigator.focusedNode(), w.node("Projects"));
+        QTRY_COMPARE(w.canvas->scene()->node, w.root);
+        QVERIFY(w.settled());
+
+        QTest::mouseClick(&w.window, Qt::LeftButton, Qt::NoModifier, w.centerOf(w.node("app")));
+        QCOMPARE(w.model.current(), w.node("app"));
+        QTRY_COMPARE(w.canvas->scene()->node, w.node("app"));
+        w.key(Qt::Key_Left);
+        QCOMPARE(w.model.current(), w.node("Projects"));
+        w.key(Qt::Key_Left);
+        QCOMPARE(w.model.current(), w.root);
+        w.key(Qt::Key_Left); // at the scan root nothing moves
+        QCOMPARE(w.model.current(), w.root);
+    }
+
+    void upAndDownMoveAmongSiblingsAndBeepAtTheEnds() {
+        CanvasWindow w;
+        QVERIFY(w.ready());
+        w.item->forceActiveFocus();
+        w.key(Qt::Key_Down); // nothing focused: the first item
+        QCOMPARE(w.navigator.focusedNode(), w.node("Projects"));
+        QVERIFY(w.canvas->accessibleValue().startsWith(QStringLiteral("Projects, 8 GB")));
+        w.key(Qt::Key_Down);
+        QCOMPARE(w.navigator.focusedNode(), w.node("Videos"));
+        QCOMPARE(w.view->property("focused").toInt(), w.indexOf(w.node("Videos")));
+        w.key(Qt::Key_Up);
+        QCOMPARE(w.navigator.focusedNode(), w.node("Projects"));
+        QCOMPARE(w.beeps, 0);
+        w.key(Qt::Key_Up); // before the first: a beep, and the focus stays
+        QCOMPARE(w.beeps, 1);
+        QCOMPARE(w.navigator.focusedNode(), w.node("Projects"));
+
+        // To the last of the ring (the smaller items), and one more.
+        for (int i = 0; i < 10; ++i) {
+            w.key(Qt::Key_Down);
+        }
+        QVERIFY(w.navigator.focus()->isAggregate());
+        QCOMPARE(w.beeps, 1 + 10 - 6);
+        // Siblings only: Right opens the focused item, Down never enters it.
+        w.key(Qt::Key_Up);
+        QCOMPARE(w.navigator.focusedNode(), w.hidden);
+    }
+
+    void escapeClosesTheInfoCardThenTheSmallerItemsThenTheFocus() {
+        CanvasWindow w;
+        QVERIFY(w.ready());
+        w.item->forceActiveFocus();
+        w.navigator.openSmallerItems(w.root, 12, w.model);
+        QTRY_VERIFY(w.canvas->scene()->smaller.has_value());
+        w.key(Qt::Key_Down);
+        QVERIFY(w.navigator.focus());
+        w.navigator.setShowsInfo(true);
+        QObject* card = w.child("infoCard");
+        QTRY_VERIFY(card->property("visible").toBool());
+        QCOMPARE(text(card, "label"), MapTextSources::nameOf(w.navigator.focusedNode()));
+
+        w.key(Qt::Key_Escape);
+        QVERIFY(!w.navigator.showsInfo());
+        QTRY_VERIFY(!card->property("visible").toBool());
+        QCOMPARE(w.navigator.smallerCount().value_or(0), 12);
+        w.key(Qt::Key_Escape);
+        QVERIFY(!w.navigator.smallerCount());
+        QTRY_VERIFY(!w.canvas->scene()->smaller.has_value());
+        w.key(Qt::Key_Down);
+        QVERIFY(w.navigator.focus());
+        w.key(Qt::Key_Escape);
+        QVERIFY(!w.navigator.focus());
+        QVERIFY(!w.navigator.focusedNode());
+    }
+
+    void refusedDragsShowTheirReason() {
+        struct Row {
+            const char* name;
+            MapRefusal refusal;
+        };
+        for (const Row& row : std::vector<Row>{{"the scan root", MapRefusal::scanRoot},
+                                               {"the hidden-space item", MapRefusal::virtual_},
+                                               {"an aggregate", MapRefusal::aggregate},
+                                               {"a protected folder", MapRefusal::protected_}}) {
+            CanvasWindow w;
+            QVERIFY(w.ready());
+            QPoint from;
+            switch (row.refusal) {
+            case MapRefusal::scanRoot: {
+                // An item cut out of the tree (swept, before the map is drawn
+                // again) stands alone, as the root of nothing.
+                const FileNode::Ptr iso = w.node("big.iso");
+                from = w.centerOf(iso);
+                iso->removeFromParent();
+                break;
+            }
+            case MapRefusal::virtual_: from = w.centerOf(w.hidden); break;
+            case MapRefusal::aggregate: from = w.aggregateCenter(); break;
+            case MapRefusal::protected_: from = w.centerOf(w.node("Documents")); break;
+            }
+            QTest::mouseMove(&w.window, from);
+            w.drag(from);
+            QTRY_VERIFY2(w.canvas->dragRefusal() == row.refusal, row.name);
+            QVERIFY2(w.drags.empty(), row.name);
+            QObject* tooltip = w.child("hoverTooltip");
+            QTRY_VERIFY2(tooltip->property("visible").toBool(), row.name);
+            QCOMPARE(text(tooltip, "refusal"), QString::fromUtf8(message(row.refusal)));
+            QObject* preview = w.child("refusedDrag");
+            QVERIFY2(preview->property("visible").toBool(), row.name);
+            QCOMPARE(w.view->dragPreview().symbol, QStringLiteral("nosign"));
+            w.drop(from);
+            QTRY_VERIFY2(!preview->property("visible").toBool(), row.name);
+        }
+    }
+
+    void aDragOfAFileOffersItsURL() {
+        CanvasWindow w;
+        QVERIFY(w.ready());
+        const FileNode::Ptr iso = w.node("big.iso");
+        const QPoint from = w.centerOf(iso);
+        QTest::mouseMove(&w.window, from);
+        w.drag(from);
+        QTRY_COMPARE(w.drags.size(), size_t(1));
+        const MapDragOut& drag = w.drags.front();
+        QCOMPARE(drag.urls, QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(iso->url()))});
+        QCOMPARE(drag.name, QStringLiteral("big.iso"));
+        QVERIFY(!drag.preview.isNull());
+        QCOMPARE(w.draggingDuringDrag, iso); // faded while it is dragged
+        QVERIFY(!w.canvas->dragging());      // and no longer once the drag is over
+        QVERIFY(!w.canvas->dragRefusal());
+        w.drop(from);
+    }
+
+    void theContextMenuMatchesTheShape() {
+        CanvasWindow w;
+        QVERIFY(w.ready());
+        QObject* smaller = w.child("smallerItemsMenu");
+        QObject* nodeMenu = w.child("nodeMenu");
+        QTest::mouseClick(&w.window, Qt::RightButton, Qt::NoModifier, w.aggregateCenter());
+        QTRY_VERIFY(smaller->property("opened").toBool());
+        QVERIFY(!nodeMenu->property("opened").toBool());
+        QMetaObject::invokeMethod(smaller, "close");
+        QTRY_VERIFY(!smaller->property("visible").toBool());
+
+        QTest::mouseClick(&w.window, Qt::RightButton, Qt::NoModifier, w.centerOf(w.node("Videos")));
+        QTRY_VERIFY(nodeMenu->property("opened").toBool());
+        QCOMPARE(nodeMenu->property("node").value<NodeRef>().node(), w.node("Videos"));
+        QMetaObject::invokeMethod(nodeMenu, "close");
+        QTRY_VERIFY(!nodeMenu->property("visible").toBool());
+
+        // While a scan is live there is no menu.
+        w.item->setProperty("live", true);
+        QTest::mouseClick(&w.window, Qt::RightButton, Qt::NoModifier, w.centerOf(w.node("Videos")));
+        QTest::qWait(50);
+        QVERIFY(!nodeMenu->property("visible").toBool());
+        QVERIFY(!smaller->property("visible").toBool());
+    }
+
+    // A map that nothing moves draws no frame and runs no clock.
+    void anIdleMapDoesNotRedraw() {
+        CanvasWindow w;
+        QVERIFY(w.ready());
+        QTest::mouseMove(&w.window, w.centerOf(w.node("Videos")));
+        QTest::mouseMove(&w.window, w.centerOf(w.node("Projects")));
+        QVERIFY(!w.canvas->isTicking());
+        QTest::qWait(100);
+        const int base = w.view->basePaints();
+        const int overlay = w.view->overlayPaints();
+        const int ticks = w.canvas->ticks();
+        QTest::qWait(400);
+        QCOMPARE(w.view->basePaints(), base);
+        QCOMPARE(w.view->overlayPaints(), overlay);
+        QCOMPARE(w.canvas->ticks(), ticks);
+    }
+
+    void assistiveTechnologyMovesTheFocus() {
+        CanvasWindow w;
+        QVERIFY(w.ready());
+        QAccessibleInterface* map = QAccessible::queryAccessibleInterface(w.item.get());
+        QVERIFY(map);
+        QCOMPARE(map->role(), QAccessible::Graphic);
+        QCOMPARE(map->text(QAccessible::Name), w.canvas->accessibleLabel());
+        QAccessibleActionInterface* actions = map->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::increaseAction()));
+        actions->doAction(QAccessibleActionInterface::increaseAction());
+        QCOMPARE(w.navigator.focusedNode(), w.node("Projects"));
+        actions->doAction(QAccessibleActionInterface::increaseAction());
+        QCOMPARE(w.navigator.focusedNode(), w.node("Videos"));
+        QVERIFY(map->text(QAccessible::Description).startsWith(QStringLiteral("Videos, 6 GB")));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(w.model.current(), w.node("Videos"));
+    }
+};
+
+DUSTMERE_MAP_TEST_MAIN(DiskMapCanvasWindowTest)
+#include "tst_DiskMapCanvasWindow.moc"
