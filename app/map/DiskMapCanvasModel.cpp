@@ -63,6 +63,10 @@ void DiskMapCanvasModel::setServices(Services services) { services_ = std::move(
 
 // --- Inputs ---
 
+MapView* DiskMapCanvasModel::view() const { return view_; }
+AppModel* DiskMapCanvasModel::model() const { return model_; }
+MapNavigator* DiskMapCanvasModel::navigator() const { return navigator_; }
+
 void DiskMapCanvasModel::setView(MapView* view) {
     if (view_ == view) {
         return;

@@ -130,11 +130,11 @@ public:
 
     // --- Inputs ---
 
-    MapView* view() const { return view_; }
+    MapView* view() const;
     void setView(MapView* view);
-    AppModel* model() const { return model_; }
+    AppModel* model() const;
     void setModel(AppModel* model);
-    MapNavigator* navigator() const { return navigator_; }
+    MapNavigator* navigator() const;
     void setNavigator(MapNavigator* navigator);
     FileNode::Ptr node() const { return node_.lock(); }
     NodeRef nodeRef() const { return node(); }

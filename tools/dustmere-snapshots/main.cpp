@@ -7,6 +7,7 @@
 #include <oneapi/tbb/global_control.h>
 
 #include "CollectorFixture.h"
+#include "MapCanvasFixture.h"
 #include "MapFixture.h"
 #include "WhatGrewFixture.h"
 #include "MenuFixture.h"
@@ -90,6 +91,7 @@ int main(int argc, char* argv[]) {
     qmlRegisterType<CollectorFixture>("DustmereSnapshots", 1, 0, "CollectorFixture");
     // Scenes of the menus take the application's model from a fixture.
     qmlRegisterType<MenuFixture>("DustmereSnapshots", 1, 0, "MenuFixture");
+    qmlRegisterType<MapCanvasFixture>("DustmereSnapshots", 1, 0, "MapCanvasFixture");
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
