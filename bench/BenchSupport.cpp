@@ -1,7 +1,9 @@
 #include "BenchSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sys/resource.h>
+#include <time.h>
 
 namespace dustmere::bench {
 
@@ -54,6 +56,35 @@ std::vector<std::string_view> positional(BenchArguments args, std::vector<std::s
         }
     }
     return out;
+}
+
+double processorMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+Timing measure(int count, const std::function<void(int)>& step, const std::function<void()>& body) {
+    std::vector<double> wall;
+    std::vector<double> work;
+    for (int i = 0; i < count; ++i) {
+        step(i);
+        const double cpu = processorMilliseconds();
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        work.push_back(processorMilliseconds() - cpu);
+    }
+    if (wall.empty()) {
+        return {};
+    }
+    return {median(wall), *std::max_element(wall.begin(), wall.end()), median(work)};
+}
+
+std::string figures(const char* name, const Timing& timing) {
+    char text[160];
+    std::snprintf(text, sizeof text, " %s_ms=%.1f/%.1f/%.1f", name, timing.median, timing.slowest, timing.work);
+    return text;
 }
 
 } // namespace dustmere::bench

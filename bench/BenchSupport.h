@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,5 +20,19 @@ double peakRssMiB();
 std::optional<std::string_view> option(BenchArguments args, std::string_view name);
 // The arguments that are neither options nor option values.
 std::vector<std::string_view> positional(BenchArguments args, std::vector<std::string_view> optionsWithValue);
+
+// The processor time of the whole process (all threads), in milliseconds.
+double processorMilliseconds();
+// Wall and processor time of repeated work: the median and the slowest wall
+// time, and the median processor time (the work, whatever else the machine does).
+struct Timing {
+    double median = 0;
+    double slowest = 0;
+    double work = 0;
+};
+// Runs `body` `count` times, each prepared by `step` (not timed).
+Timing measure(int count, const std::function<void(int)>& step, const std::function<void()>& body);
+// " <name>_ms=<median>/<slowest>/<work>"
+std::string figures(const char* name, const Timing& timing);
 
 } // namespace dustmere::bench

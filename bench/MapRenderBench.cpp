@@ -21,6 +21,7 @@
 #include <oneapi/tbb/global_control.h>
 
 #include "BenchSupport.h"
+#include "QuickBackend.h"
 
 #include "MapFixtureTrees.h"
 
@@ -48,7 +49,6 @@
 #include <set>
 #include <string>
 #include <thread>
-#include <time.h>
 
 namespace dustmere::bench {
 namespace {
@@ -90,45 +90,10 @@ std::shared_ptr<const MapScene> sceneOf(const Case& c) {
     return std::make_shared<const MapScene>(MapScene::build(inputs));
 }
 
-// The processor time of the whole process (all threads), in milliseconds.
-double processorMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-// Wall and processor time of frames: the median and the slowest wall time,
-// and the median processor time (the work, whatever else the machine does).
-struct Timing {
-    double median = 0;
-    double slowest = 0;
-    double work = 0;
-};
-
-Timing measure(int count, const std::function<void(int)>& step, const std::function<void()>& body) {
-    std::vector<double> wall;
-    std::vector<double> work;
-    for (int i = 0; i < count; ++i) {
-        step(i);
-        const double cpu = processorMilliseconds();
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        work.push_back(processorMilliseconds() - cpu);
-    }
-    return {bench::median(wall), *std::max_element(wall.begin(), wall.end()), bench::median(work)};
-}
-
 // Frames of the window, each prepared by `step`.
 Timing frames(QQuickWindow& window, int count, const std::function<void(int)>& step) {
     window.grabWindow(); // settle
     return measure(count, step, [&] { window.grabWindow(); });
-}
-
-std::string figures(const char* name, const Timing& timing) {
-    char text[160];
-    std::snprintf(text, sizeof text, " %s_ms=%.1f/%.1f/%.1f", name, timing.median, timing.slowest, timing.work);
-    return text;
 }
 
 // The other design, for comparison: every fill a run of triangles with
@@ -294,15 +259,7 @@ void printCase(const Case& c, const MapScene& scene, int count, QQuickWindow& wi
 int runMapRender(BenchArguments args) {
     const int count = option(args, "--frames") ? std::atoi(std::string(*option(args, "--frames")).c_str()) : 30;
     const std::string backend(option(args, "--backend").value_or("software"));
-    if (backend == "software") {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-    } else if (backend == "opengl") {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    } else {
-        std::fprintf(stderr, "map-render: --backend is software or opengl\n");
+    if (!selectQuickBackend(backend, "map-render")) {
         return 2;
     }
     const int threads = option(args, "--threads") ? std::atoi(std::string(*option(args, "--threads")).c_str())

@@ -29,7 +29,10 @@ std::optional<int> DiskMapCanvasModel::hitTest(QPointF point) const {
 }
 
 std::optional<int> DiskMapCanvasModel::focusedIndex() const {
-    return navigator_ && scene_ ? shapes().focusedIndex(navigator_->focus()) : std::nullopt;
+    if (!navigator_ || !scene_ || !navigator_->focus()) {
+        return std::nullopt;
+    }
+    return MapShapeQueries::focusedIndex(navigator_->focus(), shapeRefs());
 }
 
 void DiskMapCanvasModel::setHovered(std::optional<int> index) {
@@ -185,7 +188,7 @@ void DiskMapCanvasModel::focusShape(std::optional<int> index, bool announce) {
         return;
     }
     const MapShapeQueries queries = shapes();
-    const std::vector<MapShapeRef> refs = queries.shapeRefs();
+    const std::vector<MapShapeRef>& refs = shapeRefs();
     if (!index || *index < 0 || static_cast<size_t>(*index) >= refs.size()) {
         if (navigator_->focus()) {
             navigator_->setFocus(std::nullopt);
@@ -209,7 +212,7 @@ void DiskMapCanvasModel::step(int direction) {
     if (live_ || !navigator_) {
         return;
     }
-    const std::vector<MapShapeRef> refs = shapes().shapeRefs();
+    const std::vector<MapShapeRef>& refs = shapeRefs();
     const std::optional<int> focused = focusedIndex();
     if (!focused) {
         const std::optional<size_t> first = MapKeyboard::firstTopLevelIndex(refs);
@@ -245,7 +248,7 @@ bool DiskMapCanvasModel::keyPress(int key, int modifiers) {
         if (const std::optional<int> focused = focusedIndex()) {
             activate(*focused);
         } else {
-            const std::optional<size_t> first = MapKeyboard::firstTopLevelIndex(shapes().shapeRefs());
+            const std::optional<size_t> first = MapKeyboard::firstTopLevelIndex(shapeRefs());
             focusShape(first ? std::optional<int>(static_cast<int>(*first)) : std::nullopt, true);
         }
         return true;

@@ -16,6 +16,8 @@
 #include <QQuickWindow>
 #include <QStringList>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cmath>
 
@@ -102,6 +104,7 @@ void DiskMapCanvasModel::setModel(AppModel* model) {
     connectModel();
     updateTextSources();
     scheduleSceneUpdate();
+    refreshSceneTexts();
     refreshView();
     emit modelChanged();
 }
@@ -190,6 +193,7 @@ void DiskMapCanvasModel::setMode(MapMode mode) {
         return;
     }
     // Both layouts are in the scene: the drawing changes, the scene stays.
+    refs_.reset();
     setHovered(std::nullopt);
     if (!reduceMotion_ && !live_ && scene_ && scene_->node) {
         startAnimation(MapAnimation::morph(old, mode, MapMorph::pairs(scene_->tiles, scene_->segments),
@@ -198,6 +202,7 @@ void DiskMapCanvasModel::setMode(MapMode mode) {
     if (view_) {
         view_->setMode(mode);
     }
+    refreshSceneTexts();
     refreshView();
     emit modeChanged();
 }
@@ -208,6 +213,7 @@ void DiskMapCanvasModel::setLive(bool live) {
             setIsFocused(false);
         }
         scheduleSceneUpdate();
+        refreshSceneTexts();
         refreshView();
         updateTimeline();
         emit liveChanged();
@@ -228,14 +234,14 @@ void DiskMapCanvasModel::setHighlighted(const NodeRef& node) {
 void DiskMapCanvasModel::setHiddenSpaceNode(const NodeRef& node) {
     hiddenSpaceNode_ = node.weak();
     scheduleSceneUpdate();
-    refreshReadouts();
+    refreshSceneTexts();
     emit hiddenSpaceChanged();
 }
 
 void DiskMapCanvasModel::setHiddenSpaceRoot(const NodeRef& node) {
     hiddenSpaceRoot_ = node.weak();
     scheduleSceneUpdate();
-    refreshReadouts();
+    refreshSceneTexts();
     emit hiddenSpaceChanged();
 }
 
@@ -325,22 +331,43 @@ void DiskMapCanvasModel::updateScene() {
     if (sceneKey_ && *sceneKey_ == key) {
         return;
     }
-    const double width = view_ ? view_->width() : 0;
-    const double height = view_ ? view_->height() : 0;
-    sceneKey_ = std::move(key);
-    rebuildScene(width, height);
+    sceneKey_ = key;
+    rebuildScene(key);
 }
 
-void DiskMapCanvasModel::rebuildScene(double width, double height) {
-    const FileNode::Ptr shown = node();
-    const bool sameNode = shown && lastNode_.lock() == shown && !live_;
-    const std::optional<int> smaller = smallerShown();
-    const bool sameSmaller = sameNode && lastSmaller_ == smaller;
+std::shared_ptr<const MapScene> DiskMapCanvasModel::sceneFor(const LayoutKey& key) {
+    // Only scenes of the same tree at the same version can come back; the
+    // others would keep a replaced tree alive.
+    const auto stale = [&key](const std::pair<LayoutKey, std::shared_ptr<const MapScene>>& entry) {
+        return key.live || entry.first.version != key.version || !key.node || !entry.first.node ||
+               entry.first.node->root() != key.node->root();
+    };
+    std::erase_if(recentScenes_, stale);
+    const auto found = std::find_if(recentScenes_.begin(), recentScenes_.end(),
+                                    [&key](const auto& entry) { return entry.first == key; });
+    if (found != recentScenes_.end()) {
+        auto scene = found->second;
+        std::rotate(found, found + 1, recentScenes_.end()); // the most recent last
+        return scene;
+    }
+    auto scene = buildScene();
+    ++builds_;
+    if (!key.live) {
+        recentScenes_.emplace_back(key, scene);
+        if (recentScenes_.size() > recentSceneLimit) {
+            recentScenes_.erase(recentScenes_.begin());
+        }
+    }
+    return scene;
+}
 
+std::shared_ptr<const MapScene> DiskMapCanvasModel::buildScene() const {
+    const FileNode::Ptr shown = node();
+    const std::optional<int> smaller = smallerShown();
     MapScene::Inputs inputs;
     inputs.folder = shown;
-    inputs.width = width;
-    inputs.height = height;
+    inputs.width = view_ ? view_->width() : 0;
+    inputs.height = view_ ? view_->height() : 0;
     std::vector<std::string> collected;
     GrowthHeat::GrownPaths grown;
     std::optional<MapContent> content;
@@ -367,7 +394,15 @@ void DiskMapCanvasModel::rebuildScene(double width, double height) {
         inputs.smaller = smaller;
         inputs.expandedPaths = navigator_ ? &navigator_->expanded().paths() : nullptr;
     }
-    auto next = std::make_shared<const MapScene>(MapScene::build(inputs));
+    return std::make_shared<const MapScene>(MapScene::build(inputs));
+}
+
+void DiskMapCanvasModel::rebuildScene(const LayoutKey& key) {
+    const FileNode::Ptr shown = node();
+    const bool sameNode = shown && lastNode_.lock() == shown && !live_;
+    const std::optional<int> smaller = smallerShown();
+    const bool sameSmaller = sameNode && lastSmaller_ == smaller;
+    std::shared_ptr<const MapScene> next = sceneFor(key);
     ++rebuilds_;
 
     setHovered(std::nullopt);
@@ -413,6 +448,8 @@ void DiskMapCanvasModel::rebuildScene(double width, double height) {
 
 void DiskMapCanvasModel::setScene(std::shared_ptr<const MapScene> scene) {
     scene_ = std::move(scene);
+    refs_.reset();
+    refreshSceneTexts();
     if (view_) {
         view_->setAppeared(live_ ? appeared_ : nullptr);
         view_->setScene(scene_);
@@ -499,18 +536,38 @@ void DiskMapCanvasModel::updateTimeline() {
 void DiskMapCanvasModel::refreshView() {
     if (view_) {
         const std::optional<int> focused = isFocused_ ? focusedIndex() : std::nullopt;
-        view_->setLive(live_);
-        view_->setHovered(hovered_.value_or(-1));
-        view_->setFocused(focused.value_or(-1));
         std::optional<QString> note;
         if (dragRefusal_) {
             note = localizedKitTextOptional(QString::fromUtf8(message(*dragRefusal_)));
         } else if (!live_ && hovered_) {
             note = hintText(*hovered_);
         }
-        view_->setTooltipNote(note.value_or(QString()));
+        view_->setLive(live_);
+        view_->setInteraction(hovered_.value_or(-1), focused.value_or(-1), note.value_or(QString()));
     }
     refreshReadouts();
+}
+
+const std::vector<MapShapeRef>& DiskMapCanvasModel::shapeRefs() const {
+    if (!refs_) {
+        refs_ = shapes().shapeRefs();
+    }
+    return *refs_;
+}
+
+void DiskMapCanvasModel::refreshSceneTexts() {
+    QString empty;
+    const FileNode::Ptr shown = node();
+    const FileNode::Ptr hidden = hiddenSpaceNode_.lock();
+    const bool showsHidden = hidden && shown && hiddenSpaceRoot_.lock() == shown;
+    if (shown && shown->size() == 0 && !live_ && !showsHidden) {
+        empty = shown->hadError() ? localizedText("This folder couldn't be read.") : localizedText("Nothing to show");
+    }
+    bool changed = assign(emptyStateText_, empty);
+    changed |= assign(accessibleLabel_, accessibleLabelText());
+    if (changed) {
+        emit readoutsChanged();
+    }
 }
 
 int64_t DiskMapCanvasModel::sceneTotal() const {
@@ -534,14 +591,6 @@ void DiskMapCanvasModel::refreshReadouts() {
         }
     }
 
-    QString empty;
-    const FileNode::Ptr shown = node();
-    const FileNode::Ptr hidden = hiddenSpaceNode_.lock();
-    const bool showsHidden = hidden && shown && hiddenSpaceRoot_.lock() == shown;
-    if (shown && shown->size() == 0 && !live_ && !showsHidden) {
-        empty = shown->hadError() ? localizedText("This folder couldn't be read.") : localizedText("Nothing to show");
-    }
-
     const bool hub = mode_ == MapMode::sunburst && scene_ && scene_->radius > hubReadoutMinRadius;
     const bool treemapReadout = mode_ == MapMode::treemap && view_ && view_->treemapReadout().valid;
     const bool tooltip =
@@ -549,8 +598,6 @@ void DiskMapCanvasModel::refreshReadouts() {
 
     bool changed = assign(infoCard_, card);
     changed |= assign(infoCardPosition_, cardPosition);
-    changed |= assign(emptyStateText_, empty);
-    changed |= assign(accessibleLabel_, accessibleLabelText());
     changed |= assign(accessibleValue_, accessibleValueText());
     changed |= assign(showsHub_, hub);
     changed |= assign(showsTreemapReadout_, treemapReadout);

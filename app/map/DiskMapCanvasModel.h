@@ -26,6 +26,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QQuickItem;
 
@@ -179,10 +181,15 @@ public:
     // Builds the scene again now when its key changed (else nothing); the
     // inputs' changes ask for it on their own, once per turn of the event loop.
     void updateScene();
-    // How many scenes have been built: tests and benchmarks count them.
+    // How many times a new key brought a scene, and how many of them had to
+    // be laid out (the others were among the last few of the same tree).
     int rebuilds() const { return rebuilds_; }
+    int builds() const { return builds_; }
+    static constexpr size_t recentSceneLimit = 4;
     const std::shared_ptr<const MapScene>& scene() const { return scene_; }
     MapShapeQueries shapes() const;
+    // The keyboard order of the shapes, made once per scene and mode.
+    const std::vector<MapShapeRef>& shapeRefs() const;
     const std::optional<MapAnimation>& animation() const { return animation_; }
     bool isAnimating() const { return animation_.has_value(); }
     // Shows an animation; it ends by itself, unless a newer one replaced it.
@@ -300,7 +307,9 @@ private:
         int index = -1;
     };
 
-    void rebuildScene(double width, double height);
+    void rebuildScene(const LayoutKey& key);
+    std::shared_ptr<const MapScene> sceneFor(const LayoutKey& key);
+    std::shared_ptr<const MapScene> buildScene() const;
     void scheduleSceneUpdate();
     void setScene(std::shared_ptr<const MapScene> scene);
     void setHovered(std::optional<int> index);
@@ -308,6 +317,7 @@ private:
     void updateTimeline();
     void refreshView();
     void refreshReadouts();
+    void refreshSceneTexts();
     void updateTextSources();
     void reportCanvasFrame();
     std::optional<int> hitTest(QPointF point) const;
@@ -342,9 +352,12 @@ private:
     bool isFocused_ = false;
 
     std::shared_ptr<const MapScene> scene_;
+    mutable std::optional<std::vector<MapShapeRef>> refs_;
     std::optional<LayoutKey> sceneKey_;
     bool sceneUpdateQueued_ = false;
     int rebuilds_ = 0;
+    int builds_ = 0;
+    std::vector<std::pair<LayoutKey, std::shared_ptr<const MapScene>>> recentScenes_;
     uint64_t expandedRevision_ = 0;
     std::optional<int> hovered_;
     QPointF hoverPoint_;

@@ -101,6 +101,11 @@ std::vector<MapShapeRef> MapShapeQueries::shapeRefs() const {
 }
 
 std::optional<int> MapShapeQueries::focusedIndex(const std::optional<MapFocusKey>& focus) const {
+    return focus ? focusedIndex(focus, shapeRefs()) : std::nullopt;
+}
+
+std::optional<int> MapShapeQueries::focusedIndex(const std::optional<MapFocusKey>& focus,
+                                                 std::span<const MapShapeRef> refs) {
     if (!focus) {
         return std::nullopt;
     }
@@ -108,7 +113,6 @@ std::optional<int> MapShapeQueries::focusedIndex(const std::optional<MapFocusKey
     if (focus->hasNode() && !node) {
         return std::nullopt; // a node that is gone is drawn nowhere
     }
-    const std::vector<MapShapeRef> refs = shapeRefs();
     const std::optional<size_t> found = !focus->isAggregate()
         ? MapKeyboard::index(node.get(), refs)
         : MapKeyboard::aggregateIndex(node.get(), focus->depth(), refs);

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace dustmere::app {
@@ -49,6 +50,9 @@ struct MapShapeQueries {
     std::optional<QRectF> shapeBounds(int index) const;
     std::vector<MapShapeRef> shapeRefs() const;
     std::optional<int> focusedIndex(const std::optional<MapFocusKey>& focus) const;
+    // The same over references already made (shapeRefs of this scene and mode).
+    static std::optional<int> focusedIndex(const std::optional<MapFocusKey>& focus,
+                                           std::span<const MapShapeRef> refs);
     std::optional<MapShapeInfo> shapeInfo(int index) const;
 };
 

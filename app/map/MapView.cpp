@@ -88,6 +88,15 @@ void MapView::setFocused(int index) {
     }
 }
 
+void MapView::setInteraction(int hovered, int focused, const QString& tooltipNote) {
+    bool changed = assign(hovered_, std::max(hovered, -1));
+    changed |= assign(focused_, std::max(focused, -1));
+    changed |= assign(tooltipNote_, tooltipNote);
+    if (changed) {
+        emit inputsChanged();
+    }
+}
+
 void MapView::setLive(bool live) {
     if (assign(live_, live)) {
         emit inputsChanged();
@@ -282,13 +291,17 @@ void MapView::updatePolish() {
 
     // A morph or shapes growing in change the base layer on every frame. A
     // morph moves too fast for its edges to be seen, and draws no words: it
-    // is painted at half the resolution, a quarter of the work.
+    // is painted at half the resolution, a quarter of the work. A zoom moves
+    // the layer as a whole, most of the time scaled: the new folder it shows
+    // is painted at half the resolution too, so that it follows the click
+    // at once, and sharp once the zoom has ended.
     const bool morphing = effect_.morphProgress.has_value();
+    const bool zooming = animation_ && animation_->kind != MapAnimation::Kind::morph;
+    const double layerRatio = morphing || zooming ? pixelRatio / 2 : pixelRatio;
     const bool baseMoves = morphing || current.isAppearing();
-    const BaseKey key = baseKey(pixelRatio);
+    const BaseKey key = baseKey(layerRatio);
     if (baseMoves || key != baseKey_) {
-        base_ = paintLayer(current, currentFrame, MapRenderer::Layer::base, QRectF(QPointF(), size()),
-                           morphing ? pixelRatio / 2 : pixelRatio);
+        base_ = paintLayer(current, currentFrame, MapRenderer::Layer::base, QRectF(QPointF(), size()), layerRatio);
         baseKey_ = baseMoves ? std::nullopt : std::optional<BaseKey>(key);
         baseChanged_ = true;
         ++basePaints_;

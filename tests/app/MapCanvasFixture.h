@@ -45,6 +45,28 @@ inline FileNode::Ptr findNode(const FileNode::Ptr& top, std::string_view name) {
     return nullptr;
 }
 
+// The index of the shape that draws `node`, -1 when none does.
+inline int shapeIndexOf(const app::DiskMapCanvasModel& canvas, const FileNode::Ptr& node) {
+    const app::MapShapeQueries shapes = canvas.shapes();
+    for (int i = 0; i < static_cast<int>(shapes.count()); ++i) {
+        if (shapes.nodeAt(i) == node) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The index of the first aggregate of smaller items, -1 when there is none.
+inline int aggregateIndexOf(const app::DiskMapCanvasModel& canvas) {
+    const app::MapShapeQueries shapes = canvas.shapes();
+    for (int i = 0; i < static_cast<int>(shapes.count()); ++i) {
+        if (shapes.aggregateAt(i)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 // /home (the test's home folder):
 //   Projects/   app/ (src/ a.c, build.bin), notes.txt
 //   Videos/     film.mkv, clip.mp4
@@ -112,25 +134,8 @@ struct CanvasOnView : CanvasModels {
         canvas.updateScene();
     }
 
-    // The index of the shape that draws `node`, -1 when none does.
-    int indexOf(const FileNode::Ptr& node) const {
-        const app::MapShapeQueries shapes = canvas.shapes();
-        for (int i = 0; i < static_cast<int>(shapes.count()); ++i) {
-            if (shapes.nodeAt(i) == node) {
-                return i;
-            }
-        }
-        return -1;
-    }
-    int aggregateIndex() const {
-        const app::MapShapeQueries shapes = canvas.shapes();
-        for (int i = 0; i < static_cast<int>(shapes.count()); ++i) {
-            if (shapes.aggregateAt(i)) {
-                return i;
-            }
-        }
-        return -1;
-    }
+    int indexOf(const FileNode::Ptr& node) const { return shapeIndexOf(canvas, node); }
+    int aggregateIndex() const { return aggregateIndexOf(canvas); }
     QPointF centerOf(int index) const { return canvas.shapes().shapeCenter(index).value_or(QPointF(-1, -1)); }
     QPointF centerOf(const FileNode::Ptr& node) const { return centerOf(indexOf(node)); }
 };

@@ -278,6 +278,40 @@ private slots:
         }
     }
 
+    // Back up to a folder just seen, its scene comes back without a layout;
+    // a new tree version or another tree lays out afresh.
+    void recentScenesComeBackUnlessTheTreeChanged() {
+        CanvasOnView f;
+        auto first = f.canvas.scene();
+        const int builds = f.canvas.builds();
+        f.model.setCurrent(f.node("Projects"));
+        f.canvas.updateScene();
+        f.model.setCurrent(f.root);
+        f.canvas.updateScene();
+        QCOMPARE(f.canvas.scene(), first);
+        QCOMPARE(f.canvas.builds(), builds + 1);
+        first.reset();
+        QVERIFY(f.canvas.animation() && f.canvas.animation()->kind == Kind::zoomOut); // still a move up
+
+        f.canvas.setVersion(1);
+        f.canvas.updateScene();
+        QCOMPARE(f.canvas.builds(), builds + 2);
+        f.canvas.setVersion(0); // the old version's scenes are gone
+        f.canvas.updateScene();
+        QCOMPARE(f.canvas.builds(), builds + 3);
+
+        // Another tree: the first one's scenes let go of it.
+        const FileNode::Weak old = f.root;
+        const FileNode::Ptr other = FileNode::makeRoot("/elsewhere", std::nullopt, {fileNode("x", GB)});
+        f.canvas.setNode(other);
+        f.canvas.updateScene();
+        f.model.setCurrent(other);
+        f.root.reset();
+        f.hidden.reset();
+        f.canvas.setHiddenSpaceRoot(NodeRef());
+        QVERIFY(old.expired());
+    }
+
     void inputChangesRebuildOnceALoop() {
         CanvasOnView f;
         const int before = f.canvas.rebuilds();

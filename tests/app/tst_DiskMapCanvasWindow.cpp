@@ -87,28 +87,12 @@ struct CanvasWindow : CanvasModels {
     // Waits until the animation a move started is over.
     bool settled() { return QTest::qWaitFor([this] { return !canvas->isAnimating(); }, 2000); }
 
-    int indexOf(const FileNode::Ptr& node) const {
-        const MapShapeQueries shapes = canvas->shapes();
-        for (int i = 0; i < static_cast<int>(shapes.count()); ++i) {
-            if (shapes.nodeAt(i) == node) {
-                return i;
-            }
-        }
-        return -1;
-    }
+    int indexOf(const FileNode::Ptr& node) const { return shapeIndexOf(*canvas, node); }
     QPoint centerOf(int index) const {
         return canvas->shapes().shapeCenter(index).value_or(QPointF(-100, -100)).toPoint();
     }
     QPoint centerOf(const FileNode::Ptr& node) const { return centerOf(indexOf(node)); }
-    QPoint aggregateCenter() const {
-        const MapShapeQueries shapes = canvas->shapes();
-        for (int i = 0; i < static_cast<int>(shapes.count()); ++i) {
-            if (shapes.aggregateAt(i)) {
-                return centerOf(i);
-            }
-        }
-        return {-100, -100};
-    }
+    QPoint aggregateCenter() const { return centerOf(aggregateIndexOf(*canvas)); }
     QObject* child(const char* name) const { return item->findChild<QObject*>(QString::fromLatin1(name)); }
 
     void key(Qt::Key key) { QTest::keyClick(&window, key); }

@@ -105,6 +105,27 @@ private slots:
         QCOMPARE(view.basePaints(), 2);
     }
 
+    // A zoom paints its new scene once, roughly, and sharp when it is over.
+    void aZoomPaintsItsSceneOnceThenSharp() {
+        QQuickWindow window;
+        window.resize(400, 300);
+        MapView view;
+        view.setSize(QSizeF(400, 300));
+        view.setParentItem(window.contentItem());
+        view.setScene(homeScene(400, 300));
+        view.setAnimation(MapAnimation::zoomIn(TreemapRect(10, 10, 40, 30), 10));
+        for (const double time : {10.0, 10.2, 10.4}) {
+            view.setProperty("frameTime", time);
+            window.grabWindow();
+        }
+        QCOMPARE(view.basePaints(), 1);
+        view.setAnimation(std::nullopt);
+        window.grabWindow();
+        QCOMPARE(view.basePaints(), 2);
+        window.grabWindow();
+        QCOMPARE(view.basePaints(), 2);
+    }
+
     void readoutsFollowTheHoveredShape() {
         MapView view;
         const auto scene = homeScene(600, 400);
