@@ -6,6 +6,7 @@
 #include "map/MapView.h"
 
 #include "core/AppModel.h"
+#include "core/BackgroundTask.h"
 #include "core/SafetyBadge.h"
 #include "core/SystemBeep.h"
 #include "core/TextTables.h"
@@ -59,7 +60,11 @@ DiskMapCanvasModel::DiskMapCanvasModel(Services services, QObject* parent)
     liveStart_ = services_.clock();
 }
 
-DiskMapCanvasModel::~DiskMapCanvasModel() = default;
+DiskMapCanvasModel::~DiskMapCanvasModel() {
+    sceneKey_.reset();
+    releaseInBackground(std::move(scene_));
+    releaseInBackground(std::move(recentScenes_));
+}
 
 void DiskMapCanvasModel::setServices(Services services) { services_ = std::move(services); }
 
@@ -342,7 +347,13 @@ std::shared_ptr<const MapScene> DiskMapCanvasModel::sceneFor(const LayoutKey& ke
         return key.live || entry.first.version != key.version || !key.node || !entry.first.node ||
                entry.first.node->root() != key.node->root();
     };
-    std::erase_if(recentScenes_, stale);
+    for (auto& entry : recentScenes_) {
+        if (stale(entry)) {
+            releaseInBackground(std::move(entry.second));
+            entry.first.node.reset();
+        }
+    }
+    std::erase_if(recentScenes_, [](const auto& entry) { return !entry.second; });
     const auto found = std::find_if(recentScenes_.begin(), recentScenes_.end(),
                                     [&key](const auto& entry) { return entry.first == key; });
     if (found != recentScenes_.end()) {
@@ -413,18 +424,18 @@ void DiskMapCanvasModel::rebuildScene(const LayoutKey& key) {
         }
     }
 
-    const std::shared_ptr<const MapScene> old = scene_;
+    std::shared_ptr<const MapScene> old = scene_;
     lastNode_ = shown;
     lastSmaller_ = smaller;
 
     MapTransition transition;
     transition.live = live_;
     transition.reduceMotion = reduceMotion_;
-    const FileNode::Ptr oldNode = old ? old->node : nullptr;
-    transition.hadScene = oldNode != nullptr;
+    transition.hadScene = old && old->node;
     transition.sameSmaller = sameSmaller;
     transition.smallerOpen = smaller.has_value();
     transition.pendingZoom = toRect(pendingZoom_);
+    const FileNode* oldNode = old ? old->node.get() : nullptr;
     if (sameNode) {
         transition.move = MapTransition::Move::same;
     } else if (oldNode && shown && oldNode->hasAncestor(*shown)) {
@@ -440,6 +451,8 @@ void DiskMapCanvasModel::rebuildScene(const LayoutKey& key) {
     pendingZoom_.reset();
 
     setScene(std::move(next));
+    // The scene left may hold the last reference to a whole replaced tree.
+    releaseInBackground(std::move(old));
     if (std::optional<MapAnimation> animation = transition.animation(services_.clock())) {
         startAnimation(std::move(*animation));
     }

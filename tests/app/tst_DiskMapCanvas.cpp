@@ -7,6 +7,7 @@
 #include "MapCanvasFixture.h"
 
 #include "base/ByteSize.h"
+#include "core/PathUrl.h"
 #include "map/MapRefusal.h"
 
 #include <QSignalSpy>
@@ -309,7 +310,7 @@ private slots:
         f.root.reset();
         f.hidden.reset();
         f.canvas.setHiddenSpaceRoot(NodeRef());
-        QVERIFY(old.expired());
+        QTRY_VERIFY(old.expired()); // let go of on a worker: a whole tree takes a while to free
     }
 
     void inputChangesRebuildOnceALoop() {
@@ -535,6 +536,26 @@ private slots:
         f.canvas.focusShape(f.indexOf(f.hidden), true);
         QVERIFY(!f.canvas.keyPress(Qt::Key_Space, Qt::NoModifier));
         QVERIFY(!f.model.quickLookURL());
+    }
+
+    // A name that is not UTF-8 reaches the drop target byte for byte.
+    void aDragCarriesTheExactBytesOfItsPath() {
+        CanvasOnView f;
+        std::vector<MapDragOut> drags;
+        f.canvas.setServices({.beep = {}, .clock = [&f] { return f.now; },
+                              .drag = [&](QQuickItem*, const MapDragOut& drag) { drags.push_back(drag); }});
+        const FileNode::Ptr odd = FileNode::makeFolder(
+            "odd", false, {fileNode("caf\xE9.bin", 2 * GB), fileNode("plain.bin", GB)});
+        const FileNode::Ptr tree = FileNode::makeRoot(f.home.home().string() + "/x", std::nullopt, {odd});
+        f.canvas.setNode(odd);
+        f.canvas.updateScene();
+        const FileNode::Ptr item = findNode(tree, "caf\xE9.bin");
+        f.canvas.beginDrag(f.centerOf(item));
+        QCOMPARE(drags.size(), size_t(1));
+        QCOMPARE(drags.front().urls.size(), qsizetype(1));
+        QCOMPARE(localPath(drags.front().urls.front()).value_or(""), item->url());
+        QCOMPARE(drags.front().name, QStringLiteral("caf\uFFFD.bin"));
+        QVERIFY(!f.canvas.dragging());
     }
 
     void clicksOpenWhatTheShapeStandsFor() {
