@@ -183,7 +183,7 @@ void DiskMapCanvasModel::open() {
 
 // --- Keyboard focus and keys ---
 
-void DiskMapCanvasModel::focusShape(std::optional<int> index, bool announce) {
+void DiskMapCanvasModel::focusShape(std::optional<int> index) {
     if (!navigator_) {
         return;
     }
@@ -202,31 +202,31 @@ void DiskMapCanvasModel::focusShape(std::optional<int> index, bool announce) {
     setHovered(std::nullopt);
     navigator_->setPointerNode(nullptr);
     navigator_->setTargetPoint(queries.shapeCenter(*index));
-    // The accessible value names the focused item; its change is what a
-    // screen reader is told (there is no announcement of its own here).
-    Q_UNUSED(announce);
     refreshView();
+}
+
+void DiskMapCanvasModel::focusFirstItem() {
+    const std::optional<size_t> first = MapKeyboard::firstTopLevelIndex(shapeRefs());
+    focusShape(first ? std::optional<int>(static_cast<int>(*first)) : std::nullopt);
 }
 
 void DiskMapCanvasModel::step(int direction) {
     if (live_ || !navigator_) {
         return;
     }
-    const std::vector<MapShapeRef>& refs = shapeRefs();
     const std::optional<int> focused = focusedIndex();
     if (!focused) {
-        const std::optional<size_t> first = MapKeyboard::firstTopLevelIndex(refs);
-        focusShape(first ? std::optional<int>(static_cast<int>(*first)) : std::nullopt, true);
+        focusFirstItem();
         return;
     }
-    const std::optional<size_t> next = MapKeyboard::step(static_cast<size_t>(*focused), direction, refs);
+    const std::optional<size_t> next = MapKeyboard::step(static_cast<size_t>(*focused), direction, shapeRefs());
     if (!next) {
         if (services_.beep) {
             services_.beep();
         }
         return;
     }
-    focusShape(static_cast<int>(*next), true);
+    focusShape(static_cast<int>(*next));
 }
 
 bool DiskMapCanvasModel::keyPress(int key, int modifiers) {
@@ -248,8 +248,7 @@ bool DiskMapCanvasModel::keyPress(int key, int modifiers) {
         if (const std::optional<int> focused = focusedIndex()) {
             activate(*focused);
         } else {
-            const std::optional<size_t> first = MapKeyboard::firstTopLevelIndex(shapeRefs());
-            focusShape(first ? std::optional<int>(static_cast<int>(*first)) : std::nullopt, true);
+            focusFirstItem();
         }
         return true;
     case Qt::Key_Left:

@@ -5,6 +5,7 @@
 #include "map/MapTransition.h"
 #include "map/MapView.h"
 
+#include "core/AssignIfChanged.h"
 #include "core/AppModel.h"
 #include "core/BackgroundTask.h"
 #include "core/SafetyBadge.h"
@@ -18,7 +19,6 @@
 #include <QStringList>
 
 #include <algorithm>
-
 #include <chrono>
 #include <cmath>
 
@@ -30,14 +30,6 @@ std::optional<TreemapRect> toRect(const std::optional<QRectF>& rect) {
         return std::nullopt;
     }
     return TreemapRect(rect->x(), rect->y(), rect->width(), rect->height());
-}
-
-template <typename T> bool assign(T& field, const T& value) {
-    if (field == value) {
-        return false;
-    }
-    field = value;
-    return true;
 }
 
 } // namespace
@@ -186,7 +178,7 @@ void DiskMapCanvasModel::setNode(const NodeRef& node) {
 }
 
 void DiskMapCanvasModel::setVersion(int version) {
-    if (assign(version_, version)) {
+    if (assignIfChanged(version_, version)) {
         scheduleSceneUpdate();
         emit versionChanged();
     }
@@ -194,7 +186,7 @@ void DiskMapCanvasModel::setVersion(int version) {
 
 void DiskMapCanvasModel::setMode(MapMode mode) {
     const MapMode old = mode_;
-    if (!assign(mode_, mode)) {
+    if (!assignIfChanged(mode_, mode)) {
         return;
     }
     // Both layouts are in the scene: the drawing changes, the scene stays.
@@ -213,7 +205,7 @@ void DiskMapCanvasModel::setMode(MapMode mode) {
 }
 
 void DiskMapCanvasModel::setLive(bool live) {
-    if (assign(live_, live)) {
+    if (assignIfChanged(live_, live)) {
         if (live_) {
             setIsFocused(false);
         }
@@ -251,7 +243,7 @@ void DiskMapCanvasModel::setHiddenSpaceRoot(const NodeRef& node) {
 }
 
 void DiskMapCanvasModel::setReduceMotion(bool on) {
-    if (assign(reduceMotion_, on)) {
+    if (assignIfChanged(reduceMotion_, on)) {
         updateTimeline();
         emit reduceMotionChanged();
     }
@@ -259,7 +251,7 @@ void DiskMapCanvasModel::setReduceMotion(bool on) {
 
 void DiskMapCanvasModel::setIsFocused(bool focused) {
     // A live map takes no keyboard focus.
-    if (assign(isFocused_, focused && !live_)) {
+    if (assignIfChanged(isFocused_, focused && !live_)) {
         refreshView();
         emit isFocusedChanged();
     }
@@ -576,8 +568,8 @@ void DiskMapCanvasModel::refreshSceneTexts() {
     if (shown && shown->size() == 0 && !live_ && !showsHidden) {
         empty = shown->hadError() ? localizedText("This folder couldn't be read.") : localizedText("Nothing to show");
     }
-    bool changed = assign(emptyStateText_, empty);
-    changed |= assign(accessibleLabel_, accessibleLabelText());
+    bool changed = assignIfChanged(emptyStateText_, empty);
+    changed |= assignIfChanged(accessibleLabel_, accessibleLabelText());
     if (changed) {
         emit readoutsChanged();
     }
@@ -609,12 +601,12 @@ void DiskMapCanvasModel::refreshReadouts() {
     const bool tooltip =
         hovered_ && !(navigator_ && navigator_->showsInfo()) && view_ && view_->hoverTooltip().valid;
 
-    bool changed = assign(infoCard_, card);
-    changed |= assign(infoCardPosition_, cardPosition);
-    changed |= assign(accessibleValue_, accessibleValueText());
-    changed |= assign(showsHub_, hub);
-    changed |= assign(showsTreemapReadout_, treemapReadout);
-    changed |= assign(showsHoverTooltip_, tooltip);
+    bool changed = assignIfChanged(infoCard_, card);
+    changed |= assignIfChanged(infoCardPosition_, cardPosition);
+    changed |= assignIfChanged(accessibleValue_, accessibleValueText());
+    changed |= assignIfChanged(showsHub_, hub);
+    changed |= assignIfChanged(showsTreemapReadout_, treemapReadout);
+    changed |= assignIfChanged(showsHoverTooltip_, tooltip);
     if (changed) {
         emit readoutsChanged();
     }

@@ -223,8 +223,9 @@ public:
     Q_INVOKABLE void open();
     Q_INVOKABLE void enclosingFolder();
     void activate(int index);
-    // Focuses a shape (none clears the focus).
-    void focusShape(std::optional<int> index, bool announce);
+    // Focuses a shape (none clears the focus). The accessible value then
+    // names the item, and its change is what a screen reader is told.
+    void focusShape(std::optional<int> index);
     // Where the left button went down: a drag that follows starts there.
     Q_INVOKABLE void press(QPointF point) { pressPoint_ = point; }
     // A drag starting at a point: refused with a reason, or carried out to its end.
@@ -308,6 +309,7 @@ private:
     };
 
     void rebuildScene(const LayoutKey& key);
+    void focusFirstItem();
     std::shared_ptr<const MapScene> sceneFor(const LayoutKey& key);
     std::shared_ptr<const MapScene> buildScene() const;
     void scheduleSceneUpdate();

@@ -4,6 +4,7 @@
 #include "map/MapRasterizer.h"
 #include "map/MapShapeQueries.h"
 
+#include "core/AssignIfChanged.h"
 #include "core/TextTables.h"
 
 #include <QQuickWindow>
@@ -15,14 +16,6 @@
 
 namespace dustmere::app {
 namespace {
-
-template <typename T> bool assign(T& field, const T& value) {
-    if (field == value) {
-        return false;
-    }
-    field = value;
-    return true;
-}
 
 // The scene graph side of the item: both layers under one zoom and opacity.
 class MapNodes final : public QSGTransformNode {
@@ -76,41 +69,23 @@ void MapView::setMode(MapMode mode) {
     }
 }
 
-void MapView::setHovered(int index) {
-    if (assign(hovered_, std::max(index, -1))) {
-        emit inputsChanged();
-    }
-}
-
-void MapView::setFocused(int index) {
-    if (assign(focused_, std::max(index, -1))) {
-        emit inputsChanged();
-    }
-}
-
 void MapView::setInteraction(int hovered, int focused, const QString& tooltipNote) {
-    bool changed = assign(hovered_, std::max(hovered, -1));
-    changed |= assign(focused_, std::max(focused, -1));
-    changed |= assign(tooltipNote_, tooltipNote);
+    bool changed = assignIfChanged(hovered_, std::max(hovered, -1));
+    changed |= assignIfChanged(focused_, std::max(focused, -1));
+    changed |= assignIfChanged(tooltipNote_, tooltipNote);
     if (changed) {
         emit inputsChanged();
     }
 }
 
 void MapView::setLive(bool live) {
-    if (assign(live_, live)) {
+    if (assignIfChanged(live_, live)) {
         emit inputsChanged();
     }
 }
 
 void MapView::setLiveStart(double start) {
-    if (assign(liveStart_, start)) {
-        emit inputsChanged();
-    }
-}
-
-void MapView::setTooltipNote(const QString& note) {
-    if (assign(tooltipNote_, note)) {
+    if (assignIfChanged(liveStart_, start)) {
         emit inputsChanged();
     }
 }

@@ -68,14 +68,11 @@ public:
     const std::shared_ptr<const MapScene>& scene() const { return scene_; }
     void setMode(MapMode mode);
     MapMode mapMode() const { return mode_ == Mode::Treemap ? MapMode::treemap : MapMode::sunburst; }
-    void setHovered(int index);
-    void setFocused(int index);
     // The shape under the pointer, the keyboard's and the tooltip's closing
     // line at once: one change of the readouts, one frame.
     void setInteraction(int hovered, int focused, const QString& tooltipNote);
     void setLive(bool live);
     void setLiveStart(double start);
-    void setTooltipNote(const QString& note);
     void setHighlighted(const FileNode::Ptr& node);
     void setDragging(const FileNode::Ptr& node);
     void setDragRefusal(std::optional<MapRefusal> refusal);

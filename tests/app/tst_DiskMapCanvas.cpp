@@ -377,7 +377,7 @@ private slots:
 
     void theInfoCardDescribesTheFocusedShape() {
         CanvasOnView f;
-        f.canvas.focusShape(f.indexOf(f.node("Videos")), true);
+        f.canvas.focusShape(f.indexOf(f.node("Videos")));
         QVERIFY(!f.canvas.showsInfoCard());
         f.navigator.setShowsInfo(true);
         QVERIFY(f.canvas.showsInfoCard());
@@ -385,7 +385,7 @@ private slots:
         f.canvas.hover(f.centerOf(f.node("Documents"))); // the focus wins over the pointer
         QVERIFY(!f.canvas.showsHoverTooltip());          // and the card replaces the tooltip
         QCOMPARE(f.canvas.infoCard().label, QStringLiteral("Videos"));
-        f.canvas.focusShape(f.indexOf(f.hidden), true);
+        f.canvas.focusShape(f.indexOf(f.hidden));
         QCOMPARE(f.canvas.infoCard().refusal,
                  QStringLiteral("Space the system counts as used that the scan can't see. Click for details."));
     }
@@ -457,11 +457,11 @@ private slots:
         QCOMPARE(f.canvas.accessibleValue(), QString());
         QCOMPARE(f.canvas.accessibleHint(),
                  QStringLiteral("Use the arrow keys to move between items, Return to open, Space for Quick Look."));
-        f.canvas.focusShape(f.indexOf(f.node("Videos")), true);
+        f.canvas.focusShape(f.indexOf(f.node("Videos")));
         QVERIFY(f.canvas.accessibleValue().startsWith(QStringLiteral("Videos, 6 GB, Other")));
-        f.canvas.focusShape(f.indexOf(f.hidden), true);
+        f.canvas.focusShape(f.indexOf(f.hidden));
         QCOMPARE(f.canvas.accessibleValue(), QStringLiteral("Hidden space, 2 GB, space the scan can't see"));
-        f.canvas.focusShape(f.aggregateIndex(), true);
+        f.canvas.focusShape(f.aggregateIndex());
         QVERIFY(f.canvas.accessibleValue().endsWith(QStringLiteral("smaller items")));
 
         f.navigator.openSmallerItems(f.root, 12, f.model);
@@ -528,12 +528,12 @@ private slots:
     // the hidden-space item has nothing to look at.
     void spaceLooksAtTheFocusedItem() {
         CanvasOnView f;
-        f.canvas.focusShape(f.indexOf(f.node("big.iso")), true);
+        f.canvas.focusShape(f.indexOf(f.node("big.iso")));
         f.canvas.hover(f.centerOf(f.node("Videos")));
         QVERIFY(f.canvas.keyPress(Qt::Key_Space, Qt::NoModifier));
         QCOMPARE(f.model.quickLookURL().value_or(""), f.node("big.iso")->url());
         f.model.setQuickLookURL(std::nullopt);
-        f.canvas.focusShape(f.indexOf(f.hidden), true);
+        f.canvas.focusShape(f.indexOf(f.hidden));
         QVERIFY(!f.canvas.keyPress(Qt::Key_Space, Qt::NoModifier));
         QVERIFY(!f.model.quickLookURL());
     }

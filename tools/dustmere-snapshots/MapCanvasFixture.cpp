@@ -84,7 +84,7 @@ void MapCanvasFixture::apply() {
     const MapShapeQueries shapes = canvasModel_->shapes();
     if (const int focused = indexOf(focus_); focused >= 0) {
         canvasModel_->setIsFocused(true);
-        canvasModel_->focusShape(focused, false);
+        canvasModel_->focusShape(focused);
     }
     navigator_->setShowsInfo(showsInfo_);
     if (const int hovered = indexOf(hover_); hovered >= 0) {
