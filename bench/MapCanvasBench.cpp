@@ -19,7 +19,7 @@
 #include "BenchSupport.h"
 #include "QuickBackend.h"
 
-#include "MapFixtureTrees.h"
+#include "MapCapCases.h"
 
 #include "core/AppModel.h"
 #include "core/ExclusionStore.h"
@@ -55,25 +55,9 @@ using app::DiskMapCanvasModel;
 using app::MapMode;
 using app::MapNavigator;
 
-constexpr int width = 1920;
-constexpr int height = 1080;
-
-struct Case {
-    const char* name;
-    FileNode::Ptr root;
-    MapMode mode;
-    bool expandAll; // every folder always expanded, as the sunburst needs to reach its cap
-};
-
-void folderPaths(const FileNode::Ptr& node, nlohmann::json& paths) {
-    if (!node->isDirectory()) {
-        return;
-    }
-    paths.push_back(node->url());
-    for (const FileNode::Ptr& child : node->children()) {
-        folderPaths(child, paths);
-    }
-}
+constexpr int width = mapBenchWidth;
+constexpr int height = mapBenchHeight;
+using Case = MapCapCase;
 
 // The models a screen hands the canvas, with settings in a folder of their own.
 struct Models {
@@ -88,9 +72,7 @@ struct Models {
     explicit Models(const Case& c) {
         if (c.expandAll) {
             // Stored folders are read whole: the cap applies only to new ones.
-            nlohmann::json paths = nlohmann::json::array();
-            folderPaths(c.root, paths);
-            app::StoredSettingsValue(defaults, MapNavigator::alwaysExpandKey).write(paths);
+            app::StoredSettingsValue(defaults, MapNavigator::alwaysExpandKey).write(folderPaths(c.root));
         }
         model = std::make_unique<AppModel>(
             &history, app::AppModelServices{
@@ -255,21 +237,9 @@ int runMapCanvas(BenchArguments args) {
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQuickWindow window;
-        window.resize(width, height);
-        window.setColor(Qt::white);
-        if (backend == "opengl") {
-            window.show();
-        }
-
-        const Case cases[] = {
-            {"sunburst-cap", fixtures::sunburstCap(), MapMode::sunburst, true},
-            {"treemap-cap", fixtures::treemapCap(), MapMode::treemap, false},
-        };
-        const std::string only(option(args, "--case").value_or(""));
-        for (const Case& c : cases) {
-            if (only.empty() || only == c.name) {
-                runCase(c, std::max(count, 1), engine, window);
-            }
+        prepareMapWindow(window, backend);
+        for (const Case& c : mapCapCases(option(args, "--case").value_or(""))) {
+            runCase(c, std::max(count, 1), engine, window);
         }
         std::printf("map-canvas: backend=%s threads=%u repeat=%d (each: wall median/wall slowest/processor median)\n",
                     backend.c_str(), std::thread::hardware_concurrency(), count);

@@ -23,7 +23,7 @@
 #include "BenchSupport.h"
 #include "QuickBackend.h"
 
-#include "MapFixtureTrees.h"
+#include "MapCapCases.h"
 
 #include "map/MapDrawList.h"
 #include "map/MapRasterizer.h"
@@ -57,30 +57,16 @@ using app::MapAnimation;
 using app::MapMode;
 using app::MapView;
 
-constexpr int width = 1920;
-constexpr int height = 1080;
-
-struct Case {
-    const char* name;
-    FileNode::Ptr root;
-    MapMode mode;
-    bool expandAll; // every folder always expanded, as the sunburst needs to reach its cap
-};
-
-void expandedKeys(const FileNode::Ptr& node, std::set<std::string>& keys) {
-    if (!node->isDirectory()) {
-        return;
-    }
-    keys.insert(ExpandedFolders::key(node->url()));
-    for (const FileNode::Ptr& child : node->children()) {
-        expandedKeys(child, keys);
-    }
-}
+constexpr int width = mapBenchWidth;
+constexpr int height = mapBenchHeight;
+using Case = MapCapCase;
 
 std::shared_ptr<const MapScene> sceneOf(const Case& c) {
     std::set<std::string> keys;
     if (c.expandAll) {
-        expandedKeys(c.root, keys);
+        for (const std::string& path : folderPaths(c.root)) {
+            keys.insert(ExpandedFolders::key(path));
+        }
     }
     MapScene::Inputs inputs;
     inputs.folder = c.root;
@@ -275,21 +261,9 @@ int runMapRender(BenchArguments args) {
     QGuiApplication application(argc, argv);
 
     QQuickWindow window;
-    window.resize(width, height);
-    window.setColor(Qt::white);
-    if (backend == "opengl") {
-        window.show();
-    }
+    prepareMapWindow(window, backend);
 
-    const Case cases[] = {
-        {"sunburst-cap", fixtures::sunburstCap(), MapMode::sunburst, true},
-        {"treemap-cap", fixtures::treemapCap(), MapMode::treemap, false},
-    };
-    const std::string only(option(args, "--case").value_or(""));
-    for (const Case& c : cases) {
-        if (!only.empty() && only != c.name) {
-            continue;
-        }
+    for (const Case& c : mapCapCases(option(args, "--case").value_or(""))) {
         const auto scene = sceneOf(c);
         printCase(c, *scene, std::max(count, 1), window);
     }

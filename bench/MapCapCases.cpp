@@ -1,0 +1,47 @@
+#include "MapCapCases.h"
+
+#include "MapFixtureTrees.h"
+
+#include <QQuickWindow>
+
+namespace dustmere::bench {
+namespace {
+
+void collectFolders(const FileNode::Ptr& node, std::vector<std::string>& paths) {
+    if (!node->isDirectory()) {
+        return;
+    }
+    paths.push_back(node->url());
+    for (const FileNode::Ptr& child : node->children()) {
+        collectFolders(child, paths);
+    }
+}
+
+} // namespace
+
+std::vector<MapCapCase> mapCapCases(std::string_view only) {
+    std::vector<MapCapCase> cases;
+    if (only.empty() || only == "sunburst-cap") {
+        cases.push_back({"sunburst-cap", fixtures::sunburstCap(), app::MapMode::sunburst, true});
+    }
+    if (only.empty() || only == "treemap-cap") {
+        cases.push_back({"treemap-cap", fixtures::treemapCap(), app::MapMode::treemap, false});
+    }
+    return cases;
+}
+
+std::vector<std::string> folderPaths(const FileNode::Ptr& root) {
+    std::vector<std::string> paths;
+    collectFolders(root, paths);
+    return paths;
+}
+
+void prepareMapWindow(QQuickWindow& window, const std::string& backend) {
+    window.resize(mapBenchWidth, mapBenchHeight);
+    window.setColor(Qt::white);
+    if (backend == "opengl") {
+        window.show();
+    }
+}
+
+} // namespace dustmere::bench
