@@ -290,7 +290,9 @@ private:
         if (!painter_) {
             view_ = QImage(pixels_.bits + pixels_.bytesPerLine * rows_.top(), rows_.width(), rows_.height(),
                            pixels_.bytesPerLine, format_);
-            view_.setDevicePixelRatio(device_.ratio);
+            // QPainter takes a device pixel ratio below 1 as 1: a layer painted
+            // at less than one pixel a point is scaled by the transform instead.
+            view_.setDevicePixelRatio(std::max(device_.ratio, 1.0));
             view_.setDotsPerMeterX(dotsPerMeter);
             view_.setDotsPerMeterY(dotsPerMeter);
             painter_ = std::make_unique<QPainter>(&view_);
@@ -303,6 +305,9 @@ private:
     void place(QPainter& on, const MapDrawOp& op) {
         QTransform toBand;
         toBand.translate(-device_.origin.x(), -device_.origin.y() - rows_.top() / device_.ratio);
+        if (device_.ratio < 1) {
+            toBand *= QTransform::fromScale(device_.ratio, device_.ratio);
+        }
         on.setTransform(op.transform * toBand);
     }
 

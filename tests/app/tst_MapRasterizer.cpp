@@ -184,6 +184,38 @@ private slots:
         }
         QVERIFY(inside > 50);
     }
+
+    // At less than one pixel a point (a layer painted at half resolution),
+    // text and painted strokes land where the fills do.
+    void aHalfResolutionLayerKeepsItsTextInPlace() {
+        const auto inkCentre = [](const QImage& image) {
+            double x = 0, y = 0, weight = 0;
+            for (int row = 0; row < image.height(); ++row) {
+                for (int column = 0; column < image.width(); ++column) {
+                    const double alpha = qAlpha(image.pixel(column, row));
+                    x += column * alpha;
+                    y += row * alpha;
+                    weight += alpha;
+                }
+            }
+            return weight > 0 ? QPointF(x / weight, y / weight) : QPointF(-1, -1);
+        };
+        QFont font(QStringLiteral("Inter"));
+        font.setPixelSize(20);
+        MapDrawList list;
+        list.text(MapMark::label, {QStringLiteral("MMMM"), QRectF(100, 120, 80, 24), QRectF(100, 120, 80, 24), font,
+                                   Qt::black});
+        QImage full = canvas(240, 200);
+        MapRasterizer::paint(list, full, QPointF(), 1);
+        QImage half = canvas(120, 100);
+        half.setDevicePixelRatio(0.5);
+        MapRasterizer::paint(list, half, QPointF(), 0.5);
+        const QPointF fullCentre = inkCentre(full);
+        const QPointF halfCentre = inkCentre(half) * 2;
+        QVERIFY2(QLineF(fullCentre, halfCentre).length() < 3,
+                 qPrintable(QStringLiteral("%1,%2 vs %3,%4").arg(fullCentre.x()).arg(fullCentre.y())
+                                .arg(halfCentre.x()).arg(halfCentre.y())));
+    }
 };
 
 QTEST_MAIN(MapRasterizerTest)
