@@ -407,9 +407,10 @@ void DiskMapCanvasModel::showSmallerItemsInList(const FileNode::Ptr& folder, int
         return;
     }
     const std::optional<MapContent> content = folder == node() ? contentOf(folder) : std::nullopt;
-    const std::vector<FileNode::Ptr>& children = content ? content->children : folder->children();
+    const std::vector<FileNode::Ptr> members = content ? MapAggregate::members(content->children, count)
+                                                       : MapAggregate::members(folder->children(), count);
     MapNavigator::ListFilter filter{folder, {}};
-    for (const FileNode::Ptr& member : MapAggregate::members(children, count)) {
+    for (const FileNode::Ptr& member : members) {
         if (!member->isVirtual()) {
             filter.items.push_back(member);
         }

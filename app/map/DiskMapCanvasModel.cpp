@@ -1,5 +1,7 @@
 #include "map/DiskMapCanvasModel.h"
 
+#include "history/MapGrowth.h"
+
 #include "map/MapNavigator.h"
 #include "map/MapTexts.h"
 #include "map/MapTransition.h"
@@ -372,7 +374,7 @@ std::shared_ptr<const MapScene> DiskMapCanvasModel::buildScene() const {
     inputs.width = view_ ? view_->width() : 0;
     inputs.height = view_ ? view_->height() : 0;
     std::vector<std::string> collected;
-    GrowthHeat::GrownPaths grown;
+    MapGrowth growth;
     std::optional<MapContent> content;
     if (!live_ && model_) {
         inputs.rater = &model_->trashPolicy().rater();
@@ -380,18 +382,14 @@ std::shared_ptr<const MapScene> DiskMapCanvasModel::buildScene() const {
             collected.push_back(entry.url);
         }
         inputs.collectedPaths = collected;
-        const ScanHistoryModel* history = model_->history();
-        if (model_->heatEnabled() && history && history->comparison()) {
-            grown = GrowthHeat::grownPaths(*history->comparison());
-            inputs.growth = &grown;
-        }
-        inputs.growthRoot = model_->result() ? model_->result()->root : nullptr;
+        growth = MapGrowth::of(*model_, live_);
+        growth.applyTo(inputs);
     }
     if (!live_ && shown) {
         content = contentOf(shown);
         if (smaller) {
-            const std::vector<FileNode::Ptr>& children = content ? content->children : shown->children();
-            content = MapContent(MapAggregate::members(children, *smaller));
+            content = MapContent(content ? MapAggregate::members(content->children, *smaller)
+                                         : MapAggregate::members(shown->children(), *smaller));
         }
         inputs.content = content ? &*content : nullptr;
         inputs.smaller = smaller;
@@ -690,12 +688,19 @@ QString DiskMapCanvasModel::accessibleLabelText() const {
     // The largest items: the map's content, else the folder's own children.
     std::optional<MapContent> content = live_ ? std::nullopt : contentOf(shown);
     if (const std::optional<int> count = smallerShown()) {
-        content = MapContent(MapAggregate::members(content ? content->children : shown->children(), *count));
+        content = MapContent(content ? MapAggregate::members(content->children, *count)
+                                     : MapAggregate::members(shown->children(), *count));
     }
-    const std::vector<FileNode::Ptr>& children = content ? content->children : shown->children();
     QStringList largest;
-    for (size_t i = 0; i < children.size() && i < 4; ++i) {
-        largest << MapTextSources::nameOf(children[i]) + QLatin1Char(' ') + MapTexts::size(children[i]->size());
+    const auto addLargest = [&largest](const auto& children) {
+        for (size_t i = 0; i < children.size() && i < 4; ++i) {
+            largest << MapTextSources::nameOf(children[i]) + QLatin1Char(' ') + MapTexts::size(children[i]->size());
+        }
+    };
+    if (content) {
+        addLargest(content->children);
+    } else {
+        addLargest(shown->children());
     }
     return localizedText("%@ of %@, %@. Largest: %@",
                          {AppModel::title(mode_).toStdString(), folder.toStdString(),

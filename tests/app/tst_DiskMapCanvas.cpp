@@ -10,6 +10,7 @@
 #include "core/PathUrl.h"
 #include "map/MapRefusal.h"
 
+#include <future>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
@@ -303,9 +304,15 @@ private slots:
 
         // Another tree: the first one's scenes let go of it.
         const FileNode::Weak old = f.root;
-        const FileNode::Ptr other = FileNode::makeRoot("/elsewhere", std::nullopt, {fileNode("x", GB)});
+        // Made on another thread: nodes made on this one while the first tree
+        // is held would join it.
+        const FileNode::Ptr other = std::async(std::launch::async, [] {
+                                        return FileNode::makeRoot("/elsewhere", std::nullopt, {fileNode("x", GB)});
+                                    }).get();
         f.canvas.setNode(other);
         f.canvas.updateScene();
+        // A move between scenes draws the one it leaves until it ends.
+        f.canvas.finishAnimation(f.canvas.animation() ? f.canvas.animation()->start : 0);
         f.model.setCurrent(other);
         f.root.reset();
         f.hidden.reset();
