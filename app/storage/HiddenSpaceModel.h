@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/NodeRef.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -16,6 +18,10 @@ class HiddenSpaceModel : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool showsSheet READ showsSheet WRITE setShowsSheet NOTIFY showsSheetChanged)
+    // The virtual item the map adds beside the scan root, and that root; none
+    // until hidden space is measured.
+    Q_PROPERTY(dustmere::app::NodeRef node READ node NOTIFY itemChanged)
+    Q_PROPERTY(dustmere::app::NodeRef root READ root NOTIFY itemChanged)
 
 public:
     explicit HiddenSpaceModel(QObject* parent) : QObject(parent) {}
@@ -31,11 +37,24 @@ public:
         }
     }
 
+    NodeRef node() const { return node_; }
+    NodeRef root() const { return root_; }
+    void setItem(const NodeRef& node, const NodeRef& root) {
+        if (!(node_ == node) || !(root_ == root)) {
+            node_ = node;
+            root_ = root;
+            emit itemChanged();
+        }
+    }
+
 signals:
     void showsSheetChanged();
+    void itemChanged();
 
 private:
     bool showsSheet_ = false;
+    NodeRef node_;
+    NodeRef root_;
 };
 
 } // namespace dustmere::app

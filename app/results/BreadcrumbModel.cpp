@@ -1,0 +1,151 @@
+#include "results/BreadcrumbModel.h"
+
+#include "core/AppModel.h"
+#include "map/MapNavigator.h"
+
+#include "base/ByteSize.h"
+#include "base/Saturating.h"
+#include "map/MapContent.h"
+
+namespace dustmere::app {
+
+BreadcrumbModel::BreadcrumbModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void BreadcrumbModel::setAppModel(AppModel* model) {
+    if (model_ == model) {
+        return;
+    }
+    if (model_) {
+        disconnect(model_, nullptr, this, nullptr);
+    }
+    model_ = model;
+    if (model_) {
+        // Names and sizes: the scan's name, and sizes after a sweep.
+        connect(model_, &AppModel::scanRootNameChanged, this, &BreadcrumbModel::rebuild);
+        connect(model_, &AppModel::treeVersionChanged, this, &BreadcrumbModel::rebuild);
+        connect(model_, &AppModel::resultChanged, this, &BreadcrumbModel::rebuild);
+    }
+    emit appModelChanged();
+    rebuild();
+}
+
+void BreadcrumbModel::setNavigator(MapNavigator* navigator) {
+    if (navigator_ == navigator) {
+        return;
+    }
+    if (navigator_) {
+        disconnect(navigator_, nullptr, this, nullptr);
+    }
+    navigator_ = navigator;
+    if (navigator_) {
+        connect(navigator_, &MapNavigator::smallerChanged, this, &BreadcrumbModel::rebuild);
+    }
+    emit navigatorChanged();
+    rebuild();
+}
+
+void BreadcrumbModel::setFolder(const NodeRef& folder) {
+    if (folder_.lock() == folder.node()) {
+        return;
+    }
+    folder_ = folder.weak();
+    emit folderChanged();
+    rebuild();
+}
+
+void BreadcrumbModel::setHiddenSpaceNode(const NodeRef& node) {
+    if (!(hiddenNode_ == node)) {
+        hiddenNode_ = node;
+        emit hiddenSpaceChanged();
+        rebuild();
+    }
+}
+
+void BreadcrumbModel::setHiddenSpaceRoot(const NodeRef& node) {
+    if (!(hiddenRoot_ == node)) {
+        hiddenRoot_ = node;
+        emit hiddenSpaceChanged();
+        rebuild();
+    }
+}
+
+bool BreadcrumbModel::smallerItemsOpen(const FileNode::Ptr& folder) const {
+    return navigator_ && navigator_->smallerCount() && navigator_->smallerFolder() == folder;
+}
+
+void BreadcrumbModel::rebuild() {
+    beginResetModel();
+    crumbs_.clear();
+    const FileNode::Ptr folder = folder_.lock();
+    if (folder) {
+        const bool smallerOpen = smallerItemsOpen(folder);
+        const FileNode::Ptr hidden = hiddenNode_.node();
+        const FileNode::Ptr hiddenRoot = hiddenRoot_.node();
+        for (const FileNode::Ptr& node : folder->pathFromRoot()) {
+            Crumb crumb{node, model_ ? model_->displayName(node) : QString(), {}, node == folder && !smallerOpen};
+            if (crumb.isActive) {
+                const int64_t size = hidden && hiddenRoot == node ? saturatingAdd(node->size(), hidden->size())
+                                                                   : node->size();
+                crumb.sizeText = QString::fromStdString(ByteSize::string(size));
+            }
+            crumbs_.push_back(std::move(crumb));
+        }
+        if (smallerOpen) {
+            const int count = *navigator_->smallerCount();
+            std::vector<FileNode::Ptr> extras;
+            if (hidden && hiddenRoot == folder) {
+                extras.push_back(hidden);
+            }
+            int64_t total = 0;
+            for (const FileNode::Ptr& item : MapAggregate::members(MapContent(*folder, extras).children, count)) {
+                total = saturatingAdd(total, item->size());
+            }
+            crumbs_.push_back({nullptr, tr("%L1 smaller items").arg(count),
+                               QString::fromStdString(ByteSize::string(total)), false, true});
+        }
+    }
+    endResetModel();
+}
+
+int BreadcrumbModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(crumbs_.size());
+}
+
+QHash<int, QByteArray> BreadcrumbModel::roleNames() const {
+    return {{int(Role::text), "text"},
+            {int(Role::sizeText), "sizeText"},
+            {int(Role::isActive), "isActive"},
+            {int(Role::isSmallerItems), "isSmallerItems"}};
+}
+
+QVariant BreadcrumbModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) {
+        return {};
+    }
+    const Crumb& crumb = crumbs_[static_cast<size_t>(index.row())];
+    switch (Role(role)) {
+    case Role::text: return crumb.text;
+    case Role::sizeText: return crumb.sizeText;
+    case Role::isActive: return crumb.isActive;
+    case Role::isSmallerItems: return crumb.isSmallerItems;
+    }
+    return {};
+}
+
+void BreadcrumbModel::click(int index) {
+    if (index < 0 || index >= rowCount() || !model_) {
+        return;
+    }
+    const FileNode::Ptr node = crumbs_[static_cast<size_t>(index)].node;
+    const FileNode::Ptr folder = folder_.lock();
+    if (!node) {
+        return;
+    }
+    if (node == folder && smallerItemsOpen(folder)) {
+        navigator_->closeSmallerItems(model_);
+    } else if (node->isDirectory() && node != model_->current()) {
+        model_->setCurrent(node);
+    }
+}
+
+} // namespace dustmere::app

@@ -1,0 +1,289 @@
+#include "results/ResultsScreen.h"
+
+#include "core/AppModel.h"
+#include "core/PathUrl.h"
+#include "map/MapNavigator.h"
+
+#include "base/ByteSize.h"
+#include "base/Paths.h"
+#include "scan/FullDiskAccessAdvisor.h"
+
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace dustmere::app {
+
+ResultsScreen::Services ResultsScreen::Services::system() {
+    return {[] {
+        static QElapsedTimer timer = [] {
+            QElapsedTimer started;
+            started.start();
+            return started;
+        }();
+        return double(timer.nsecsElapsed()) / 1e9;
+    }};
+}
+
+ResultsScreen::ResultsScreen(QObject* parent) : ResultsScreen(Services::system(), parent) {}
+
+ResultsScreen::ResultsScreen(Services services, QObject* parent) : QObject(parent), services_(std::move(services)) {}
+
+ResultsScreen::~ResultsScreen() { hidden(); }
+
+void ResultsScreen::setAppModel(AppModel* model) {
+    if (model_ == model) {
+        return;
+    }
+    if (model_) {
+        disconnect(model_, nullptr, this, nullptr);
+    }
+    model_ = model;
+    if (model_) {
+        connect(model_, &AppModel::currentChanged, this, &ResultsScreen::folderChanged);
+        for (auto signal : {&AppModel::resultChanged, &AppModel::accessAdviceChanged,
+                            &AppModel::fullDiskAccessDismissedChanged, &AppModel::treeVersionChanged}) {
+            connect(model_, signal, this, &ResultsScreen::footerChanged);
+        }
+    }
+    emit appModelChanged();
+    emit currentChanged();
+    emit footerChanged();
+}
+
+void ResultsScreen::setNavigator(MapNavigator* navigator) {
+    if (navigator_ != navigator) {
+        navigator_ = navigator;
+        emit navigatorChanged();
+    }
+}
+
+void ResultsScreen::setWindow(QWindow* window) {
+    if (window_ == window) {
+        return;
+    }
+    const bool wasMonitoring = monitoring_;
+    hidden();
+    window_ = window;
+    emit windowChanged();
+    if (wasMonitoring) {
+        shown();
+    }
+}
+
+NodeRef ResultsScreen::current() const { return model_ ? NodeRef(model_->current()) : NodeRef(); }
+
+void ResultsScreen::setSelection(const NodeRef& node) {
+    if (!(selection_ == node)) {
+        selection_ = node;
+        emit selectionChanged();
+    }
+}
+
+void ResultsScreen::folderChanged() {
+    setSelection({});
+    emit currentChanged();
+    emit footerChanged();
+    if (monitoring_ && navigator_ && model_) {
+        navigator_->folderShown(model_);
+    }
+}
+
+// --- The notice and the footer ---
+
+bool ResultsScreen::showsAccessNotice() const {
+    if (!model_ || model_->fullDiskAccessDismissed() || !model_->result()) {
+        return false;
+    }
+    using Kind = FullDiskAccessAdvisor::Advice::Kind;
+    const ScanResult& result = *model_->result();
+    switch (model_->accessAdvice().kind) {
+    case Kind::grantFullDiskAccess: return true;
+    case Kind::none: return false;
+    case Kind::needsAdministrator:
+        return FullDiskAccessAdvisor::errorsInProtectedFolders(result.errorCount, result.errorPaths, model_->home());
+    }
+    return false;
+}
+
+QString ResultsScreen::accessNoticeMessage() const {
+    const qint64 count = model_ && model_->result() ? model_->result()->errorCount : 0;
+    return tr("%L1 folders were skipped because your account isn't allowed to read them, so the sizes shown leave "
+              "them out. Change their permissions, then rescan for complete results.")
+        .arg(count);
+}
+
+void ResultsScreen::dismissAccessNotice() {
+    if (model_) {
+        model_->setFullDiskAccessDismissed(true);
+    }
+}
+
+QString ResultsScreen::filesText() const {
+    const FileNode::Ptr folder = model_ ? model_->current() : nullptr;
+    return folder ? tr("%L1 files").arg(folder->fileCount()) : QString();
+}
+
+QString ResultsScreen::scanTimeText() const {
+    if (!model_ || !model_->result()) {
+        return {};
+    }
+    return tr("Scanned in %1 s").arg(QLocale().toString(model_->result()->duration, 'f', 1));
+}
+
+QString ResultsScreen::unreadableText() const {
+    if (!model_ || !model_->result() || model_->result()->errorCount < 1) {
+        return {};
+    }
+    return model_->adminFoldersNote().value_or(tr("%L1 unreadable folders").arg(model_->result()->errorCount));
+}
+
+QString ResultsScreen::unreadableHelp() const {
+    if (unreadableText().isEmpty()) {
+        return {};
+    }
+    QStringList lines;
+    for (const std::string& path : model_->result()->errorPaths) {
+        if (lines.size() == helpPathLimit) {
+            break;
+        }
+        lines << displayString(path);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString ResultsScreen::excludedText() const {
+    if (!model_ || !model_->result() || model_->result()->excludedCount < 1) {
+        return {};
+    }
+    return tr("%L1 excluded").arg(model_->result()->excludedCount);
+}
+
+QString ResultsScreen::clonesText() const {
+    const FileNode::Ptr folder = model_ ? model_->current() : nullptr;
+    if (!folder || folder->clonedBytes() < 1) {
+        return {};
+    }
+    return tr("%1 shared with clones").arg(QString::fromStdString(ByteSize::string(folder->clonedBytes())));
+}
+
+int ResultsScreen::footerVariant(double available, double widthOfFull, double widthOfFilesAndTime) {
+    if (widthOfFull <= available) {
+        return 0;
+    }
+    return widthOfFilesAndTime <= available ? 1 : 2;
+}
+
+// --- Shown or not ---
+
+void ResultsScreen::shown() {
+    if (navigator_ && model_) {
+        navigator_->folderShown(model_);
+    }
+    setMonitoring(true);
+}
+
+void ResultsScreen::hidden() { setMonitoring(false); }
+
+void ResultsScreen::setMonitoring(bool on) {
+    if (monitoring_ == on) {
+        return;
+    }
+    monitoring_ = on;
+    if (window_) {
+        if (on) {
+            window_->installEventFilter(this);
+        } else {
+            window_->removeEventFilter(this);
+        }
+    }
+    travelled_ = 0;
+    coolDownUntil_.reset();
+    emit monitoringChanged();
+}
+
+// --- Swipes, mouse buttons and drops ---
+
+bool ResultsScreen::navigationActive() const {
+    return monitoring_ && model_ && navigator_ && model_->section() == AppModel::Section::diskMap &&
+           model_->phase() == AppModel::Phase::results;
+}
+
+bool ResultsScreen::scroll(QPointF pixelDelta, QPoint angleDelta, bool gestureBegins) {
+    if (!navigationActive()) {
+        return false;
+    }
+    // A wheel notch (120) travels as far as a short stroke on a touchpad.
+    const QPointF delta = pixelDelta.isNull() ? QPointF(angleDelta) * (2.0 / 3.0) : pixelDelta;
+    if (std::abs(delta.x()) <= std::abs(delta.y())) {
+        return false;
+    }
+    const double now = services_.clock();
+    if (coolDownUntil_ && now < *coolDownUntil_) {
+        return true;
+    }
+    coolDownUntil_.reset();
+    // A pause ends one stroke: the next starts from nothing.
+    if (gestureBegins || lastScroll_ < 0 || now - lastScroll_ > 0.3 || (travelled_ > 0) != (delta.x() > 0)) {
+        travelled_ = 0;
+    }
+    lastScroll_ = now;
+    travelled_ += delta.x();
+    if (std::abs(travelled_) < swipeDistance) {
+        return true;
+    }
+    const bool back = travelled_ > 0;
+    travelled_ = 0;
+    coolDownUntil_ = now + swipeCoolDown;
+    if (back) {
+        navigator_->goBack(model_);
+    } else {
+        navigator_->goForward(model_);
+    }
+    return true;
+}
+
+bool ResultsScreen::mouseButton(Qt::MouseButton button) {
+    if (!navigationActive() || (button != Qt::BackButton && button != Qt::ForwardButton)) {
+        return false;
+    }
+    if (button == Qt::BackButton) {
+        navigator_->goBack(model_);
+    } else {
+        navigator_->goForward(model_);
+    }
+    return true;
+}
+
+bool ResultsScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_) {
+        if (event->type() == QEvent::Wheel) {
+            const auto* wheel = static_cast<QWheelEvent*>(event);
+            return scroll(wheel->pixelDelta(), wheel->angleDelta(), wheel->phase() == Qt::ScrollBegin);
+        }
+        if (event->type() == QEvent::MouseButtonPress) {
+            return mouseButton(static_cast<QMouseEvent*>(event)->button());
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool ResultsScreen::dropURLs(const QList<QUrl>& urls) {
+    if (!model_) {
+        return false;
+    }
+    bool removed = false;
+    for (const QUrl& url : urls) {
+        const std::optional<std::string> path = localPath(url);
+        if (path && model_->collector().contains(*path)) {
+            model_->removeFromCollector(url);
+            removed = true;
+        }
+    }
+    return removed;
+}
+
+} // namespace dustmere::app
