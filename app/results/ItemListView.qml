@@ -43,7 +43,7 @@ FocusScope {
 
     ListView {
         id: list
-        objectName: "itemList"
+        objectName: "itemRows"
         anchors.fill: parent
         anchors.margins: 6
         clip: true

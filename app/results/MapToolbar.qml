@@ -8,7 +8,7 @@ import Dustmere
 // enclosing folder, the path, the map mode, the heat and item-list toggles
 // and the More menu (star, rescan, the folder-sizes export, new scan).
 // It binds no key: the help texts name the menu commands' keys.
-SoftGlassPanel {
+Item {
     id: root
 
     property AppModel model
@@ -23,13 +23,7 @@ SoftGlassPanel {
     readonly property alias moreMenu: moreMenu
     readonly property alias saveDialog: saveDialog
 
-    radius: 22
-    elevation: "panel"
-    material: "regular"
-    leftPadding: 10
-    rightPadding: 10
-    topPadding: 4
-    bottomPadding: 4
+    implicitHeight: panel.implicitHeight
 
     MapToolbarModel {
         id: toolbar
@@ -49,6 +43,17 @@ SoftGlassPanel {
         id: exporter
         objectName: "folderSizeExport"
     }
+
+    SoftGlassPanel {
+    id: panel
+    anchors.fill: parent
+    radius: 22
+    elevation: "panel"
+    material: "regular"
+    leftPadding: 10
+    rightPadding: 10
+    topPadding: 4
+    bottomPadding: 4
 
     Row {
         spacing: 8
@@ -109,12 +114,12 @@ SoftGlassPanel {
             hiddenSpaceNode: root.hiddenSpaceNode
             hiddenSpaceRoot: root.hiddenSpaceRoot
             // What is left between the fixed items and the 8-point space.
-            width: Math.max(0, Math.min(implicitWidth, root.availableWidth - fixedItems.width - 4 * 8 - 8))
+            width: Math.max(0, Math.min(implicitWidth, panel.availableWidth - fixedItems.width - 4 * 8 - 8))
             height: 26
         }
         Item {
             // The flexible space: the bar's width is given by its owner.
-            width: Math.max(8, root.availableWidth - fixedItems.width - breadcrumb.width - 5 * 8)
+            width: Math.max(8, panel.availableWidth - fixedItems.width - breadcrumb.width - 5 * 8)
             height: 1
         }
         Row {
@@ -166,7 +171,7 @@ SoftGlassPanel {
                 onToggled: commands.setHeatEnabled(!isOn)
             }
             ToolbarToggleIcon {
-                objectName: "itemList"
+                objectName: "itemListToggle"
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "sidebar.right"
                 label: qsTr("Item list")
@@ -220,6 +225,8 @@ SoftGlassPanel {
                 }
             }
         }
+    }
+
     }
 
     // The fixed items' widths, for the path's room.
