@@ -17,7 +17,7 @@ Item {
     readonly property alias screen: screen
     readonly property alias map: map
     readonly property alias toolbar: toolbar
-    readonly property bool reduceMotion: Korvel.reduceMotion
+    property bool reduceMotion: Korvel.reduceMotion
 
     implicitWidth: 900
     implicitHeight: 600

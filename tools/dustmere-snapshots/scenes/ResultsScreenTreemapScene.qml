@@ -1,0 +1,6 @@
+// The results screen drawn as a treemap.
+import QtQuick
+
+ResultsScreenStage {
+    mode: 1
+}
