@@ -385,6 +385,9 @@ public:
     Q_INVOKABLE void clearPendingEmptyTrash() { setPendingEmptyTrash(std::nullopt); }
 
     const FullDiskAccessAdvisor::Advice& accessAdvice() const { return accessAdvice_; }
+    // Set when a scan finishes; this platform never advises granting disk access,
+    // so only tests set that advice.
+    void setAccessAdvice(FullDiskAccessAdvisor::Advice advice);
     QString adminFoldersNoteText() const { return adminFoldersNote().value_or(QString()); }
 
     bool mapIsStale() const { return mapIsStale_; }
@@ -485,7 +488,6 @@ private:
     void setScanRoot(std::optional<std::string> root);
     void setScanRootName(const QString& name);
     void setResult(std::optional<ScanResult> result);
-    void setAccessAdvice(FullDiskAccessAdvisor::Advice advice);
     void setLiveTree(FileNode::Ptr tree);
     void setRootVolume(std::optional<VolumeUsage> usage);
 

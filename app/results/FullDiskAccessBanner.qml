@@ -3,10 +3,10 @@ import QtQuick.Controls
 import KorvelUI
 import Dustmere
 
-// Across the top of the results after a scan that could not read some of the
-// user's own folders: how many were skipped and why, dismissable until the
-// next scan. (Linux has no per-application disk access to grant: the folders
-// are closed to the user's account, and only their permissions can open them.)
+// Across the top of the results after a scan whose advice is to grant the
+// program access to protected folders: how many were skipped, dismissable
+// until the next scan. Linux has no per-application disk access, so no scan
+// advises it here; folders closed to the user's account are the footer's note.
 Rectangle {
     id: root
 

@@ -95,18 +95,9 @@ void ResultsScreen::folderChanged() {
 // --- The notice and the footer ---
 
 bool ResultsScreen::showsAccessNotice() const {
-    if (!model_ || model_->fullDiskAccessDismissed() || !model_->result()) {
-        return false;
-    }
-    using Kind = FullDiskAccessAdvisor::Advice::Kind;
-    const ScanResult& result = *model_->result();
-    switch (model_->accessAdvice().kind) {
-    case Kind::grantFullDiskAccess: return true;
-    case Kind::none: return false;
-    case Kind::needsAdministrator:
-        return FullDiskAccessAdvisor::errorsInProtectedFolders(result.errorCount, result.errorPaths, model_->home());
-    }
-    return false;
+    // Folders the scan could not read otherwise are the footer's note.
+    return model_ && !model_->fullDiskAccessDismissed() && model_->result() &&
+           model_->accessAdvice().kind == FullDiskAccessAdvisor::Advice::Kind::grantFullDiskAccess;
 }
 
 QString ResultsScreen::accessNoticeMessage() const {

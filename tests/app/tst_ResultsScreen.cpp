@@ -235,17 +235,22 @@ private slots:
         QVERIFY(!toolbar.hasStarItem() || fixture.model->scanRoot());
     }
 
-    void noticeShowsForTheUsersOwnUnreadableFolders_data() {
+    // Only an advice to grant disk access shows the notice, which this
+    // platform never gives; unreadable folders otherwise are the footer's.
+    void noticeShowsOnlyForAnAdviceToGrantAccess_data() {
         QTest::addColumn<int>("errors");
         QTest::addColumn<bool>("inHome");
+        QTest::addColumn<bool>("grantAdvice");
         QTest::addColumn<bool>("shows");
-        QTest::newRow("nothing unreadable") << 0 << true << false;
-        QTest::newRow("folders of the home") << 2 << true << true;
-        QTest::newRow("system folders: the footer's note") << 2 << false << false;
+        QTest::newRow("nothing unreadable") << 0 << true << false << false;
+        QTest::newRow("folders of the home") << 2 << true << false << false;
+        QTest::newRow("system folders") << 2 << false << false << false;
+        QTest::newRow("advised to grant access") << 2 << true << true << true;
     }
-    void noticeShowsForTheUsersOwnUnreadableFolders() {
+    void noticeShowsOnlyForAnAdviceToGrantAccess() {
         QFETCH(int, errors);
         QFETCH(bool, inHome);
+        QFETCH(bool, grantAdvice);
         QFETCH(bool, shows);
         Fixture fixture;
         fixture.facts->errorCount = errors;
@@ -254,15 +259,19 @@ private slots:
                                                        : "/var/lib/private-" + std::to_string(i));
         }
         fixture.scan();
+        if (grantAdvice) {
+            fixture.model->setAccessAdvice(FullDiskAccessAdvisor::Advice::grantFullDiskAccess());
+        }
         auto screen = fixture.screen();
         QCOMPARE(screen->showsAccessNotice(), shows);
         if (shows) {
             QVERIFY(screen->accessNoticeMessage().startsWith(QStringLiteral("2 folders were skipped")));
             screen->dismissAccessNotice();
             QVERIFY(!screen->showsAccessNotice());
-            // Still gone when the screen is made again; back after the next scan.
+            // Still gone when the screen is made again; back after the next scan that advises it.
             QVERIFY(!fixture.screen()->showsAccessNotice());
             fixture.scan();
+            fixture.model->setAccessAdvice(FullDiskAccessAdvisor::Advice::grantFullDiskAccess());
             QVERIFY(screen->showsAccessNotice());
         }
     }
