@@ -64,6 +64,7 @@ const QHash<QString, QString>& table() {
         {"exclamationmark.triangle", "warning_amber"},
         {"exclamationmark.triangle.fill", "warning"},
         {"externaldrive", "sd_storage"},
+        {"externaldrive.badge.minus", "usb"},
         {"eye", "visibility"},
         {"eye.fill", "visibility"},
         {"eye.slash", "visibility_off"},

@@ -146,23 +146,47 @@ private slots:
         QCOMPARE(decodedLabel("end\\x2"), std::string("end\\x2"));
     }
 
-    // The figures read here are the ones df reports for the same file system.
-    void thisMachinesStartupVolumeAgreesWithDf() {
+    // The figures read here are the ones df reports for the same file
+    // systems, every listed volume with readable figures.
+    void thisMachinesVolumesAgreeWithDf() {
         const std::vector<VolumeInfo> volumes = listMountedVolumes();
         QVERIFY(!volumes.empty());
         QCOMPARE(volumes.front().url, std::string("/"));
         QVERIFY(volumes.front().usage);
+        QStringList targets;
+        for (const VolumeInfo& volume : volumes) {
+            targets << QString::fromStdString(volume.url);
+        }
         QProcess df;
-        df.start(QStringLiteral("df"), {QStringLiteral("-B1"), QStringLiteral("--output=size,avail"), QStringLiteral("/")});
-        if (!df.waitForFinished(10'000) || df.exitCode() != 0) {
+        df.start(QStringLiteral("df"), QStringList{QStringLiteral("-B1"), QStringLiteral("--output=target,size,avail")} + targets);
+        if (!df.waitForFinished(10'000) || df.exitStatus() != QProcess::NormalExit) {
             QSKIP("df is not available");
         }
+        // target size avail, the target last-but-two fields from the end (it may hold spaces).
+        std::map<std::string, std::pair<int64_t, int64_t>> reported;
         const QStringList lines = QString::fromUtf8(df.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 2);
-        const QStringList figures = lines[1].split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        QCOMPARE(volumes.front().usage->total, figures[0].toLongLong());
-        // Free space moves while other programs write: allow a little.
-        QVERIFY(std::abs(volumes.front().usage->available - figures[1].toLongLong()) < 64 * 1024 * 1024);
+        for (const QString& line : lines.mid(1)) {
+            QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (fields.size() < 3) {
+                continue;
+            }
+            const int64_t avail = fields.takeLast().toLongLong();
+            const int64_t size = fields.takeLast().toLongLong();
+            reported[fields.join(QLatin1Char(' ')).toStdString()] = {size, avail};
+        }
+        int compared = 0;
+        for (const VolumeInfo& volume : volumes) {
+            if (!volume.usage || !reported.contains(volume.url)) {
+                continue;
+            }
+            const auto [size, avail] = reported[volume.url];
+            QVERIFY2(volume.usage->total == size, volume.url.c_str());
+            // Free space moves while other programs write: allow a little.
+            QVERIFY2(std::abs(volume.usage->available - avail) < 64 * 1024 * 1024, volume.url.c_str());
+            ++compared;
+        }
+        QVERIFY(reported.contains("/"));
+        QVERIFY(compared >= 1);
     }
 };
 
