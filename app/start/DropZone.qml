@@ -15,14 +15,12 @@ Item {
     readonly property color markColor: isDropTargeted ? Korvel.accent.dark : Korvel.colors.textSecondary
 
     implicitHeight: stack.implicitHeight + 60
-    implicitWidth: stack.implicitWidth + 40
+    implicitWidth: 280
 
     Shape {
         id: frame
         objectName: "frame"
         anchors.fill: parent
-        layer.enabled: true
-        layer.samples: 4
         readonly property real r: 14
         readonly property real inset: 1 // half the line: drawn inside the shape
         readonly property real w: width - inset
@@ -51,7 +49,7 @@ Item {
     Column {
         id: stack
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, parent.width - 24)
+        width: parent.width - 40
         spacing: 12
 
         KorvelIcon {

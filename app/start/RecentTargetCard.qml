@@ -82,14 +82,14 @@ Item {
                 KorvelText {
                     objectName: "size"
                     tabularDigits: true
-                    Layout.alignment: Qt.AlignBaseline
+                    Layout.alignment: Qt.AlignBottom
                     textStyle: "title3"
                     text: card.sizeText
                 }
                 KorvelText {
                     objectName: "growth"
                     tabularDigits: true
-                    Layout.alignment: Qt.AlignBaseline
+                    Layout.alignment: Qt.AlignBottom
                     visible: card.showsGrowth
                     textStyle: "caption"
                     font.weight: Font.DemiBold

@@ -66,23 +66,19 @@ Item {
 
             Shape {
                 anchors.fill: parent
-                layer.enabled: true
-                layer.samples: 4
                 ShapePath {
                     objectName: "track"
                     strokeWidth: 12
                     strokeColor: StartStyle.faded(Korvel.colors.textSecondary, StartStyle.gaugeTrackOpacity(Korvel.increasedContrast))
                     fillColor: "transparent"
                     capStyle: ShapePath.FlatCap
-                    PathAngleArc { centerX: 64; centerY: 64; radiusX: 58; radiusY: 58; startAngle: -90; sweepAngle: 360 }
+                    PathAngleArc { centerX: 64; centerY: 64; radiusX: 58; radiusY: 58; startAngle: -90; sweepAngle: 359.99 }
                 }
             }
             Shape {
                 objectName: "usedArc"
                 anchors.fill: parent
                 visible: gauge.arcFraction > 0
-                layer.enabled: true
-                layer.samples: 4
                 ShapePath {
                     strokeWidth: 12
                     strokeColor: gauge.levelColor
@@ -91,7 +87,7 @@ Item {
                     PathAngleArc {
                         centerX: 64; centerY: 64; radiusX: 58; radiusY: 58
                         startAngle: -90
-                        sweepAngle: 360 * gauge.arcFraction
+                        sweepAngle: Math.min(359.99, 360 * gauge.arcFraction)
                     }
                 }
             }

@@ -97,7 +97,9 @@ struct GrowingScan {
             int step = 0;
             while (!finish->load()) {
                 throwIfCancelled(stop);
-                progress.addFolder(5, 50'000, root + "/part" + std::to_string(step % 9), std::nullopt);
+                std::string part = root;
+                part.append("/part").append(std::to_string(step % 9));
+                progress.addFolder(5, 50'000, part, std::nullopt);
                 ++step;
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
@@ -393,7 +395,7 @@ private slots:
         QCOMPARE(card.starMenuTitle(), QStringLiteral("Unstar"));
         QCOMPARE(card.starAccessibleLabel(), QStringLiteral("Unstar Projects"));
 
-        target.rootPath = "/";
+        target.rootPath = std::string(1, '/');
         card.setTarget(target);
         QCOMPARE(card.symbol(), QStringLiteral("internaldrive"));
     }

@@ -11,6 +11,7 @@
 #include "MapFixture.h"
 #include "WhatGrewFixture.h"
 #include "MenuFixture.h"
+#include "StartScreenFixture.h"
 
 #include "KorvelAppearance.h"
 #include "KorvelSnapshot.h"
@@ -92,6 +93,8 @@ int main(int argc, char* argv[]) {
     // Scenes of the menus take the application's model from a fixture.
     qmlRegisterType<MenuFixture>("DustmereSnapshots", 1, 0, "MenuFixture");
     qmlRegisterType<MapCanvasFixture>("DustmereSnapshots", 1, 0, "MapCanvasFixture");
+    // The start and scanning screens take their models in a chosen state.
+    qmlRegisterType<StartScreenFixture>("DustmereSnapshots", 1, 0, "StartScreenFixture");
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
