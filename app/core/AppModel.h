@@ -3,6 +3,7 @@
 #include "core/AppModelServices.h"
 #include "core/Celebration.h"
 #include "core/FlyIn.h"
+#include "core/NodeRef.h"
 #include "core/PutBackQuestion.h"
 #include "core/ScanProgressModel.h"
 #include "core/TaskSlot.h"
@@ -72,6 +73,9 @@ class AppModel : public QObject {
     Q_PROPERTY(QString scanRootName READ scanRootName NOTIFY scanRootNameChanged)
     Q_PROPERTY(bool hasResult READ hasResult NOTIFY resultChanged)
     Q_PROPERTY(QString currentName READ currentName NOTIFY currentChanged)
+    // The folder the results screen shows, and the growing tree of a running scan.
+    Q_PROPERTY(dustmere::app::NodeRef currentNode READ currentNode NOTIFY currentChanged)
+    Q_PROPERTY(dustmere::app::NodeRef liveRoot READ liveRoot NOTIFY liveTreeChanged)
     Q_PROPERTY(int treeVersion READ treeVersion NOTIFY treeVersionChanged)
     Q_PROPERTY(int collectorCount READ collectorCount NOTIFY collectorChanged)
     Q_PROPERTY(qint64 collectorSize READ collectorSize NOTIFY collectorChanged)
@@ -313,6 +317,7 @@ public:
     const FileNode::Ptr& current() const { return current_; }
     void setCurrent(FileNode::Ptr node);
     QString currentName() const;
+    NodeRef currentNode() const { return NodeRef(current_); }
     int treeVersion() const { return treeVersion_; }
     void bumpTreeVersion();
 
@@ -402,6 +407,7 @@ public:
 
     const FileNode::Ptr& liveTree() const { return liveTree_; }
     bool hasLiveTree() const { return static_cast<bool>(liveTree_); }
+    NodeRef liveRoot() const { return NodeRef(liveTree_); }
     int liveVersion() const { return liveVersion_; }
 
     const std::optional<VolumeUsage>& rootVolume() const { return rootVolume_; }
