@@ -4,6 +4,7 @@
 #include "core/Celebration.h"
 #include "core/FlyIn.h"
 #include "core/NodeRef.h"
+#include "core/PathUrl.h"
 #include "core/PutBackQuestion.h"
 #include "core/ScanProgressModel.h"
 #include "core/TaskSlot.h"
@@ -76,6 +77,7 @@ class AppModel : public QObject {
     // The folder the results screen shows, and the growing tree of a running scan.
     Q_PROPERTY(dustmere::app::NodeRef currentNode READ currentNode NOTIFY currentChanged)
     Q_PROPERTY(dustmere::app::NodeRef liveRoot READ liveRoot NOTIFY liveTreeChanged)
+    Q_PROPERTY(QUrl homeFolder READ homeFolderURL CONSTANT)
     Q_PROPERTY(int treeVersion READ treeVersion NOTIFY treeVersionChanged)
     Q_PROPERTY(int collectorCount READ collectorCount NOTIFY collectorChanged)
     Q_PROPERTY(qint64 collectorSize READ collectorSize NOTIFY collectorChanged)
@@ -434,6 +436,7 @@ public:
     ScanHistoryModel* history() const { return history_; }
     // The user's home folder.
     const std::string& home() const { return services_.home; }
+    QUrl homeFolderURL() const { return fileUrl(services_.home); }
     QRectF collectorFrame() const { return collectorFrame_; }
     const TrashPolicy& trashPolicy() const { return trashPolicy_; }
     // Rates the paths the screens show (the Collector's review among them).

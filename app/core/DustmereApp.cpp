@@ -84,11 +84,13 @@ DustmereApp::DustmereApp(Options options, QObject* parent) : QObject(parent), op
     }
 
     onboarding_ = new KorvelOnboardingPresenter(options_.defaults, this);
+    SharedModels::add(onboarding_); // the Help menu shows the welcome window through it
 }
 
 DustmereApp::~DustmereApp() {
     for (QObject* model : std::initializer_list<QObject*>{model_, quickClean_, duplicates_, largeFiles_, uninstaller_,
-                                                          developerJunk_, smartScan_, insights_, sidebarVolumes_}) {
+                                                          developerJunk_, smartScan_, insights_, sidebarVolumes_,
+                                                          onboarding_}) {
         SharedModels::remove(model);
     }
     // Cancels the scan and the other work the models started, then gives the

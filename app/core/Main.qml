@@ -1,10 +1,14 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Window
 import QtQuick.Dialogs
 import KorvelUI
 import Dustmere
 
-Window {
+// The main window "dustmere-main" with the application's menus, and the
+// program's other windows: each exists once and is hidden, never destroyed,
+// when closed. Closing windows keeps the program running; Quit ends it.
+ApplicationWindow {
     id: mainWindow
     objectName: "dustmere-main"
     title: qsTr("Dustmere")
@@ -13,27 +17,45 @@ Window {
     minimumWidth: 820
     minimumHeight: 540
     visible: true
+    color: Korvel.colors.background
+
+    menuBar: AppMenuBar {
+        objectName: "menuBar"
+        Korvel.themeID: themed.Korvel.themeID
+        Korvel.dark: themed.Korvel.dark
+        Korvel.accent: KorvelAccents.green
+        onPreferencesRequested: mainWindow.showWindow(settingsWindow)
+        onAboutRequested: mainWindow.showWindow(aboutWindow)
+        onWelcomeRequested: mainWindow.showWindow(welcomeWindow)
+    }
+
+    function showWindow(window) {
+        window.show()
+        window.raise()
+        window.requestActivate()
+    }
 
     KorvelThemed {
+        id: themed
         anchors.fill: parent
 
-        // The content area; the sidebar and sections arrive with the main window.
+        // The brand's accent, which also sets the tint, for the whole window.
         Item {
             id: content
             objectName: "content"
             anchors.fill: parent
             Korvel.accent: KorvelAccents.green
-            Korvel.tint: KorvelAccents.green.dark
+
+            ContentView {
+                objectName: "contentView"
+                anchors.fill: parent
+            }
         }
     }
 
-    // Closing the window keeps the program running; Quit ends it. (Ctrl+Q
-    // itself: not every platform theme binds the standard Quit key.)
-    Shortcut {
-        sequence: "Ctrl+Q"
-        context: Qt.ApplicationShortcut
-        onActivated: Qt.quit()
-    }
+    AboutWindow { id: aboutWindow }
+    SettingsWindow { id: settingsWindow }
+    WelcomeWindow { id: welcomeWindow }
 
     // The one folder chooser that models ask for through FolderPanel.
     FolderDialog {

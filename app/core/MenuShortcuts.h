@@ -21,6 +21,14 @@ class MenuShortcuts : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(QString newScan READ newScan CONSTANT)
+    Q_PROPERTY(QString chooseFolder READ chooseFolder CONSTANT)
+    Q_PROPERTY(QString rescan READ rescan CONSTANT)
+    Q_PROPERTY(QString emptyTrash READ emptyTrash CONSTANT)
+    Q_PROPERTY(QString quit READ quit CONSTANT)
+    Q_PROPERTY(QString undo READ undo CONSTANT)
+    Q_PROPERTY(QString redo READ redo CONSTANT)
+    Q_PROPERTY(QString preferences READ preferences CONSTANT)
     Q_PROPERTY(QString back READ back CONSTANT)
     Q_PROPERTY(QString backAlternative READ backAlternative CONSTANT)
     Q_PROPERTY(QString forward READ forward CONSTANT)
@@ -35,6 +43,14 @@ class MenuShortcuts : public QObject {
     Q_PROPERTY(QString enclosingFolderAlternative READ enclosingFolderAlternative CONSTANT)
 
 public:
+    static QString newScan() { return QStringLiteral("Ctrl+N"); }
+    static QString chooseFolder() { return QStringLiteral("Ctrl+O"); }
+    static QString rescan() { return QStringLiteral("Ctrl+R"); }
+    static QString emptyTrash() { return QStringLiteral("Ctrl+Shift+Backspace"); }
+    static QString quit() { return QStringLiteral("Ctrl+Q"); }
+    static QString undo() { return QStringLiteral("Ctrl+Z"); }
+    static QString redo() { return QStringLiteral("Ctrl+Shift+Z"); }
+    static QString preferences() { return QStringLiteral("Ctrl+,"); }
     static QString back() { return QStringLiteral("Ctrl+["); }
     static QString backAlternative() { return QStringLiteral("Alt+Left"); }
     static QString forward() { return QStringLiteral("Ctrl+]"); }

@@ -1,15 +1,11 @@
 #include "map/MapMenuCommands.h"
 
 #include "core/AppModel.h"
+#include "core/FocusedText.h"
 #include "core/MenuShortcuts.h"
 #include "history/ScanHistoryModel.h"
 #include "map/MapNavigator.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QInputMethodQueryEvent>
-#include <QKeyEvent>
-#include <QKeySequence>
 #include <QMetaMethod>
 
 namespace dustmere::app {
@@ -183,23 +179,6 @@ void MapMenuCommands::setAlwaysExpand(bool on) {
     }
 }
 
-bool MapMenuCommands::passKeyToFocusedText() {
-    QObject* focus = QGuiApplication::focusObject();
-    if (!focus) {
-        return false;
-    }
-    QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImReadOnly);
-    QCoreApplication::sendEvent(focus, &query);
-    if (!query.value(Qt::ImEnabled).toBool() || query.value(Qt::ImReadOnly).toBool()) {
-        return false;
-    }
-    // Straight to the text, past the shortcuts, which would bring it back here.
-    const QKeyCombination key = QKeySequence(MenuShortcuts::addToCollector())[0];
-    QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
-    QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers());
-    QCoreApplication::sendEvent(focus, &press);
-    QCoreApplication::sendEvent(focus, &release);
-    return true;
-}
+bool MapMenuCommands::passKeyToFocusedText() { return sendKeyToFocusedText(MenuShortcuts::addToCollector()); }
 
 } // namespace dustmere::app

@@ -263,7 +263,8 @@ private slots:
         QVERIFY2(probe, qPrintable(component.errorString()));
         QCOMPARE(probe->property("section").toInt(), int(AppModel::Section::largeFiles));
         QCOMPARE(probe->property("phase").toInt(), int(AppModel::Phase::start));
-        QCOMPARE(probe->property("observing").toBool(), false);
+        // The main window's sidebar started the volume list when it appeared.
+        QCOMPARE(probe->property("observing").toBool(), true);
         QCOMPARE(probe->property("counters").toInt(), 0);
         // The same objects, not instances QML made of its own.
         launched->app->smartScan().setShowsConfirm(true);

@@ -1,0 +1,35 @@
+import QtQuick
+import Dustmere
+
+// The screen of the section selected in the sidebar. Changing the section
+// replaces the screen; the screens' models keep their data.
+Item {
+    id: root
+
+    property AppModel model: AppModel
+
+    MainWindowModel {
+        id: window
+        appModel: root.model
+    }
+
+    Loader {
+        objectName: "sectionScreen"
+        anchors.fill: parent
+        sourceComponent: window.detailScreen === "diskMap" ? diskMap
+                       : window.detailScreen === "changes" ? changes
+                       : placeholder
+    }
+    Component { id: diskMap; DiskMapView { objectName: "diskMapView"; model: root.model } }
+    Component { id: changes; ChangesView { objectName: "changesView"; model: root.model } }
+    Component {
+        id: placeholder
+        SectionPlaceholder {
+            objectName: "sectionPlaceholder"
+            section: window.section
+            title: window.sectionTitle(window.section)
+            symbol: window.sectionSymbol(window.section)
+            summary: window.sectionSummary(window.section)
+        }
+    }
+}
