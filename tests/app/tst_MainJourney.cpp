@@ -9,6 +9,8 @@
 #include "core/DustmereApp.h"
 #include "core/ExclusionStore.h"
 #include "integration/FreeSpaceMonitor.h"
+#include "map/MapNavigator.h"
+#include "settings/KorvelOnboardingPresenter.h"
 
 #include "base/Paths.h"
 
@@ -20,6 +22,7 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -86,7 +89,8 @@ private slots:
         const std::string cacheBytes = contents(projects / "cache.dat");
 
         FreeSpaceMonitor::shared().stop();
-        const Defaults defaults = Defaults::atFile(settings_.filePath(QStringLiteral("settings.ini")));
+        Defaults defaults = Defaults::atFile(settings_.filePath(QStringLiteral("settings.ini")));
+        defaults.setBoolean(KorvelOnboardingPresenter::shownKey, true); // no welcome window takes the keys
         AppModelServices services = AppModelServices::system();
         services.defaults = defaults;
         services.exclusions = &exclusions_;
@@ -121,11 +125,11 @@ private slots:
         QQuickItem* resultsMap = nullptr;
         QTRY_VERIFY((resultsMap = findItem(root, QStringLiteral("resultsMap"))));
 
-        // Open a folder: the largest item, Projects, stepped to and opened on the map.
-        auto* canvas = resultsMap->findChild<QObject*>(QStringLiteral("canvasModel"));
-        QVERIFY(canvas);
-        QMetaObject::invokeMethod(canvas, "step", Q_ARG(int, 1));
-        QMetaObject::invokeMethod(canvas, "open");
+        // Open a folder, as the item list opens one: Projects.
+        FileNode::Ptr projectsNode = model.current()->descendant(projects.string());
+        QVERIFY(projectsNode);
+        model.setCurrent(projectsNode);
+        MapNavigator::shared().folderShown(&model);
         QTRY_COMPARE(model.current() ? model.current()->url() : std::string(), normalizePath(projects.string()));
 
         // Two items into the Collector, as the item list adds them.
@@ -178,6 +182,85 @@ private slots:
         QVERIFY(!fs::exists(trash / "files/build.bin"));
         QVERIFY(!fs::exists(trash / "info/build.bin.trashinfo"));
         QVERIFY(!fs::exists(trash / "files/cache.dat"));
+    }
+
+    // The menus' enabling rules, as the real menu bar shows them, state by state.
+    void theMenusFollowTheModel() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/(Dustmere|KorvelUI)/")));
+        const fs::path folder = testHome->scratch() / "menus";
+        writePattern(folder / "a/one.bin", 10'000, 'a');
+        FreeSpaceMonitor::shared().stop();
+        Defaults defaults = Defaults::atFile(settings_.filePath(QStringLiteral("menus.ini")));
+        defaults.setBoolean(KorvelOnboardingPresenter::shownKey, true);
+        AppModelServices services = AppModelServices::system();
+        services.defaults = defaults;
+        services.exclusions = &exclusions_;
+        services.home = testHome->home().string();
+        services.openUrl = [](const QUrl&) {};
+        DustmereApp dustmere(DustmereApp::Options{.arguments = {QStringLiteral("dustmere")},
+                                                  .defaults = defaults,
+                                                  .services = services,
+                                                  .volumeListing = [] { return std::vector<VolumeInfo>{}; },
+                                                  .onStep = {}});
+        QQmlApplicationEngine engine;
+        QVERIFY(dustmere.launch(engine));
+        QQuickWindow* window = dustmere.mainWindow();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        AppModel& model = dustmere.model();
+        auto enabled = [&](const char* item) {
+            auto* menuItem = window->findChild<QObject*>(QString::fromLatin1(item));
+            return menuItem && menuItem->property("enabled").toBool();
+        };
+        auto text = [&](const char* item) {
+            return window->findChild<QObject*>(QString::fromLatin1(item))->property("text").toString();
+        };
+
+        struct Row {
+            const char* state;
+            std::function<void()> enter;
+            bool newScan, chooseFolder, rescan, emptyTrash;
+            const char* undo;
+        };
+        const std::vector<Row> rows{
+            {"before any scan", [] {}, true, true, false, true, "Undo"},
+            {"after a scan", [&] {
+                 model.startScan(folder.string(), std::nullopt, true);
+                 QTRY_COMPARE_WITH_TIMEOUT(model.phase(), AppModel::Phase::results, 10'000);
+             }, true, true, true, true, "Undo"},
+            {"while a Trash run goes", [&] { model.setTrashProgress(TrashProgress::Snapshot{1, 3, "one.bin"}); },
+             false, true, true, false, "Undo"},
+            {"after the run", [&] { model.setTrashProgress(std::nullopt); }, true, true, true, true, "Undo"},
+        };
+        for (const Row& row : rows) {
+            row.enter();
+            QVERIFY2(enabled("newScan") == row.newScan, row.state);
+            QVERIFY2(enabled("chooseFolder") == row.chooseFolder, row.state);
+            QVERIFY2(enabled("rescan") == row.rescan, row.state);
+            QVERIFY2(enabled("emptyTrash") == row.emptyTrash, row.state);
+            QVERIFY2(text("undo") == QString::fromLatin1(row.undo), row.state);
+        }
+
+        // While a run goes the overlay stands over the detail column.
+        model.setTrashProgress(TrashProgress::Snapshot{0, 0, "one.bin"});
+        auto* overlay = findItem(window->contentItem(), QStringLiteral("trashProgressOverlay"));
+        QVERIFY(overlay);
+        QTRY_VERIFY(overlay->isVisible());
+        QCOMPARE(findItem(overlay, QStringLiteral("progress"))->property("value").toDouble(), 0.0);
+        model.setTrashProgress(std::nullopt);
+        QTRY_VERIFY(!overlay->isVisible());
+
+        // Ctrl+1 … Ctrl+9 switch sections; the tenth has no key.
+        for (int i = 0; i < 9; ++i) {
+            QTest::keyClick(window, Qt::Key(Qt::Key_1 + i), Qt::ControlModifier);
+            QTRY_COMPARE(model.section(), AppModel::allSections[i]);
+        }
+        QCOMPARE(model.section(), AppModel::Section::libraries);
+        auto* placeholder = findItem(window->contentItem(), QStringLiteral("sectionPlaceholder"));
+        QVERIFY(placeholder);
+        QCOMPARE(placeholder->property("title").toString(), QStringLiteral("Backups & Libraries"));
+        QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+        QCOMPARE(model.section(), AppModel::Section::diskMap);
     }
 };
 
