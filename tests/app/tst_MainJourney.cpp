@@ -5,11 +5,15 @@
 #include "TestHome.h"
 
 #include "core/AppModel.h"
+#include "core/FolderPanel.h"
+#include "core/NodeRef.h"
+#include "core/PathUrl.h"
 #include "core/AppStartup.h"
 #include "core/DustmereApp.h"
 #include "core/ExclusionStore.h"
 #include "integration/FreeSpaceMonitor.h"
 #include "map/MapNavigator.h"
+#include "results/ItemListModel.h"
 #include "settings/KorvelOnboardingPresenter.h"
 
 #include "base/Paths.h"
@@ -67,6 +71,47 @@ QQuickItem* findItem(QQuickItem* root, const QString& name) {
     return nullptr;
 }
 
+QPoint centerOf(QQuickItem* item) {
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+void clickItem(QQuickWindow* window, QQuickItem* item) {
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centerOf(item));
+}
+
+// The row the item list shows for the named child of its folder, once drawn.
+QQuickItem* rowItem(QQuickItem* rows, const ItemListModel& list, const char* name) {
+    if (!list.folderRef().isAlive()) {
+        return nullptr;
+    }
+    const FileNode::Ptr folder = list.folderRef().node();
+    for (const FileNode::Ref child : folder->children()) {
+        if (child->name() == name) {
+            const int row = list.rowOf(NodeRef(FileNode::Ptr(child)));
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(rows, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, row));
+            return row >= 0 ? item : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// An entry of an open menu, found by its text.
+QQuickItem* visibleItemWithText(QQuickItem* root, const QString& text) {
+    if (!root || !root->isVisible()) {
+        return nullptr;
+    }
+    if (root->property("text").toString() == text && root->isEnabled() && root->width() > 0) {
+        return root;
+    }
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = visibleItemWithText(child, text)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class MainJourneyTest : public QObject {
@@ -112,37 +157,48 @@ private slots:
         AppModel& model = dustmere.model();
         QQuickItem* root = window->contentItem();
 
-        // Start: the Disk Map shows the start screen, which scans the home folder.
+        // Start: the start screen's Choose Folder…, answered with the home folder.
         QCOMPARE(model.section(), AppModel::Section::diskMap);
-        QQuickItem* scanHome = findItem(root, QStringLiteral("scanHome"));
-        QVERIFY(scanHome);
-        QMetaObject::invokeMethod(scanHome, "clicked");
+        QQuickItem* chooseFolder = nullptr;
+        QTRY_VERIFY((chooseFolder = findItem(root, QStringLiteral("chooseFolder"))));
+        clickItem(window, chooseFolder);
+        QTRY_VERIFY(FolderPanel::shared().active());
+        FolderPanel::shared().choose({fileUrl(home.string())});
 
-        // Scan → results: the map of the home folder.
+        // Scan → results: the map and the item list of the home folder.
         QTRY_COMPARE_WITH_TIMEOUT(model.phase(), AppModel::Phase::results, 20'000);
         QVERIFY(model.current());
         QCOMPARE(model.current()->url(), normalizePath(home.string()));
-        QQuickItem* resultsMap = nullptr;
-        QTRY_VERIFY((resultsMap = findItem(root, QStringLiteral("resultsMap"))));
+        // The item list beside the map, from the toolbar's toggle.
+        QVERIFY(!model.showsList());
+        QQuickItem* listToggle = nullptr;
+        QTRY_VERIFY((listToggle = findItem(root, QStringLiteral("itemListToggle"))));
+        clickItem(window, listToggle);
+        QTRY_VERIFY(model.showsList());
+        QQuickItem* rows = nullptr;
+        QTRY_VERIFY((rows = findItem(root, QStringLiteral("itemRows"))));
+        auto* list = window->findChild<ItemListModel*>(QStringLiteral("itemListModel"));
+        QVERIFY(list);
 
-        // Open a folder, as the item list opens one: Projects.
-        FileNode::Ptr projectsNode = model.current()->descendant(projects.string());
-        QVERIFY(projectsNode);
-        model.setCurrent(projectsNode);
-        MapNavigator::shared().folderShown(&model);
+        // Open Projects with a double-click on its row.
+        QQuickItem* projectsRow = nullptr;
+        QTRY_VERIFY((projectsRow = rowItem(rows, *list, "Projects")));
+        // The list has slid in when its right edge is the window's.
+        QTRY_COMPARE(qRound(rows->mapToScene(QPointF(rows->width(), 0)).x()) + 6, window->width());
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, centerOf(projectsRow));
         QTRY_COMPARE(model.current() ? model.current()->url() : std::string(), normalizePath(projects.string()));
 
-        // Two items into the Collector, as the item list adds them.
+        // Two items into the Collector through their rows' context menu.
         for (const char* name : {"build.bin", "cache.dat"}) {
-            FileNode::Ptr item = model.current()->descendant((projects / name).string());
-            QVERIFY2(item, name);
-            model.collectNode(item);
+            QQuickItem* row = nullptr;
+            QTRY_VERIFY2((row = rowItem(rows, *list, name)), name);
+            QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, centerOf(row));
+            QQuickItem* entry = nullptr;
+            QTRY_VERIFY2((entry = visibleItemWithText(root, QStringLiteral("Add to Collector"))), name);
+            clickItem(window, entry);
+            QTRY_VERIFY2(model.collector().contains((projects / name).string()), name);
         }
-        QTRY_COMPARE(model.collectorCount(), 2);
-        const std::vector<std::string> collected{(projects / "build.bin").string(), (projects / "cache.dat").string()};
-        for (const std::string& path : collected) {
-            QVERIFY2(model.collector().contains(path), path.c_str());
-        }
+        QCOMPARE(model.collectorCount(), 2);
 
         // Sweep from the tray, then confirm in the window's dialog.
         QQuickItem* tray = findItem(root, QStringLiteral("collectorTray"));
