@@ -21,6 +21,10 @@ MenuBar {
 
     delegate: T.MenuBarItem {
         id: item
+        implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                                implicitContentWidth + leftPadding + rightPadding)
+        implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                                 implicitContentHeight + topPadding + bottomPadding)
         padding: 6
         leftPadding: 10
         rightPadding: 10

@@ -30,6 +30,16 @@ Item {
         MouseArea { anchors.fill: parent; enabled: root.shown; acceptedButtons: Qt.AllButtons; hoverEnabled: true }
     }
 
+    // Nothing here blurs what lies under the glass, so the map's labels would
+    // show through the panel's text: a backing of the window's own colour.
+    Rectangle {
+        anchors.fill: panel
+        radius: panel.radius
+        color: Korvel.colors.elevated
+        opacity: panel.opacity
+        scale: panel.scale
+    }
+
     SoftGlassPanel {
         id: panel
         objectName: "trashProgressPanel"

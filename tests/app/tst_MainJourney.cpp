@@ -18,6 +18,8 @@
 
 #include "base/Paths.h"
 
+#include "KorvelAppearance.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -112,6 +114,23 @@ QQuickItem* visibleItemWithText(QQuickItem* root, const QString& text) {
     return nullptr;
 }
 
+// With DUSTMERE_SHOTS set to a folder, the journey leaves a picture of the
+// window at each stage there, light and dark, to be looked at.
+void shoot(QQuickWindow* window, const char* stage) {
+    const QString folder = qEnvironmentVariable("DUSTMERE_SHOTS");
+    if (folder.isEmpty()) {
+        return;
+    }
+    for (const bool dark : {false, true}) {
+        korvel::KorvelAppearance::shared().setSystemDarkOverride(dark);
+        QTest::qWait(400);
+        window->grabWindow().save(QStringLiteral("%1/%2-%3.png")
+                                      .arg(folder, QLatin1String(stage), dark ? QStringLiteral("dark")
+                                                                              : QStringLiteral("light")));
+    }
+    korvel::KorvelAppearance::shared().setSystemDarkOverride(false);
+}
+
 } // namespace
 
 class MainJourneyTest : public QObject {
@@ -161,6 +180,7 @@ private slots:
         QCOMPARE(model.section(), AppModel::Section::diskMap);
         QQuickItem* chooseFolder = nullptr;
         QTRY_VERIFY((chooseFolder = findItem(root, QStringLiteral("chooseFolder"))));
+        shoot(window, "start");
         clickItem(window, chooseFolder);
         QTRY_VERIFY(FolderPanel::shared().active());
         FolderPanel::shared().choose({fileUrl(home.string())});
@@ -185,6 +205,12 @@ private slots:
         QTRY_VERIFY((projectsRow = rowItem(rows, *list, "Projects")));
         // The list has slid in when its right edge is the window's.
         QTRY_COMPARE(qRound(rows->mapToScene(QPointF(rows->width(), 0)).x()) + 6, window->width());
+        shoot(window, "results-sunburst");
+        if (!qEnvironmentVariable("DUSTMERE_SHOTS").isEmpty()) {
+            model.setMapMode(MapMode::treemap);
+            shoot(window, "results-treemap");
+            model.setMapMode(MapMode::sunburst);
+        }
         QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, centerOf(projectsRow));
         QTRY_COMPARE(model.current() ? model.current()->url() : std::string(), normalizePath(projects.string()));
 
@@ -199,6 +225,7 @@ private slots:
             QTRY_VERIFY2(model.collector().contains((projects / name).string()), name);
         }
         QCOMPARE(model.collectorCount(), 2);
+        shoot(window, "collector");
 
         // Sweep from the tray, then confirm in the window's dialog.
         QQuickItem* tray = findItem(root, QStringLiteral("collectorTray"));
@@ -210,6 +237,7 @@ private slots:
         auto* confirmation = window->findChild<QObject*>(QStringLiteral("trashConfirmation"));
         QVERIFY(confirmation);
         QTRY_VERIFY(confirmation->property("opened").toBool());
+        shoot(window, "trash-confirmation");
         auto* confirm = confirmation->findChild<QObject*>(QStringLiteral("confirm"));
         QVERIFY(confirm);
         QMetaObject::invokeMethod(confirm, "clicked");
@@ -302,6 +330,9 @@ private slots:
         auto* overlay = findItem(window->contentItem(), QStringLiteral("trashProgressOverlay"));
         QVERIFY(overlay);
         QTRY_VERIFY(overlay->isVisible());
+        model.setTrashProgress(TrashProgress::Snapshot{1, 3, "a-rather-long-file-name-from-the-projects-folder.bin"});
+        shoot(window, "trash-progress");
+        model.setTrashProgress(TrashProgress::Snapshot{0, 0, "one.bin"});
         QCOMPARE(findItem(overlay, QStringLiteral("progress"))->property("value").toDouble(), 0.0);
         model.setTrashProgress(std::nullopt);
         QTRY_VERIFY(!overlay->isVisible());
