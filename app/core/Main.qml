@@ -56,6 +56,8 @@ ApplicationWindow {
     AboutWindow { id: aboutWindow }
     SettingsWindow { id: settingsWindow }
     WelcomeWindow { id: welcomeWindow }
+    // The preview of one item, while the model names one.
+    QuickLookWindow { model: AppModel; transientParent: mainWindow }
 
     // The one folder chooser that models ask for through FolderPanel.
     FolderDialog {

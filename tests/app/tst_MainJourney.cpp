@@ -214,6 +214,22 @@ private slots:
         QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, centerOf(projectsRow));
         QTRY_COMPARE(model.current() ? model.current()->url() : std::string(), normalizePath(projects.string()));
 
+        // Space on a selected file row previews it in its own window; Escape closes it.
+        QQuickItem* notesRow = nullptr;
+        QTRY_VERIFY((notesRow = rowItem(rows, *list, "notes.txt")));
+        clickItem(window, notesRow);
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_COMPARE(model.quickLookURL(), std::optional((projects / "notes.txt").string()));
+        auto* preview = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0)->findChild<QObject*>(
+            QStringLiteral("quickLook")));
+        QVERIFY(preview);
+        QTRY_VERIFY(preview->isVisible());
+        QCOMPARE(preview->title(), QStringLiteral("notes.txt"));
+        preview->close();
+        QTRY_VERIFY(!model.quickLookURL());
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+
         // Two items into the Collector through their rows' context menu.
         for (const char* name : {"build.bin", "cache.dat"}) {
             QQuickItem* row = nullptr;
