@@ -6,7 +6,8 @@ import Dustmere
 // The main window's content: the sidebar and the section detail side by
 // side, with what belongs to the whole window rather than to one section:
 // the Empty Trash confirmation, the outcome banner and the progress of Trash
-// runs over the detail column; the confirmation of every move to the Trash,
+// runs over the detail column; the fly-ins and the celebration over it all;
+// the confirmation of every move to the Trash,
 // the alert, the Smart Scan sheet and the drop of applications.
 Item {
     id: root
@@ -67,6 +68,9 @@ Item {
             }
         }
     }
+
+    FlyInOverlay { anchors.fill: parent; model: root.model }
+    CelebrationOverlay { anchors.fill: parent; model: root.model }
 
     EmptyTrashConfirmation { app: root.model }
     TrashConfirmation { model: root.model }

@@ -153,4 +153,8 @@ QStringList kindGroupTitles(const std::set<LargeFileKindGroup>& groups) {
 
 QString DisplayTexts::kitText(const QString& text) const { return localizedKitText(text); }
 
+QString DisplayTexts::byteSize(qint64 bytes) const { return QString::fromStdString(ByteSize::string(bytes)); }
+
+QString DisplayTexts::itemCount(qint64 count) const { return localizedText("%lld items", {int64_t{count}}); }
+
 } // namespace dustmere::app

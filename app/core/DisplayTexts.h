@@ -82,6 +82,9 @@ public:
     using QObject::QObject;
 
     Q_INVOKABLE QString kitText(const QString& text) const;
+    Q_INVOKABLE QString byteSize(qint64 bytes) const;
+    // "1 item", "12 items".
+    Q_INVOKABLE QString itemCount(qint64 count) const;
 };
 
 } // namespace dustmere::app

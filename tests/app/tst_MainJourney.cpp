@@ -259,6 +259,8 @@ private slots:
         QMetaObject::invokeMethod(confirm, "clicked");
         QTRY_VERIFY_WITH_TIMEOUT(model.canUndoSweep() && !model.isTrashBusy(), 10'000);
         QVERIFY(!model.hasPendingTrash());
+        QVERIFY(model.celebration());
+        shoot(window, "celebration");
 
         // The items lie in the home's Trash, each with its info file naming where it was.
         const fs::path trash = testHome->dataHome() / "Trash";

@@ -57,7 +57,9 @@ StartScreenFixture::StartScreenFixture(QObject* parent) : QObject(parent), home_
         .scan = [root = home_.root](const std::string& path, const ScanOptions&, ScanProgress& progress,
                                     std::stop_token stop) -> ScanResult {
             if (path == homePath) {
-                return ScanResult{.root = root};
+                ScanResult result;
+                result.root = root;
+                return result;
             }
             // A scan under way: well into the folder, and never done.
             progress.addFolder(48'213, 21 * gb + 345'000'000, path + "/dustmere/build/tests/app/CMakeFiles", std::nullopt);
