@@ -1,6 +1,7 @@
 #include "core/AppMenuCommands.h"
 
 #include "core/FocusedText.h"
+#include "core/Follow.h"
 #include "core/MenuShortcuts.h"
 #include "core/SharedModels.h"
 #include "settings/KorvelOnboardingPresenter.h"
@@ -14,17 +15,12 @@ AppMenuCommands::AppMenuCommands(QObject* parent) : QObject(parent) {
 }
 
 void AppMenuCommands::setAppModel(AppModel* model) {
-    if (model_ == model) {
+    if (!follow(model_, model, this, [this] {
+            for (auto signal : {&AppModel::trashProgressChanged, &AppModel::scanRootChanged, &AppModel::sweepsChanged}) {
+                connect(model_, signal, this, &AppMenuCommands::changed);
+            }
+        })) {
         return;
-    }
-    if (model_) {
-        disconnect(model_, nullptr, this, nullptr);
-    }
-    model_ = model;
-    if (model_) {
-        for (auto signal : {&AppModel::trashProgressChanged, &AppModel::scanRootChanged, &AppModel::sweepsChanged}) {
-            connect(model_, signal, this, &AppMenuCommands::changed);
-        }
     }
     emit changed();
 }

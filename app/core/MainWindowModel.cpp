@@ -1,5 +1,6 @@
 #include "core/MainWindowModel.h"
 
+#include "core/Follow.h"
 #include "core/PathUrl.h"
 
 #include <QFileInfo>
@@ -9,18 +10,13 @@ namespace dustmere::app {
 MainWindowModel::MainWindowModel(QObject* parent) : QObject(parent) {}
 
 void MainWindowModel::setAppModel(AppModel* model) {
-    if (model_ == model) {
+    if (!follow(model_, model, this, [this] {
+            connect(model_, &AppModel::sectionChanged, this, &MainWindowModel::sectionChanged);
+            connect(model_, &AppModel::phaseChanged, this, &MainWindowModel::diskMapScreenChanged);
+            connect(model_, &AppModel::currentChanged, this, &MainWindowModel::diskMapScreenChanged);
+            connect(model_, &AppModel::trashProgressChanged, this, &MainWindowModel::trashProgressChanged);
+        })) {
         return;
-    }
-    if (model_) {
-        disconnect(model_, nullptr, this, nullptr);
-    }
-    model_ = model;
-    if (model_) {
-        connect(model_, &AppModel::sectionChanged, this, &MainWindowModel::sectionChanged);
-        connect(model_, &AppModel::phaseChanged, this, &MainWindowModel::diskMapScreenChanged);
-        connect(model_, &AppModel::currentChanged, this, &MainWindowModel::diskMapScreenChanged);
-        connect(model_, &AppModel::trashProgressChanged, this, &MainWindowModel::trashProgressChanged);
     }
     emit appModelChanged();
     emit diskMapScreenChanged();

@@ -1,6 +1,7 @@
 #include "results/BreadcrumbModel.h"
 
 #include "core/AppModel.h"
+#include "core/Follow.h"
 #include "map/MapNavigator.h"
 
 #include "base/ByteSize.h"
@@ -12,33 +13,23 @@ namespace dustmere::app {
 BreadcrumbModel::BreadcrumbModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void BreadcrumbModel::setAppModel(AppModel* model) {
-    if (model_ == model) {
+    if (!follow(model_, model, this, [this] {
+            // Names and sizes: the scan's name, and sizes after a sweep.
+            connect(model_, &AppModel::scanRootNameChanged, this, &BreadcrumbModel::rebuild);
+            connect(model_, &AppModel::treeVersionChanged, this, &BreadcrumbModel::rebuild);
+            connect(model_, &AppModel::resultChanged, this, &BreadcrumbModel::rebuild);
+        })) {
         return;
-    }
-    if (model_) {
-        disconnect(model_, nullptr, this, nullptr);
-    }
-    model_ = model;
-    if (model_) {
-        // Names and sizes: the scan's name, and sizes after a sweep.
-        connect(model_, &AppModel::scanRootNameChanged, this, &BreadcrumbModel::rebuild);
-        connect(model_, &AppModel::treeVersionChanged, this, &BreadcrumbModel::rebuild);
-        connect(model_, &AppModel::resultChanged, this, &BreadcrumbModel::rebuild);
     }
     emit appModelChanged();
     rebuild();
 }
 
 void BreadcrumbModel::setNavigator(MapNavigator* navigator) {
-    if (navigator_ == navigator) {
+    if (!follow(navigator_, navigator, this, [this] {
+            connect(navigator_, &MapNavigator::smallerChanged, this, &BreadcrumbModel::rebuild);
+        })) {
         return;
-    }
-    if (navigator_) {
-        disconnect(navigator_, nullptr, this, nullptr);
-    }
-    navigator_ = navigator;
-    if (navigator_) {
-        connect(navigator_, &MapNavigator::smallerChanged, this, &BreadcrumbModel::rebuild);
     }
     emit navigatorChanged();
     rebuild();

@@ -3,6 +3,7 @@
 #include "core/AppColors.h"
 #include "core/AppModel.h"
 #include "core/FileKindSymbol.h"
+#include "core/Follow.h"
 #include "core/PathUrl.h"
 #include "map/MapDragPreview.h"
 #include "map/MapNavigator.h"
@@ -20,33 +21,23 @@ namespace dustmere::app {
 ItemListModel::ItemListModel(QObject* parent) : QAbstractListModel(parent), drag(MapDragOut::exec) {}
 
 void ItemListModel::setAppModel(AppModel* model) {
-    if (model_ == model) {
+    if (!follow(model_, model, this, [this] {
+            // A sweep prunes the tree and bumps its version; a list that is not
+            // given the version still follows it.
+            connect(model_, &AppModel::treeVersionChanged, this, &ItemListModel::rebuild);
+        })) {
         return;
-    }
-    if (model_) {
-        disconnect(model_, nullptr, this, nullptr);
-    }
-    model_ = model;
-    if (model_) {
-        // A sweep prunes the tree and bumps its version; a list that is not
-        // given the version still follows it.
-        connect(model_, &AppModel::treeVersionChanged, this, &ItemListModel::rebuild);
     }
     emit appModelChanged();
     rebuild();
 }
 
 void ItemListModel::setNavigator(MapNavigator* navigator) {
-    if (navigator_ == navigator) {
+    if (!follow(navigator_, navigator, this, [this] {
+            connect(navigator_, &MapNavigator::listFilterChanged, this, &ItemListModel::rebuild);
+            connect(navigator_, &MapNavigator::smallerChanged, this, &ItemListModel::rebuild);
+        })) {
         return;
-    }
-    if (navigator_) {
-        disconnect(navigator_, nullptr, this, nullptr);
-    }
-    navigator_ = navigator;
-    if (navigator_) {
-        connect(navigator_, &MapNavigator::listFilterChanged, this, &ItemListModel::rebuild);
-        connect(navigator_, &MapNavigator::smallerChanged, this, &ItemListModel::rebuild);
     }
     emit navigatorChanged();
     rebuild();

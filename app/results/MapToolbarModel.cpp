@@ -1,6 +1,7 @@
 #include "results/MapToolbarModel.h"
 
 #include "core/AppModel.h"
+#include "core/Follow.h"
 #include "map/MapNavigator.h"
 #include "map/ScanTargetsModel.h"
 
@@ -28,29 +29,19 @@ void MapToolbarModel::setAppModel(AppModel* model) {
 }
 
 void MapToolbarModel::setNavigator(MapNavigator* navigator) {
-    if (navigator_ == navigator) {
+    if (!follow(navigator_, navigator, this, [this] {
+            connect(navigator_, &MapNavigator::smallerChanged, this, &MapToolbarModel::changed);
+        })) {
         return;
-    }
-    if (navigator_) {
-        disconnect(navigator_, nullptr, this, nullptr);
-    }
-    navigator_ = navigator;
-    if (navigator_) {
-        connect(navigator_, &MapNavigator::smallerChanged, this, &MapToolbarModel::changed);
     }
     emit changed();
 }
 
 void MapToolbarModel::setTargets(ScanTargetsModel* targets) {
-    if (targets_ == targets) {
+    if (!follow(targets_, targets, this, [this] {
+            connect(targets_, &ScanTargetsModel::starredChanged, this, &MapToolbarModel::changed);
+        })) {
         return;
-    }
-    if (targets_) {
-        disconnect(targets_, nullptr, this, nullptr);
-    }
-    targets_ = targets;
-    if (targets_) {
-        connect(targets_, &ScanTargetsModel::starredChanged, this, &MapToolbarModel::changed);
     }
     emit changed();
 }

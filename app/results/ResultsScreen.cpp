@@ -1,6 +1,7 @@
 #include "results/ResultsScreen.h"
 
 #include "core/AppModel.h"
+#include "core/Follow.h"
 #include "core/PathUrl.h"
 #include "map/MapNavigator.h"
 
@@ -35,19 +36,14 @@ ResultsScreen::ResultsScreen(Services services, QObject* parent) : QObject(paren
 ResultsScreen::~ResultsScreen() { hidden(); }
 
 void ResultsScreen::setAppModel(AppModel* model) {
-    if (model_ == model) {
+    if (!follow(model_, model, this, [this] {
+            connect(model_, &AppModel::currentChanged, this, &ResultsScreen::folderChanged);
+            for (auto signal : {&AppModel::resultChanged, &AppModel::accessAdviceChanged,
+                                &AppModel::fullDiskAccessDismissedChanged, &AppModel::treeVersionChanged}) {
+                connect(model_, signal, this, &ResultsScreen::footerChanged);
+            }
+        })) {
         return;
-    }
-    if (model_) {
-        disconnect(model_, nullptr, this, nullptr);
-    }
-    model_ = model;
-    if (model_) {
-        connect(model_, &AppModel::currentChanged, this, &ResultsScreen::folderChanged);
-        for (auto signal : {&AppModel::resultChanged, &AppModel::accessAdviceChanged,
-                            &AppModel::fullDiskAccessDismissedChanged, &AppModel::treeVersionChanged}) {
-            connect(model_, signal, this, &ResultsScreen::footerChanged);
-        }
     }
     emit appModelChanged();
     emit currentChanged();

@@ -1,21 +1,17 @@
 #include "start/ScanningScreenModel.h"
 
 #include "core/AppModel.h"
+#include "core/Follow.h"
 #include "core/TextTables.h"
 
 namespace dustmere::app {
 
 void ScanningScreenModel::setModel(AppModel* model) {
-    if (model_ == model) {
+    if (!follow(model_, model, this, [this] {
+            connect(model_, &AppModel::liveTreeChanged, this, &ScanningScreenModel::liveTreeChanged);
+            connect(model_, &AppModel::scanRootNameChanged, this, &ScanningScreenModel::titleChanged);
+        })) {
         return;
-    }
-    if (model_) {
-        disconnect(model_, nullptr, this, nullptr);
-    }
-    model_ = model;
-    if (model_) {
-        connect(model_, &AppModel::liveTreeChanged, this, &ScanningScreenModel::liveTreeChanged);
-        connect(model_, &AppModel::scanRootNameChanged, this, &ScanningScreenModel::titleChanged);
     }
     emit modelChanged();
     emit liveTreeChanged();

@@ -1,6 +1,7 @@
 #include "start/StartScreenModel.h"
 
 #include "core/AppModel.h"
+#include "core/Follow.h"
 #include "core/PathUrl.h"
 #include "core/SidebarVolumes.h"
 #include "core/TextTables.h"
@@ -23,33 +24,23 @@ bool isExistingFolder(const std::string& path) {
 StartScreenModel::StartScreenModel(QObject* parent) : QObject(parent), isFolder_(isExistingFolder) {}
 
 void StartScreenModel::setModel(AppModel* model) {
-    if (model_ == model) {
+    if (!follow(model_, model, this, [this] {
+            connect(model_, &AppModel::resultChanged, this, &StartScreenModel::currentScanChanged);
+            connect(model_, &AppModel::currentChanged, this, &StartScreenModel::currentScanChanged);
+            connect(model_, &AppModel::treeVersionChanged, this, &StartScreenModel::currentScanChanged);
+            connect(model_, &AppModel::scanRootNameChanged, this, &StartScreenModel::currentScanChanged);
+        })) {
         return;
-    }
-    if (model_) {
-        disconnect(model_, nullptr, this, nullptr);
-    }
-    model_ = model;
-    if (model_) {
-        connect(model_, &AppModel::resultChanged, this, &StartScreenModel::currentScanChanged);
-        connect(model_, &AppModel::currentChanged, this, &StartScreenModel::currentScanChanged);
-        connect(model_, &AppModel::treeVersionChanged, this, &StartScreenModel::currentScanChanged);
-        connect(model_, &AppModel::scanRootNameChanged, this, &StartScreenModel::currentScanChanged);
     }
     emit modelChanged();
     emit currentScanChanged();
 }
 
 void StartScreenModel::setVolumes(SidebarVolumes* volumes) {
-    if (volumes_ == volumes) {
+    if (!follow(volumes_, volumes, this, [this] {
+            connect(volumes_, &SidebarVolumes::volumesChanged, this, &StartScreenModel::volumeCountChanged);
+        })) {
         return;
-    }
-    if (volumes_) {
-        disconnect(volumes_, nullptr, this, nullptr);
-    }
-    volumes_ = volumes;
-    if (volumes_) {
-        connect(volumes_, &SidebarVolumes::volumesChanged, this, &StartScreenModel::volumeCountChanged);
     }
     emit volumesChanged();
     emit volumeCountChanged();
