@@ -5,6 +5,7 @@
 // clears the log. And the Empty Trash confirmation of two Trash folders,
 // which never deletes an item that took a measured item's name.
 #include "AppTestSupport.h"
+#include "QuickItemSearch.h"
 #include "TestHome.h"
 #include "TrashTestSupport.h"
 
@@ -36,6 +37,7 @@
 #include <memory>
 
 using namespace dustmere;
+using dustmere::test::findItem;
 using namespace dustmere::app;
 namespace fs = std::filesystem;
 
@@ -66,22 +68,6 @@ void trashFile(const fs::path& trash, const std::string& name, size_t bytes) {
 
 // An item by name among the object's children and, for list delegates,
 // which are no QObject children of their view, among the items it shows.
-QQuickItem* findItem(QObject* root, const QString& name) {
-    if (auto* found = root->findChild<QQuickItem*>(name)) {
-        return found;
-    }
-    if (auto* item = qobject_cast<QQuickItem*>(root)) {
-        for (QQuickItem* shown : item->childItems()) {
-            if (shown->objectName() == name) {
-                return shown;
-            }
-            if (QQuickItem* found = findItem(shown, name)) {
-                return found;
-            }
-        }
-    }
-    return nullptr;
-}
 
 QQuickItem* child(QObject* root, const char* name) {
     QQuickItem* found = findItem(root, QString::fromLatin1(name));

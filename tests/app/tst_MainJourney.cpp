@@ -2,6 +2,7 @@
 // temporary home: start → scan → results → open a folder → two items into
 // the Collector → sweep → confirm → the items lie in the home's Trash with
 // their info files → Undo Sweep (Ctrl+Z) → the items are back, byte for byte.
+#include "QuickItemSearch.h"
 #include "TestHome.h"
 
 #include "core/AppModel.h"
@@ -34,6 +35,7 @@
 #include <sstream>
 
 using namespace dustmere;
+using dustmere::test::findItem;
 using namespace dustmere::app;
 namespace fs = std::filesystem;
 
@@ -58,20 +60,6 @@ void writePattern(const fs::path& path, size_t bytes, char seed) {
     std::ofstream(path, std::ios::binary) << data;
 }
 
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root) {
-        return nullptr;
-    }
-    if (root->objectName() == name) {
-        return root;
-    }
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 QPoint centerOf(QQuickItem* item) {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
@@ -179,7 +167,8 @@ private slots:
         // Start: the start screen's Choose Folder…, answered with the home folder.
         QCOMPARE(model.section(), AppModel::Section::diskMap);
         QQuickItem* chooseFolder = nullptr;
-        QTRY_VERIFY((chooseFolder = findItem(root, QStringLiteral("chooseFolder"))));
+        // (The File menu has a "chooseFolder" too: look in the start screen.)
+        QTRY_VERIFY((chooseFolder = findItem(findItem(root, QStringLiteral("startView")), QStringLiteral("chooseFolder"))));
         shoot(window, "start");
         clickItem(window, chooseFolder);
         QTRY_VERIFY(FolderPanel::shared().active());

@@ -4,6 +4,7 @@
 // journey through the real view: scan, open a folder from the list, climb
 // back with the breadcrumb, switch the map mode, export the sizes.
 #include "AppTestSupport.h"
+#include "QuickItemSearch.h"
 #include "TestHome.h"
 
 #include "core/AppModel.h"
@@ -42,6 +43,7 @@ Q_IMPORT_QML_PLUGIN(DustmerePlugin)
 Q_IMPORT_QML_PLUGIN(KorvelUIPlugin)
 
 using namespace dustmere;
+using dustmere::test::findItem;
 using namespace dustmere::app;
 namespace fs = std::filesystem;
 
@@ -125,20 +127,6 @@ QStringList crumbTexts(const BreadcrumbModel& crumbs) {
                      (crumb.sizeText.isEmpty() ? QString() : QStringLiteral(" (") + crumb.sizeText + u')');
     }
     return texts;
-}
-
-// An item by name among the visual children (a Repeater's items have no
-// QObject parent to find them by).
-QQuickItem* findItem(QQuickItem* item, const QString& name) {
-    if (item->objectName() == name) {
-        return item;
-    }
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // tables: the gauges' words and colours, the grid's columns, the usage bar,
 // the drop zone's choice, the recent cards and the bar's figures.
 #include "AppTestSupport.h"
+#include "QuickItemSearch.h"
 #include "TestHome.h"
 
 #include "core/AppColors.h"
@@ -39,6 +40,7 @@
 #include <memory>
 
 using namespace dustmere;
+using dustmere::test::findItem;
 using namespace dustmere::app;
 namespace fs = std::filesystem;
 
@@ -46,22 +48,6 @@ namespace {
 
 fs::path scratchFolder;
 
-QQuickItem* findItem(QObject* root, const QString& name) {
-    if (auto* found = root->findChild<QQuickItem*>(name)) {
-        return found;
-    }
-    if (auto* item = qobject_cast<QQuickItem*>(root)) {
-        for (QQuickItem* shown : item->childItems()) {
-            if (shown->objectName() == name) {
-                return shown;
-            }
-            if (QQuickItem* found = findItem(shown, name)) {
-                return found;
-            }
-        }
-    }
-    return nullptr;
-}
 
 // Every item of that name below `root`, in the order the tree holds them.
 void collectItems(QQuickItem* root, const QString& name, QList<QQuickItem*>& out) {

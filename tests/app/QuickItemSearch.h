@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QQuickItem>
+#include <QString>
+
+namespace dustmere::test {
+
+// The item of that object name: `root` itself or one under it, among its QObject children
+// (what QML declared) and its visual children (what a Loader, a Repeater or
+// a popup's overlay put there).
+inline QQuickItem* findItem(QObject* root, const QString& name) {
+    if (!root) {
+        return nullptr;
+    }
+    if (auto* item = qobject_cast<QQuickItem*>(root); item && item->objectName() == name) {
+        return item;
+    }
+    if (auto* found = root->findChild<QQuickItem*>(name)) {
+        return found;
+    }
+    if (auto* item = qobject_cast<QQuickItem*>(root)) {
+        for (QQuickItem* shown : item->childItems()) {
+            if (shown->objectName() == name) {
+                return shown;
+            }
+            if (QQuickItem* found = findItem(shown, name)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace dustmere::test
