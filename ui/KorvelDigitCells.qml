@@ -29,7 +29,8 @@ Row {
             id: cell
 
             required property string glyph
-            property string shownGlyph: glyph
+            // Set, never bound: a change of glyph rolls from the one shown.
+            property string shownGlyph
             property string leavingGlyph
             property real roll: 1 // 0: the leaving glyph in place, 1: the new one
 
@@ -51,7 +52,11 @@ Row {
                 shownGlyph = glyph
                 if (root.rolls) rollFrom(previous)
             }
-            Component.onCompleted: if (root.rolls && root.settled) rollFrom("")
+            Component.onCompleted: {
+                shownGlyph = glyph
+                if (root.rolls && root.settled)
+                    rollFrom("")
+            }
 
             NumberAnimation {
                 id: rollAnimation
