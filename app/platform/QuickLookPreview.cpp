@@ -85,6 +85,7 @@ void QuickLookPreview::setUrl(const QUrl& url) {
     kind_ = Kind::none;
     name_ = text_ = kindText_ = sizeText_ = modifiedText_ = pathText_ = QString();
     textCut_ = false;
+    isFolder_ = false;
     if (const std::optional<std::string> path = localPath(url)) {
         load(*path);
     }
@@ -106,7 +107,8 @@ void QuickLookPreview::load(const std::string& path) {
         target = status;
     }
     const QMimeDatabase mimes;
-    if (S_ISDIR(target.st_mode)) {
+    isFolder_ = S_ISDIR(target.st_mode);
+    if (isFolder_) {
         kindText_ = tr("Folder");
     } else if (S_ISREG(target.st_mode)) {
         kindText_ = mimes.mimeTypeForFile(pathText_, QMimeDatabase::MatchExtension).comment();

@@ -25,6 +25,7 @@ class QuickLookPreview : public QObject {
     Q_PROPERTY(QString text READ text NOTIFY changed)
     Q_PROPERTY(bool textCut READ textCut NOTIFY changed)
     Q_PROPERTY(QString kindText READ kindText NOTIFY changed)
+    Q_PROPERTY(QString symbol READ symbol NOTIFY changed)
     Q_PROPERTY(QString sizeText READ sizeText NOTIFY changed)
     Q_PROPERTY(QString modifiedText READ modifiedText NOTIFY changed)
     Q_PROPERTY(QString pathText READ pathText NOTIFY changed)
@@ -45,6 +46,8 @@ public:
     QString text() const { return text_; }
     bool textCut() const { return textCut_; }
     QString kindText() const { return kindText_; }
+    // The symbol shown with the facts: a folder or a document.
+    QString symbol() const { return isFolder_ ? QStringLiteral("folder.fill") : QStringLiteral("doc.fill"); }
     QString sizeText() const { return sizeText_; }
     QString modifiedText() const { return modifiedText_; }
     QString pathText() const { return pathText_; }
@@ -63,6 +66,7 @@ private:
     QString name_;
     QString text_;
     bool textCut_ = false;
+    bool isFolder_ = false;
     QString kindText_;
     QString sizeText_;
     QString modifiedText_;

@@ -81,7 +81,7 @@ Window {
 
             KorvelIcon {
                 anchors.horizontalCenter: parent.horizontalCenter
-                symbol: preview.kindText === qsTr("Folder") ? "folder.fill" : "doc.fill"
+                symbol: preview.symbol
                 pointSize: 48
                 color: Korvel.colors.textSecondary
             }
