@@ -61,7 +61,6 @@ Item {
                         textStyle: "subheadline"
                         font.weight: Font.Medium
                         text: root.sizeText
-                        elide: Text.ElideRight
                         color: Korvel.colors.textSecondary
                     }
                 }

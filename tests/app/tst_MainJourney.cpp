@@ -273,6 +273,14 @@ private slots:
         QVERIFY(!fs::exists(trash / "files/build.bin"));
         QVERIFY(!fs::exists(trash / "info/build.bin.trashinfo"));
         QVERIFY(!fs::exists(trash / "files/cache.dat"));
+
+        // New Scan: the start screen, with its way back to the map just made.
+        QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+        QTRY_COMPARE(model.phase(), AppModel::Phase::start);
+        QQuickItem* backToMap = nullptr;
+        QTRY_VERIFY((backToMap = findItem(findItem(root, QStringLiteral("startView")), QStringLiteral("currentScan"))));
+        QTRY_VERIFY(backToMap->isVisible() && backToMap->height() > 0);
+        QTest::qWait(100); // laid out: a binding loop would be reported by now
     }
 
     // The menus' enabling rules, as the real menu bar shows them, state by state.
