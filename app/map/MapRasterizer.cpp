@@ -72,39 +72,44 @@ public:
 
 private:
     // A solid closed line: the band between the outline moved out and moved
-    // in by half the width (mitred corners), the inner one turning the other way.
+    // in by half the width (mitred corners), the inner one turning the other
+    // way. Each edge's normal and each corner's miter are worked out once,
+    // for both outlines.
     void ring(const std::vector<QPointF>& points) {
-        for (const double side : {half_, -half_}) {
-            std::vector<QPointF>& offset = out_.emplace_back();
-            const size_t count = points.size();
-            offset.reserve(count);
-            for (size_t i = 0; i < count; ++i) {
-                const QPointF previous = points[(i + count - 1) % count];
-                const QPointF next = points[(i + 1) % count];
-                offset.push_back(points[i] + miter(points[i] - previous, next - points[i]) * side);
-            }
-            if (side < 0) {
-                std::reverse(offset.begin(), offset.end());
-            }
+        const size_t count = points.size();
+        normals_.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            normals_[i] = normal(points[(i + 1) % count] - points[i]); // of the edge leaving point i
         }
+        out_.resize(out_.size() + 2);
+        std::vector<QPointF>& outer = out_[out_.size() - 2];
+        std::vector<QPointF>& inner = out_.back();
+        outer.reserve(count);
+        inner.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            const QPointF offset = miter(normals_[(i + count - 1) % count], normals_[i]) * half_;
+            outer.push_back(points[i] + offset);
+            inner.push_back(points[i] - offset);
+        }
+        std::reverse(inner.begin(), inner.end());
     }
 
-    // Where a corner moves when both its sides move out by 1, at most 4 out.
-    static QPointF miter(QPointF in, QPointF out) {
-        auto normal = [](QPointF d) {
-            const double length = std::hypot(d.x(), d.y());
-            return length > 1e-9 ? QPointF(-d.y() / length, d.x() / length) : QPointF();
-        };
-        const QPointF a = normal(in);
-        const QPointF b = normal(out);
+    static QPointF normal(QPointF d) {
+        const double length = std::sqrt(QPointF::dotProduct(d, d));
+        return length > 1e-9 ? QPointF(-d.y() / length, d.x() / length) : QPointF();
+    }
+
+    // Where a corner moves when the edges either side of it (normals a and b)
+    // move out by 1, at most 4 out.
+    static QPointF miter(QPointF a, QPointF b) {
         const QPointF sum = a + b;
         const double squared = QPointF::dotProduct(sum, sum);
         if (squared < 1e-6) {
             return a.isNull() ? b : a;
         }
         const QPointF corner = sum * (2 / squared);
-        const double length = std::hypot(corner.x(), corner.y());
         constexpr double miterLimit = 4;
+        const double length = 2 / std::sqrt(squared); // of corner
         return length > miterLimit ? corner * (miterLimit / length) : corner;
     }
 
@@ -146,6 +151,7 @@ private:
     double half_;
     Qt::PenCapStyle cap_;
     std::vector<double> dashes_;
+    std::vector<QPointF> normals_;
     size_t dashIndex_ = 0;
     double dashLeft_ = 0;
 };
@@ -363,7 +369,9 @@ void paint(const MapDrawList& list, QImage& image, QPointF origin, double pixelR
     const Device device{origin, pixelRatio};
     const std::vector<MapDrawOp>& ops = list.ops();
     std::vector<Prepared> prepared(ops.size());
-    tbb::parallel_for(size_t(0), ops.size(), [&](size_t i) { prepared[i] = prepare(ops[i], device); });
+    // One op a task: a few joined calls (a morph's edges) outweigh all the others.
+    tbb::parallel_for(size_t(0), ops.size(), [&](size_t i) { prepared[i] = prepare(ops[i], device); },
+                      tbb::simple_partitioner());
     const int bands = (image.height() + bandRows - 1) / bandRows;
     tbb::parallel_for(0, bands, [&](int index) {
         const QRect rows(0, index * bandRows, image.width(), std::min(bandRows, image.height() - index * bandRows));
