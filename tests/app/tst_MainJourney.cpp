@@ -232,6 +232,20 @@ private slots:
         QCOMPARE(model.collectorCount(), 2);
         shoot(window, "collector");
 
+        // The tray's expand button opens the review of both items over the window; Escape closes it.
+        QQuickItem* tray0 = findItem(root, QStringLiteral("collectorTray"));
+        QVERIFY(tray0);
+        QQuickItem* expand = findItem(tray0, QStringLiteral("expandButton"));
+        QVERIFY(expand);
+        clickItem(window, expand);
+        auto* review = window->findChild<QObject*>(QStringLiteral("reviewSheet"));
+        QVERIFY(review);
+        QTRY_VERIFY(review->property("opened").toBool());
+        shoot(window, "collector-review");
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!review->property("visible").toBool());
+        QCOMPARE(model.collectorCount(), 2);
+
         // Sweep from the tray, then confirm in the window's dialog.
         QQuickItem* tray = findItem(root, QStringLiteral("collectorTray"));
         QVERIFY(tray);
