@@ -157,12 +157,15 @@ Item {
             spacing: 3
             model: tray.entries
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+            // A layout may round the height below a fractional content
+            // height: that is no overflow.
+            readonly property bool overflows: contentHeight > height + 1
+            ScrollBar.vertical: ScrollBar { policy: list.overflows ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
 
             delegate: Item {
                 id: row
                 required property var modelData
-                width: ListView.view.width - (list.contentHeight > list.height ? 8 : 0)
+                width: ListView.view.width - (list.overflows ? 8 : 0)
                 height: rowLayout.implicitHeight
                 objectName: "entry"
 
