@@ -197,6 +197,7 @@ private slots:
         shoot(window, "results-sunburst");
         if (!qEnvironmentVariable("DUSTMERE_SHOTS").isEmpty()) {
             model.setMapMode(MapMode::treemap);
+            QTest::qWait(800); // the morph into the treemap ends
             shoot(window, "results-treemap");
             model.setMapMode(MapMode::sunburst);
         }
