@@ -1,19 +1,13 @@
 #include "collector/AppModelClient.h"
 
 #include "core/AppModel.h"
+#include "core/Follow.h"
 
 namespace dustmere::app {
 
 void AppModelClient::setApp(AppModel* app) {
-    if (app == app_) {
+    if (!follow(app_, app, this, [this] { watch(*app_); })) {
         return;
-    }
-    if (app_) {
-        disconnect(app_, nullptr, this, nullptr);
-    }
-    app_ = app;
-    if (app) {
-        watch(*app);
     }
     emit appChanged();
     appDidChange();

@@ -1,5 +1,6 @@
 #include "core/SidebarModel.h"
 
+#include "core/Follow.h"
 #include "core/PathUrl.h"
 #include "core/SystemBeep.h"
 #include "platform/FileManager.h"
@@ -48,40 +49,25 @@ void SidebarModel::watch(QObject* source, std::initializer_list<const char*> sig
 }
 
 void SidebarModel::setAppModel(AppModel* model) {
-    if (model_ == model) {
+    if (!follow(model_, model, this, [this] { watch(model_, {"resultChanged()", "treeVersionChanged()", "scanRootChanged()", "sectionChanged()"}); })) {
         return;
     }
-    if (model_) {
-        disconnect(model_, nullptr, this, nullptr);
-    }
-    model_ = model;
-    watch(model, {"resultChanged()", "treeVersionChanged()", "scanRootChanged()", "sectionChanged()"});
     emit sourcesChanged();
     emit rowsChanged();
 }
 
 void SidebarModel::setQuickClean(QuickCleanModel* model) {
-    if (quickClean_ == model) {
+    if (!follow(quickClean_, model, this, [this] { watch(quickClean_, {"hasLoadedChanged()", "selectedBytesChanged()"}); })) {
         return;
     }
-    if (quickClean_) {
-        disconnect(quickClean_, nullptr, this, nullptr);
-    }
-    quickClean_ = model;
-    watch(model, {"hasLoadedChanged()", "selectedBytesChanged()"});
     emit sourcesChanged();
     emit rowsChanged();
 }
 
 void SidebarModel::setDeveloperJunk(DeveloperJunkModel* model) {
-    if (developerJunk_ == model) {
+    if (!follow(developerJunk_, model, this, [this] { watch(developerJunk_, {"hasLoadedChanged()", "totalSizeChanged()"}); })) {
         return;
     }
-    if (developerJunk_) {
-        disconnect(developerJunk_, nullptr, this, nullptr);
-    }
-    developerJunk_ = model;
-    watch(model, {"hasLoadedChanged()", "totalSizeChanged()"});
     emit sourcesChanged();
     emit rowsChanged();
 }

@@ -2,6 +2,7 @@
 
 #include "core/AppModel.h"
 #include "core/FocusedText.h"
+#include "core/Follow.h"
 #include "core/MenuShortcuts.h"
 #include "history/ScanHistoryModel.h"
 #include "map/MapNavigator.h"
@@ -48,14 +49,9 @@ void MapMenuCommands::setAppModel(AppModel* model) {
 }
 
 void MapMenuCommands::setNavigator(MapNavigator* navigator) {
-    if (navigator_ == navigator) {
+    if (!follow(navigator_, navigator, this, [this] { observe(navigator_); })) {
         return;
     }
-    if (navigator_) {
-        disconnect(navigator_, nullptr, this, nullptr);
-    }
-    navigator_ = navigator;
-    observe(navigator_);
     emit changed();
 }
 

@@ -1,5 +1,6 @@
 #include "start/ScanStatsModel.h"
 
+#include "core/Follow.h"
 #include "core/ScanProgressModel.h"
 
 #include "base/ByteSize.h"
@@ -12,15 +13,10 @@ QString wholeNumberText(int64_t value) {
 }
 
 void ScanStatsModel::setProgress(ScanProgressModel* progress) {
-    if (progress_ == progress) {
+    if (!follow(progress_, progress, this, [this] {
+            connect(progress_, &ScanProgressModel::snapshotChanged, this, &ScanStatsModel::figuresChanged);
+        })) {
         return;
-    }
-    if (progress_) {
-        disconnect(progress_, nullptr, this, nullptr);
-    }
-    progress_ = progress;
-    if (progress_) {
-        connect(progress_, &ScanProgressModel::snapshotChanged, this, &ScanStatsModel::figuresChanged);
     }
     emit progressChanged();
     emit figuresChanged();

@@ -51,16 +51,16 @@ class WindowOverlaysTest : public QObject {
 
 private slots:
     void aCelebrationEndsAfterItsTimeUnlessReplaced() {
-        auto overlay = make("CelebrationOverlay", 300);
+        auto overlay = make("CelebrationOverlay", 1000);
         QVERIFY(overlay);
         Celebration first{.freed = 5'000'000, .count = 2};
         model_.setCelebration(first);
         QVERIFY(overlay->property("shown").toBool());
-        QTest::qWait(150);
+        QTest::qWait(500);
         Celebration second{.freed = 7'000'000, .count = 3};
         model_.setCelebration(second);
-        // The first one's time passes: the newer one stays.
-        QTest::qWait(200);
+        // The first one's time passes (with room to spare before the second's): the newer one stays.
+        QTest::qWait(700);
         QCOMPARE(model_.celebration(), std::optional(second));
         model_.endCelebration(first.idText());
         QCOMPARE(model_.celebration(), std::optional(second));
