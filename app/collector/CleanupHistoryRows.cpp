@@ -1,9 +1,10 @@
 #include "collector/CleanupHistoryRows.h"
 
+#include "core/ByteSizeText.h"
+
 #include "collector/CleanupDates.h"
 #include "collector/CleanupLogView.h"
 
-#include "base/ByteSize.h"
 #include "cleanup/CleanupHistory.h"
 
 namespace dustmere::app {
@@ -24,7 +25,7 @@ std::vector<CleanupHistoryRows::Row> CleanupHistoryRows::rowsOf(std::span<const 
                 .symbol = QString::fromUtf8(symbol.data(), qsizetype(symbol.size())),
                 .partlyDone = record.isPartial(),
                 .summary = summaryText(record),
-                .freedText = freed > 0 ? QString::fromStdString(ByteSize::string(freed)) : QString(),
+                .freedText = freed > 0 ? byteSizeText(freed) : QString(),
                 .timeText = shortTimeText(record.date, clock.timeZone),
                 .canPutBack = restorable.contains(record.id),
             });

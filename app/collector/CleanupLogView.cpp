@@ -1,6 +1,7 @@
 #include "collector/CleanupLogView.h"
 
 #include "collector/CleanupDates.h"
+#include "core/ByteSizeText.h"
 #include "core/DisplayTexts.h"
 #include "core/PathUrl.h"
 #include "core/TextTables.h"
@@ -87,7 +88,7 @@ QString CleanupLogEntryView::tone() const {
 }
 
 QString CleanupLogEntryView::sizeText() const {
-    return entry_.size > 0 ? QString::fromStdString(ByteSize::string(entry_.size)) : QString();
+    return entry_.size > 0 ? byteSizeText(entry_.size) : QString();
 }
 
 QString CleanupLogEntryView::accessibleLabel() const {

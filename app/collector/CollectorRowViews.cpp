@@ -1,20 +1,15 @@
 #include "collector/CollectorRowViews.h"
 
 #include "core/AppColors.h"
+#include "core/ByteSizeText.h"
 #include "core/PathUrl.h"
 #include "core/SafetyBadge.h"
 #include "core/TextTables.h"
 
-#include "base/ByteSize.h"
 #include "base/Paths.h"
 #include "base/SmartScanPlan.h"
 
 namespace dustmere::app {
-namespace {
-
-QString sizeTextOf(int64_t bytes) { return QString::fromStdString(ByteSize::string(bytes)); }
-
-} // namespace
 
 QString collectorEntryID(const std::string& path) { return fileUrl(path).toString(QUrl::FullyEncoded); }
 
@@ -24,7 +19,7 @@ CollectorEntryView CollectorEntryView::of(const CollectorBin::Entry& entry) {
     view.url = fileUrl(entry.url);
     view.name = displayString(lastPathComponent(entry.url));
     view.path = displayString(entry.url);
-    view.sizeText = sizeTextOf(entry.size);
+    view.sizeText = byteSizeText(entry.size);
     view.isSmartScan = entry.origin == SmartScanPlan::origin;
     view.removeLabel = localizedText("Remove %@ from Collector", {view.name.toStdString()});
     return view;
@@ -37,7 +32,7 @@ CollectorReviewRowView CollectorReviewRowView::of(const ReviewRow& row, const st
     view.name = displayString(lastPathComponent(row.entry.url));
     view.location = reviewLocation(row.entry.url, home);
     view.path = displayString(row.entry.url);
-    view.sizeText = sizeTextOf(row.entry.size);
+    view.sizeText = byteSizeText(row.entry.size);
     view.dotColor = categoryColor(0, row.category);
     view.isSmartScan = row.entry.origin == SmartScanPlan::origin;
     QStringList spoken{view.name};
@@ -65,7 +60,7 @@ CollectorReviewGroupView CollectorReviewGroupView::of(const ReviewGroup& group, 
     view.color = group.color;
     view.secondaryColor = group.secondaryColor;
     view.symbol = group.symbol;
-    view.totalText = sizeTextOf(group.totalSize());
+    view.totalText = byteSizeText(group.totalSize());
     for (const ReviewRow& row : group.rows) {
         view.rows << QVariant::fromValue(CollectorReviewRowView::of(row, home));
     }

@@ -4,9 +4,9 @@
 #include "collector/CollectorReview.h"
 #include "collector/ItemReveal.h"
 #include "core/AppModel.h"
+#include "core/ByteSizeText.h"
 #include "core/PathUrl.h"
 
-#include "base/ByteSize.h"
 #include "base/Paths.h"
 
 #include <set>
@@ -37,7 +37,7 @@ int CollectorViewModel::count() const { return app() ? app()->collectorCount() :
 
 qint64 CollectorViewModel::totalSize() const { return app() ? app()->collectorSize() : 0; }
 
-QString CollectorViewModel::totalText() const { return QString::fromStdString(ByteSize::string(totalSize())); }
+QString CollectorViewModel::totalText() const { return byteSizeText(totalSize()); }
 
 bool CollectorViewModel::canSweep() const { return app() && !app()->collector().isEmpty() && !app()->isTrashRunning(); }
 

@@ -1,6 +1,7 @@
 #include "collector/EmptyTrashConfirmationModel.h"
 
 #include "core/AppModel.h"
+#include "core/ByteSizeText.h"
 #include "core/PathUrl.h"
 #include "core/TextTables.h"
 
@@ -22,7 +23,7 @@ QString emptyTrashMessage(const TrashSummary& summary) {
         QStringList shares;
         for (const TrashBinContents& bin : bins) {
             shares << displayString(bin.bin.volumeName) + QStringLiteral(": ") +
-                          QString::fromStdString(ByteSize::string(bin.size));
+                          byteSizeText(bin.size);
         }
         lines << shares.join(QStringLiteral(" \u00B7 "));
     }

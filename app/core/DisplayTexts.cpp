@@ -1,5 +1,6 @@
 #include "core/DisplayTexts.h"
 
+#include "core/ByteSizeText.h"
 #include "core/TextTables.h"
 
 #include "base/ByteSize.h"
@@ -153,7 +154,7 @@ QStringList kindGroupTitles(const std::set<LargeFileKindGroup>& groups) {
 
 QString DisplayTexts::kitText(const QString& text) const { return localizedKitText(text); }
 
-QString DisplayTexts::byteSize(qint64 bytes) const { return QString::fromStdString(ByteSize::string(bytes)); }
+QString DisplayTexts::byteSize(qint64 bytes) const { return byteSizeText(bytes); }
 
 QString DisplayTexts::itemCount(qint64 count) const { return localizedText("%lld items", {int64_t{count}}); }
 

@@ -1,11 +1,11 @@
 #include "core/SidebarModel.h"
 
+#include "core/ByteSizeText.h"
 #include "core/Follow.h"
 #include "core/PathUrl.h"
 #include "core/SystemBeep.h"
 #include "platform/FileManager.h"
 
-#include "base/ByteSize.h"
 #include "base/Paths.h"
 #include "base/VolumeUsage.h"
 
@@ -103,7 +103,7 @@ QVariantList SidebarModel::sectionRows() const {
                 {QStringLiteral("startsGroup"), std::exchange(first, false)},
                 {QStringLiteral("hasSize"), size.has_value()},
                 {QStringLiteral("size"), static_cast<qint64>(size.value_or(0))},
-                {QStringLiteral("sizeText"), size ? sizeText(*size) : QString()},
+                {QStringLiteral("sizeText"), size ? byteSizeText(*size) : QString()},
             });
         }
     }
@@ -169,10 +169,8 @@ void SidebarModel::open(const QUrl& folder) const {
     }
 }
 
-QString SidebarModel::sizeText(qint64 bytes) { return QString::fromStdString(ByteSize::string(bytes)); }
-
 QString SidebarModel::volumeLabel(const QString& name, qint64 available, qint64 total) {
-    return tr("%1, %2 free of %3").arg(name, sizeText(available), sizeText(total));
+    return tr("%1, %2 free of %3").arg(name, byteSizeText(available), byteSizeText(total));
 }
 
 } // namespace dustmere::app

@@ -65,8 +65,6 @@ public:
     // Opens a volume's folder in the file manager.
     Q_INVOKABLE void open(const QUrl& folder) const;
 
-    // A size as the sidebar writes it ("1.2 GB").
-    Q_INVOKABLE static QString sizeText(qint64 bytes);
     // "Data, 15 GB free of 500 GB".
     Q_INVOKABLE static QString volumeLabel(const QString& name, qint64 available, qint64 total);
 

@@ -56,7 +56,7 @@ Item {
                 id: freeText
                 objectName: "freeText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.sidebar.sizeText(root.available)
+                text: DisplayTexts.byteSize(root.available)
                 textStyle: "sectionLabel"
                 tabularDigits: true
                 color: root.isLow ? AppColors.red : Korvel.colors.textSecondary

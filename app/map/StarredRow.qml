@@ -45,7 +45,7 @@ Item {
             objectName: "trailing"
             anchors.verticalCenter: parent.verticalCenter
             text: !root.item.exists ? qsTr("Not found")
-                                    : root.item.hasLastSize && root.sidebar ? root.sidebar.sizeText(root.item.lastSize) : ""
+                                    : root.item.hasLastSize ? DisplayTexts.byteSize(root.item.lastSize) : ""
             textStyle: root.item.exists ? "sectionLabel" : "caption"
             tabularDigits: true
             color: Korvel.colors.textSecondary

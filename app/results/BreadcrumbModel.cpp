@@ -1,10 +1,10 @@
 #include "results/BreadcrumbModel.h"
 
 #include "core/AppModel.h"
+#include "core/ByteSizeText.h"
 #include "core/Follow.h"
 #include "map/MapNavigator.h"
 
-#include "base/ByteSize.h"
 #include "base/Saturating.h"
 #include "map/MapContent.h"
 
@@ -77,7 +77,7 @@ void BreadcrumbModel::rebuild() {
             if (crumb.isActive) {
                 const int64_t size = hidden && hiddenRoot == node ? saturatingAdd(node->size(), hidden->size())
                                                                    : node->size();
-                crumb.sizeText = QString::fromStdString(ByteSize::string(size));
+                crumb.sizeText = byteSizeText(size);
             }
             crumbs_.push_back(std::move(crumb));
         }
@@ -92,7 +92,7 @@ void BreadcrumbModel::rebuild() {
                 total = saturatingAdd(total, item->size());
             }
             crumbs_.push_back({nullptr, tr("%L1 smaller items").arg(count),
-                               QString::fromStdString(ByteSize::string(total)), false, true});
+                               byteSizeText(total), false, true});
         }
     }
     endResetModel();

@@ -2,6 +2,7 @@
 
 #include "core/AppColors.h"
 #include "core/AppModel.h"
+#include "core/ByteSizeText.h"
 #include "core/FileKindSymbol.h"
 #include "core/Follow.h"
 #include "core/PathUrl.h"
@@ -142,7 +143,7 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
     switch (Role(role)) {
     case Role::node: return QVariant::fromValue(NodeRef(FileNode::Ptr(rows_[size_t(index.row())])));
     case Role::name: return displayString(node.name());
-    case Role::sizeText: return QString::fromStdString(ByteSize::string(node.size()));
+    case Role::sizeText: return byteSizeText(node.size());
     case Role::percentText: return QString::fromStdString(ByteSize::percentString(node.size(), total));
     case Role::fraction:
         return total < 1 ? 0.0 : std::clamp(double(node.size()) / double(total), 0.0, 1.0);
@@ -235,7 +236,7 @@ void ItemListModel::dragOut(QQuickItem* source, const NodeRef& node) {
     const double pixelRatio = source && source->window() ? source->window()->effectiveDevicePixelRatio() : 1.0;
     out.preview = MapDragOut::paintPreview(
         MapDragPreviewContent{found->isSymlink() ? QStringLiteral("arrow.uturn.right") : symbolName(found->kind()),
-                              out.name, QString::fromStdString(ByteSize::string(found->size())),
+                              out.name, byteSizeText(found->size()),
                               AppColors::palette(spaceCategory(*found))},
         pixelRatio);
     // The capsule rides above and right of the pointer, as from the map.

@@ -1,11 +1,11 @@
 #include "results/ResultsScreen.h"
 
 #include "core/AppModel.h"
+#include "core/ByteSizeText.h"
 #include "core/Follow.h"
 #include "core/PathUrl.h"
 #include "map/MapNavigator.h"
 
-#include "base/ByteSize.h"
 #include "base/Paths.h"
 #include "scan/FullDiskAccessAdvisor.h"
 
@@ -154,7 +154,7 @@ QString ResultsScreen::clonesText() const {
     if (!folder || folder->clonedBytes() < 1) {
         return {};
     }
-    return tr("%1 shared with clones").arg(QString::fromStdString(ByteSize::string(folder->clonedBytes())));
+    return tr("%1 shared with clones").arg(byteSizeText(folder->clonedBytes()));
 }
 
 int ResultsScreen::footerVariant(double available, double widthOfFull, double widthOfFilesAndTime) {

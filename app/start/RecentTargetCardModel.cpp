@@ -1,6 +1,7 @@
 #include "start/RecentTargetCardModel.h"
 
 #include "core/AppModel.h"
+#include "core/ByteSizeText.h"
 #include "core/DisplayTexts.h"
 #include "core/SystemBeep.h"
 #include "core/TextTables.h"
@@ -44,7 +45,7 @@ QString RecentTargetCardModel::symbol() const {
     return isVolume ? QStringLiteral("internaldrive") : QStringLiteral("folder");
 }
 
-QString RecentTargetCardModel::sizeText() const { return QString::fromStdString(ByteSize::string(target_.totalSize)); }
+QString RecentTargetCardModel::sizeText() const { return byteSizeText(target_.totalSize); }
 
 bool RecentTargetCardModel::showsGrowth() const {
     // Written without std::abs so that the most negative change does not overflow.

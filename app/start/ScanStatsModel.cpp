@@ -1,9 +1,9 @@
 #include "start/ScanStatsModel.h"
 
+#include "core/ByteSizeText.h"
 #include "core/Follow.h"
 #include "core/ScanProgressModel.h"
 
-#include "base/ByteSize.h"
 #include "base/LocalizedFormat.h"
 
 namespace dustmere::app {
@@ -23,7 +23,7 @@ void ScanStatsModel::setProgress(ScanProgressModel* progress) {
 }
 
 QString ScanStatsModel::foundText() const {
-    return QString::fromStdString(ByteSize::string(progress_ ? progress_->bytesScanned() : 0));
+    return byteSizeText(progress_ ? progress_->bytesScanned() : 0);
 }
 
 QString ScanStatsModel::filesText() const { return wholeNumberText(progress_ ? progress_->filesScanned() : 0); }

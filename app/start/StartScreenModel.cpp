@@ -1,12 +1,11 @@
 #include "start/StartScreenModel.h"
 
 #include "core/AppModel.h"
+#include "core/ByteSizeText.h"
 #include "core/Follow.h"
 #include "core/PathUrl.h"
 #include "core/SidebarVolumes.h"
 #include "core/TextTables.h"
-
-#include "base/ByteSize.h"
 
 #include <filesystem>
 #include <system_error>
@@ -55,7 +54,7 @@ QString StartScreenModel::currentScanSizeText() const {
         return {};
     }
     const FileNode::Ptr& root = model_->result()->root;
-    return QString::fromStdString(ByteSize::string(root->size())) + QStringLiteral(" · ") +
+    return byteSizeText(root->size()) + QStringLiteral(" · ") +
            localizedText("%lld files", {root->fileCount()});
 }
 

@@ -1,6 +1,7 @@
 #include "start/VolumeGaugeModel.h"
 
 #include "core/AssignIfChanged.h"
+#include "core/ByteSizeText.h"
 #include "core/TextTables.h"
 
 #include "base/ByteSize.h"
@@ -36,7 +37,7 @@ void VolumeGaugeModel::setIsRemovable(bool removable) {
 }
 
 QString VolumeGaugeModel::freeText() const {
-    return hasUsage_ ? QString::fromStdString(ByteSize::string(usage().available)) : QStringLiteral("—");
+    return hasUsage_ ? byteSizeText(usage().available) : QStringLiteral("—");
 }
 
 QString VolumeGaugeModel::usedText() const {
