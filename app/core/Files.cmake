@@ -1,0 +1,81 @@
+# Files of the app's QML module in this folder.
+dustmere_app_folder(core
+    QML
+        Main.qml
+        CapacityBar.qml
+        DMTag.qml
+        AppMenu.qml
+        AppMenuItem.qml
+        AppMenuSeparator.qml
+        AppMenuBar.qml
+        ContentView.qml
+        DustmereSidebar.qml
+        SidebarVolumeRow.qml
+        SidebarSectionRow.qml
+        SectionDetail.qml
+        DiskMapView.qml
+        SectionPlaceholder.qml
+        CelebrationOverlay.qml
+        FlyInOverlay.qml
+        TrashProgressOverlay.qml
+        TrashConfirmation.qml
+        AlertPopup.qml
+        SmartScanSheet.qml
+        AboutWindow.qml
+        SettingsWindow.qml
+        WelcomeWindow.qml
+    SOURCES
+        AppColors.h AppColors.cpp
+        ByteSizeText.h
+        AppEvents.h AppEvents.cpp
+        AppMenuCommands.h AppMenuCommands.cpp
+        AppModel.h AppModel.cpp
+        AppModelScan.cpp
+        AppModelTrash.cpp
+        AppModelSweeps.cpp
+        AppModelEmptyTrash.cpp
+        AppModelCollector.cpp
+        AppModelServices.h AppModelServices.cpp
+        AppStartup.h AppStartup.cpp
+        AssignIfChanged.h
+        ApplicationShared.h
+        BackgroundTask.h
+        CapacityGauge.h CapacityGauge.cpp
+        Celebration.h
+        Defaults.h Defaults.cpp
+        DisplayTexts.h DisplayTexts.cpp
+        DustmereApp.h DustmereApp.cpp
+        DustmereAppDelegate.h DustmereAppDelegate.cpp
+        ExclusionStore.h ExclusionStore.cpp
+        FileKindSymbol.h FileKindSymbol.cpp
+        FlyIn.h
+        FocusedText.h FocusedText.cpp
+        FolderPanel.h FolderPanel.cpp
+        IgnoreStore.h IgnoreStore.cpp
+        LocaleFollower.h LocaleFollower.cpp
+        MainWindowModel.h MainWindowModel.cpp
+        MenuShortcuts.h MenuShortcuts.cpp
+        MountedVolumes.h MountedVolumes.cpp
+        MountWatcher.h MountWatcher.cpp
+        NodeItem.h NodeItem.cpp
+        NodeRef.h NodeRef.cpp
+        PathUrl.h PathUrl.cpp
+        PutBackQuestion.h PutBackQuestion.cpp
+        SafetyBadge.h SafetyBadge.cpp
+        ScanProgressModel.h ScanProgressModel.cpp
+        ScanProgressPump.h ScanProgressPump.cpp
+        ShapePaths.h ShapePaths.cpp
+        SharedModels.h SharedModels.cpp
+        SidebarModel.h SidebarModel.cpp
+        SidebarVolumes.h SidebarVolumes.cpp
+        SingleInstance.h SingleInstance.cpp
+        StoredSettingsValue.h StoredSettingsValue.cpp
+        SystemBeep.h SystemBeep.cpp
+        TaskResult.h
+        TaskSlot.h TaskSlot.cpp
+        TextTables.h TextTables.cpp
+        TrashOutcome.h TrashOutcome.cpp
+        TrashRequest.h TrashRequest.cpp
+        VolumeFreeSpace.h VolumeFreeSpace.cpp
+        WorkerPools.h WorkerPools.cpp
+)

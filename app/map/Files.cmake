@@ -1,0 +1,43 @@
+# Files of the app's QML module in this folder.
+dustmere_app_folder(map
+    QML
+        MapCard.qml
+        HubReadout.qml
+        FittedFigure.qml
+        KnownLocationHubLine.qml
+        KnownLocationNote.qml
+        MapTooltip.qml
+        TreemapReadout.qml
+        MapDragPreview.qml
+        NodeMenu.qml
+        GoMenu.qml
+        MapMenu.qml
+        DiskMapCanvas.qml
+        StarredSidebarSection.qml
+        StarredRow.qml
+    SOURCES
+        MapFocusKey.h
+        MapMenuCommands.h MapMenuCommands.cpp
+        MapNavigator.h MapNavigator.cpp
+        NodeMenuModel.h NodeMenuModel.cpp
+        ScanTargetValues.h
+        ScanTargetsModel.h ScanTargetsModel.cpp
+        HubReadout.h HubReadout.cpp
+        MapDragPreview.h MapDragPreview.cpp
+        DiskMapCanvasModel.h DiskMapCanvasModel.cpp
+        DiskMapCanvasInput.cpp
+        MapDragOut.h MapDragOut.cpp
+        MapTransition.h MapTransition.cpp
+        CoverageRaster.h CoverageRaster.cpp
+        MapDrawList.h MapDrawList.cpp
+        MapRasterizer.h MapRasterizer.cpp
+        MapRenderer.h MapRenderer.cpp
+        MapShapeQueries.h MapShapeQueries.cpp
+        MapTexts.h MapTexts.cpp
+        MapTooltip.h MapTooltip.cpp
+        MapView.h MapView.cpp
+        TreemapReadout.h TreemapReadout.cpp
+        MapAnimation.h
+        MapMode.h
+        MapTextSources.h
+)

@@ -1,0 +1,8 @@
+# Files of the app's QML module in this folder.
+dustmere_app_folder(platform
+    QML
+        QuickLookWindow.qml
+    SOURCES
+        FileManager.h FileManager.cpp
+        QuickLookPreview.h QuickLookPreview.cpp
+)

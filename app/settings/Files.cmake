@@ -1,0 +1,7 @@
+# Files of the app's QML module in this folder.
+dustmere_app_folder(settings
+    SOURCES
+        FreeSpaceSettings.h FreeSpaceSettings.cpp
+        KorvelOnboardingPresenter.h KorvelOnboardingPresenter.cpp
+        NotificationAuthorization.h NotificationAuthorization.cpp
+)
