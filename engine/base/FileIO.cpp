@@ -2,7 +2,9 @@
 
 #include "base/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -26,12 +28,14 @@ std::string temporaryName(const std::string& path) {
            ".tmp";
 }
 
-// Reads an open descriptor to its end and closes it.
-std::optional<std::string> readToEnd(int fd, std::error_code* error) {
+// Reads an open descriptor to its end and closes it; more than `limit` bytes
+// give EFBIG, and no more than one byte past the limit is ever read.
+std::optional<std::string> readToEnd(int fd, std::error_code* error, size_t limit = SIZE_MAX - 1) {
     std::string contents;
     char buffer[65536];
     while (true) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const size_t wanted = std::min(sizeof buffer, limit + 1 - contents.size());
+        ssize_t n = ::read(fd, buffer, wanted);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -44,6 +48,11 @@ std::optional<std::string> readToEnd(int fd, std::error_code* error) {
             break;
         }
         contents.append(buffer, static_cast<size_t>(n));
+        if (contents.size() > limit) {
+            report(error, std::make_error_code(std::errc::file_too_large));
+            ::close(fd);
+            return std::nullopt;
+        }
     }
     ::close(fd);
     return contents;
@@ -91,6 +100,27 @@ std::optional<std::string> readWholeFile(const std::string& path, std::error_cod
         return std::nullopt;
     }
     return readToEnd(fd, error);
+}
+
+std::optional<std::string> readFileAtMost(const std::string& path, size_t limit, std::error_code* error) {
+    // O_NONBLOCK: a FIFO planted at the path must not hang the open.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        report(error, lastError());
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        report(error, {EINVAL, std::generic_category()});
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (static_cast<uint64_t>(status.st_size) > limit) {
+        report(error, std::make_error_code(std::errc::file_too_large));
+        ::close(fd);
+        return std::nullopt;
+    }
+    return readToEnd(fd, error, limit); // the file may grow after fstat
 }
 
 std::optional<std::string> readStoredFile(const std::string& path, std::error_code* error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,11 @@ std::error_code writeFileAtomically(const std::string& path, std::string_view co
 
 // The whole file, or nothing (with the reason in `error` when given).
 std::optional<std::string> readWholeFile(const std::string& path, std::error_code* error = nullptr);
+
+// A regular file (links followed) of at most `limit` bytes, read whole; a
+// larger file gives EFBIG after reading at most `limit` + 1 bytes, anything
+// that is not a regular file EINVAL.
+std::optional<std::string> readFileAtMost(const std::string& path, size_t limit, std::error_code* error = nullptr);
 
 // A stored file of our own: read only when it is a regular file reached
 // without a link at its own place. A link there gives ELOOP, anything else

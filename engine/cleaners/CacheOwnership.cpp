@@ -95,12 +95,24 @@ CacheExceptions CacheExceptions::fromData(std::string_view json) {
 
 std::optional<CacheException> CacheExceptions::entry(std::string_view itemPath,
                                                      std::string_view homePath) const {
-    const std::vector<std::string> caches =
-        lowercasedPathComponents(appendingPathComponent(normalizePath(homePath), "Library/Caches"));
+    return entry(itemPath, PlatformLocations::forHome(homePath));
+}
+
+std::optional<CacheException> CacheExceptions::entry(std::string_view itemPath,
+                                                     const PlatformLocations& locations) const {
     const std::vector<std::string> item = lowercasedPathComponents(itemPath);
-    if (item.size() <= caches.size() || !std::equal(caches.begin(), caches.end(), item.begin())) {
-        return std::nullopt;
+    for (const std::string& folder : locations.userCacheFolders()) {
+        const std::vector<std::string> caches = lowercasedPathComponents(folder);
+        if (item.size() > caches.size() && std::equal(caches.begin(), caches.end(), item.begin())) {
+            if (auto found = entryBelow(std::span(item).subspan(caches.size()))) {
+                return found;
+            }
+        }
     }
+    return std::nullopt;
+}
+
+std::optional<CacheException> CacheExceptions::entryBelow(std::span<const std::string> relative) const {
     for (const CacheException& exception : entries) {
         std::vector<std::string> pieces;
         const std::string lowered = lowercased(exception.path);
@@ -109,9 +121,8 @@ std::optional<CacheException> CacheExceptions::entry(std::string_view itemPath,
                 pieces.emplace_back(piece);
             }
         }
-        const size_t n = std::min(pieces.size(), item.size() - caches.size());
-        if (n >= 1 && std::equal(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(n),
-                                 item.begin() + static_cast<std::ptrdiff_t>(caches.size()))) {
+        const size_t n = std::min(pieces.size(), relative.size());
+        if (n >= 1 && std::equal(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(n), relative.begin())) {
             return exception;
         }
     }
@@ -162,7 +173,13 @@ bool CacheOwnership::matches(std::string_view identifier, const std::set<std::st
 CacheItemStatus CacheOwnership::status(std::string_view itemPath, std::string_view homePath,
                                        const std::set<std::string>& running,
                                        const CacheExceptions& exceptions) {
-    if (std::optional<CacheException> exception = exceptions.entry(itemPath, homePath)) {
+    return status(itemPath, PlatformLocations::forHome(homePath), running, exceptions);
+}
+
+CacheItemStatus CacheOwnership::status(std::string_view itemPath, const PlatformLocations& locations,
+                                       const std::set<std::string>& running,
+                                       const CacheExceptions& exceptions) {
+    if (std::optional<CacheException> exception = exceptions.entry(itemPath, locations)) {
         return CacheItemStatus::exception(exception->reason);
     }
     const std::string normal = normalizePath(itemPath);
@@ -180,17 +197,21 @@ CacheItemStatus CacheOwnership::status(std::string_view itemPath, std::string_vi
 std::pair<SmartScanPlan, std::vector<CacheOwnership::HeldBack>>
 CacheOwnership::heldBack(const SmartScanPlan& plan, const std::set<std::string>& running,
                          const CacheExceptions& exceptions, const DisplayName& displayName) {
-    const std::string caches = lowercased(normalizePath(appendingPathComponent(plan.home, "Library/Caches")));
+    const PlatformLocations locations = PlatformLocations::forHome(plan.home);
+    std::vector<std::string> caches = locations.userCacheFolders();
+    for (std::string& folder : caches) {
+        folder = lowercased(folder);
+    }
     std::vector<SmartScanCandidate> staying;
     std::vector<HeldBack> held;
     for (const SmartScanCandidate& candidate : plan.items) {
         const std::string path = normalizePath(candidate.url);
-        std::optional<CacheException> exception = exceptions.entry(path, plan.home);
+        std::optional<CacheException> exception = exceptions.entry(path, locations);
         if (exception) {
             held.push_back({candidate, exception->reason, std::nullopt});
             continue;
         }
-        if (lowercased(parentPath(path)) != caches) {
+        if (std::find(caches.begin(), caches.end(), lowercased(parentPath(path))) == caches.end()) {
             staying.push_back(candidate); // only direct children are held back for their owner
             continue;
         }

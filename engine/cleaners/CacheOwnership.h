@@ -1,10 +1,12 @@
 #pragma once
 
 #include "base/SmartScanPlan.h"
+#include "locations/PlatformLocations.h"
 
 #include <functional>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,8 +14,8 @@
 
 namespace dustmere {
 
-// A cache path (relative to ~/Library/Caches, compared without regard to
-// case) that is never swept, and why.
+// A cache path (relative to the user's caches folder, compared without regard
+// to case) that is never swept, and why.
 struct CacheException {
     std::string path;
     std::string reason;
@@ -31,8 +33,13 @@ struct CacheExceptions {
     static CacheExceptions fromData(std::string_view json);
 
     // The entry naming the item, something inside it or something above it
-    // inside the home's Library/Caches.
+    // inside the user's caches folder: the place of the "user-caches" row
+    // here, or the home's Library/Caches.
+    std::optional<CacheException> entry(std::string_view itemPath, const PlatformLocations& locations) const;
     std::optional<CacheException> entry(std::string_view itemPath, std::string_view homePath) const;
+
+private:
+    std::optional<CacheException> entryBelow(std::span<const std::string> relative) const;
 };
 
 // Why a cache folder is left out of a sweep, if it is.
@@ -49,8 +56,8 @@ struct CacheItemStatus {
     bool operator==(const CacheItemStatus&) const = default;
 };
 
-// Guesses which app owns a folder in ~/Library/Caches from its name, and
-// whether that app is running.
+// Guesses which app owns a folder in the user's caches folder from its name,
+// and whether that app is running.
 struct CacheOwnership {
     struct HeldBack {
         SmartScanCandidate candidate;
@@ -67,9 +74,13 @@ struct CacheOwnership {
     static std::optional<std::string> ownerBundleID(std::string_view itemPath);
     // Equal, or one is a helper of the other ("com.spotify.client.helper").
     static bool matches(std::string_view bundleID, const std::set<std::string>& running);
+    static CacheItemStatus status(std::string_view itemPath, const PlatformLocations& locations,
+                                  const std::set<std::string>& running, const CacheExceptions& exceptions);
     static CacheItemStatus status(std::string_view itemPath, std::string_view homePath,
                                   const std::set<std::string>& running, const CacheExceptions& exceptions);
     // The plan without the items to hold back, and those items with the reason.
+    // Only direct children of the user's caches folder are held back for
+    // their owner.
     static std::pair<SmartScanPlan, std::vector<HeldBack>> heldBack(const SmartScanPlan& plan,
                                                                     const std::set<std::string>& running,
                                                                     const CacheExceptions& exceptions,

@@ -31,12 +31,17 @@ const std::vector<CleanupRule>& CleanupCatalog::rules() {
 }
 
 bool CleanupCatalog::covers(std::string_view itemPath, std::string_view homePath, std::span<const CleanupRule> rules) {
+    return covers(itemPath, PlatformLocations::forHome(homePath), rules);
+}
+
+bool CleanupCatalog::covers(std::string_view itemPath, const PlatformLocations& locations,
+                            std::span<const CleanupRule> rules) {
     const std::string item = resolvingParentSymlinks(itemPath);
     for (const CleanupRule& rule : rules) {
         if (!rule.trashesContents()) {
             continue;
         }
-        const std::string folder = resolvingParentSymlinks(rule.location(homePath));
+        const std::string folder = resolvingParentSymlinks(rule.location(locations));
         if (isStrictlyInside(item, folder)) {
             return true;
         }

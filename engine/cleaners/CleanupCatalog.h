@@ -18,6 +18,8 @@ struct CleanupCatalog {
     // Whether the item lies strictly inside the folder of a rule that cleans
     // its contents, with the links of both parent folders resolved. Asked
     // again for every item just before it is moved.
+    static bool covers(std::string_view itemPath, const PlatformLocations& locations,
+                       std::span<const CleanupRule> rules);
     static bool covers(std::string_view itemPath, std::string_view homePath, std::span<const CleanupRule> rules);
 };
 

@@ -5,9 +5,7 @@
 #include "scan/DiskScanner.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <numeric>
-#include <system_error>
 
 namespace dustmere {
 namespace {
@@ -34,7 +32,11 @@ int64_t CleanupCandidate::totalSize() const {
 }
 
 CleanupEvaluator::CleanupEvaluator(std::string_view homePath, DateSource dateSource, TimePoint now, Scan scan)
-    : home(normalizePath(homePath)), dateSource(dateSource), now(now), scan(std::move(scan)) {}
+    : CleanupEvaluator(PlatformLocations::forHome(homePath), dateSource, now, std::move(scan)) {}
+
+CleanupEvaluator::CleanupEvaluator(PlatformLocations locations, DateSource dateSource, TimePoint now, Scan scan)
+    : home(locations.home()), locations(std::move(locations)), dateSource(dateSource), now(now),
+      scan(std::move(scan)) {}
 
 CleanupEvaluator::ScannedFolder CleanupEvaluator::defaultScan(const std::string& folder) {
     // Default options with an exclusion matcher that excludes nothing, so
@@ -51,10 +53,10 @@ CleanupEvaluator::ScannedFolder CleanupEvaluator::defaultScan(const std::string&
 }
 
 CleanupCandidate CleanupEvaluator::evaluate(const CleanupRule& rule) const {
-    CleanupCandidate candidate{rule, rule.location(home), false, {}, 0};
-    std::error_code error;
-    if (!std::filesystem::is_directory(candidate.location, error)) {
-        return candidate; // missing, or a plain file in its place
+    const Location folder = locations.look(rule.location(locations));
+    CleanupCandidate candidate{rule, folder.path, false, folder.state == Location::State::link, {}, 0};
+    if (!folder.isFolder()) {
+        return candidate; // missing, a plain file or a link in its place
     }
     candidate.exists = true;
     ScannedFolder scanned = scan(candidate.location);

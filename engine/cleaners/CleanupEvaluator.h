@@ -27,6 +27,9 @@ struct CleanupCandidate {
     CleanupRule rule;
     std::string location;
     bool exists = false;
+    // The folder is a symbolic link, or links lead it out of the home: it is
+    // reported so, and neither scanned nor offered.
+    bool isLink = false;
     std::vector<CleanupItem> items; // largest first
     int unreadableCount = 0;        // entries below the folder that could not be read
 
@@ -59,14 +62,16 @@ public:
     using Scan = std::function<ScannedFolder(const std::string& folder)>;
 
     CleanupEvaluator(std::string_view homePath, DateSource dateSource, TimePoint now, Scan scan = defaultScan);
+    CleanupEvaluator(PlatformLocations locations, DateSource dateSource, TimePoint now, Scan scan = defaultScan);
 
     static ScannedFolder defaultScan(const std::string& folder);
 
-    // Throws what the scan throws; a missing folder (or a file in its place)
-    // is no failure but a candidate that does not exist.
+    // Throws what the scan throws; a missing folder (or a file or a link in
+    // its place) is no failure but a candidate that does not exist.
     CleanupCandidate evaluate(const CleanupRule& rule) const;
 
     std::string home;
+    PlatformLocations locations;
     DateSource dateSource;
     TimePoint now;
     Scan scan;

@@ -4,8 +4,15 @@
 
 namespace dustmere {
 
+std::string CleanupRule::location(const PlatformLocations& locations) const {
+    if (PlatformLocations::row(id)) {
+        return locations.path(id);
+    }
+    return normalizePath(appendingPathComponent(locations.home(), relativePath));
+}
+
 std::string CleanupRule::location(std::string_view homePath) const {
-    return normalizePath(appendingPathComponent(normalizePath(homePath), relativePath));
+    return location(PlatformLocations::forHome(homePath));
 }
 
 } // namespace dustmere

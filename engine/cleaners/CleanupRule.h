@@ -1,5 +1,7 @@
 #pragma once
 
+#include "locations/PlatformLocations.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,13 +19,15 @@ struct CleanupRule {
     std::string title;
     std::string detail;
     std::string symbol;
-    std::string relativePath; // no leading "/"
+    std::string relativePath; // no leading "/"; the design's place, see location()
     Action action = Action::showOnly;
     std::string showOnlyReason; // empty for trashContents
     std::optional<int> olderThanDays; // no filter when absent
 
     bool trashesContents() const { return action == Action::trashContents; }
-    // home + relativePath, normalised.
+    // Where the rule's folder lies here: the locations table's place for the
+    // rule's id, else home + relativePath; normalised.
+    std::string location(const PlatformLocations& locations) const;
     std::string location(std::string_view homePath) const;
 
     bool operator==(const CleanupRule&) const = default;

@@ -12,15 +12,33 @@ AIAppCache::AIAppCache(std::string id, std::string appName, std::string_view bun
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
 }
 
-std::vector<std::string> AIAppCache::cacheFolders(std::string_view homePath) const {
+std::vector<std::string> AIAppCache::cacheFolders(const PlatformLocations& locations) const {
+    // The first place of a row: these rows have one each, and no disk is read.
+    auto place = [&](const std::string& rowID, const std::string& designPath) {
+        return PlatformLocations::row(rowID) ? locations.candidates(rowID).front()
+                                             : normalizePath(appendingPathComponent(locations.home(), designPath));
+    };
+    return foldersOf(place("ai-app-support-" + id, "Library/Application Support/" + supportFolder),
+                        place("ai-app-caches-" + id, "Library/Caches/" + bundleID));
+}
+
+std::vector<std::string> AIAppCache::designCacheFolders(std::string_view homePath) const {
     const std::string home = normalizePath(homePath);
-    const std::string support = appendingPathComponent(home, "Library/Application Support/" + supportFolder);
+    return foldersOf(appendingPathComponent(home, "Library/Application Support/" + supportFolder),
+                        appendingPathComponent(home, "Library/Caches/" + bundleID));
+}
+
+std::vector<std::string> AIAppCache::foldersOf(const std::string& support, std::string caches) {
     std::vector<std::string> folders;
     for (std::string_view name : cacheFolderNames) {
         folders.push_back(appendingPathComponent(support, name));
     }
-    folders.push_back(appendingPathComponent(home, "Library/Caches/" + bundleID));
+    folders.push_back(std::move(caches));
     return folders;
+}
+
+std::vector<std::string> AIAppCache::cacheFolders(std::string_view homePath) const {
+    return cacheFolders(PlatformLocations::forHome(homePath));
 }
 
 const std::vector<AIAppCache>& AIClutterCatalog::apps() {
@@ -36,9 +54,13 @@ const std::vector<AIAppCache>& AIClutterCatalog::apps() {
 }
 
 std::vector<std::string> AIClutterCatalog::cacheFolders(std::string_view homePath) {
+    return cacheFolders(PlatformLocations::forHome(homePath));
+}
+
+std::vector<std::string> AIClutterCatalog::cacheFolders(const PlatformLocations& locations) {
     std::vector<std::string> folders;
     for (const AIAppCache& app : apps()) {
-        auto mine = app.cacheFolders(homePath);
+        auto mine = app.cacheFolders(locations);
         folders.insert(folders.end(), mine.begin(), mine.end());
     }
     return folders;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "locations/PlatformLocations.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -12,22 +14,31 @@ struct AIAppCache {
     std::string id;
     std::string appName;
     std::string bundleID; // always lower case
-    std::string supportFolder; // its folder under Library/Application Support
+    std::string supportFolder; // its folder under Library/Application Support (the design's place)
 
     AIAppCache(std::string id, std::string appName, std::string_view bundleID, std::string supportFolder);
 
     static constexpr std::array<std::string_view, 5> cacheFolderNames{
         "Cache", "Code Cache", "GPUCache", "CachedData", "CachedExtensionVSIXs"};
 
-    // The five support-folder caches, then Library/Caches/<bundleID>; no disk access.
+    // The five support-folder caches, then the app's own caches folder, where
+    // the locations table puts them (the design's places under the home for
+    // an app with none here); no disk access.
+    std::vector<std::string> cacheFolders(const PlatformLocations& locations) const;
     std::vector<std::string> cacheFolders(std::string_view homePath) const;
+    // The same folders at the design's places under the home.
+    std::vector<std::string> designCacheFolders(std::string_view homePath) const;
 
     bool operator==(const AIAppCache&) const = default;
+
+private:
+    static std::vector<std::string> foldersOf(const std::string& support, std::string caches);
 };
 
 struct AIClutterCatalog {
     static const std::vector<AIAppCache>& apps();
     // Every app's cache folders, app by app in table order.
+    static std::vector<std::string> cacheFolders(const PlatformLocations& locations);
     static std::vector<std::string> cacheFolders(std::string_view homePath);
 };
 

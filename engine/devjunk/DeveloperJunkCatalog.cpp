@@ -1,5 +1,7 @@
 #include "devjunk/DeveloperJunkCatalog.h"
 
+#include "base/Paths.h"
+
 namespace dustmere {
 
 std::string_view toString(DeveloperJunkLocation::Scope scope) {
@@ -14,6 +16,13 @@ std::optional<DeveloperJunkLocation::Scope> developerJunkScopeFromString(std::st
         return DeveloperJunkLocation::Scope::reportOnly;
     }
     return std::nullopt;
+}
+
+std::string DeveloperJunkLocation::location(const PlatformLocations& locations) const {
+    if (PlatformLocations::row(id)) {
+        return locations.path(id);
+    }
+    return normalizePath(appendingPathComponent(locations.home(), relativePath));
 }
 
 const std::vector<DeveloperJunkLocation>& DeveloperJunkCatalog::locations() {

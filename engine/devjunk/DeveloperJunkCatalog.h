@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/SafetyLevel.h"
+#include "locations/PlatformLocations.h"
 
 #include <optional>
 #include <string>
@@ -19,9 +20,13 @@ struct DeveloperJunkLocation {
     };
 
     std::string id;
-    std::string relativePath; // "/"-separated, relative to home
+    std::string relativePath; // "/"-separated, relative to home: the design's place, see location()
     SafetyLevel level = SafetyLevel::review;
     Scope scope = Scope::contents;
+
+    // Where the row lies here: the locations table's place for its id, else
+    // home + relativePath; normalised.
+    std::string location(const PlatformLocations& locations) const;
 
     bool operator==(const DeveloperJunkLocation&) const = default;
 };

@@ -21,6 +21,13 @@ struct CacheNames {
         "com.apple.safari", "com.apple.music",   "com.apple.tv",       "com.apple.podcasts",
         "com.apple.dt.xcode", "com.apple.news", "com.apple.appstore", "com.apple.maps",
     };
+    // Caches of the desktop's services: rebuilt slowly (the font and
+    // search-index caches, compiled shaders) or holding state the session
+    // needs (saved sessions, input-method dictionaries, the settings cache).
+    std::unordered_set<std::string_view> desktopCacheNames{
+        "fontconfig", "mesa_shader_cache", "mesa_shader_cache_db", "nvidia", "tracker", "tracker3",
+        "gstreamer-1.0", "ibus", "dconf", "sessions", "gvfsd", "at-spi",
+    };
 };
 
 const CacheNames& names() {
@@ -36,17 +43,31 @@ bool AppleSystemCaches::looksLikeAppleCache(std::string_view folderName) {
            names().systemCacheNames.contains(n);
 }
 
+bool AppleSystemCaches::isDesktopSystemCacheName(std::string_view folderName) {
+    const std::string n = lowercased(folderName);
+    // KDE's service cache is one file per configuration ("ksycoca5_en_…").
+    return names().desktopCacheNames.contains(n) || n.starts_with("ksycoca");
+}
+
 bool AppleSystemCaches::isSystemCacheName(std::string_view folderName) {
-    return looksLikeAppleCache(folderName) && !names().appCacheNames.contains(lowercased(folderName));
+    return (looksLikeAppleCache(folderName) && !names().appCacheNames.contains(lowercased(folderName))) ||
+           isDesktopSystemCacheName(folderName);
 }
 
 bool AppleSystemCaches::isHeldBack(std::string_view itemPath, std::string_view homePath) {
+    return isHeldBack(itemPath, PlatformLocations::forHome(homePath));
+}
+
+bool AppleSystemCaches::isHeldBack(std::string_view itemPath, const PlatformLocations& locations) {
+    // Compared without regard to case: that only widens what is held back.
     const std::string item = normalizePath(itemPath);
-    const std::string caches = normalizePath(appendingPathComponent(normalizePath(homePath), "Library/Caches"));
-    if (lowercased(parentPath(item)) != lowercased(caches)) {
-        return false;
+    const std::string parent = lowercased(parentPath(item));
+    for (const std::string& caches : locations.userCacheFolders()) {
+        if (parent == lowercased(caches)) {
+            return isSystemCacheName(lastPathComponent(item));
+        }
     }
-    return isSystemCacheName(lastPathComponent(item));
+    return false;
 }
 
 } // namespace dustmere

@@ -64,40 +64,53 @@ bool SafetyRater::isInsideMediaLibrary(std::span<const std::string> c) {
     });
 }
 
-SafetyRater::SafetyRater(std::string_view homePath) : home_(normalizePath(homePath)) {
+SafetyRater::SafetyRater(std::string_view homePath) : SafetyRater(PlatformLocations::forHome(homePath)) {}
+
+SafetyRater::SafetyRater(const PlatformLocations& locations) : home_(locations.home()) {
     const std::vector<std::string_view> homeParts = pathComponents(home_);
     homeComps_ = normalizedComponents(homeParts);
 
-    auto addRule = [&](std::string_view relativePath, SafetyLevel level, bool strictlyInside) {
-        Rule rule{homeComps_, level, strictlyInside};
-        for (std::string_view piece : pathComponents(relativePath)) {
+    auto addRule = [&](std::string_view absolutePath, SafetyLevel level, bool strictlyInside) {
+        Rule rule{{}, level, strictlyInside};
+        const std::string normal = normalizePath(absolutePath);
+        for (std::string_view piece : pathComponents(normal)) {
             rule.components.push_back(lowercased(piece));
         }
-        rules_.push_back(std::move(rule));
+        if (std::find(rules_.begin(), rules_.end(), rule) == rules_.end()) {
+            rules_.push_back(std::move(rule));
+        }
+    };
+    // A catalog row rates both its design place and where it lies here.
+    auto addRow = [&](std::string_view id, std::string_view relativePath, SafetyLevel level, bool strictlyInside) {
+        addRule(appendingPathComponent(home_, relativePath), level, strictlyInside);
+        if (PlatformLocations::row(id)) {
+            for (const std::string& place : locations.candidates(id)) {
+                addRule(place, level, strictlyInside);
+            }
+        }
     };
     for (const CleanupRule& rule : CleanupCatalog::rules()) {
         if (rule.trashesContents()) {
-            addRule(rule.relativePath,
-                    rule.id == "xcode-derived-data" ? SafetyLevel::regenerates : SafetyLevel::safe, true);
+            addRow(rule.id, rule.relativePath,
+                   rule.id == "xcode-derived-data" ? SafetyLevel::regenerates : SafetyLevel::safe, true);
         }
     }
     for (const DeveloperJunkLocation& location : DeveloperJunkCatalog::locations()) {
-        addRule(location.relativePath, location.level,
-                location.scope == DeveloperJunkLocation::Scope::contents);
+        addRow(location.id, location.relativePath, location.level,
+               location.scope == DeveloperJunkLocation::Scope::contents);
     }
-    for (std::string_view store : modelStorePaths) {
-        addRule(store, SafetyLevel::review, true);
+    for (const auto& [id, relativePath] : modelStores) {
+        addRow(id, relativePath, SafetyLevel::review, true);
     }
-    for (const std::string& folder : AIClutterCatalog::cacheFolders(home_)) {
-        // The folder relative to home: as many leading components dropped as home has.
-        const std::string normal = normalizePath(folder);
-        const std::vector<std::string_view> parts = pathComponents(normal);
-        std::string relative;
-        for (size_t i = homeParts.size(); i < parts.size(); ++i) {
-            relative = appendingPathComponent(relative, parts[i]);
+    for (const AIAppCache& app : AIClutterCatalog::apps()) {
+        for (const auto& folders : {app.designCacheFolders(home_), app.cacheFolders(locations)}) {
+            for (const std::string& folder : folders) {
+                addRule(folder, SafetyLevel::regenerates, false);
+            }
         }
-        addRule(relative, SafetyLevel::regenerates, false);
     }
+    hasRulesOutsideHome_ = std::any_of(rules_.begin(), rules_.end(),
+                                       [&](const Rule& rule) { return !beginsWith(rule.components, homeComps_); });
     std::stable_sort(rules_.begin(), rules_.end(),
                      [](const Rule& a, const Rule& b) { return a.components.size() > b.components.size(); });
 
@@ -169,15 +182,15 @@ std::optional<SafetyLevel> SafetyRater::levelOfPath(std::string_view path) const
 }
 
 std::optional<SafetyLevel> SafetyRater::ruleLevel(std::span<const std::string> c) const {
-    // Every rule begins with home's components, so one test rules them all out.
-    if (!beginsWith(c, homeComps_)) {
+    // Rules lie in home unless an XDG folder was put outside it, so one test
+    // rules most paths out.
+    if (!beginsWith(c, homeComps_) && !hasRulesOutsideHome_) {
         return std::nullopt;
     }
     for (const Rule& rule : rules_) {
         const bool longEnough =
             rule.strictlyInside ? c.size() > rule.components.size() : c.size() >= rule.components.size();
-        if (longEnough && std::equal(rule.components.begin() + static_cast<std::ptrdiff_t>(homeComps_.size()),
-                                     rule.components.end(), c.begin() + static_cast<std::ptrdiff_t>(homeComps_.size()))) {
+        if (longEnough && std::equal(rule.components.begin(), rule.components.end(), c.begin())) {
             return rule.level;
         }
     }

@@ -2,12 +2,14 @@
 
 #include "base/NameTable.h"
 #include "base/SafetyLevel.h"
+#include "locations/PlatformLocations.h"
 
 #include <array>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dustmere {
@@ -21,16 +23,25 @@ namespace dustmere {
 class SafetyRater {
 public:
     struct Rule {
-        std::vector<std::string> components; // lower-cased, absolute: home's components first
+        std::vector<std::string> components; // lower-cased, absolute
         SafetyLevel level = SafetyLevel::review;
         bool strictlyInside = true; // false: the folder itself fits too
 
         bool operator==(const Rule&) const = default;
     };
 
-    static constexpr std::array<std::string_view, 4> modelStorePaths{
-        ".ollama/models", ".cache/huggingface/hub", ".lmstudio/models", ".cache/lm-studio/models"};
+    // The local model stores: their rows of the locations table, with the
+    // design's places under the home.
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> modelStores{{
+        {"ollama-models", ".ollama/models"},
+        {"huggingface-hub", ".cache/huggingface/hub"},
+        {"lmstudio-models", ".lmstudio/models"},
+        {"lmstudio-cache-models", ".cache/lm-studio/models"},
+    }};
 
+    // Rates the catalogs' design places and the places the locations give
+    // them here.
+    explicit SafetyRater(const PlatformLocations& locations);
     explicit SafetyRater(std::string_view homePath);
 
     const std::string& home() const { return home_; }
@@ -74,6 +85,7 @@ private:
     std::string home_;
     std::vector<std::string> homeComps_;
     std::vector<Rule> rules_;
+    bool hasRulesOutsideHome_ = false;
     // Every name the steps compare a component with, lower-cased.
     NameTable<bool> namesLookedAt_;
 };

@@ -56,4 +56,12 @@ std::optional<FileStat> FileStat::lstat(const std::string& path) {
     return lstatAt(AT_FDCWD, path.c_str());
 }
 
+std::optional<FileStat> FileStat::stat(const std::string& path) {
+    struct statx status;
+    if (path.empty() || ::statx(AT_FDCWD, path.c_str(), AT_NO_AUTOMOUNT, wantedFields, &status) != 0) {
+        return std::nullopt;
+    }
+    return fromStatx(status);
+}
+
 } // namespace dustmere

@@ -44,6 +44,8 @@ struct FileStat {
     // Status of a path; nothing when it cannot be read (missing, or a parent
     // that may not be searched).
     static std::optional<FileStat> lstat(const std::string& path);
+    // Status of what a path leads to, links followed all the way.
+    static std::optional<FileStat> stat(const std::string& path);
     // Status of `name` inside the open folder `directoryFd` (or AT_FDCWD).
     static std::optional<FileStat> lstatAt(int directoryFd, const char* name);
     static FileStat fromStatx(const struct statx& status);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace dustmere;
+namespace fs = std::filesystem;
 
 TEST(Hashing, Sha256KnownDigestsInHex) {
     EXPECT_EQ(hexString(sha256("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
@@ -117,4 +118,19 @@ TEST(UserDirectories, FollowTheXdgVariables) {
     EXPECT_EQ(homeDirectory(), home.home().string());
     EXPECT_EQ(dataHomeDirectory(), home.dataHome().string());
     EXPECT_EQ(applicationSupportDirectory(), home.dataHome().string() + "/Dustmere");
+}
+
+TEST(FileIO, ReadFileAtMostStopsOneBytePastTheLimit) {
+    const fs::path file = test::currentTestHome().scratch() / "f";
+    test::writeFile(file, "12345");
+    EXPECT_EQ(readFileAtMost(file.string(), 5), "12345");
+    std::error_code error;
+    EXPECT_EQ(readFileAtMost(file.string(), 4, &error), std::nullopt);
+    EXPECT_EQ(error, std::errc::file_too_large);
+    EXPECT_EQ(readFileAtMost(test::currentTestHome().scratch().string(), 100, &error), std::nullopt);
+    EXPECT_EQ(error, std::errc::invalid_argument);
+    // A growing source that fstat cannot size: /dev/zero is no regular file,
+    // /proc files report size 0 but have content.
+    EXPECT_EQ(readFileAtMost("/proc/self/status", 10, &error), std::nullopt);
+    EXPECT_EQ(error, std::errc::file_too_large);
 }

@@ -52,6 +52,9 @@ TEST(CacheOwnership, ExceptionsCoverTheFolderItsContentsAndWhatHoldsIt) {
         {"/home/ann/Library/Caches/com.example.app/other", false},
         {"/home/ann/Library/Caches", false},
         {"/home/bob/Library/Caches/com.example.app", false},
+        {"/home/ann/.cache/com.example.app/Cache.db", true}, // the user caches here
+        {"/home/ann/.cache/com.example.app/other", false},
+        {"/home/ann/.config/com.example.app", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(exceptions.entry(c.item, home).has_value(), c.excepted) << c.item;
@@ -115,4 +118,21 @@ TEST(CacheOwnership, SmartScanHoldsBackRunningAppsAndExceptions) {
 
     auto [unnamed, heldUnnamed] = CacheOwnership::heldBack(plan, {"com.tinyspeck.slackmacgap"}, {}, {});
     EXPECT_EQ(heldUnnamed[0].reason, "com.tinyspeck.slackmacgap is open"); // the folder's name
+}
+
+TEST(CacheOwnership, TheUserCachesHereAreHeldBackTheSameWay) {
+    const std::string caches = "/home/ann/.cache/";
+    SmartScanPlan plan({{caches + "org.gnome.Epiphany", 300, "caches", SafetyLevel::safe, "r"},
+                        {caches + "huggingface", 200, "caches", SafetyLevel::safe, "r"},
+                        {caches + "pypoetry/virtualenvs/app-x", 100, "caches", SafetyLevel::safe, "r"},
+                        {caches + "pip", 50, "caches", SafetyLevel::safe, "r"}},
+                       "/home/ann");
+    auto [kept, held] = CacheOwnership::heldBack(plan, {"org.gnome.epiphany"}, CacheExceptions::shared(), {});
+    ASSERT_EQ(held.size(), 3u);
+    EXPECT_EQ(held[0].owner, "org.gnome.epiphany");
+    EXPECT_EQ(held[1].reason, "Holds downloaded model weights and datasets, often gigabytes and not always "
+                              "downloadable again, and your sign-in token.");
+    EXPECT_EQ(held[2].reason, "Holds the working environments of your projects, not a cache.");
+    ASSERT_EQ(kept.items.size(), 1u);
+    EXPECT_EQ(kept.items[0].url, caches + "pip");
 }

@@ -27,7 +27,10 @@ TEST(CleanupCatalog, TheSevenRules) {
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_FALSE(rules[i].olderThanDays.has_value()) << rules[i].id;
     }
-    EXPECT_EQ(rules[0].location("/Users/me/./"), "/Users/me/Library/Caches");
+    // The user caches are the XDG cache folder here; rows with nothing here
+    // keep the design's place.
+    EXPECT_EQ(rules[0].location("/Users/me/./"), "/Users/me/.cache");
+    EXPECT_EQ(rules[3].location("/Users/me/./"), "/Users/me/Library/Logs");
 }
 
 TEST(CleanupCatalog, CoversOnlyWhatLiesInsideACleanedFolder) {
@@ -36,14 +39,17 @@ TEST(CleanupCatalog, CoversOnlyWhatLiesInsideACleanedFolder) {
         std::string item;
         bool covered;
     } cases[] = {
-        {"/Users/me/Library/Caches/com.example", true},
+        {"/Users/me/.cache/com.example", true},
         {"/Users/me/Library/Logs/a/b/c.log", true},
-        {"/Users/me/Library/Caches", false},
-        {"/Users/me/Library/CachesOld/x", false},
+        {"/Users/me/.cache", false},
+        {"/Users/me/.cacheOld/x", false},
+        {"/Users/me/Library/Caches/com.example", false}, // the design's place of a row that lies elsewhere here
         {"/Users/me/.Trash/x", false},
+        {"/Users/me/.local/share/Trash/files/x", false},
         {"/Users/me/Library/Application Support/MobileSync/Backup/x", false},
         {"/Users/me/Downloads/x.zip", false},
-        {"/Users/me/library/caches/x", false}, // case-sensitive
+        {"/Users/me/.Cache/x", false}, // case-sensitive
+        {"/Users/me/library/logs/x", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CleanupCatalog::covers(c.item, home, CleanupCatalog::rules()), c.covered) << c.item;
@@ -52,8 +58,8 @@ TEST(CleanupCatalog, CoversOnlyWhatLiesInsideACleanedFolder) {
 
 TEST(CleanupCatalog, ParentLinksIntoTheCachesAreSeenThrough) {
     fs::path home = test::currentTestHome().home();
-    fs::create_directories(home / "Library/Caches/app");
-    fs::create_directory_symlink(home / "Library/Caches/app", home / "shortcut");
+    fs::create_directories(home / ".cache/app");
+    fs::create_directory_symlink(home / ".cache/app", home / "shortcut");
     EXPECT_TRUE(CleanupCatalog::covers((home / "shortcut/blob").string(), home.string(), CleanupCatalog::rules()));
     EXPECT_FALSE(CleanupCatalog::covers((home / "shortcut").string(), home.string(), CleanupCatalog::rules()));
 }

@@ -61,7 +61,7 @@ TEST_F(CleanupEvaluatorTest, AMissingFolderOrAFileInItsPlaceIsNotScanned) {
     EXPECT_FALSE(evaluator.evaluate(ruleNamed("user-logs")).exists);
     EXPECT_EQ(scans, 0);
 
-    fs::create_directories(home / "Library/Caches");
+    fs::create_directories(home / ".cache");
     CleanupCandidate empty = CleanupEvaluator(home.string(), CleanupEvaluator::DateSource::modified, now)
                                  .evaluate(ruleNamed("user-caches"));
     EXPECT_TRUE(empty.exists);
@@ -70,7 +70,7 @@ TEST_F(CleanupEvaluatorTest, AMissingFolderOrAFileInItsPlaceIsNotScanned) {
 }
 
 TEST_F(CleanupEvaluatorTest, ListsOnlyTheTopLevelWithTotalSizesLargestFirst) {
-    const fs::path caches = home / "Library/Caches";
+    const fs::path caches = home / ".cache";
     test::writeFile(caches / "big.app/a/b/c/blob", std::string(300'000, 'x'));
     test::writeFile(caches / "big.app/other", std::string(100'000, 'x'));
     test::writeFile(caches / "Zed", std::string(5000, 'z'));
@@ -124,7 +124,7 @@ TEST_F(CleanupEvaluatorTest, AnItemWithoutADateIsNotOld) {
     EXPECT_TRUE(downloads.items.empty());
     EXPECT_EQ(downloads.unreadableCount, 2);
 
-    fs::create_directories(home / "Library/Caches");
+    fs::create_directories(home / ".cache");
     CleanupCandidate caches = evaluator.evaluate(ruleNamed("user-caches"));
     ASSERT_EQ(caches.items.size(), 1u); // without a filter it is listed, undated
     EXPECT_FALSE(caches.items[0].date);

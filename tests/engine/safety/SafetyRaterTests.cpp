@@ -55,6 +55,12 @@ TEST(SafetyRater, LevelsOfPaths) {
         {"/Users/me/Library/Application Support/Claude/Cache", SafetyLevel::regenerates}, // AI cache rule wins
         {"/Users/me/Library/Application Support/Claude/Cache/x", SafetyLevel::regenerates},
         {"/Users/me/Library/Caches/com.openai.chat", SafetyLevel::regenerates},
+        {"/Users/me/.cache/com.example.app", SafetyLevel::safe},                // the user caches here
+        {"/Users/me/.cache/yarn/v6", SafetyLevel::regenerates},
+        {"/Users/me/.cache/huggingface/hub/models--x", SafetyLevel::review},
+        {"/Users/me/.local/share/pnpm/store/v3", SafetyLevel::review},
+        {"/Users/me/.config/Code/GPUCache", SafetyLevel::regenerates},
+        {"/Users/me/.config/Code/User/settings.json", std::nullopt},
         {"/usr", SafetyLevel::risky},
         {"/usr/local/bin", SafetyLevel::risky},
         {"/Library/Caches/com.example.app", SafetyLevel::risky},        // top-level system folder
@@ -84,8 +90,11 @@ TEST(SafetyRater, ComponentsAsThePlatformGivesThem) {
 TEST(SafetyRater, RulesAreSortedMostSpecificFirstAndStable) {
     SafetyRater rater("/Users/me");
     const auto& rules = rater.rules();
-    // 4 Quick Clean rules, 50 developer locations, 4 model stores, 36 AI app caches.
-    ASSERT_EQ(rules.size(), 94u);
+    // 4 Quick Clean rules, 50 developer locations, 4 model stores, 36 AI app
+    // caches at the design's places (two developer rows repeat Quick Clean
+    // rules exactly); then where they lie here when that differs: the user
+    // caches, 16 developer locations, the 15 caches of three AI apps.
+    ASSERT_EQ(rules.size(), 92u + 1u + 16u + 15u);
     for (size_t i = 1; i < rules.size(); ++i) {
         EXPECT_GE(rules[i - 1].components.size(), rules[i].components.size());
     }

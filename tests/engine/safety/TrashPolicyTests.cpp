@@ -93,6 +93,15 @@ TEST(AppleSystemCaches, HeldBackOnlyDirectlyInsideTheCaches) {
         {"/Users/me/Library/Caches/com.apple.bird/sub", false},
         {"/Users/me/library/caches/com.apple.akd", true},
         {"/Users/other/Library/Caches/com.apple.akd", false},
+        // The user caches here, with the desktop's own services.
+        {"/Users/me/.cache/fontconfig", true},
+        {"/Users/me/.cache/mesa_shader_cache", true},
+        {"/Users/me/.cache/ksycoca5_de_Ab12", true},
+        {"/Users/me/.cache/com.apple.bird", true},
+        {"/Users/me/.cache/pip", false},
+        {"/Users/me/.cache/thumbnails", false},
+        {"/Users/me/.cache/fontconfig/sub", false},
+        {"/Users/me/.local/share/fontconfig", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AppleSystemCaches::isHeldBack(c.item, "/Users/me/"), c.heldBack) << c.item;
