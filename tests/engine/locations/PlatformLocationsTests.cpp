@@ -1,5 +1,6 @@
 #include "locations/PlatformLocations.h"
 
+#include "FakeEnvironment.h"
 #include "TestHome.h"
 #include "base/Paths.h"
 #include "cleaners/CacheOwnership.h"
@@ -22,13 +23,6 @@ using namespace dustmere;
 namespace fs = std::filesystem;
 
 namespace {
-
-UserFolders::Environment environment(std::map<std::string, std::string> variables) {
-    return [variables = std::move(variables)](const std::string& name) -> std::optional<std::string> {
-        auto it = variables.find(name);
-        return it == variables.end() ? std::nullopt : std::optional(it->second);
-    };
-}
 
 std::string toolOutput(const std::string& tool, const std::vector<std::string>& arguments) {
     auto output = ProcessRunner::run(tool, arguments, ProcessRunner::Seconds(30));
@@ -120,7 +114,7 @@ class PlatformLocationsTest : public ::testing::Test {
 protected:
     fs::path home = test::currentTestHome().home();
     // The home with no XDG variable set, as most desktops start a session.
-    PlatformLocations plain() const { return PlatformLocations(UserFolders::forHome(home.string(), environment({}))); }
+    PlatformLocations plain() const { return PlatformLocations(UserFolders::forHome(home.string(), test::fakeEnvironment({}))); }
 };
 
 } // namespace
@@ -206,7 +200,7 @@ TEST_F(PlatformLocationsTest, AHomeLaidOutTheLinuxWayIsFoundRowByRow) {
 TEST_F(PlatformLocationsTest, MovedXdgFoldersAreFollowedByTheToolsThatFollowThem) {
     const std::string h = home.string();
     const PlatformLocations locations(UserFolders::forHome(
-        h, environment({{"XDG_CACHE_HOME", h + "/xdg/cache"}, {"XDG_DATA_HOME", h + "/xdg/data"},
+        h, test::fakeEnvironment({{"XDG_CACHE_HOME", h + "/xdg/cache"}, {"XDG_DATA_HOME", h + "/xdg/data"},
                         {"XDG_CONFIG_HOME", h + "/xdg/config"}})));
     const std::map<std::string, std::string> expected{
         {"user-caches", "xdg/cache"},

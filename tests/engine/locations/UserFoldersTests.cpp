@@ -1,5 +1,6 @@
 #include "locations/UserFolders.h"
 
+#include "FakeEnvironment.h"
 #include "TestHome.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-UserFolders::Environment environment(std::map<std::string, std::string> variables) {
-    return [variables = std::move(variables)](const std::string& name) -> std::optional<std::string> {
-        auto it = variables.find(name);
-        return it == variables.end() ? std::nullopt : std::optional(it->second);
-    };
-}
-
 class UserFoldersTest : public ::testing::Test {
 protected:
     fs::path home = test::currentTestHome().home();
@@ -30,7 +24,7 @@ protected:
 } // namespace
 
 TEST_F(UserFoldersTest, DefaultsWhenTheVariablesAreUnset) {
-    const UserFolders folders = UserFolders::forHome(h + "/./", environment({}));
+    const UserFolders folders = UserFolders::forHome(h + "/./", test::fakeEnvironment({}));
     EXPECT_EQ(folders.home, h);
     EXPECT_EQ(folders.cacheHome, h + "/.cache");
     EXPECT_EQ(folders.dataHome, h + "/.local/share");
@@ -56,12 +50,12 @@ TEST_F(UserFoldersTest, AVariableIsTakenOnlyWhenItNamesAFolderBelowTheHomeOnItsF
         {h + "/snap/firefox/common/.cache", h + "/.cache"},
     };
     for (const Case& c : cases) {
-        const UserFolders folders = UserFolders::forHome(h, environment({{"XDG_CACHE_HOME", c.value}}));
+        const UserFolders folders = UserFolders::forHome(h, test::fakeEnvironment({{"XDG_CACHE_HOME", c.value}}));
         EXPECT_EQ(folders.cacheHome, c.cacheHome) << c.value;
         EXPECT_EQ(folders.cacheHomeIsSet, c.cacheHome != h + "/.cache") << c.value;
     }
     const UserFolders moved = UserFolders::forHome(
-        h, environment({{"XDG_DATA_HOME", h + "/d"}, {"XDG_CONFIG_HOME", h + "/c"}, {"XDG_CACHE_HOME", h + "/k"}}));
+        h, test::fakeEnvironment({{"XDG_DATA_HOME", h + "/d"}, {"XDG_CONFIG_HOME", h + "/c"}, {"XDG_CACHE_HOME", h + "/k"}}));
     EXPECT_EQ(moved.dataHome, h + "/d");
     EXPECT_EQ(moved.configHome, h + "/c");
     EXPECT_EQ(moved.cacheHome, h + "/k");
@@ -73,13 +67,13 @@ TEST_F(UserFoldersTest, AVariableOnAnotherFileSystemIsIgnored) {
     if (::stat("/dev/shm", &other) != 0 || other.st_dev == homeStatus.st_dev) {
         GTEST_SKIP() << "no file system other than the home's to point at (/dev/shm)";
     }
-    const UserFolders folders = UserFolders::forHome(h, environment({{"XDG_CACHE_HOME", "/dev/shm/cache"}}));
+    const UserFolders folders = UserFolders::forHome(h, test::fakeEnvironment({{"XDG_CACHE_HOME", "/dev/shm/cache"}}));
     EXPECT_EQ(folders.cacheHome, h + "/.cache");
 }
 
 TEST_F(UserFoldersTest, AHomeThatCannotBeLookedAtKeepsTheDefaults) {
     const UserFolders folders =
-        UserFolders::forHome("/nonexistent/ann", environment({{"XDG_CACHE_HOME", "/nonexistent/ann/k"}}));
+        UserFolders::forHome("/nonexistent/ann", test::fakeEnvironment({{"XDG_CACHE_HOME", "/nonexistent/ann/k"}}));
     EXPECT_EQ(folders.cacheHome, "/nonexistent/ann/.cache");
 }
 
