@@ -18,9 +18,12 @@ Item {
     implicitWidth: 600
     implicitHeight: Math.max(460, column.implicitHeight + 40)
 
-    // Each appearance reads the log again (and which Trash copies still exist).
-    Component.onCompleted: if (visible) history.load()
-    onVisibleChanged: if (visible) history.load()
+    // Each appearance reads the log again (and which Trash copies still
+    // exist). An item keeps `visible` while its window is hidden, so the
+    // section appears when it is shown in a window that is shown.
+    readonly property bool appears: visible && Window.window !== null && Window.window.visible
+    Component.onCompleted: if (appears) history.load()
+    onAppearsChanged: if (appears) history.load()
 
     function showLog(recordId) {
         const log = history.logView(recordId)

@@ -40,9 +40,15 @@ Item {
     onWidthChanged: reportFrame()
     onHeightChanged: reportFrame()
 
+    // The tray follows the number of entries on the design's quick spring.
+    readonly property softAnimation trayMotion: KorvelFlat.motion("quick")
     Behavior on implicitHeight {
         enabled: root.animates
-        SpringAnimation { spring: 5; damping: 0.72 }
+        NumberAnimation {
+            objectName: "traySpring"
+            duration: root.trayMotion.duration
+            easing: root.trayMotion.easing
+        }
     }
 
     Rectangle {

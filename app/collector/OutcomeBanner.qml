@@ -16,166 +16,177 @@ Item {
 
     readonly property bool dark: Korvel.dark
     readonly property color secondary: Korvel.colors.textSecondary
-    readonly property bool reduceMotion: Korvel.reduceMotion
 
-    // The banner with its outer margins (36 below, 16 on each side).
-    implicitWidth: Math.min(panel.implicitWidth, 640) + 32
-    implicitHeight: panel.implicitHeight + 36
-    visible: opacity > 0
-    opacity: banner.shown ? 1 : 0
-    scale: banner.shown || root.reduceMotion ? 1 : 0.97
-    Behavior on opacity { NumberAnimation { duration: root.reduceMotion ? 150 : 200; easing.type: Easing.OutQuad } }
-    Behavior on scale { NumberAnimation { duration: root.reduceMotion ? 0 : 200; easing.type: Easing.OutQuad } }
+    implicitWidth: presence.implicitWidth
+    implicitHeight: presence.implicitHeight
 
     OutcomeBannerModel {
         id: banner
         app: root.app
     }
 
-    HoverHandler {
-        onHoveredChanged: banner.hovering = hovered
-    }
-
-    SoftGlassPanel {
-        id: panel
-        objectName: "panel"
+    // Comes in on the design's appear spring from 0.96, goes on its dismiss
+    // ease-out to 0.97; fades alone under Reduce Motion.
+    SoftPresence {
+        id: presence
+        objectName: "presence"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
-        width: Math.min(implicitWidth, 640, root.width - 32)
-        radius: 18
-        elevation: "floating"
-        material: "regular"
-        leftPadding: 14
-        rightPadding: 14
-        topPadding: 10
-        bottomPadding: 10
-        Accessible.role: Accessible.Grouping
+        shown: banner.shown
 
-        RowLayout {
-            spacing: 12
+        // The pointer resting on the banner or its outer margins (36 below,
+        // 16 on each side) holds the countdown; elsewhere it does not.
+        Item {
+            id: hoverRegion
+            objectName: "hoverRegion"
+            implicitWidth: Math.min(panel.implicitWidth, 640, root.width - 32) + 32
+            implicitHeight: panel.implicitHeight + 36
 
-            KorvelIcon {
-                objectName: "status"
-                symbol: banner.succeeded ? "checkmark.circle.fill" : "exclamationmark.triangle.fill"
-                pointSize: 15
-                color: banner.succeeded ? CollectorStyle.systemGreen(root.dark) : CollectorStyle.systemOrange(root.dark)
+            HoverHandler {
+                onHoveredChanged: banner.hovering = hovered
             }
 
-            ColumnLayout {
-                spacing: 2
-                Layout.fillWidth: true
-                Layout.maximumWidth: 380
+            SoftGlassPanel {
+                id: panel
+                objectName: "panel"
+                x: 16
+                width: hoverRegion.width - 32
+                radius: 18
+                elevation: "floating"
+                material: "regular"
+                leftPadding: 14
+                rightPadding: 14
+                topPadding: 10
+                bottomPadding: 10
+                Accessible.role: Accessible.Grouping
 
-                Text {
-                    objectName: "summary"
-                    Layout.fillWidth: true
-                    text: banner.summary
-                    textFormat: Text.PlainText
-                    wrapMode: Text.WordWrap
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
-                    font: CollectorStyle.font("callout", 500)
-                    color: Korvel.colors.text
-                }
-                Text {
-                    objectName: "note"
-                    visible: banner.note !== ""
-                    Layout.fillWidth: true
-                    text: banner.note
-                    textFormat: Text.PlainText
-                    wrapMode: Text.WordWrap
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
-                    font: KorvelType.font("footnote")
-                    color: root.secondary
-                }
                 RowLayout {
-                    visible: banner.showsViewLog || !banner.succeeded
                     spacing: 12
 
-                    LinkButton {
-                        id: failuresLink
-                        objectName: "failures"
-                        visible: !banner.succeeded
-                        text: banner.failureHeading
-                        onClicked: banner.showsFailures = true
+                    KorvelIcon {
+                        objectName: "status"
+                        symbol: banner.succeeded ? "checkmark.circle.fill" : "exclamationmark.triangle.fill"
+                        pointSize: 15
+                        color: banner.succeeded ? CollectorStyle.systemGreen(root.dark) : CollectorStyle.systemOrange(root.dark)
+                    }
 
-                        Popup {
-                            id: failurePopup
-                            objectName: "failurePopup"
-                            y: failuresLink.height + 4
-                            padding: 0
-                            visible: banner.showsFailures
-                            onClosed: banner.showsFailures = false
-                            background: Rectangle {
-                                radius: 10
-                                color: Korvel.colors.elevated
-                                border.width: 1
-                                border.color: Korvel.colors.separator
+                    ColumnLayout {
+                        spacing: 2
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: 380
+
+                        Text {
+                            objectName: "summary"
+                            Layout.fillWidth: true
+                            text: banner.summary
+                            textFormat: Text.PlainText
+                            wrapMode: Text.WordWrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            font: CollectorStyle.font("callout", 500)
+                            color: Korvel.colors.text
+                        }
+                        Text {
+                            objectName: "note"
+                            visible: banner.note !== ""
+                            Layout.fillWidth: true
+                            text: banner.note
+                            textFormat: Text.PlainText
+                            wrapMode: Text.WordWrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            font: KorvelType.font("footnote")
+                            color: root.secondary
+                        }
+                        RowLayout {
+                            visible: banner.showsViewLog || !banner.succeeded
+                            spacing: 12
+
+                            LinkButton {
+                                id: failuresLink
+                                objectName: "failures"
+                                visible: !banner.succeeded
+                                text: banner.failureHeading
+                                onClicked: banner.showsFailures = true
+
+                                Popup {
+                                    id: failurePopup
+                                    objectName: "failurePopup"
+                                    y: failuresLink.height + 4
+                                    padding: 0
+                                    visible: banner.showsFailures
+                                    onClosed: banner.showsFailures = false
+                                    background: Rectangle {
+                                        radius: 10
+                                        color: Korvel.colors.elevated
+                                        border.width: 1
+                                        border.color: Korvel.colors.separator
+                                    }
+                                    FailureList { failures: banner.failures }
+                                }
                             }
-                            FailureList { failures: banner.failures }
+                            LinkButton {
+                                id: logLink
+                                objectName: "viewLog"
+                                visible: banner.showsViewLog
+                                text: qsTr("View Log")
+                                help: qsTr("Every item, where it went and why anything was skipped")
+                                onClicked: banner.viewLog()
+                            }
                         }
                     }
-                    LinkButton {
-                        id: logLink
-                        objectName: "viewLog"
-                        visible: banner.showsViewLog
-                        text: qsTr("View Log")
-                        help: qsTr("Every item, where it went and why anything was skipped")
-                        onClicked: banner.viewLog()
+
+                    RowLayout {
+                        spacing: 6
+                        Korvel.tint: CollectorStyle.sweepTint(Korvel.increasedContrast)
+
+                        SoftCapsuleButton {
+                            objectName: "undo"
+                            visible: banner.showsUndo
+                            prominence: "secondary"
+                            size: "small"
+                            text: qsTr("Undo")
+                            enabled: banner.trashIdle
+                            ToolTip.visible: hovered
+                            ToolTip.delay: 600
+                            ToolTip.text: qsTr("Put these items back where they were (⌘Z)")
+                            onClicked: banner.undo()
+                        }
+                        SoftCapsuleButton {
+                            objectName: "showInTrash"
+                            visible: banner.showsTrashActions
+                            prominence: "secondary"
+                            size: "small"
+                            text: qsTr("Show in Trash")
+                            onClicked: banner.showInTrash()
+                        }
+                        SoftCapsuleButton {
+                            objectName: "emptyTrash"
+                            visible: banner.showsTrashActions
+                            prominence: "accent"
+                            size: "small"
+                            text: qsTr("Empty Trash…")
+                            enabled: banner.trashIdle
+                            onClicked: banner.emptyTrash()
+                        }
+                        SoftCapsuleButton {
+                            objectName: "rescan"
+                            visible: banner.showsRescan
+                            prominence: "secondary"
+                            size: "small"
+                            text: qsTr("Rescan")
+                            onClicked: banner.rescan()
+                        }
+                    }
+
+                    SoftIconButton {
+                        objectName: "dismiss"
+                        symbol: "xmark"
+                        label: qsTr("Dismiss")
+                        diameter: 24
+                        onClicked: banner.dismiss()
                     }
                 }
-            }
-
-            RowLayout {
-                spacing: 6
-                Korvel.tint: CollectorStyle.sweepTint(Korvel.increasedContrast)
-
-                SoftCapsuleButton {
-                    objectName: "undo"
-                    visible: banner.showsUndo
-                    prominence: "secondary"
-                    size: "small"
-                    text: qsTr("Undo")
-                    enabled: banner.trashIdle
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 600
-                    ToolTip.text: qsTr("Put these items back where they were (⌘Z)")
-                    onClicked: banner.undo()
-                }
-                SoftCapsuleButton {
-                    objectName: "showInTrash"
-                    visible: banner.showsTrashActions
-                    prominence: "secondary"
-                    size: "small"
-                    text: qsTr("Show in Trash")
-                    onClicked: banner.showInTrash()
-                }
-                SoftCapsuleButton {
-                    objectName: "emptyTrash"
-                    visible: banner.showsTrashActions
-                    prominence: "accent"
-                    size: "small"
-                    text: qsTr("Empty Trash…")
-                    enabled: banner.trashIdle
-                    onClicked: banner.emptyTrash()
-                }
-                SoftCapsuleButton {
-                    objectName: "rescan"
-                    visible: banner.showsRescan
-                    prominence: "secondary"
-                    size: "small"
-                    text: qsTr("Rescan")
-                    onClicked: banner.rescan()
-                }
-            }
-
-            SoftIconButton {
-                objectName: "dismiss"
-                symbol: "xmark"
-                label: qsTr("Dismiss")
-                diameter: 24
-                onClicked: banner.dismiss()
             }
         }
     }

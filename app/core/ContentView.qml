@@ -7,7 +7,7 @@ import Dustmere
 // side, with what belongs to the whole window rather than to one section:
 // the Empty Trash confirmation, the outcome banner and the progress of Trash
 // runs over the detail column; the fly-ins and the celebration over it all;
-// the confirmation of every move to the Trash,
+// the confirmation of every move to the Trash, the put back's question,
 // the alert, the Smart Scan sheet and the drop of applications.
 Item {
     id: root
@@ -75,6 +75,7 @@ Item {
     EmptyTrashConfirmation { app: root.model }
     TrashConfirmation { model: root.model }
     AlertPopup { model: root.model }
+    PutBackQuestionAlert { model: root.model }
     SmartScanSheet {}
 
     DropArea {

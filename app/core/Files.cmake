@@ -20,6 +20,7 @@ dustmere_app_folder(core
         TrashProgressOverlay.qml
         TrashConfirmation.qml
         AlertPopup.qml
+        PutBackQuestionAlert.qml
         SmartScanSheet.qml
         AboutWindow.qml
         SettingsWindow.qml

@@ -70,6 +70,15 @@ ApplicationWindow {
         onRejected: FolderPanel.cancel()
     }
 
+    // A put back waits for its question, and only this window asks it.
+    Connections {
+        target: AppModel
+        function onPutBackQuestionChanged() {
+            if (AppModel.hasPutBackQuestion && !mainWindow.visible)
+                mainWindow.showWindow(mainWindow)
+        }
+    }
+
     Connections {
         target: FolderPanel
         function onRequestChanged() {

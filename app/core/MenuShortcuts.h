@@ -15,8 +15,9 @@ namespace dustmere::app {
 // bind these keys; controls name them in their help texts.
 //
 // Where the usual key cannot serve here it is replaced: Ctrl+Alt+Backspace
-// ends the X server, so moving to the Trash is Delete. Back, Forward and the
-// enclosing folder also answer the keys Linux file managers use for them.
+// ends the X server, so moving to the Trash is Ctrl+Delete (plain Delete
+// stays with the control that has the focus). Back, Forward and the enclosing
+// folder also answer the keys Linux file managers use for them.
 class MenuShortcuts : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -56,7 +57,7 @@ public:
     static QString forward() { return QStringLiteral("Ctrl+]"); }
     static QString forwardAlternative() { return QStringLiteral("Alt+Right"); }
     static QString addToCollector() { return QStringLiteral("Ctrl+Backspace"); }
-    static QString moveToTrash() { return QStringLiteral("Del"); }
+    static QString moveToTrash() { return QStringLiteral("Ctrl+Del"); }
     static QString toggleInfo() { return QStringLiteral("Ctrl+I"); }
     static QString switchMapMode() { return QStringLiteral("Ctrl+T"); }
     static QString toggleHeat() { return QStringLiteral("Ctrl+Shift+H"); }

@@ -21,7 +21,8 @@ Item {
                        : placeholder
     }
     Component { id: diskMap; DiskMapView { objectName: "diskMapView"; model: root.model } }
-    Component { id: changes; ChangesView { objectName: "changesView"; model: root.model } }
+    Component { id: changes; ChangesView { objectName: "changesView"; model: root.model; scanningView: scanning } }
+    Component { id: scanning; ScanningView { objectName: "scanningView"; model: root.model } }
     Component {
         id: placeholder
         SectionPlaceholder {

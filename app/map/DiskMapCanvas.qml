@@ -9,7 +9,7 @@ import Dustmere
 // The screen gives the folder, its tree version, the mode, whether a scan is
 // live and the item selected in the list; the shared models default to the
 // application's.
-Item {
+DiskMapCanvasItem {
     id: root
 
     property nodeRef node
@@ -30,14 +30,14 @@ Item {
     activeFocusOnTab: !live
     Keys.onPressed: (event) => { event.accepted = canvas.keyPress(event.key, event.modifiers) }
 
+    // What assistive technology reads and does here is MapAccessible's, over
+    // the canvas model; these lines make the map a part of the window's tree
+    // and tell it when the name and the focused item change.
+    canvasModel: canvas
     Accessible.role: Accessible.Graphic
     Accessible.name: canvas.accessibleLabel
-    // The focused item (changing with every arrow key), then how to move.
     Accessible.description: [canvas.accessibleValue, canvas.accessibleHint].filter(t => t !== "").join(". ")
     Accessible.focusable: !live
-    Accessible.onPressAction: canvas.open()
-    Accessible.onIncreaseAction: canvas.step(1)
-    Accessible.onDecreaseAction: canvas.step(-1)
 
     DiskMapCanvasModel {
         id: canvas

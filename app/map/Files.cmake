@@ -26,6 +26,8 @@ dustmere_app_folder(map
         MapDragPreview.h MapDragPreview.cpp
         DiskMapCanvasModel.h DiskMapCanvasModel.cpp
         DiskMapCanvasInput.cpp
+        DiskMapCanvasItem.h DiskMapCanvasItem.cpp
+        MapAccessible.h MapAccessible.cpp
         MapDragOut.h MapDragOut.cpp
         MapTransition.h MapTransition.cpp
         CoverageRaster.h CoverageRaster.cpp

@@ -6,7 +6,7 @@ import Dustmere
 // share, the free space, a known-location line and what waits in the
 // Collector; while a scan runs, "Scanning" and the live counters. The canvas
 // gives it its frame inside the hub; texts shorten in the middle and figures
-// shrink to half their size before they would not fit.
+// and the collected line shrink to half their size before they would not fit.
 Item {
     id: root
 
@@ -75,19 +75,33 @@ Item {
             app: root.content.knownApp
             help: root.content.knownHelp
         }
+        // Shrinks down to half its size before it shortens in the middle.
         KorvelText {
             objectName: "collected"
             visible: text !== ""
             width: parent.width
             textStyle: "caption"
+            textScale: collectedAtFullSize.implicitWidth > 0
+                       ? Math.max(0.5, Math.min(1, width / collectedAtFullSize.implicitWidth)) : 1
             font.weight: Font.DemiBold
             text: root.content.collected
             textFormat: Text.PlainText
             color: root.green
             opacity: 0.85
-            elide: Text.ElideRight
+            elide: Text.ElideMiddle
             horizontalAlignment: Text.AlignHCenter
             Accessible.ignored: true
         }
+    }
+
+    // Measures the collected line at its full size; never seen.
+    KorvelText {
+        id: collectedAtFullSize
+        visible: false
+        textStyle: "caption"
+        font.weight: Font.DemiBold
+        text: root.content.collected
+        textFormat: Text.PlainText
+        Accessible.ignored: true
     }
 }

@@ -159,7 +159,7 @@ void MapMenuCommands::addToCollector() {
 
 void MapMenuCommands::moveToTrash() {
     if (mapCommandsEnabled()) {
-        navigator_->trashPointedItem(model_);
+        navigator_->trashSelectedItem(model_);
     }
 }
 

@@ -276,8 +276,14 @@ FileNode::Ptr MapNavigator::pointedItem() const {
     return focused ? focused : pointer;
 }
 
-FileNode::Ptr MapNavigator::acceptedPointedItem(AppModel& model) {
-    FileNode::Ptr item = pointedItem();
+void MapNavigator::setListSelection(const FileNode::Ptr& node, bool listHasKeys) {
+    listSelection_ = node;
+    listHasKeys_ = listHasKeys;
+}
+
+FileNode::Ptr MapNavigator::selectedItem() const { return listHasKeys_ ? listSelection_.lock() : pointedItem(); }
+
+FileNode::Ptr MapNavigator::accepted(FileNode::Ptr item, AppModel& model) {
     if (!item) {
         if (services_.beep) {
             services_.beep();
@@ -296,7 +302,7 @@ FileNode::Ptr MapNavigator::acceptedPointedItem(AppModel& model) {
 }
 
 void MapNavigator::collectPointedItem(AppModel* model) {
-    const FileNode::Ptr item = model ? acceptedPointedItem(*model) : nullptr;
+    const FileNode::Ptr item = model ? accepted(pointedItem(), *model) : nullptr;
     if (!item) {
         return;
     }
@@ -314,8 +320,8 @@ void MapNavigator::collectPointedItem(AppModel* model) {
     }
 }
 
-void MapNavigator::trashPointedItem(AppModel* model) {
-    if (const FileNode::Ptr item = model ? acceptedPointedItem(*model) : nullptr) {
+void MapNavigator::trashSelectedItem(AppModel* model) {
+    if (const FileNode::Ptr item = model ? accepted(selectedItem(), *model) : nullptr) {
         model->requestTrashForNode({item});
     }
 }

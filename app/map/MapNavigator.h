@@ -153,15 +153,24 @@ public:
     Q_INVOKABLE void setAlwaysExpand(const dustmere::app::NodeRef& folder, bool on);
     Q_INVOKABLE bool isAlwaysExpanded(const dustmere::app::NodeRef& folder) const;
 
-    // --- Commands on the pointed item ---
+    // --- Commands on the pointed or selected item ---
 
     // Under the pointer while it is over the map, else the keyboard focus;
     // each falls back on the other when its node is gone.
     FileNode::Ptr pointedItem() const;
-    // Both beep when nothing is pointed at; the map's refusals become the
-    // model's alert.
+    // Written by the results screen: the item list's selected row, and
+    // whether the list has the keys (it was focused after the map and is
+    // shown).
+    void setListSelection(const FileNode::Ptr& node, bool listHasKeys);
+    bool listHasKeys() const { return listHasKeys_; }
+    // What Move to Trash… acts on: the list's selected row while the list has
+    // the keys, else the pointed item. Never the map's item while the user
+    // looks at a row of the list.
+    FileNode::Ptr selectedItem() const;
+    // Both beep when nothing is pointed at or selected; the map's refusals
+    // become the model's alert.
     Q_INVOKABLE void collectPointedItem(dustmere::app::AppModel* model);
-    Q_INVOKABLE void trashPointedItem(dustmere::app::AppModel* model);
+    Q_INVOKABLE void trashSelectedItem(dustmere::app::AppModel* model);
 
 signals:
     void historyChanged();
@@ -181,9 +190,9 @@ private:
     void clearFocus();
     // Keeps the list filter only while it belongs to `folder`.
     void keepListFilterOf(const FileNode::Ptr& folder);
-    // The pointed item when the map lets it be collected or trashed; else
-    // nothing, after the beep (nothing pointed at) or the refusal's alert.
-    FileNode::Ptr acceptedPointedItem(AppModel& model);
+    // The item when the map lets it be collected or trashed; else nothing,
+    // after the beep (no item) or the refusal's alert.
+    FileNode::Ptr accepted(FileNode::Ptr item, AppModel& model);
 
     Services services_;
     StoredSettingsValue expandedSetting_;
@@ -199,6 +208,8 @@ private:
     bool pointerIsOverMap_ = false;
     FileNode::Weak focusAfterNavigation_;
     FileNode::Weak focusedNode_;
+    FileNode::Weak listSelection_;
+    bool listHasKeys_ = false;
     QRectF canvasFrame_;
     std::optional<QPointF> targetPoint_;
     // The folder the navigator last settled on, and its smaller count then.

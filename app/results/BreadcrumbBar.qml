@@ -32,6 +32,7 @@ Item {
 
     Flickable {
         id: flick
+        objectName: "crumbScroller"
         anchors.fill: parent
         contentWidth: row.implicitWidth
         contentHeight: height

@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPointingDevice>
+#include <QQuickWindow>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -63,10 +65,63 @@ void ResultsScreen::setWindow(QWindow* window) {
     }
     const bool wasMonitoring = monitoring_;
     hidden();
+    disconnect(focusWatch_);
     window_ = window;
+    if (auto* quickWindow = qobject_cast<QQuickWindow*>(window_)) {
+        focusWatch_ = connect(quickWindow, &QQuickWindow::activeFocusItemChanged, this, &ResultsScreen::focusMoved);
+    }
     emit windowChanged();
     if (wasMonitoring) {
         shown();
+    }
+}
+
+void ResultsScreen::setMapItem(QQuickItem* item) {
+    if (mapItem_ != item) {
+        mapItem_ = item;
+        emit viewsChanged();
+    }
+}
+
+void ResultsScreen::setListItem(QQuickItem* item) {
+    if (listItem_ == item) {
+        return;
+    }
+    disconnect(listShownWatch_);
+    listItem_ = item;
+    if (listItem_) {
+        listShownWatch_ = connect(listItem_, &QQuickItem::visibleChanged, this, &ResultsScreen::tellNavigator);
+    }
+    emit viewsChanged();
+    tellNavigator();
+}
+
+bool ResultsScreen::listHasKeys() const { return listFocusedLast_ && listItem_ && listItem_->isVisible(); }
+
+// Focus that moves elsewhere (a menu, the toolbar) leaves the last of the two
+// views in charge; only focusing the other one changes it.
+void ResultsScreen::focusMoved() {
+    auto* quickWindow = qobject_cast<QQuickWindow*>(window_);
+    QQuickItem* focused = quickWindow ? quickWindow->activeFocusItem() : nullptr;
+    if (!focused) {
+        return;
+    }
+    const auto within = [focused](QQuickItem* view) {
+        return view && (view == focused || view->isAncestorOf(focused));
+    };
+    if (within(listItem_)) {
+        listFocusedLast_ = true;
+    } else if (within(mapItem_)) {
+        listFocusedLast_ = false;
+    } else {
+        return;
+    }
+    tellNavigator();
+}
+
+void ResultsScreen::tellNavigator() {
+    if (navigator_) {
+        navigator_->setListSelection(monitoring_ ? selection_.node() : nullptr, monitoring_ && listHasKeys());
     }
 }
 
@@ -76,6 +131,7 @@ void ResultsScreen::setSelection(const NodeRef& node) {
     if (!(selection_ == node)) {
         selection_ = node;
         emit selectionChanged();
+        tellNavigator();
     }
 }
 
@@ -171,9 +227,13 @@ void ResultsScreen::shown() {
         navigator_->folderShown(model_);
     }
     setMonitoring(true);
+    tellNavigator();
 }
 
-void ResultsScreen::hidden() { setMonitoring(false); }
+void ResultsScreen::hidden() {
+    setMonitoring(false);
+    tellNavigator();
+}
 
 void ResultsScreen::setMonitoring(bool on) {
     if (monitoring_ == on) {
@@ -199,13 +259,18 @@ bool ResultsScreen::navigationActive() const {
            model_->phase() == AppModel::Phase::results;
 }
 
-bool ResultsScreen::scroll(QPointF pixelDelta, QPoint angleDelta, bool gestureBegins) {
-    if (!navigationActive()) {
-        return false;
-    }
-    // A wheel notch (120) travels as far as a short stroke on a touchpad.
-    const QPointF delta = pixelDelta.isNull() ? QPointF(angleDelta) * (2.0 / 3.0) : pixelDelta;
-    if (std::abs(delta.x()) <= std::abs(delta.y())) {
+bool ResultsScreen::isTouchpadScroll(const QWheelEvent& wheel) {
+    const QPointingDevice* device = wheel.pointingDevice();
+    return !wheel.pixelDelta().isNull() || wheel.phase() != Qt::NoScrollPhase ||
+           (device && device->type() == QInputDevice::DeviceType::TouchPad);
+}
+
+bool ResultsScreen::isOverMap(QPointF windowPoint) const {
+    return mapItem_ && mapItem_->isVisible() && mapItem_->contains(mapItem_->mapFromScene(windowPoint));
+}
+
+bool ResultsScreen::scroll(QPointF delta, QPointF windowPoint, bool gestureBegins) {
+    if (!navigationActive() || !isOverMap(windowPoint) || std::abs(delta.x()) <= std::abs(delta.y())) {
         return false;
     }
     const double now = services_.clock();
@@ -249,7 +314,14 @@ bool ResultsScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_) {
         if (event->type() == QEvent::Wheel) {
             const auto* wheel = static_cast<QWheelEvent*>(event);
-            return scroll(wheel->pixelDelta(), wheel->angleDelta(), wheel->phase() == Qt::ScrollBegin);
+            if (!isTouchpadScroll(*wheel)) {
+                return false;
+            }
+            // A touchpad without pixel deltas: a wheel notch (120) travels as
+            // far as a short stroke.
+            const QPointF delta = wheel->pixelDelta().isNull() ? QPointF(wheel->angleDelta()) * (2.0 / 3.0)
+                                                               : QPointF(wheel->pixelDelta());
+            return scroll(delta, wheel->position(), wheel->phase() == Qt::ScrollBegin);
         }
         if (event->type() == QEvent::MouseButtonPress) {
             return mouseButton(static_cast<QMouseEvent*>(event)->button());

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QPointF>
+#include <QQuickItem>
 #include <QString>
 #include <QUrl>
 #include <QWindow>
@@ -13,6 +14,8 @@
 
 #include <functional>
 #include <optional>
+
+class QWheelEvent;
 
 namespace dustmere::app {
 
@@ -25,18 +28,28 @@ class MapNavigator;
 // navigation while the screen is shown.
 //
 // Swipes: Qt has no touchpad swipe gesture on Linux, so a two-finger
-// scroll that is mostly sideways stands in for one once it has travelled
-// `swipeDistance` (fingers to the right go back, to the left forward), after
-// which further sideways scrolling is swallowed for `swipeCoolDown` seconds
-// so one stroke is one step. The mouse's Back and Forward buttons step too.
-// Both act only while the Disk Map section shows results, and only in the
-// window the screen is in, from `shown()` until `hidden()`.
+// scroll over the map that is mostly sideways stands in for one once it has
+// travelled `swipeDistance` (fingers to the right go back, to the left
+// forward), after which further sideways scrolling there is swallowed for
+// `swipeCoolDown` seconds so one stroke is one step. A mouse wheel, and any
+// scroll outside the map (the breadcrumb, the list), goes on to the item
+// under the pointer. The mouse's Back and Forward buttons step too. Both act
+// only while the Disk Map section shows results, and only in the window the
+// screen is in, from `shown()` until `hidden()`.
+//
+// Keys: the screen tells the navigator which of the map and the item list
+// had the keyboard focus last, and the list's selection, so that Move to
+// Trash… acts on what the user sees selected.
 class ResultsScreen : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(dustmere::app::AppModel* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged)
     Q_PROPERTY(dustmere::app::MapNavigator* navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
     Q_PROPERTY(QWindow* window READ window WRITE setWindow NOTIFY windowChanged)
+    // The map: swipes are taken only over it.
+    Q_PROPERTY(QQuickItem* mapItem READ mapItem WRITE setMapItem NOTIFY viewsChanged)
+    // The item list: while it has the keys, Move to Trash… acts on its row.
+    Q_PROPERTY(QQuickItem* listItem READ listItem WRITE setListItem NOTIFY viewsChanged)
     Q_PROPERTY(dustmere::app::NodeRef current READ current NOTIFY currentChanged)
     // The item selected in the list; cleared whenever another folder is shown.
     Q_PROPERTY(dustmere::app::NodeRef selection READ selection WRITE setSelection NOTIFY selectionChanged)
@@ -71,6 +84,12 @@ public:
     void setNavigator(MapNavigator* navigator);
     QWindow* window() const { return window_; }
     void setWindow(QWindow* window);
+    QQuickItem* mapItem() const { return mapItem_; }
+    void setMapItem(QQuickItem* item);
+    QQuickItem* listItem() const { return listItem_; }
+    void setListItem(QQuickItem* item);
+    // The list was focused after the map, and is shown.
+    bool listHasKeys() const;
     NodeRef current() const;
     NodeRef selection() const { return selection_; }
     void setSelection(const NodeRef& node);
@@ -97,10 +116,12 @@ public:
     Q_INVOKABLE void hidden();
     bool isMonitoring() const { return monitoring_; }
 
-    // One sideways scroll step (pixel delta where the device gives one, else
-    // the wheel's angle delta); true when it was taken as, or swallowed
-    // after, a swipe.
-    bool scroll(QPointF pixelDelta, QPoint angleDelta, bool gestureBegins);
+    // A scroll that a touchpad's fingers made: it has a pixel delta or a
+    // scroll phase, or comes from a touchpad. A mouse wheel has neither.
+    static bool isTouchpadScroll(const QWheelEvent& wheel);
+    // One sideways step of a touchpad scroll at a point of the window;
+    // true when it was taken as, or swallowed after, a swipe.
+    bool scroll(QPointF delta, QPointF windowPoint, bool gestureBegins);
     // A mouse button: Back and Forward step; true when taken.
     bool mouseButton(Qt::MouseButton button);
 
@@ -112,6 +133,7 @@ signals:
     void appModelChanged();
     void navigatorChanged();
     void windowChanged();
+    void viewsChanged();
     void currentChanged();
     void selectionChanged();
     void footerChanged();
@@ -122,6 +144,9 @@ protected:
 
 private:
     bool navigationActive() const;
+    bool isOverMap(QPointF windowPoint) const;
+    void focusMoved();
+    void tellNavigator();
     void folderChanged();
     void setMonitoring(bool on);
 
@@ -129,6 +154,11 @@ private:
     QPointer<AppModel> model_;
     QPointer<MapNavigator> navigator_;
     QPointer<QWindow> window_;
+    QPointer<QQuickItem> mapItem_;
+    QPointer<QQuickItem> listItem_;
+    QMetaObject::Connection focusWatch_;
+    QMetaObject::Connection listShownWatch_;
+    bool listFocusedLast_ = false;
     NodeRef selection_;
     bool monitoring_ = false;
     double travelled_ = 0;

@@ -28,6 +28,8 @@ Item {
         appModel: root.model
         navigator: root.navigator
         window: root.Window.window
+        mapItem: map
+        listItem: itemList
     }
 
     Component.onCompleted: if (visible) screen.shown()
@@ -110,8 +112,10 @@ Item {
             // under reduce motion).
             Item {
                 id: listPane
+                objectName: "listPane"
                 readonly property bool shown: root.model !== null && root.model.showsList
-                readonly property real paneWidth: Math.max(220, Math.min(320, body.width * 0.32))
+                // 320 wide, down to 220 where the map would have less than the list.
+                readonly property real paneWidth: Math.max(220, Math.min(320, body.width / 2))
                 anchors.top: parent.top
                 anchors.bottom: parent.bottom
                 anchors.right: parent.right

@@ -625,7 +625,7 @@ private slots:
         const std::vector<Row> rows{
             {MenuShortcuts::back(), QStringLiteral("Ctrl+[")},
             {MenuShortcuts::addToCollector(), QStringLiteral("Ctrl+Backspace")},
-            {MenuShortcuts::moveToTrash(), QStringLiteral("Del")},
+            {MenuShortcuts::moveToTrash(), QStringLiteral("Ctrl+Del")},
             {MenuShortcuts::toggleItemList(), QStringLiteral("Ctrl+Alt+L")},
             {MenuShortcuts::enclosingFolder(), QStringLiteral("Ctrl+Up")},
             {MenuShortcuts::section(0), QStringLiteral("Ctrl+1")},
@@ -723,6 +723,8 @@ ApplicationWindow {
         QTest::keyClick(window, Qt::Key_Backspace, Qt::ControlModifier);
         QVERIFY(f.model->collector().contains((f.home / "Projects").string()));
         QTest::keyClick(window, Qt::Key_Delete);
+        QVERIFY(!f.model->hasPendingTrash()); // plain Delete stays with the focused control
+        QTest::keyClick(window, Qt::Key_Delete, Qt::ControlModifier);
         QVERIFY(f.model->hasPendingTrash());
         f.model->clearPendingTrash();
 
@@ -730,7 +732,7 @@ ApplicationWindow {
         auto* back = root->findChild<QObject*>(QStringLiteral("back"));
         QCOMPARE(back->property("shortcutText").toString(), QStringLiteral("Ctrl+["));
         QCOMPARE(root->findChild<QObject*>(QStringLiteral("moveToTrash"))->property("shortcutText").toString(),
-                 QStringLiteral("Del"));
+                 QStringLiteral("Ctrl+Del"));
 
         navigator.setFocusedNode(nullptr);
         QObject::disconnect(f.model.get(), nullptr, &navigator, nullptr);

@@ -447,7 +447,7 @@ private slots:
             if (row.command == Command::collect) {
                 navigator.collectPointedItem(&f.model);
             } else {
-                navigator.trashPointedItem(&f.model);
+                navigator.trashSelectedItem(&f.model);
             }
 
             QVERIFY2(f.beeps == (row.beeps ? 1 : 0), row.name);

@@ -327,25 +327,41 @@ private slots:
         auto screen = fixture.screen();
         QWindow window;
         screen->setWindow(&window);
-        const QPoint notch(120, 0);
+        QQuickItem map;
+        map.setPosition(QPointF(0, 60));
+        map.setSize(QSizeF(400, 300));
+        screen->setMapItem(&map);
+        const QPointF overMap(50, 100);
+        const QPointF aboveMap(50, 20); // where the toolbar and its breadcrumb are
+        const QPointF stroke(120, 0);
         // Before the screen is shown nothing is taken.
-        QVERIFY(!screen->scroll({}, notch, true));
+        QVERIFY(!screen->scroll(stroke, overMap, true));
         screen->shown();
         screen->shown(); // once is enough: a second call installs nothing more
         // Mostly vertical: passed on.
-        QVERIFY(!screen->scroll(QPointF(30, 40), {}, true));
-        // A short stroke is held, a long one steps back once.
-        QVERIFY(screen->scroll(QPointF(50, 0), {}, true));
+        QVERIFY(!screen->scroll(QPointF(30, 40), overMap, true));
+        // Outside the map a sideways scroll reaches what is under the pointer.
+        QVERIFY(!screen->scroll(QPointF(200, 0), aboveMap, true));
         QCOMPARE(fixture.model->current(), fixture.node("Projects"));
-        QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(40, 2), QPoint(), Qt::NoButton, Qt::NoModifier,
+        // A short stroke is held, a long one steps back once.
+        QVERIFY(screen->scroll(QPointF(50, 0), overMap, true));
+        QCOMPARE(fixture.model->current(), fixture.node("Projects"));
+        QWheelEvent wheel(overMap, overMap, QPoint(40, 2), QPoint(), Qt::NoButton, Qt::NoModifier,
                           Qt::ScrollUpdate, false);
         QCoreApplication::sendEvent(&window, &wheel);
         QCOMPARE(fixture.model->current(), fixture.root());
         // The rest of the stroke, within the cool-down, is swallowed.
-        QVERIFY(screen->scroll(QPointF(-200, 0), {}, false));
+        QVERIFY(screen->scroll(QPointF(-200, 0), overMap, false));
         QCOMPARE(fixture.model->current(), fixture.root());
         fixture.now += 1;
-        QVERIFY(screen->scroll({}, -notch, true));
+        // A mouse's sideways wheel is no swipe, over the map or not.
+        QWheelEvent notch(overMap, overMap, QPoint(), QPoint(-240, 0), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QVERIFY(!ResultsScreen::isTouchpadScroll(notch));
+        QCoreApplication::sendEvent(&window, &notch);
+        QCOMPARE(fixture.model->current(), fixture.root());
+        QVERIFY(ResultsScreen::isTouchpadScroll(wheel));
+        QVERIFY(screen->scroll(-stroke, overMap, true));
         QCOMPARE(fixture.model->current(), fixture.node("Projects"));
         // The mouse's Back button; another section; the screen gone.
         fixture.now += 1;
@@ -355,12 +371,12 @@ private slots:
         QCOMPARE(fixture.model->current(), fixture.root());
         fixture.model->setSection(AppModel::Section::duplicates);
         fixture.now += 1;
-        QVERIFY(!screen->scroll({}, -notch, true));
+        QVERIFY(!screen->scroll(-stroke, overMap, true));
         QVERIFY(!screen->mouseButton(Qt::ForwardButton));
         fixture.model->setSection(AppModel::Section::diskMap);
         screen->hidden();
         QVERIFY(!screen->isMonitoring());
-        QVERIFY(!screen->scroll({}, -notch, true));
+        QVERIFY(!screen->scroll(-stroke, overMap, true));
         QCOMPARE(fixture.model->current(), fixture.root());
     }
 
