@@ -81,9 +81,9 @@ Item {
             visible: text !== ""
             width: parent.width
             textStyle: "caption"
-            textScale: collectedAtFullSize.implicitWidth > 0
-                       ? Math.max(0.5, Math.min(1, width / collectedAtFullSize.implicitWidth)) : 1
             font.weight: Font.DemiBold
+            fontSizeMode: Text.HorizontalFit
+            minimumPointSize: Math.floor(KorvelType.font("caption").pointSize / 2)
             text: root.content.collected
             textFormat: Text.PlainText
             color: root.green
@@ -92,16 +92,5 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             Accessible.ignored: true
         }
-    }
-
-    // Measures the collected line at its full size; never seen.
-    KorvelText {
-        id: collectedAtFullSize
-        visible: false
-        textStyle: "caption"
-        font.weight: Font.DemiBold
-        text: root.content.collected
-        textFormat: Text.PlainText
-        Accessible.ignored: true
     }
 }

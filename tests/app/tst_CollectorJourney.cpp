@@ -22,6 +22,8 @@
 #include "base/ByteSize.h"
 #include "base/Paths.h"
 
+#include "SoftMotion.h"
+
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -290,6 +292,41 @@ private slots:
         QVERIFY(!child(f.bannerView(), "emptyTrash")->isVisible());
         press(child(f.bannerView(), "dismiss"));
         QVERIFY(!f.app->lastOutcome());
+    }
+
+    // The banner comes in on the design's appear spring, growing from 0.96;
+    // the tray follows its entries on the quick spring.
+    void theBannerAndTheTrayMoveOnTheDesignsSprings() {
+        Fixture f;
+        QVERIFY(f.window);
+        const auto sameMotion = [](const korvel::SoftAnimation& motion, korvel::SoftSpring spring) {
+            const korvel::SoftAnimation expected =
+                korvel::SoftAnimation::from(korvel::SoftMotionCurve::springOf(spring));
+            if (motion.duration != expected.duration) {
+                return false;
+            }
+            for (const double progress : {0.1, 0.3, 0.6, 0.9}) {
+                if (!qFuzzyCompare(motion.easing.valueForProgress(progress),
+                                   expected.easing.valueForProgress(progress))) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        QObject* presence = f.bannerView()->findChild<QObject*>(QStringLiteral("presence"));
+        QVERIFY(presence);
+        TrashOutcome outcome;
+        outcome.kind = TrashOutcome::Kind::swept;
+        outcome.movedCount = 1;
+        f.app->setLastOutcome(outcome);
+        QCOMPARE(presence->property("scale").toDouble(), 0.96);
+        QVERIFY(sameMotion(presence->property("motion").value<korvel::SoftAnimation>(), {0.4, 0.86}));
+        QTRY_COMPARE(presence->property("scale").toDouble(), 1.0);
+
+        auto* tray = child(f.window.get(), "tray")->findChild<QObject*>(QStringLiteral("traySpring"));
+        QVERIFY(tray);
+        QVERIFY(sameMotion({tray->property("duration").toInt(), tray->property("easing").value<QEasingCurve>()},
+                           {0.28, 0.72}));
     }
 
     // Two Trash folders hold items: the confirmation names each with its

@@ -6,6 +6,7 @@
 #include "MapCanvasFixture.h"
 
 #include "base/ByteSize.h"
+#include "map/HubReadout.h"
 #include "map/MapRefusal.h"
 
 #include "SoftSurface.h"
@@ -345,6 +346,86 @@ private slots:
         QVERIFY(map->text(QAccessible::Description).startsWith(QStringLiteral("Videos, 6 GB")));
         actions->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(w.model.current(), w.node("Videos"));
+    }
+
+    // Beside the standard actions, the map offers three of its own by name,
+    // each with its key, and is reached from the window's tree.
+    void assistiveTechnologyCollectsGoesUpAndGoesBack() {
+        CanvasWindow w;
+        QVERIFY(w.ready());
+        QAccessibleInterface* map = QAccessible::queryAccessibleInterface(w.item.get());
+        QVERIFY(map);
+        QAccessibleInterface* window = map->parent();
+        QVERIFY(window);
+        QVERIFY(window->indexOfChild(map) >= 0);
+        QAccessibleActionInterface* actions = map->actionInterface();
+        QVERIFY(actions);
+        const QString collect = QStringLiteral("Add to Collector");
+        const QString up = QStringLiteral("Enclosing Folder");
+        const QString back = QStringLiteral("Back");
+        for (const QString& name : {collect, up, back}) {
+            QVERIFY2(actions->actionNames().contains(name), qPrintable(name));
+            QCOMPARE(actions->localizedActionName(name), name);
+            QVERIFY(!actions->localizedActionDescription(name).isEmpty());
+        }
+        QCOMPARE(actions->keyBindingsForAction(collect), QStringList{QStringLiteral("Ctrl+Backspace")});
+        QCOMPARE(actions->keyBindingsForAction(up), QStringList{QStringLiteral("Ctrl+Up")});
+        QCOMPARE(actions->keyBindingsForAction(back), QStringList{QStringLiteral("Ctrl+[")});
+
+        // The focused item goes into the Collector.
+        actions->doAction(QAccessibleActionInterface::increaseAction());
+        QCOMPARE(w.navigator.focusedNode(), w.node("Projects"));
+        actions->doAction(collect);
+        QVERIFY(w.model.collector().contains(w.node("Projects")->url()));
+
+        // Into Videos, up to the folder holding it, and back into it.
+        actions->doAction(QAccessibleActionInterface::increaseAction());
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(w.model.current(), w.node("Videos"));
+        actions->doAction(up);
+        QCOMPARE(w.model.current(), w.root);
+        actions->doAction(back);
+        QCOMPARE(w.model.current(), w.node("Videos"));
+
+        // A live map is inert: it offers nothing.
+        w.item->setProperty("live", true);
+        QVERIFY(actions->actionNames().isEmpty());
+        actions->doAction(up);
+        QCOMPARE(w.model.current(), w.node("Videos"));
+    }
+
+    // The hub's collected line shrinks down to half its size to fit, and
+    // only then shortens in the middle.
+    void theCollectedLineShrinksBeforeItShortens() {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Dustmere\nHubReadout {}", QUrl(QStringLiteral("qrc:/test/Hub.qml")));
+        HubReadoutContent content;
+        content.title = QStringLiteral("home");
+        content.amount = QStringLiteral("12 GB");
+        content.collected = QStringLiteral("+123.4 GB collected");
+        std::unique_ptr<QObject> hub(component.createWithInitialProperties(
+            {{QStringLiteral("content"), QVariant::fromValue(content)}, {QStringLiteral("width"), 400}}));
+        QVERIFY2(hub, qPrintable(component.errorString()));
+        auto* line = hub->findChild<QQuickItem*>(QStringLiteral("collected"));
+        QVERIFY(line);
+        const double full = line->implicitWidth();
+        QVERIFY(full > 40 && full < 400);
+        QVERIFY(!line->property("truncated").toBool());
+
+        // A third narrower, or almost half as wide: smaller, and whole.
+        for (const double narrower : {0.7, 0.55}) {
+            hub->setProperty("width", full * narrower);
+            QVERIFY2(!line->property("truncated").toBool(), qPrintable(QString::number(narrower)));
+            QVERIFY(line->property("contentWidth").toDouble() <= line->width() + 0.5);
+        }
+
+        // Narrower than half: shortened in the middle.
+        hub->setProperty("width", full * 0.3);
+        QVERIFY(line->property("truncated").toBool());
+        QVERIFY(line->property("contentWidth").toDouble() <= line->width() + 0.5);
+        QCOMPARE(line->property("elide").toInt(), int(Qt::ElideMiddle));
     }
 };
 
