@@ -1,5 +1,6 @@
 #include "scan/FileNode.h"
 
+#include "base/NaturalSortKeys.h"
 #include "base/Paths.h"
 #include "base/Text.h"
 #include "scan/FileTree.h"
@@ -43,10 +44,7 @@ std::shared_ptr<FileTree> treeFor(const std::vector<FileNode::Ptr>& children) {
 
 // Sorts one run of nodes of equal size by name, stably. A run of more than a
 // few compares keys, each made once, rather than names, each collated again
-// at every comparison: quick keys where every name has one (plain ASCII under
-// most locales), else collation keys. Names that are not valid
-// UTF-8 have no collation key and are compared as names: keys order exactly
-// as names do, so the two ways never disagree.
+// at every comparison.
 template <typename T, typename NodeOf> void sortRunByName(std::span<T> run, NodeOf nodeOf) {
     if (run.size() <= 4) {
         std::stable_sort(run.begin(), run.end(), [&](const T& a, const T& b) {
@@ -54,40 +52,15 @@ template <typename T, typename NodeOf> void sortRunByName(std::span<T> run, Node
         });
         return;
     }
-    struct Key {
-        size_t start = 0;
-        size_t length = 0;
-        bool made = false;
-    };
-    std::string bytes;
-    bytes.reserve(run.size() * 24);
-    std::vector<Key> keys;
-    keys.reserve(run.size());
+    std::vector<std::string_view> names;
+    names.reserve(run.size());
     for (const T& item : run) {
-        const size_t start = bytes.size();
-        if (!appendQuickNaturalSortKey(nodeOf(item).name(), bytes)) {
-            keys.clear(); // a name without a quick key: collation keys for all
-            break;
-        }
-        keys.push_back({start, bytes.size() - start, true});
+        names.push_back(nodeOf(item).name());
     }
-    if (keys.size() != run.size()) {
-        bytes.clear();
-        for (const T& item : run) {
-            const size_t start = bytes.size();
-            const bool made = appendNaturalSortKey(nodeOf(item).name(), bytes);
-            keys.push_back({start, bytes.size() - start, made});
-        }
-    }
-    auto keyOf = [&](uint32_t i) { return std::string_view(bytes).substr(keys[i].start, keys[i].length); };
+    const NaturalSortKeys keys(std::move(names));
     std::vector<uint32_t> order(run.size());
     std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        if (keys[a].made && keys[b].made) {
-            return keyOf(a) < keyOf(b);
-        }
-        return naturalCompare(nodeOf(run[a]).name(), nodeOf(run[b]).name()) < 0;
-    });
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys.less(a, b); });
     std::vector<T> sorted;
     sorted.reserve(run.size());
     for (uint32_t i : order) {

@@ -1,6 +1,7 @@
 #include "scan/FileTree.h"
 
 #include "base/Paths.h"
+#include "base/Saturating.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -293,9 +294,11 @@ void FileTree::Writer::setChildren(FileNode& folder, std::span<FileNode*> childr
     for (FileNode* child : children) {
         child->parent_ = self;
         child->flags_.cutOut = false;
-        size += child->size_;
-        count += child->fileCount();
-        cloned += child->clonedBytes();
+        // Held at the 64-bit limit: a size a file system reports out of
+        // range must not wrap a folder round to a negative size.
+        size = saturatingAdd(size, child->size_);
+        count = saturatingAdd(count, child->fileCount());
+        cloned = saturatingAdd(cloned, child->clonedBytes());
         excluded = excluded || child->flags_.containsExcludedItems;
     }
     folder.flags_.containsExcludedItems = excluded;

@@ -4,13 +4,31 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <limits>
+
 namespace dustmere {
 namespace {
 
 constexpr unsigned wantedFields =
     STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_INO | STATX_SIZE | STATX_BLOCKS | STATX_MTIME |
-    STATX_CTIME |
-    STATX_MNT_ID;
+    STATX_ATIME | STATX_CTIME | STATX_MNT_ID;
+
+// The time, held at the first or last moment a time point can hold: ext4
+// and tmpfs store dates up to 2446 and beyond, and nanoseconds since 1970
+// overflow in 2262.
+std::chrono::system_clock::time_point timePointOf(const struct statx_timestamp& time) {
+    using Clock = std::chrono::system_clock;
+    constexpr int64_t lastSecond =
+        std::chrono::duration_cast<std::chrono::seconds>(Clock::time_point::max().time_since_epoch()).count();
+    if (time.tv_sec >= lastSecond) {
+        return Clock::time_point::max();
+    }
+    if (time.tv_sec <= -lastSecond) {
+        return Clock::time_point::min();
+    }
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(time.tv_sec) +
+                                                                         std::chrono::nanoseconds(time.tv_nsec)));
+}
 
 } // namespace
 
@@ -21,18 +39,25 @@ FileStat FileStat::fromStatx(const struct statx& status) {
     stat.device = makedev(status.stx_dev_major, status.stx_dev_minor);
     stat.inode = status.stx_ino;
     stat.linkCount = status.stx_nlink;
-    stat.allocated = static_cast<int64_t>(status.stx_blocks * 512);
+    // A block count no disk holds (a file system may report anything) is
+    // held at the 64-bit limit rather than wrapped round.
+    constexpr uint64_t mostBlocks = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) / 512;
+    stat.allocated = status.stx_blocks > mostBlocks ? std::numeric_limits<int64_t>::max()
+                                                    : static_cast<int64_t>(status.stx_blocks * 512);
     stat.mode = status.stx_mode;
     stat.isDirectory = (status.stx_mode & S_IFMT) == S_IFDIR;
     stat.isSymlink = (status.stx_mode & S_IFMT) == S_IFLNK;
     stat.uid = status.stx_uid;
     stat.size = static_cast<int64_t>(status.stx_size);
-    stat.modified = std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(status.stx_mtime.tv_sec) +
-                                                                        std::chrono::nanoseconds(status.stx_mtime.tv_nsec)));
-    stat.changed = std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(status.stx_ctime.tv_sec) +
-                                                                        std::chrono::nanoseconds(status.stx_ctime.tv_nsec)));
+    stat.hasModified = (status.stx_mask & STATX_MTIME) != 0;
+    stat.hasAccessed = (status.stx_mask & STATX_ATIME) != 0;
+    if (stat.hasModified) {
+        stat.modified = timePointOf(status.stx_mtime);
+    }
+    if (stat.hasAccessed) {
+        stat.accessed = timePointOf(status.stx_atime);
+    }
+    stat.changed = timePointOf(status.stx_ctime);
     if (status.stx_mask & STATX_MNT_ID) {
         stat.mountId = status.stx_mnt_id;
     }

@@ -28,7 +28,11 @@ struct FileStat {
     uint32_t mode = 0; // st_mode: type and permission bits
     uint32_t uid = 0;
     int64_t size = 0; // logical bytes
+    // Times a time point cannot hold (before 1678 or after 2262, which some
+    // file systems store) read as its first or last moment.
     std::chrono::system_clock::time_point modified;
+    // The last access (atime). Under relatime or noatime it is approximate.
+    std::chrono::system_clock::time_point accessed;
     // When the entry's status last changed (ctime): the closest Linux has to
     // the date an item was added to its folder.
     std::chrono::system_clock::time_point changed;
@@ -36,13 +40,17 @@ struct FileStat {
     std::optional<uint64_t> mountId;
     // The item is the root of a mount (a mount point seen from its parent).
     bool isMountRoot = false;
+    // Whether the file system reported the modification and access times; a
+    // time it did not report reads as the epoch.
+    bool hasModified = false;
+    bool hasAccessed = false;
 
     bool isRegularFile() const;
 
     bool operator==(const FileStat&) const = default;
 
     // Status of a path; nothing when it cannot be read (missing, or a parent
-    // that may not be searched).
+    // that may not be searched). Reading it never updates the access time.
     static std::optional<FileStat> lstat(const std::string& path);
     // Status of what a path leads to, links followed all the way.
     static std::optional<FileStat> stat(const std::string& path);

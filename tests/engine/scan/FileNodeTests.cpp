@@ -48,6 +48,14 @@ TEST(FileNode, ConstructorsClampSizesAndCount) {
     EXPECT_EQ(hidden->fileCount(), 1);
 }
 
+TEST(FileNode, FolderSumsAreHeldAtTheLimit) {
+    auto folder = FileNode::makeFolder("f", false,
+                                       {FileNode::makeFile("a", INT64_MAX - 5, false), FileNode::makeFile("b", 100, false)});
+    EXPECT_EQ(folder->size(), INT64_MAX);
+    auto root = FileNode::makeRoot("/r", std::nullopt, {folder, FileNode::makeFile("c", INT64_MAX, false)});
+    EXPECT_EQ(root->size(), INT64_MAX);
+}
+
 TEST(FileNode, RootsAreNamedFromTheirPath) {
     EXPECT_EQ(FileNode::makeRoot("/", std::nullopt, {})->name(), "/");
     EXPECT_EQ(FileNode::makeRoot("/Users/me/Projects/", std::nullopt, {})->name(), "Projects");

@@ -32,6 +32,25 @@ TEST(FileStat, DescribesAFileWithItsAllocatedBytesAndIdentity) {
     EXPECT_FALSE(stat->isSymlink);
     EXPECT_EQ(stat->flags, 0u);
     EXPECT_EQ(std::chrono::system_clock::to_time_t(stat->modified), reference.st_mtim.tv_sec);
+    EXPECT_EQ(std::chrono::system_clock::to_time_t(stat->accessed), reference.st_atim.tv_sec);
+    EXPECT_TRUE(stat->hasModified);
+    EXPECT_TRUE(stat->hasAccessed);
+}
+
+TEST(FileStat, HoldsNumbersOutOfRangeAtTheirLimits) {
+    struct statx status {};
+    status.stx_mask = STATX_BASIC_STATS;
+    status.stx_mode = S_IFREG | 0644;
+    status.stx_blocks = UINT64_MAX / 256;
+    status.stx_mtime.tv_sec = 10'413'792'000; // 2300
+    status.stx_atime.tv_sec = -20'000'000'000; // 1336
+    const FileStat stat = FileStat::fromStatx(status);
+    EXPECT_EQ(stat.allocated, INT64_MAX);
+    EXPECT_EQ(stat.modified, std::chrono::system_clock::time_point::max());
+    EXPECT_EQ(stat.accessed, std::chrono::system_clock::time_point::min());
+    status.stx_mask = STATX_TYPE | STATX_BLOCKS;
+    EXPECT_FALSE(FileStat::fromStatx(status).hasModified);
+    EXPECT_FALSE(FileStat::fromStatx(status).hasAccessed);
 }
 
 TEST(FileStat, DescribesALinkItselfNeverItsTarget) {
