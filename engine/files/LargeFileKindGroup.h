@@ -1,8 +1,13 @@
 #pragma once
 
+#include "files/LargeFileItem.h"
+#include "scan/FileKind.h"
+
 #include <array>
 #include <optional>
+#include <set>
 #include <string_view>
+#include <vector>
 
 namespace dustmere {
 
@@ -33,5 +38,29 @@ constexpr std::string_view title(LargeFileKindGroup group) {
                                                      "Apps",  "Documents", "Other"};
     return titles[static_cast<size_t>(group)];
 }
+
+// The group a file kind falls in: disk images with archives; folders, code
+// and system files with everything else under "Other".
+constexpr LargeFileKindGroup largeFileKindGroup(FileKind kind) {
+    switch (kind) {
+    case FileKind::video: return LargeFileKindGroup::video;
+    case FileKind::image: return LargeFileKindGroup::images;
+    case FileKind::audio: return LargeFileKindGroup::audio;
+    case FileKind::archive:
+    case FileKind::diskImage: return LargeFileKindGroup::archives;
+    case FileKind::application: return LargeFileKindGroup::apps;
+    case FileKind::document: return LargeFileKindGroup::documents;
+    case FileKind::folder:
+    case FileKind::code:
+    case FileKind::system:
+    case FileKind::other: return LargeFileKindGroup::other;
+    }
+    return LargeFileKindGroup::other;
+}
+
+// The items whose kind falls in one of the groups, in their order; all of
+// them when no group is given.
+std::vector<LargeFileItem> filterByKindGroups(const std::vector<LargeFileItem>& items,
+                                              const std::set<LargeFileKindGroup>& groups);
 
 } // namespace dustmere

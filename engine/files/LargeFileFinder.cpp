@@ -1,0 +1,130 @@
+#include "files/LargeFileFinder.h"
+
+#include "base/Saturating.h"
+#include "files/LargeFileOrder.h"
+#include "sys/FileStat.h"
+
+#include <algorithm>
+#include <span>
+
+namespace dustmere {
+
+std::vector<FileNode::Ref> LargeFileFinder::candidates(const FileNode& root, int64_t minSize, bool packagesAsItems,
+                                                       const ExclusionMatcher& exclusions) {
+    minSize = std::max<int64_t>(0, minSize);
+    // A search started inside an excluded folder still finds its files.
+    const ExclusionMatcher matcher = exclusions.forRoot(root.url());
+    std::vector<FileNode*> found;
+    std::vector<FileNode*> stack{const_cast<FileNode*>(&root)};
+    while (!stack.empty()) {
+        FileNode* node = stack.back();
+        stack.pop_back();
+        // Space that is no item of its own is never offered as a file.
+        if (node->size() < minSize || node->isSymlink() || node->isDuplicateHardLink() || node->isAggregate() ||
+            node->isVirtual()) {
+            continue;
+        }
+        const bool isRoot = node == &root;
+        if (!isRoot && (matcher.matchesName(node->name()) ||
+                        (matcher.hasFolderRules() && matcher.excludesPath(node->url())))) {
+            continue;
+        }
+        if (!node->isDirectory() || (!isRoot && node->isPackage() && packagesAsItems)) {
+            found.push_back(node);
+            continue;
+        }
+        // A folder is the sum of its children, which it holds largest first:
+        // the first one below the size ends the ones worth entering.
+        for (FileNode::Ref child : node->children()) {
+            if (child->size() < minSize) {
+                break;
+            }
+            stack.push_back(child.get());
+        }
+    }
+    FileNode::sortBySize(std::span(found));
+    return {found.begin(), found.end()};
+}
+
+std::vector<LargeFileItem> LargeFileFinder::items(const std::vector<FileNode::Ref>& nodes) {
+    std::vector<LargeFileItem> items;
+    items.reserve(nodes.size());
+    for (FileNode::Ref node : nodes) {
+        items.push_back({.url = node->url(), .size = node->size(), .kind = node->kind(), .isPackage = node->isPackage()});
+    }
+    return items;
+}
+
+std::optional<TimePoint> LargeFileFinder::cutoff(std::optional<int64_t> minAgeDays, TimePoint now) {
+    if (!minAgeDays) {
+        return std::nullopt;
+    }
+    constexpr int64_t ticksPerDay = std::chrono::duration_cast<TimePoint::duration>(std::chrono::days(1)).count();
+    int64_t age = 0;
+    if (__builtin_mul_overflow(*minAgeDays, ticksPerDay, &age)) {
+        return *minAgeDays > 0 ? TimePoint::min() : TimePoint::max();
+    }
+    return TimePoint(TimePoint::duration(saturatingSubtract(now.time_since_epoch().count(), age)));
+}
+
+std::vector<LargeFileItem> LargeFileFinder::applyingAge(const std::vector<LargeFileItem>& items,
+                                                        const LargeFileQuery& query, TimePoint now,
+                                                        const DateReader& readDates, std::stop_token stop) {
+    const std::optional<TimePoint> before = cutoff(query.minAgeDays, now);
+    const auto limit = static_cast<size_t>(std::max<int64_t>(1, query.limit));
+    std::vector<LargeFileItem> kept;
+    for (const LargeFileItem& item : items) {
+        if (stop.stop_requested()) {
+            break;
+        }
+        LargeFileItem dated = item;
+        const LargeFileDates dates = readDates(item.url);
+        dated.modified = dates.modified;
+        dated.accessed = dates.accessed;
+        if (before) {
+            const std::optional<TimePoint> date = dated.date(query.basis);
+            if (!date || !(*date < *before)) {
+                continue;
+            }
+        }
+        kept.push_back(std::move(dated));
+        if (kept.size() >= limit) {
+            break;
+        }
+    }
+    return kept;
+}
+
+std::vector<LargeFileItem> LargeFileFinder::find(const LargeFileQuery& query, const FileNode& root, TimePoint now,
+                                                 const DateReader& readDates, std::stop_token stop) {
+    return applyingAge(items(candidates(root, query.minSize, query.packagesAsItems, query.exclusions)), query, now,
+                       readDates, std::move(stop));
+}
+
+LargeFileDates LargeFileFinder::readDates(const std::string& path) {
+    const std::optional<FileStat> stat = FileStat::lstat(path);
+    if (!stat || stat->isSymlink) {
+        return {};
+    }
+    return {stat->hasModified ? std::optional(stat->modified) : std::nullopt,
+            stat->hasAccessed ? std::optional(stat->accessed) : std::nullopt};
+}
+
+std::vector<LargeFileItem> LargeFileFinder::sorted(std::vector<LargeFileItem> items, LargeFileSortKey key,
+                                                   bool ascending) {
+    const LargeFileSortField field = [key] {
+        switch (key) {
+        case LargeFileSortKey::size: return LargeFileSortField::size;
+        case LargeFileSortKey::name: return LargeFileSortField::name;
+        case LargeFileSortKey::modified: return LargeFileSortField::modified;
+        case LargeFileSortKey::accessed: return LargeFileSortField::accessed;
+        case LargeFileSortKey::kind: return LargeFileSortField::kind;
+        case LargeFileSortKey::path: return LargeFileSortField::path;
+        }
+        return LargeFileSortField::size;
+    }();
+    const LargeFileComparator order[] = {{field, ascending}};
+    return sortedLargeFiles(std::move(items), order, TimePoint{});
+}
+
+} // namespace dustmere
