@@ -56,6 +56,7 @@ DustmereApp::DustmereApp(Options options, QObject* parent) : QObject(parent), op
     quickClean_ = makeModel<QuickCleanModel>(*this, Step::createQuickCleanModel);
     duplicates_ = makeModel<DuplicatesModel>(*this, Step::createDuplicatesModel);
     largeFiles_ = makeModel<LargeFilesModel>(*this, Step::createLargeFilesModel);
+    largeFiles_->setAppModel(model_);
     uninstaller_ = makeModel<UninstallerModel>(*this, Step::createUninstallerModel);
     developerJunk_ = makeModel<DeveloperJunkModel>(*this, Step::createDeveloperJunkModel);
     smartScan_ = makeModel<SmartScanModel>(*this, Step::createSmartScanModel);

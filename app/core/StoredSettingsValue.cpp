@@ -18,12 +18,14 @@ std::optional<nlohmann::json> StoredSettingsValue::read() {
     return value;
 }
 
-void StoredSettingsValue::write(const nlohmann::json& value) {
+void StoredSettingsValue::write(const nlohmann::json& value) { writeEncoded(encodeStoredJson(value)); }
+
+void StoredSettingsValue::writeEncoded(std::string_view json) {
     if (damaged_ && defaults_.contains(key_)) {
         defaults_.setValue(damagedKey(key_), defaults_.value(key_));
     }
     damaged_ = false;
-    defaults_.setJsonText(key_, encodeStoredJson(value));
+    defaults_.setJsonText(key_, json);
 }
 
 } // namespace dustmere::app

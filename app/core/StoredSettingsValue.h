@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 namespace dustmere::app {
 
@@ -28,6 +29,8 @@ public:
     // The caller passed over part of what read() gave.
     void noteDamage() { damaged_ = true; }
     void write(const nlohmann::json& value);
+    // The same for JSON text the caller encoded itself.
+    void writeEncoded(std::string_view json);
 
 private:
     Defaults defaults_;

@@ -49,10 +49,11 @@ public:
         }
         state_->changed.notify_all();
     }
-    // Whether a held call has arrived.
-    bool isHolding() const {
+    // Whether a held call has arrived, and how many wait.
+    bool isHolding() const { return holdingCount() > 0; }
+    int holdingCount() const {
         std::lock_guard guard(state_->lock);
-        return state_->holding > 0;
+        return state_->holding;
     }
     int calls() const {
         std::lock_guard guard(state_->lock);
