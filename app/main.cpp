@@ -1,6 +1,6 @@
-#include "core/AppStartup.h"
-#include "core/DustmereApp.h"
-#include "core/SingleInstance.h"
+#include "shell/AppStartup.h"
+#include "shell/DustmereApp.h"
+#include "shell/SingleInstance.h"
 
 #include "integration/DustmereLoginItem.h"
 

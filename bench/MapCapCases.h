@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map/MapMode.h"
+#include "core/MapMode.h"
 
 #include "scan/FileNode.h"
 

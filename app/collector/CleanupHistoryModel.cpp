@@ -64,7 +64,7 @@ bool stillInTrash(const CleanupRecord& record) {
 } // namespace
 
 CleanupHistoryModel::CleanupHistoryModel(std::optional<CleanupHistoryStore> store, QObject* parent)
-    : QObject(parent), store_(std::move(store)), rows_(new CleanupHistoryRows(this)) {
+    : CleanupLog(parent), store_(std::move(store)), rows_(new CleanupHistoryRows(this)) {
     storeQueue_.setMaxThreadCount(1);
     storeQueue_.setObjectName(QStringLiteral("cleanup-history"));
 }

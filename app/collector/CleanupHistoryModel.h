@@ -2,6 +2,7 @@
 
 #include "collector/CleanupHistoryRows.h"
 #include "collector/CleanupLogView.h"
+#include "core/CleanupLog.h"
 #include "core/DisplayTexts.h"
 
 #include "base/Uuid.h"
@@ -38,7 +39,7 @@ class AppModel;
 // sweep finds the sweep's record on disk. Only the newest load publishes, and
 // what changed in memory after it was asked for is applied to its result, so
 // a load never brings back what was cleared or drops what was just recorded.
-class CleanupHistoryModel : public QObject {
+class CleanupHistoryModel : public CleanupLog {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The cleanup history is shared")
@@ -69,12 +70,12 @@ public:
     // Reads every record, the totals and which records can be put back.
     Q_INVOKABLE void load();
     // Adds the record (in memory once loaded) and appends it to the store.
-    Uuid record(CleanupRecord record);
+    Uuid record(CleanupRecord record) override;
     // The items a put back restored, each as (original path, path in the
     // Trash): their moved entries in every record become restored.
-    void markRestored(const std::vector<std::pair<std::string, std::string>>& restored);
+    void markRestored(const std::vector<std::pair<std::string, std::string>>& restored) override;
     // Offers put back again for the record when it still has entries to put back.
-    void refreshRestorable(const Uuid& id);
+    void refreshRestorable(const Uuid& id) override;
     // Shows the record in the outcome banner's log sheet: from memory, else
     // from the store (tried a few times: its file may not be written yet).
     void presentLog(const Uuid& id);

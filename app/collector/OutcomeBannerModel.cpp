@@ -27,7 +27,9 @@ void OutcomeBannerModel::watch(AppModel& app) {
     connect(&app, &AppModel::mapIsStaleChanged, this, &OutcomeBannerModel::actionsChanged);
 }
 
-CleanupHistoryModel* OutcomeBannerModel::history() const { return app() ? app()->cleanupLog() : nullptr; }
+CleanupHistoryModel* OutcomeBannerModel::history() const {
+    return app() ? qobject_cast<CleanupHistoryModel*>(app()->cleanupLog()) : nullptr;
+}
 
 void OutcomeBannerModel::setClock(std::unique_ptr<CountdownClock> clock) {
     clock_->stop();

@@ -5,11 +5,7 @@
 #include "core/ScanProgressPump.h"
 #include "core/SharedModels.h"
 
-#include "collector/CleanupHistoryModel.h"
-#include "history/ScanHistoryModel.h"
-
 #include "base/Paths.h"
-#include "history/ScanHistoryStore.h"
 
 namespace dustmere::app {
 namespace {
@@ -63,18 +59,14 @@ QString AppModel::rawValue(MapMode mode) {
 
 QString AppModel::title(MapMode mode) { return mode == MapMode::treemap ? tr("Treemap") : tr("Sunburst"); }
 
-AppModel::AppModel(ScanHistoryModel* history, AppModelServices services, QObject* parent)
+AppModel::AppModel(ScanHistory* history, AppModelServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)), trashProgressTitle_(tr("Moving to the Trash…")),
       scanProgress_(new ScanProgressModel(this)), trashPolicy_(normalizePath(services_.home)), safetyRater_(normalizePath(services_.home)), history_(history) {
     // Only the exact text "treemap" chooses the treemap.
     if (services_.defaults.string(mapModeKey) == QStringLiteral("treemap")) {
         mapMode_ = MapMode::treemap;
     }
-    if (!history_) {
-        history_ = new ScanHistoryModel(
-            ScanHistoryStore(normalizePath(ScanHistoryStore::defaultDirectory()), 10), this);
-        CleanupHistoryModel::shared().attach(this);
-    }
+    Q_ASSERT(history_);
     trashProgressTimer_.setInterval(100);
     connect(&trashProgressTimer_, &QTimer::timeout, this, &AppModel::copyTrashProgress);
 }

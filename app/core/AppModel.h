@@ -2,16 +2,17 @@
 
 #include "core/AppModelServices.h"
 #include "core/Celebration.h"
+#include "core/CleanupLog.h"
 #include "core/FlyIn.h"
+#include "core/MapMode.h"
 #include "core/NodeRef.h"
 #include "core/PathUrl.h"
 #include "core/PutBackQuestion.h"
+#include "core/ScanHistory.h"
 #include "core/ScanProgressModel.h"
 #include "core/TaskSlot.h"
 #include "core/TrashOutcome.h"
 #include "core/TrashRequest.h"
-#include "history/ScanHistoryModel.h"
-#include "map/MapMode.h"
 
 #include "base/SmartScanPlan.h"
 #include "base/TrashFailure.h"
@@ -53,7 +54,6 @@ class QJSEngine;
 
 namespace dustmere::app {
 
-class CleanupHistoryModel;
 class ScanProgressPump;
 struct NodeItem;
 
@@ -122,10 +122,9 @@ class AppModel : public QObject {
     Q_PROPERTY(QVariantList flyIns READ flyInValues NOTIFY flyInsChanged)
     Q_PROPERTY(QList<QUrl> droppedApps READ droppedAppURLs NOTIFY droppedAppsChanged)
     Q_PROPERTY(ScanProgressModel* scanProgress READ scanProgress CONSTANT)
-    Q_PROPERTY(ScanHistoryModel* history READ history CONSTANT)
+    Q_PROPERTY(dustmere::app::ScanHistory* history READ history CONSTANT)
     Q_PROPERTY(QRectF collectorFrame MEMBER collectorFrame_)
-    Q_PROPERTY(dustmere::app::CleanupHistoryModel* cleanupLog READ cleanupLog CONSTANT)
-    Q_MOC_INCLUDE("collector/CleanupHistoryModel.h")
+    Q_PROPERTY(dustmere::app::CleanupLog* cleanupLog READ cleanupLog CONSTANT)
 
 public:
     // The sections of the main window, in the order the Go menu lists them.
@@ -168,11 +167,10 @@ public:
     static constexpr int64_t folderFoldingSize = 16'384;
     static constexpr int folderFoldingCount = 256;
 
-    // Without a history model it builds its own on the default scan-history
-    // folder and attaches itself to the shared cleanup history. (No default
-    // arguments: QML would make an instance of its own of a class it can
-    // construct, instead of asking create() for the application's.)
-    AppModel(ScanHistoryModel* history, AppModelServices services, QObject* parent = nullptr);
+    // `history` is told of every scan and must outlive this model. (No
+    // default arguments: QML would make an instance of its own of a class it
+    // can construct, instead of asking create() for the application's.)
+    AppModel(ScanHistory* history, AppModelServices services, QObject* parent = nullptr);
     ~AppModel() override;
 
     static AppModel* create(QQmlEngine*, QJSEngine*);
@@ -433,7 +431,7 @@ public:
     QList<QUrl> droppedAppURLs() const;
 
     ScanProgressModel* scanProgress() const { return scanProgress_; }
-    ScanHistoryModel* history() const { return history_; }
+    ScanHistory* history() const { return history_; }
     // The user's home folder.
     const std::string& home() const { return services_.home; }
     QUrl homeFolderURL() const { return fileUrl(services_.home); }
@@ -441,8 +439,8 @@ public:
     const TrashPolicy& trashPolicy() const { return trashPolicy_; }
     // Rates the paths the screens show (the Collector's review among them).
     const SafetyRater& safetyRater() const { return safetyRater_; }
-    // The cleanup log every Trash run of this model is written to.
-    CleanupHistoryModel* cleanupLog() const { return &cleanupHistory(); }
+    // The cleanup log every Trash run of this model is written to, if any.
+    CleanupLog* cleanupLog() const { return services_.cleanupHistory; }
     Defaults defaults() const { return services_.defaults; }
     // Hands a URL to the desktop (a folder opens in the file manager).
     const std::function<void(const QUrl&)>& openUrl() const { return services_.openUrl; }
@@ -525,7 +523,6 @@ private:
     void beginTrashRun(const QString& title, int total, std::shared_ptr<TrashProgress> progress, bool stoppable);
     void endTrashRun();
     void copyTrashProgress();
-    CleanupHistoryModel& cleanupHistory() const;
     void setPutBackQuestion(std::optional<PutBackQuestion> question);
     void runPutBack(SweepRecord sweep, size_t index, bool fromHistoryOnly);
     void restoreSweep(const TaskSlot::Ticket& ticket, SweepRecord sweep, size_t index, bool fromHistoryOnly,
@@ -596,7 +593,7 @@ private:
     TaskSlot trashMeasure_;      // refreshTrashSummary
     TaskSlot emptyTrashMeasure_; // the measurement before the confirmation
     std::stop_source sizingStop_; // sizing of dropped items; stopped with the model
-    ScanHistoryModel* history_; // a child when built here
+    ScanHistory* history_;
     TaskSlot scanTask_;
     TaskSlot rootVolumeRead_;
     std::unique_ptr<ScanProgressPump> pump_; // of the current scan only

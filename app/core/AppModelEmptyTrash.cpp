@@ -6,8 +6,6 @@
 #include "core/AppEvents.h"
 #include "core/TextTables.h"
 
-#include "collector/CleanupHistoryModel.h"
-
 #include "base/Paths.h"
 #include "trash/FreedSpace.h"
 
@@ -151,8 +149,10 @@ void AppModel::finishEmptyTrash(const TrashSummary& summary, const EmptyResult& 
     if (freed.mayBeHeldInSnapshot()) {
         outcome.note = localizedKitText(FreedSpace::snapshotNote);
     }
-    outcome.logID = cleanupHistory().record(
-        CleanupRecord::fromEmptyTrash(std::chrono::system_clock::now(), summary, report, freed.freed()));
+    if (cleanupLog()) {
+        outcome.logID = cleanupLog()->record(
+            CleanupRecord::fromEmptyTrash(std::chrono::system_clock::now(), summary, report, freed.freed()));
+    }
     setLastOutcome(std::move(outcome));
 
     if (freed.freed() > 0) {

@@ -8,8 +8,6 @@
 #include "core/ScanProgressModel.h"
 #include "core/ScanProgressPump.h"
 
-#include "history/ScanHistoryModel.h"
-
 #include "base/CancellationError.h"
 #include "base/Paths.h"
 #include "scan/DiskScanner.h"

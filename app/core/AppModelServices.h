@@ -13,6 +13,8 @@
 #include "trash/SweepRestorer.h"
 #include "trash/TrashEmptier.h"
 
+#include <QList>
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -20,11 +22,12 @@
 #include <string>
 #include <vector>
 
+class QObject;
 class QUrl;
 
 namespace dustmere::app {
 
-class CleanupHistoryModel;
+class CleanupLog;
 class ExclusionStore;
 
 // What the application model asks of the system, one function each, so that
@@ -69,8 +72,11 @@ struct AppModelServices {
     std::function<bool(const std::string& path, const std::string& home)> smartScanMayClean = mayCleanNothing;
     // Hands a URL to the desktop (a folder opens in the file manager). Main thread.
     std::function<void(const QUrl& url)> openUrl = openWithDesktop;
-    // The cleanup log every Trash run is written to; the shared one when null.
-    CleanupHistoryModel* cleanupHistory = nullptr;
+    // Asks the desktop's file manager to show folders; `fallback` runs when
+    // none answers. Without it the fallback runs at once. Main thread.
+    std::function<void(const QList<QUrl>& folders, QObject* context, std::function<void()> fallback)> showFolders = {};
+    // The cleanup log every Trash run is written to; nothing is logged when null.
+    CleanupLog* cleanupHistory = nullptr;
 
     // The disk scanner, statvfs, /proc/self/mountinfo, the user's home and
     // the application's settings.

@@ -5,9 +5,6 @@
 
 #include "core/PathUrl.h"
 #include "core/TextTables.h"
-#include "platform/FileManager.h"
-
-#include "collector/CleanupHistoryModel.h"
 
 #include "base/Paths.h"
 #include "trash/TrashBin.h"
@@ -39,10 +36,6 @@ RestoreReport brokenPutBack(const SweepRecord& sweep) {
 }
 
 } // namespace
-
-CleanupHistoryModel& AppModel::cleanupHistory() const {
-    return services_.cleanupHistory ? *services_.cleanupHistory : CleanupHistoryModel::shared();
-}
 
 void AppModel::finishTrash(const TrashReport& report, const TrashRequest& request) {
     endTrashRun();
@@ -82,8 +75,8 @@ void AppModel::finishTrash(const TrashReport& report, const TrashRequest& reques
     // The record shares the sweep's identifier, so that the history can hand
     // the same sweep back.
     CleanupRecord record = CleanupRecord::fromTrashReport(sweep.id, now(), source, report, request.historyLeadEntries);
-    if (!record.entries.empty()) {
-        outcome.logID = cleanupHistory().record(std::move(record));
+    if (!record.entries.empty() && cleanupLog()) {
+        outcome.logID = cleanupLog()->record(std::move(record));
     }
     setLastOutcome(std::move(outcome));
     if (request.onFinish) {
@@ -280,7 +273,9 @@ void AppModel::finishPutBack(const RestoreReport& report, const SweepRecord& swe
             keepNewest(sweeps, sweepLimit);
             setSweeps(std::move(sweeps));
         }
-        cleanupHistory().refreshRestorable(sweep.id);
+        if (cleanupLog()) {
+            cleanupLog()->refreshRestorable(sweep.id);
+        }
     }
     endTrashRun();
 
@@ -308,7 +303,9 @@ void AppModel::finishPutBack(const RestoreReport& report, const SweepRecord& swe
             }
         }
     }
-    cleanupHistory().markRestored(restored);
+    if (cleanupLog()) {
+        cleanupLog()->markRestored(restored);
+    }
     if (!report.restored.empty()) {
         if (result_) {
             setMapIsStale(true);
@@ -357,15 +354,19 @@ Uuid AppModel::logTrashRun(CleanupSource source, const std::vector<LoggedMove>& 
         record.entries.emplace_back(normalizePath(failure.url), 0, std::nullopt, CleanupRecord::Status::failed,
                                     failure.message, std::nullopt);
     }
-    return cleanupHistory().record(std::move(record));
+    return cleanupLog() ? cleanupLog()->record(std::move(record)) : record.id;
 }
 
 void AppModel::openTrashInFinder() {
     // The file manager shows the Trash as the desktop knows it; without one,
     // the home Trash's folder of items opens as a plain folder.
     const QUrl filesFolder = fileUrl(appendingPathComponent(services_.emptier.environment().homeTrash, "files"));
-    FileManager::showFolders({QUrl(QStringLiteral("trash:///"))}, this,
-                             [open = services_.openUrl, filesFolder] { open(filesFolder); });
+    auto openFilesFolder = [open = services_.openUrl, filesFolder] { open(filesFolder); };
+    if (services_.showFolders) {
+        services_.showFolders({QUrl(QStringLiteral("trash:///"))}, this, std::move(openFilesFolder));
+    } else {
+        openFilesFolder();
+    }
 }
 
 } // namespace dustmere::app

@@ -29,7 +29,6 @@ dustmere_app_folder(core
         AppColors.h AppColors.cpp
         ByteSizeText.h
         AppEvents.h AppEvents.cpp
-        AppMenuCommands.h AppMenuCommands.cpp
         AppModel.h AppModel.cpp
         AppModelScan.cpp
         AppModelTrash.cpp
@@ -37,16 +36,14 @@ dustmere_app_folder(core
         AppModelEmptyTrash.cpp
         AppModelCollector.cpp
         AppModelServices.h AppModelServices.cpp
-        AppStartup.h AppStartup.cpp
         AssignIfChanged.h
         ApplicationShared.h
         BackgroundTask.h
         CapacityGauge.h CapacityGauge.cpp
         Celebration.h
+        CleanupLog.h
         Defaults.h Defaults.cpp
         DisplayTexts.h DisplayTexts.cpp
-        DustmereApp.h DustmereApp.cpp
-        DustmereAppDelegate.h DustmereAppDelegate.cpp
         ExclusionStore.h ExclusionStore.cpp
         FileKindSymbol.h FileKindSymbol.cpp
         FlyIn.h
@@ -54,6 +51,7 @@ dustmere_app_folder(core
         FolderPanel.h FolderPanel.cpp
         IgnoreStore.h IgnoreStore.cpp
         LocaleFollower.h LocaleFollower.cpp
+        MapMode.h
         MainWindowModel.h MainWindowModel.cpp
         MenuShortcuts.h MenuShortcuts.cpp
         MountedVolumes.h MountedVolumes.cpp
@@ -63,13 +61,12 @@ dustmere_app_folder(core
         PathUrl.h PathUrl.cpp
         PutBackQuestion.h PutBackQuestion.cpp
         SafetyBadge.h SafetyBadge.cpp
+        ScanHistory.h
         ScanProgressModel.h ScanProgressModel.cpp
         ScanProgressPump.h ScanProgressPump.cpp
         ShapePaths.h ShapePaths.cpp
         SharedModels.h SharedModels.cpp
-        SidebarModel.h SidebarModel.cpp
         SidebarVolumes.h SidebarVolumes.cpp
-        SingleInstance.h SingleInstance.cpp
         StoredSettingsValue.h StoredSettingsValue.cpp
         SystemBeep.h SystemBeep.cpp
         TaskResult.h

@@ -92,7 +92,9 @@ void ChangesModel::setAppModel(AppModel* model) {
     emit appModelChanged();
 }
 
-ScanHistoryModel* ChangesModel::history() const { return app_ ? app_->history() : nullptr; }
+ScanHistoryModel* ChangesModel::history() const {
+    return app_ ? qobject_cast<ScanHistoryModel*>(app_->history()) : nullptr;
+}
 
 void ChangesModel::connectModels() {
     if (!app_) {
@@ -106,7 +108,10 @@ void ChangesModel::connectModels() {
     follow(app_.data(), &AppModel::scanRootNameChanged, &ChangesModel::refresh);
     follow(app_.data(), &AppModel::collectorChanged, &ChangesModel::refresh);
     follow(app_.data(), &AppModel::treeVersionChanged, &ChangesModel::refresh);
-    ScanHistoryModel* scans = app_->history();
+    ScanHistoryModel* scans = history();
+    if (!scans) {
+        return;
+    }
     follow(scans, &ScanHistoryModel::currentChanged, &ChangesModel::refresh);
     follow(scans, &ScanHistoryModel::previousChanged, &ChangesModel::refresh);
     follow(scans, &ScanHistoryModel::baselineChanged, &ChangesModel::refresh);

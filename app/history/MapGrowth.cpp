@@ -1,7 +1,6 @@
 #include "history/MapGrowth.h"
 
 #include "core/AppModel.h"
-#include "history/ScanHistoryModel.h"
 
 namespace dustmere::app {
 

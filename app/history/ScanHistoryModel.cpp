@@ -34,7 +34,7 @@ ScanHistoryModel::ScanHistoryModel(std::optional<ScanHistoryStore> store, QObjec
 
 ScanHistoryModel::ScanHistoryModel(std::optional<ScanHistoryStore> store, SummaryReader reader,
                                    QObject* parent)
-    : QObject(parent), store_(std::move(store)), read_(std::move(reader)) {}
+    : ScanHistory(parent), store_(std::move(store)), read_(std::move(reader)) {}
 
 QVariantList ScanHistoryModel::previousValues() const {
     QVariantList values;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ScanHistory.h"
 #include "core/TaskSlot.h"
 
 #include "history/ScanComparison.h"
@@ -29,7 +30,7 @@ namespace dustmere::app {
 // Every operation (record, selectBaseline, beginScan) makes the ones before
 // it stale: their work still runs to its end (a save still writes its file)
 // but what it brings back is dropped. Main thread only.
-class ScanHistoryModel : public QObject {
+class ScanHistoryModel : public ScanHistory {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the application model")
@@ -37,7 +38,6 @@ class ScanHistoryModel : public QObject {
     Q_PROPERTY(QVariantList previous READ previousValues NOTIFY previousChanged)
     Q_PROPERTY(QUrl baseline READ baselineURL NOTIFY baselineChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
-    Q_PROPERTY(bool hasComparison READ hasComparison NOTIFY comparisonChanged)
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
     Q_PROPERTY(bool deepestOnly READ deepestOnly WRITE setDeepestOnly NOTIFY deepestOnlyChanged)
 
@@ -66,8 +66,7 @@ public:
     // The baseline entry, by the path of its file.
     const std::optional<std::string>& baselineID() const { return baselineID_; }
     QUrl baselineURL() const;
-    const std::optional<ScanComparison>& comparison() const { return comparison_; }
-    bool hasComparison() const { return comparison_.has_value(); }
+    const std::optional<ScanComparison>& comparison() const override { return comparison_; }
     bool loading() const { return loading_; }
     const std::optional<QString>& errorMessage() const { return errorMessage_; }
     QString errorMessageText() const { return errorMessage_.value_or(QString()); }
@@ -77,10 +76,10 @@ public:
 
     // A scan starts or is forgotten: everything about the last one goes, and
     // what running work brings back is dropped.
-    void beginScan();
+    void beginScan() override;
     // Publishes the finished scan's summary, then saves it, lists the
     // earlier scans and compares with the newest earlier one of the folder.
-    void record(ScanSummary summary);
+    void record(ScanSummary summary) override;
     // Compares with another earlier scan, given by the path of its file; an
     // id that is not among `previous` changes nothing.
     void selectBaseline(const std::string& id);
@@ -95,7 +94,6 @@ signals:
     void currentChanged();
     void previousChanged();
     void baselineChanged();
-    void comparisonChanged();
     void loadingChanged();
     void errorMessageChanged();
     void deepestOnlyChanged();

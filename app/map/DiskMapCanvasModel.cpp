@@ -133,8 +133,8 @@ void DiskMapCanvasModel::connectModel() {
     modelConnections_ << connect(model_, &AppModel::collectorChanged, this, update)
                       << connect(model_, &AppModel::heatEnabledChanged, this, update)
                       << connect(model_, &AppModel::resultChanged, this, update);
-    if (ScanHistoryModel* history = model_->history()) {
-        modelConnections_ << connect(history, &ScanHistoryModel::comparisonChanged, this, update);
+    if (ScanHistory* history = model_->history()) {
+        modelConnections_ << connect(history, &ScanHistory::comparisonChanged, this, update);
     }
 }
 
@@ -299,7 +299,7 @@ DiskMapCanvasModel::LayoutKey DiskMapCanvasModel::layoutKey() const {
     if (model_) {
         key.collectorRevision = model_->collectorRevision();
         key.heat = model_->heatEnabled();
-        if (const ScanHistoryModel* history = model_->history(); history && history->comparison()) {
+        if (const ScanHistory* history = model_->history(); history && history->comparison()) {
             key.comparison = std::chrono::duration_cast<std::chrono::milliseconds>(
                                  history->comparison()->older.date.time_since_epoch())
                                  .count();

@@ -3,7 +3,7 @@
 #include "core/NodeRef.h"
 #include "map/MapAnimation.h"
 #include "map/MapDragOut.h"
-#include "map/MapMode.h"
+#include "core/MapMode.h"
 #include "map/MapRenderer.h"
 #include "map/MapShapeQueries.h"
 #include "map/MapTooltip.h"

@@ -40,6 +40,5 @@ dustmere_app_folder(map
         MapView.h MapView.cpp
         TreemapReadout.h TreemapReadout.cpp
         MapAnimation.h
-        MapMode.h
         MapTextSources.h
 )

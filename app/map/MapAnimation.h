@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map/MapMode.h"
+#include "core/MapMode.h"
 
 #include "map/MapMorph.h"
 #include "map/TreemapRect.h"

@@ -4,7 +4,6 @@
 #include "core/FocusedText.h"
 #include "core/Follow.h"
 #include "core/MenuShortcuts.h"
-#include "history/ScanHistoryModel.h"
 #include "map/MapNavigator.h"
 
 #include <QMetaMethod>
@@ -22,10 +21,11 @@ void MapMenuCommands::observe(QObject* source) {
     if (!source) {
         return;
     }
-    // Every change of the observed object may change a title or a rule.
+    // Every change of the observed object may change a title or a rule: the
+    // signals of its own class and of every class between it and QObject.
     const QMetaObject* type = source->metaObject();
     const QMetaMethod update = staticMetaObject.method(staticMetaObject.indexOfSignal("changed()"));
-    for (int i = type->methodOffset(); i < type->methodCount(); ++i) {
+    for (int i = QObject::staticMetaObject.methodCount(); i < type->methodCount(); ++i) {
         if (type->method(i).methodType() == QMetaMethod::Signal) {
             connect(source, type->method(i), this, update);
         }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "map/MapAnimation.h"
-#include "map/MapMode.h"
+#include "core/MapMode.h"
 
 #include "base/VolumeUsage.h"
 #include "map/MapScene.h"

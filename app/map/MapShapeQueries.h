@@ -1,7 +1,7 @@
 #pragma once
 
 #include "map/MapFocusKey.h"
-#include "map/MapMode.h"
+#include "core/MapMode.h"
 
 #include "map/MapScene.h"
 #include "map/MapShapeRef.h"

@@ -23,7 +23,7 @@ void MapToolbarModel::setAppModel(AppModel* model) {
         connect(model_, &AppModel::scanRootChanged, this, &MapToolbarModel::changed);
         connect(model_, &AppModel::scanRootNameChanged, this, &MapToolbarModel::changed);
         connect(model_, &AppModel::currentChanged, this, &MapToolbarModel::changed);
-        connect(model_->history(), &ScanHistoryModel::comparisonChanged, this, &MapToolbarModel::changed);
+        connect(model_->history(), &ScanHistory::comparisonChanged, this, &MapToolbarModel::changed);
     }
     emit changed();
 }

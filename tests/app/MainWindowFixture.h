@@ -7,7 +7,7 @@
 #include "TestHome.h"
 
 #include "core/AppModel.h"
-#include "core/DustmereApp.h"
+#include "shell/DustmereApp.h"
 #include "core/ExclusionStore.h"
 #include "integration/FreeSpaceMonitor.h"
 #include "settings/KorvelOnboardingPresenter.h"

@@ -2,6 +2,7 @@
 
 #include "core/AppModelServices.h"
 #include "core/ExclusionStore.h"
+#include "platform/FileManager.h"
 
 #include "scan/DiskScanner.h"
 
@@ -123,6 +124,7 @@ inline app::AppModelServices trashTestServices(const std::string& home, const QS
         .home = home,
         .defaults = app::Defaults::atFile(settingsFile),
         .exclusions = &exclusions,
+        .showFolders = app::FileManager::showFolders,
     };
 }
 

@@ -1,4 +1,4 @@
-#include "core/AppStartup.h"
+#include "shell/AppStartup.h"
 
 #include "TestHome.h"
 

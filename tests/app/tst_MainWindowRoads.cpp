@@ -10,7 +10,7 @@
 #include "collector/CleanupHistoryModel.h"
 #include "collector/OutcomeBannerModel.h"
 #include "core/AppModel.h"
-#include "core/AppStartup.h"
+#include "shell/AppStartup.h"
 #include "core/NodeRef.h"
 #include "map/MapNavigator.h"
 #include "results/ItemListModel.h"
@@ -248,7 +248,9 @@ private slots:
     void theHistorySectionLoadsEachTimeItAppears() {
         MainWindowFixture f(*testHome);
         QVERIFY(f.launch());
-        CleanupHistoryModel& history = *f.model().cleanupLog();
+        auto* log = qobject_cast<CleanupHistoryModel*>(f.model().cleanupLog());
+        QVERIFY(log);
+        const CleanupHistoryModel& history = *log;
         const CleanupHistoryStore store(normalizePath(CleanupHistoryStore::defaultDirectory()), 90);
         auto logCleanup = [&] {
             CleanupRecord record;

@@ -4,10 +4,10 @@
 #include "TestHome.h"
 
 #include "core/AppModel.h"
-#include "core/AppStartup.h"
-#include "core/DustmereApp.h"
+#include "shell/AppStartup.h"
+#include "shell/DustmereApp.h"
 #include "core/ExclusionStore.h"
-#include "core/SingleInstance.h"
+#include "shell/SingleInstance.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -4,9 +4,9 @@
 #include "TestHome.h"
 
 #include "core/AppModel.h"
-#include "core/AppStartup.h"
-#include "core/DustmereApp.h"
-#include "core/DustmereAppDelegate.h"
+#include "shell/AppStartup.h"
+#include "shell/DustmereApp.h"
+#include "shell/DustmereAppDelegate.h"
 #include "core/ExclusionStore.h"
 #include "core/FolderPanel.h"
 #include "core/SharedModels.h"

@@ -1,4 +1,4 @@
-#include "core/SidebarModel.h"
+#include "shell/SidebarModel.h"
 
 #include "core/ByteSizeText.h"
 #include "core/Follow.h"

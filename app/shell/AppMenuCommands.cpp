@@ -1,4 +1,4 @@
-#include "core/AppMenuCommands.h"
+#include "shell/AppMenuCommands.h"
 
 #include "core/FocusedText.h"
 #include "core/Follow.h"

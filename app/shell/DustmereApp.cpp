@@ -1,24 +1,30 @@
-#include "core/DustmereApp.h"
+#include "shell/DustmereApp.h"
 
 #include "core/AppModel.h"
-#include "core/AppStartup.h"
-#include "core/DustmereAppDelegate.h"
 #include "core/LocaleFollower.h"
 #include "core/MountWatcher.h"
 #include "core/SharedModels.h"
 #include "core/WorkerPools.h"
+#include "shell/AppStartup.h"
+#include "shell/DustmereAppDelegate.h"
 
 #include "cleaners/QuickCleanModel.h"
 #include "cleaners/SmartScanModel.h"
+#include "collector/CleanupHistoryModel.h"
 #include "devjunk/DeveloperJunkModel.h"
 #include "duplicates/DuplicatesModel.h"
 #include "files/LargeFilesModel.h"
+#include "history/ScanHistoryModel.h"
 #include "integration/DustmereAutomation.h"
 #include "integration/FreeSpaceMonitor.h"
+#include "platform/FileManager.h"
 #include "settings/FreeSpaceSettings.h"
 #include "settings/KorvelOnboardingPresenter.h"
 #include "storage/SpaceInsightsModel.h"
 #include "uninstall/UninstallerModel.h"
+
+#include "base/Paths.h"
+#include "history/ScanHistoryStore.h"
 
 #include "KorvelUpdateFeed.h"
 #include "KorvelUpdater.h"
@@ -44,13 +50,30 @@ Model* makeModel(DustmereApp& app, DustmereApp::Step step) {
     return model;
 }
 
+// The application model's services with the desktop's file manager and the
+// shared cleanup history where the given ones leave them out.
+AppModelServices withApplicationServices(AppModelServices services) {
+    if (!services.showFolders) {
+        services.showFolders = FileManager::showFolders;
+    }
+    if (!services.cleanupHistory) {
+        services.cleanupHistory = &CleanupHistoryModel::shared();
+    }
+    return services;
+}
+
 } // namespace
 
 DustmereApp::DustmereApp(Options options, QObject* parent) : QObject(parent), options_(std::move(options)) {
     delegate_ = std::make_unique<DustmereAppDelegate>(*this);
     reportStep(Step::createDelegate);
 
-    model_ = new AppModel(nullptr, options_.services.value_or(AppModelServices::system()), this);
+    // The scan history of the default folder, the newest 10 scans a folder.
+    auto* history = new ScanHistoryModel(
+        ScanHistoryStore(normalizePath(ScanHistoryStore::defaultDirectory()), 10), this);
+    model_ = new AppModel(history, withApplicationServices(options_.services.value_or(AppModelServices::system())),
+                          this);
+    CleanupHistoryModel::shared().attach(model_);
     SharedModels::add(model_);
     reportStep(Step::createAppModel);
     quickClean_ = makeModel<QuickCleanModel>(*this, Step::createQuickCleanModel);

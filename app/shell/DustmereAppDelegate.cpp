@@ -1,6 +1,6 @@
-#include "core/DustmereAppDelegate.h"
+#include "shell/DustmereAppDelegate.h"
 
-#include "core/DustmereApp.h"
+#include "shell/DustmereApp.h"
 
 #include "integration/DustmereAutomation.h"
 #include "integration/DustmereNotifications.h"

@@ -1,4 +1,4 @@
-#include "core/SingleInstance.h"
+#include "shell/SingleInstance.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnectionInterface>
