@@ -39,11 +39,14 @@ std::vector<std::string_view> lines(std::string_view text) {
     return result;
 }
 
+// Desktop entries are a few kilobytes; nothing larger is read.
+constexpr size_t entryLimit = 1024 * 1024;
+
 // Reads the "Desktop Entry" group into `entry`; gives whether it is of type
 // Application.
 bool readGroup(std::string_view text, DesktopEntry& entry) {
     bool inGroup = false;
-    bool isApplication = false;
+    bool& isApplication = entry.isApplication;
     for (std::string_view line : lines(text)) {
         line = trimmedWhitespace(line);
         if (line.empty() || line.front() == '#') {
@@ -99,6 +102,17 @@ std::optional<DesktopEntry> DesktopEntry::parse(std::string_view text) {
     return entry;
 }
 
+std::optional<DesktopEntry> DesktopEntry::read(const std::filesystem::path& path) {
+    const std::optional<std::string> text = readFileAtMost(path.string(), entryLimit);
+    if (!text) {
+        return std::nullopt;
+    }
+    DesktopEntry entry;
+    readGroup(*text, entry);
+    entry.path = path;
+    return entry;
+}
+
 std::optional<DesktopEntry> DesktopEntry::find(std::string_view id, const std::vector<std::filesystem::path>& folders) {
     if (id.empty() || id.find('/') != std::string_view::npos || id.starts_with(".")) {
         return std::nullopt;
@@ -116,14 +130,11 @@ std::optional<DesktopEntry> DesktopEntry::find(std::string_view id, const std::v
             if (!std::filesystem::is_regular_file(path, error)) {
                 continue;
             }
-            const std::optional<std::string> text = readWholeFile(path.string());
-            DesktopEntry entry;
-            const bool isApplication = text && readGroup(*text, entry);
-            if (entry.hidden) {
+            const std::optional<DesktopEntry> entry = read(path);
+            if (entry && entry->hidden) {
                 return std::nullopt;
             }
-            if (isApplication && entry.names.contains("")) {
-                entry.path = path;
+            if (entry && entry->isApplication && entry->names.contains("")) {
                 return entry;
             }
         }
@@ -131,8 +142,10 @@ std::optional<DesktopEntry> DesktopEntry::find(std::string_view id, const std::v
     return std::nullopt;
 }
 
-std::vector<std::filesystem::path> DesktopEntry::standardFolders() {
-    std::vector<std::filesystem::path> folders{std::filesystem::path(dataHomeDirectory()) / "applications"};
+std::vector<std::filesystem::path> DesktopEntry::standardFolders() { return standardFolders(dataHomeDirectory()); }
+
+std::vector<std::filesystem::path> DesktopEntry::standardFolders(const std::filesystem::path& dataHome) {
+    std::vector<std::filesystem::path> folders{dataHome / "applications"};
     const char* dataDirs = std::getenv("XDG_DATA_DIRS");
     std::string_view remaining = dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
     while (!remaining.empty()) {
@@ -143,11 +156,12 @@ std::vector<std::filesystem::path> DesktopEntry::standardFolders() {
         }
         remaining = colon == std::string_view::npos ? std::string_view() : remaining.substr(colon + 1);
     }
-    for (const std::filesystem::path& flatpak :
-         {std::filesystem::path(dataHomeDirectory()) / "flatpak/exports/share/applications",
-          std::filesystem::path("/var/lib/flatpak/exports/share/applications")}) {
-        if (std::find(folders.begin(), folders.end(), flatpak) == folders.end()) {
-            folders.push_back(flatpak);
+    for (const std::filesystem::path& exported :
+         {dataHome / "flatpak/exports/share/applications",
+          std::filesystem::path("/var/lib/flatpak/exports/share/applications"),
+          std::filesystem::path("/var/lib/snapd/desktop/applications")}) {
+        if (std::find(folders.begin(), folders.end(), exported) == folders.end()) {
+            folders.push_back(exported);
         }
     }
     return folders;

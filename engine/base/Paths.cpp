@@ -88,6 +88,18 @@ std::string_view lastPathComponent(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+std::string_view pathExtension(std::string_view path) {
+    const std::string_view name = lastPathComponent(path);
+    const size_t dot = name.rfind('.');
+    return dot == std::string_view::npos || dot == 0 ? std::string_view() : name.substr(dot + 1);
+}
+
+std::string_view lastPathComponentWithoutExtension(std::string_view path) {
+    const std::string_view name = lastPathComponent(path);
+    const size_t dot = name.rfind('.');
+    return dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
 std::string parentPath(std::string_view path) {
     std::string normal = normalizePath(path);
     size_t slash = normal.rfind('/');
@@ -118,6 +130,10 @@ bool isSameOrInside(std::string_view path, std::string_view folder) {
 
 bool isStrictlyInside(std::string_view path, std::string_view folder) {
     return path != folder && isSameOrInside(path, folder);
+}
+
+bool isDirectChild(std::string_view path, std::string_view folder) {
+    return isStrictlyInside(path, folder) && path.find('/', folder == "/" ? 1 : folder.size() + 1) == std::string_view::npos;
 }
 
 std::string resolvingSymlinks(std::string_view path) {

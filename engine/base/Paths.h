@@ -24,16 +24,26 @@ std::vector<std::string> lowercasedPathComponents(std::string_view path);
 // The last component ("/a/b" gives "b", "/" gives "/").
 std::string_view lastPathComponent(std::string_view path);
 
+// The extension of the last component, without its dot ("/a/b.tar.gz" gives
+// "gz"); empty when the name has no dot or only begins with one (".bashrc").
+std::string_view pathExtension(std::string_view path);
+
+// The last component without its extension and dot ("/a/Code.app" gives "Code").
+std::string_view lastPathComponentWithoutExtension(std::string_view path);
+
 // The folder that holds a path ("/a/b" gives "/a", "/a" gives "/", "/" gives "/").
 std::string parentPath(std::string_view path);
 
 // folder + "/" + name, without doubling the separator.
 std::string appendingPathComponent(std::string_view folder, std::string_view name);
 
-// Whole-component containment of normalised paths: "/a/b" is inside "/a" and
+// Whole-component containment of normalised paths, byte for byte (a folder
+// spelled in other letter case is another folder): "/a/b" is inside "/a" and
 // "/a" is the same as "/a", but "/a/bc" is not inside "/a/b".
 bool isSameOrInside(std::string_view path, std::string_view folder);
 bool isStrictlyInside(std::string_view path, std::string_view folder);
+// One component below the folder: "/a/b" is a direct child of "/a", "/a/b/c" is not.
+bool isDirectChild(std::string_view path, std::string_view folder);
 
 // Resolves the symbolic links of the part of the path that exists and keeps the
 // rest as written; the result is normalised. Never fails.

@@ -44,18 +44,40 @@ TEST(Paths, ComponentsAndParents) {
 TEST(Paths, ContainmentComparesWholeComponents) {
     struct Case {
         std::string path, folder;
-        bool sameOrInside, strictlyInside;
+        bool sameOrInside, strictlyInside, directChild;
     } cases[] = {
-        {"/a/b", "/a", true, true},
-        {"/a", "/a", true, false},
-        {"/a/bc", "/a/b", false, false},
-        {"/Caches", "/Caches", true, false},
-        {"/CachesOld", "/Caches", false, false},
-        {"/x", "/", true, true},
+        {"/a/b", "/a", true, true, true},
+        {"/a", "/a", true, false, false},
+        {"/a/b/c", "/a", true, true, false},
+        {"/a/bc", "/a/b", false, false, false},
+        {"/Caches", "/Caches", true, false, false},
+        {"/CachesOld", "/Caches", false, false, false},
+        {"/x", "/", true, true, true},
+        // On a case-sensitive disk a folder spelled otherwise is another folder.
+        {"/home/ann/.Cache/x", "/home/ann/.cache", false, false, false},
+        {"/Home/ann/x", "/home/ann", false, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isSameOrInside(c.path, c.folder), c.sameOrInside) << c.path << " in " << c.folder;
         EXPECT_EQ(isStrictlyInside(c.path, c.folder), c.strictlyInside) << c.path << " in " << c.folder;
+        EXPECT_EQ(isDirectChild(c.path, c.folder), c.directChild) << c.path << " in " << c.folder;
+    }
+}
+
+TEST(Paths, Extensions) {
+    struct Case {
+        std::string path, extension, stem;
+    } cases[] = {
+        {"/a/Visual Studio Code.app", "app", "Visual Studio Code"},
+        {"/a/b.tar.gz", "gz", "b.tar"},
+        {"/a/.bashrc", "", ".bashrc"},
+        {"/a.d/README", "", "README"},
+        {"/a/name.", "", "name"},
+        {"/a/UPPER.APP/", "APP", "UPPER"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pathExtension(c.path), c.extension) << c.path;
+        EXPECT_EQ(lastPathComponentWithoutExtension(c.path), c.stem) << c.path;
     }
 }
 
