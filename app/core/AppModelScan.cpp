@@ -7,6 +7,7 @@
 #include "core/PathUrl.h"
 #include "core/ScanProgressModel.h"
 #include "core/ScanProgressPump.h"
+#include "core/TextTables.h"
 
 #include "base/CancellationError.h"
 #include "base/Paths.h"
@@ -312,7 +313,7 @@ std::optional<QString> AppModel::adminFoldersNote() const {
     if (accessAdvice_.kind != FullDiskAccessAdvisor::Advice::Kind::needsAdministrator || accessAdvice_.count < 1) {
         return std::nullopt;
     }
-    return tr("%L1 system folders need administrator access").arg(accessAdvice_.count);
+    return localizedText("%lld system folders need administrator access", {int64_t{accessAdvice_.count}});
 }
 
 } // namespace dustmere::app

@@ -122,6 +122,10 @@ QString relativeDayText(TimePoint date, const DayClock& clock) {
     return QString::fromStdString(dustmere::relativeDayText(date, clock.now, clock.timeZone));
 }
 
+QString relativeDateText(TimePoint date, const DayClock& clock) {
+    return QString::fromStdString(dustmere::relativeDateText(date, clock.now, clock.timeZone));
+}
+
 QString lastOpenedText(const AppLastOpened& lastOpened, const DayClock& clock) {
     switch (lastOpened.kind) {
     case AppLastOpened::Kind::date:

@@ -3,6 +3,7 @@
 #include "core/ApplicationShared.h"
 #include "core/FolderPanel.h"
 #include "core/PathUrl.h"
+#include "core/TextTables.h"
 
 #include <QLocale>
 
@@ -135,7 +136,7 @@ std::optional<QString> ExclusionStore::summaryText() const {
         }
     }
     if (folders > 0) {
-        parts.append(folders == 1 ? tr("1 folder") : tr("%L1 folders").arg(folders));
+        parts.append(localizedText("%lld folders", {int64_t{folders}}));
     }
     return QLocale().createSeparatedList(parts);
 }

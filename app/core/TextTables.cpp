@@ -9,23 +9,57 @@ namespace dustmere::app {
 namespace {
 
 // English needs a table of its own only where a count changes the words.
+// The singular is chosen for exactly 1, whatever the formatting locale's own
+// plural rules are: the words are English even where the numbers are not.
 const std::map<std::string_view, std::string_view>& englishPatterns() {
     static const std::map<std::string_view, std::string_view> patterns{
-        {"%lld smaller items", "{0, plural, one {# smaller item} other {# smaller items}}"},
-        {"%lld files", "{0, plural, one {# file} other {# files}}"},
-        {"Deleted %lld items", "{0, plural, one {Deleted # item} other {Deleted # items}}"},
+        {"%lld smaller items", "{0, plural, =1 {# smaller item} other {# smaller items}}"},
+        {"%lld files", "{0, plural, =1 {# file} other {# files}}"},
+        {"Deleted %lld items", "{0, plural, =1 {Deleted # item} other {Deleted # items}}"},
         {"Moved %lld items to the Trash",
-         "{0, plural, one {Moved # item to the Trash} other {Moved # items to the Trash}}"},
+         "{0, plural, =1 {Moved # item to the Trash} other {Moved # items to the Trash}}"},
         {"Moved %lld items to the Trash · %@ will be freed when you empty it",
-         "{0, plural, one {Moved # item to the Trash · {1} will be freed when you empty it} "
+         "{0, plural, =1 {Moved # item to the Trash · {1} will be freed when you empty it} "
          "other {Moved # items to the Trash · {1} will be freed when you empty it}}"},
         {"Move %lld items to the Trash?",
-         "{0, plural, one {Move # item to the Trash?} other {Move # items to the Trash?}}"},
-        {"Put back %lld items", "{0, plural, one {Put back # item} other {Put back # items}}"},
+         "{0, plural, =1 {Move # item to the Trash?} other {Move # items to the Trash?}}"},
+        {"Put back %lld items", "{0, plural, =1 {Put back # item} other {Put back # items}}"},
         {"Removed %lld downloads · kept in iCloud",
-         "{0, plural, one {Removed # download · kept in iCloud} other {Removed # downloads · kept in iCloud}}"},
+         "{0, plural, =1 {Removed # download · kept in iCloud} other {Removed # downloads · kept in iCloud}}"},
         {"%@ disappeared in the last %lld minutes.",
-         "{1, plural, one {{0} disappeared in the last # minute.} other {{0} disappeared in the last # minutes.}}"},
+         "{1, plural, =1 {{0} disappeared in the last # minute.} other {{0} disappeared in the last # minutes.}}"},
+        {"%lld items", "{0, plural, =1 {# item} other {# items}}"},
+        {"%lld folders", "{0, plural, =1 {# folder} other {# folders}}"},
+        {"%lld unreadable folders", "{0, plural, =1 {# unreadable folder} other {# unreadable folders}}"},
+        {"%lld more items not shown", "{0, plural, =1 {# more item not shown} other {# more items not shown}}"},
+        {"%lld system folders need administrator access",
+         "{0, plural, =1 {# system folder needs administrator access} "
+         "other {# system folders need administrator access}}"},
+        {"%lld folders were skipped because your account isn't allowed to read them, so the sizes shown leave them "
+         "out. Change their permissions, then rescan for complete results.",
+         "{0, plural, =1 {# folder was skipped because your account isn't allowed to read it, so the sizes shown "
+         "leave it out. Change its permissions, then rescan for complete results.} "
+         "other {# folders were skipped because your account isn't allowed to read them, so the sizes shown leave "
+         "them out. Change their permissions, then rescan for complete results.}}"},
+        {"%lld logged cleanups couldn't be read.",
+         "{0, plural, =1 {# logged cleanup couldn't be read.} other {# logged cleanups couldn't be read.}}"},
+        {"Remove %lld Items from Collector",
+         "{0, plural, =1 {Remove # Item from Collector} other {Remove # Items from Collector}}"},
+        {"Permanently delete %lld items (%@)?",
+         "{0, plural, =1 {Permanently delete # item ({1})?} other {Permanently delete # items ({1})?}}"},
+        {"Put back %lld items that can't be checked?",
+         "{0, plural, =1 {Put back # item that can't be checked?} other {Put back # items that can't be checked?}}"},
+        {"%@: %@ (%lld bytes) · %@",
+         "{2, plural, =1 {{0}: {1} (# byte) · {3}} other {{0}: {1} (# bytes) · {3}}}"},
+        {"Folders down to %lld levels deep; changes under %@ are left out. “New” folders may have been under %@ "
+         "before.",
+         "{0, plural, =1 {Folders down to # level deep; changes under {1} are left out. “New” folders may have "
+         "been under {2} before.} other {Folders down to # levels deep; changes under {1} are left out. “New” "
+         "folders may have been under {2} before.}}"},
+        {"Each scan keeps only its %lld largest folders, so folders of %@ or less that one scan lacks are left out.",
+         "{0, plural, =1 {Each scan keeps only its # largest folder, so folders of {1} or less that one scan lacks "
+         "are left out.} other {Each scan keeps only its # largest folders, so folders of {1} or less that one "
+         "scan lacks are left out.}}"},
     };
     return patterns;
 }

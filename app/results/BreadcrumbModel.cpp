@@ -3,6 +3,7 @@
 #include "core/AppModel.h"
 #include "core/ByteSizeText.h"
 #include "core/Follow.h"
+#include "core/TextTables.h"
 #include "map/MapNavigator.h"
 
 #include "base/Saturating.h"
@@ -91,7 +92,7 @@ void BreadcrumbModel::rebuild() {
             for (const FileNode::Ptr& item : MapAggregate::members(MapContent(*folder, extras).children, count)) {
                 total = saturatingAdd(total, item->size());
             }
-            crumbs_.push_back({nullptr, tr("%L1 smaller items").arg(count),
+            crumbs_.push_back({nullptr, localizedText("%lld smaller items", {int64_t{count}}),
                                byteSizeText(total), false, true});
         }
     }

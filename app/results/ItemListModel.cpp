@@ -6,6 +6,7 @@
 #include "core/FileKindSymbol.h"
 #include "core/Follow.h"
 #include "core/PathUrl.h"
+#include "core/TextTables.h"
 #include "map/MapDragPreview.h"
 #include "map/MapNavigator.h"
 
@@ -157,11 +158,11 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
 }
 
 QString ItemListModel::headerText() const {
-    return isNarrowed() ? tr("%L1 smaller items").arg(totalRows()) : QString();
+    return isNarrowed() ? localizedText("%lld smaller items", {int64_t{totalRows()}}) : QString();
 }
 
 QString ItemListModel::moreText() const {
-    return totalRows() > rowLimit ? tr("%L1 more items not shown").arg(totalRows() - rowLimit) : QString();
+    return totalRows() > rowLimit ? localizedText("%lld more items not shown", {int64_t{totalRows() - rowLimit}}) : QString();
 }
 
 QString ItemListModel::emptyText() const {

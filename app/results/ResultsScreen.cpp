@@ -4,6 +4,7 @@
 #include "core/ByteSizeText.h"
 #include "core/Follow.h"
 #include "core/PathUrl.h"
+#include "core/TextTables.h"
 #include "map/MapNavigator.h"
 
 #include "base/Paths.h"
@@ -154,9 +155,9 @@ bool ResultsScreen::showsAccessNotice() const {
 
 QString ResultsScreen::accessNoticeMessage() const {
     const qint64 count = model_ && model_->result() ? model_->result()->errorCount : 0;
-    return tr("%L1 folders were skipped because your account isn't allowed to read them, so the sizes shown leave "
-              "them out. Change their permissions, then rescan for complete results.")
-        .arg(count);
+    return localizedText("%lld folders were skipped because your account isn't allowed to read them, so the sizes "
+                         "shown leave them out. Change their permissions, then rescan for complete results.",
+                         {int64_t{count}});
 }
 
 void ResultsScreen::dismissAccessNotice() {
@@ -167,7 +168,7 @@ void ResultsScreen::dismissAccessNotice() {
 
 QString ResultsScreen::filesText() const {
     const FileNode::Ptr folder = model_ ? model_->current() : nullptr;
-    return folder ? tr("%L1 files").arg(folder->fileCount()) : QString();
+    return folder ? localizedText("%lld files", {int64_t{folder->fileCount()}}) : QString();
 }
 
 QString ResultsScreen::scanTimeText() const {
@@ -181,7 +182,8 @@ QString ResultsScreen::unreadableText() const {
     if (!model_ || !model_->result() || model_->result()->errorCount < 1) {
         return {};
     }
-    return model_->adminFoldersNote().value_or(tr("%L1 unreadable folders").arg(model_->result()->errorCount));
+    return model_->adminFoldersNote().value_or(
+        localizedText("%lld unreadable folders", {int64_t{model_->result()->errorCount}}));
 }
 
 QString ResultsScreen::unreadableHelp() const {
@@ -202,7 +204,7 @@ QString ResultsScreen::excludedText() const {
     if (!model_ || !model_->result() || model_->result()->excludedCount < 1) {
         return {};
     }
-    return tr("%L1 excluded").arg(model_->result()->excludedCount);
+    return localizedText("%lld excluded", {int64_t{model_->result()->excludedCount}});
 }
 
 QString ResultsScreen::clonesText() const {

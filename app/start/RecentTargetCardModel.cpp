@@ -73,7 +73,7 @@ QString RecentTargetCardModel::dateText() const {
         return {};
     }
     const TimePoint date{std::chrono::milliseconds(target_.date.toMSecsSinceEpoch())};
-    return relativeDayText(date);
+    return relativeDateText(date);
 }
 
 QString RecentTargetCardModel::help() const {

@@ -28,8 +28,12 @@ std::string utf8(const icu::UnicodeString& text) {
 
 std::string currentLocale() { return ByteSize::locale().identifier; }
 
-// The calendar of the zone set to the first instant of the day holding `time`.
-std::unique_ptr<icu::Calendar> startOfDay(TimePoint time, const std::string& timeZone, const icu::Locale& locale,
+int64_t millisecondsOf(TimePoint time) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+}
+
+// The calendar of the zone set to `time`.
+std::unique_ptr<icu::Calendar> calendarAt(TimePoint time, const std::string& timeZone, const icu::Locale& locale,
                                           UErrorCode& status) {
     icu::TimeZone* zone = timeZone.empty() ? icu::TimeZone::createDefault()
                                            : icu::TimeZone::createTimeZone(unicode(timeZone));
@@ -37,8 +41,17 @@ std::unique_ptr<icu::Calendar> startOfDay(TimePoint time, const std::string& tim
     if (U_FAILURE(status)) {
         return nullptr;
     }
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
-    calendar->setTime(static_cast<UDate>(millis), status);
+    calendar->setTime(static_cast<UDate>(millisecondsOf(time)), status);
+    return calendar;
+}
+
+// The calendar of the zone set to the first instant of the day holding `time`.
+std::unique_ptr<icu::Calendar> startOfDay(TimePoint time, const std::string& timeZone, const icu::Locale& locale,
+                                          UErrorCode& status) {
+    std::unique_ptr<icu::Calendar> calendar = calendarAt(time, timeZone, locale, status);
+    if (!calendar) {
+        return nullptr;
+    }
     calendar->set(UCAL_HOUR_OF_DAY, 0);
     calendar->set(UCAL_MINUTE, 0);
     calendar->set(UCAL_SECOND, 0);
@@ -142,6 +155,42 @@ std::string relativeDayText(TimePoint date, TimePoint now, const std::string& ti
     return relativeDayText(date, now, timeZone, currentLocale());
 }
 
+std::string relativeDateText(TimePoint date, TimePoint now, const std::string& timeZone, const std::string& localeId) {
+    const icu::Locale locale(localeId.c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Calendar> walker = calendarAt(now, timeZone, locale, status);
+    icu::RelativeDateTimeFormatter formatter(locale, nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, status);
+    if (U_FAILURE(status) || !walker) {
+        return {};
+    }
+    // The largest whole unit between the two, counted on the calendar from
+    // now: 26 hours back is "yesterday", 3 hours back "3 hours ago".
+    const UDate target = static_cast<UDate>(millisecondsOf(date));
+    constexpr std::pair<UCalendarDateFields, URelativeDateTimeUnit> units[] = {
+        {UCAL_YEAR, UDAT_REL_UNIT_YEAR},       {UCAL_MONTH, UDAT_REL_UNIT_MONTH},
+        {UCAL_WEEK_OF_YEAR, UDAT_REL_UNIT_WEEK}, {UCAL_DATE, UDAT_REL_UNIT_DAY},
+        {UCAL_HOUR_OF_DAY, UDAT_REL_UNIT_HOUR}, {UCAL_MINUTE, UDAT_REL_UNIT_MINUTE},
+        {UCAL_SECOND, UDAT_REL_UNIT_SECOND},
+    };
+    double offset = 0;
+    URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
+    for (const auto& [field, relativeUnit] : units) {
+        // Each difference moves the walker on, so the next unit counts the rest.
+        if (const int32_t count = walker->fieldDifference(target, field, status); count != 0) {
+            offset = count;
+            unit = relativeUnit;
+            break;
+        }
+    }
+    icu::UnicodeString result;
+    formatter.format(offset, unit, result, status);
+    return U_SUCCESS(status) ? utf8(result) : std::string();
+}
+
+std::string relativeDateText(TimePoint date, TimePoint now, const std::string& timeZone) {
+    return relativeDateText(date, now, timeZone, currentLocale());
+}
+
 std::string mediumDateTimeText(TimePoint date, const std::string& timeZone, const std::string& localeId) {
     std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
         icu::DateFormat::kMedium, icu::DateFormat::kShort, icu::Locale(localeId.c_str())));
@@ -151,9 +200,8 @@ std::string mediumDateTimeText(TimePoint date, const std::string& timeZone, cons
     if (!timeZone.empty()) {
         format->adoptTimeZone(icu::TimeZone::createTimeZone(unicode(timeZone)));
     }
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
     icu::UnicodeString result;
-    format->format(static_cast<UDate>(millis), result);
+    format->format(static_cast<UDate>(millisecondsOf(date)), result);
     return utf8(result);
 }
 

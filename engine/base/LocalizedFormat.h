@@ -34,6 +34,14 @@ std::string formatMessage(std::string_view pattern, const std::vector<MessageArg
 std::string relativeDayText(TimePoint date, TimePoint now, const std::string& timeZone, const std::string& localeId);
 std::string relativeDayText(TimePoint date, TimePoint now, const std::string& timeZone = {});
 
+// `date` said relative to `now` in its largest whole unit, counted on the
+// calendar of the time zone, with the locale's names where it has them and
+// full unit words otherwise: "now", "30 seconds ago", "5 minutes ago",
+// "3 hours ago", "yesterday", "4 days ago", "last week", "last month",
+// "2 years ago", "in 2 hours".
+std::string relativeDateText(TimePoint date, TimePoint now, const std::string& timeZone, const std::string& localeId);
+std::string relativeDateText(TimePoint date, TimePoint now, const std::string& timeZone = {});
+
 // A date with its time of day as the locale writes it with an abbreviated
 // date and a short time ("Dec 11, 2025, 5:48 AM" in English), in the time
 // zone (an IANA name; empty for the system's).

@@ -333,7 +333,7 @@ private slots:
         model.load();
         QVERIFY(QTest::qWaitFor([&] { return model.hasLoaded(); }, 5000));
         QCOMPARE(model.recordCount(), 1);
-        QCOMPARE(model.loadNote(), QStringLiteral("1 logged cleanups couldn't be read."));
+        QCOMPARE(model.loadNote(), QStringLiteral("1 logged cleanup couldn't be read."));
     }
 
     void dayTitles_data() {

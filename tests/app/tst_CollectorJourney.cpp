@@ -396,7 +396,7 @@ private slots:
         QCOMPARE(emptyTrashMessage(summary),
                  QStringLiteral("This can't be undone.\nYour home Trash isn't included: its folder can't be read."));
         QCOMPARE(emptyTrashTitle(summary),
-                 QStringLiteral("Permanently delete 1 items (%1)?").arg(QString::fromStdString(ByteSize::string(2000))));
+                 QStringLiteral("Permanently delete 1 item (%1)?").arg(QString::fromStdString(ByteSize::string(2000))));
     }
 };
 

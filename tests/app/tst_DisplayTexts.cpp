@@ -12,6 +12,8 @@
 #include "TestHome.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <QtTest>
 
@@ -47,6 +49,62 @@ CleanupRecord record(CleanupSource source, std::vector<std::pair<Status, int>> c
         }
     }
     return r;
+}
+
+// A program text with every "%lld" given as `count` and every "%@" as "X".
+QString counted(std::string_view key, int64_t count) {
+    std::vector<MessageArgument> arguments;
+    for (size_t at = key.find('%'); at != std::string_view::npos; at = key.find('%', at + 1)) {
+        if (key.substr(at).starts_with("%lld")) {
+            arguments.emplace_back(count);
+        } else if (key.substr(at).starts_with("%@")) {
+            arguments.emplace_back(std::string("X"));
+        }
+    }
+    return localizedText(key, arguments);
+}
+
+// What the program's sources say about counted texts: the keys with a
+// "%lld" given to the tables, and the plain translations that put a number
+// of their own into their text ("%L1", "%n").
+struct SourceTexts {
+    int files = 0;
+    QSet<QString> counted;
+    QStringList plainCounts;
+};
+
+SourceTexts readSourceTexts(const QString& folder) {
+    // A call and its string literals, which the compiler joins.
+    static const QRegularExpression call(
+        QStringLiteral(R"re(\b(localizedText|qsTr|tr)\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+))re"));
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
+    static const QRegularExpression plainNumber(QStringLiteral(R"re(%L\d|%n)re"));
+    SourceTexts found;
+    QDirIterator files(folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.qml")},
+                       QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        ++found.files;
+        const QString source = QString::fromUtf8(file.readAll());
+        for (auto calls = call.globalMatch(source); calls.hasNext();) {
+            const QRegularExpressionMatch match = calls.next();
+            QString text;
+            for (auto pieces = literal.globalMatch(match.captured(2)); pieces.hasNext();) {
+                text += pieces.next().captured(1);
+            }
+            if (match.captured(1) == QLatin1String("localizedText")) {
+                if (text.contains(QLatin1String("%lld"))) {
+                    found.counted.insert(text);
+                }
+            } else if (text.contains(plainNumber)) {
+                found.plainCounts << text;
+            }
+        }
+    }
+    return found;
 }
 
 // A translation in the three tables, as a translator of another language
@@ -221,6 +279,98 @@ private slots:
         QCOMPARE(knownLocationText("caches", "what", "Caches of apps"), QStringLiteral("Caches of apps"));
         // Braces and apostrophes of a key are text, not pattern syntax.
         QCOMPARE(localizedText("It's {not} a %@", {std::string("pattern")}), QStringLiteral("It's {not} a pattern"));
+    }
+
+    // Every text of the program with a count in it reads right at 1 and at 2
+    // ("1 item", never "1 items"). The program's sources are read for such
+    // texts, so that one without a row here fails, and none bypasses the
+    // tables with a number of its own in a plain translation.
+    void everyCountedTextAgreesWithItsCount() {
+        struct Row {
+            const char* key;
+            const char* one; // with each "%@" given as "X"
+            const char* two;
+        };
+        const std::vector<Row> rows{
+            {"%lld items", "1 item", "2 items"},
+            {"%lld files", "1 file", "2 files"},
+            {"%lld folders", "1 folder", "2 folders"},
+            {"%lld smaller items", "1 smaller item", "2 smaller items"},
+            {"%lld unreadable folders", "1 unreadable folder", "2 unreadable folders"},
+            {"%lld more items not shown", "1 more item not shown", "2 more items not shown"},
+            {"%lld excluded", "1 excluded", "2 excluded"},
+            {"%lld system folders need administrator access", "1 system folder needs administrator access",
+             "2 system folders need administrator access"},
+            {"%lld folders were skipped because your account isn't allowed to read them, so the sizes shown leave "
+             "them out. Change their permissions, then rescan for complete results.",
+             "1 folder was skipped because your account isn't allowed to read it, so the sizes shown leave it out. "
+             "Change its permissions, then rescan for complete results.",
+             "2 folders were skipped because your account isn't allowed to read them, so the sizes shown leave them "
+             "out. Change their permissions, then rescan for complete results."},
+            {"%lld logged cleanups couldn't be read.", "1 logged cleanup couldn't be read.",
+             "2 logged cleanups couldn't be read."},
+            {"%lld", "1", "2"},
+            {"Remove %lld Items from Collector", "Remove 1 Item from Collector", "Remove 2 Items from Collector"},
+            {"Permanently delete %lld items (%@)?", "Permanently delete 1 item (X)?", "Permanently delete 2 items (X)?"},
+            {"Move %lld items to the Trash?", "Move 1 item to the Trash?", "Move 2 items to the Trash?"},
+            {"Moved %lld items to the Trash", "Moved 1 item to the Trash", "Moved 2 items to the Trash"},
+            {"Moved %lld items to the Trash · %@ will be freed when you empty it",
+             "Moved 1 item to the Trash · X will be freed when you empty it",
+             "Moved 2 items to the Trash · X will be freed when you empty it"},
+            {"Deleted %lld items", "Deleted 1 item", "Deleted 2 items"},
+            {"Put back %lld items", "Put back 1 item", "Put back 2 items"},
+            {"Put back %lld items that can't be checked?", "Put back 1 item that can't be checked?",
+             "Put back 2 items that can't be checked?"},
+            {"Removed %lld downloads · kept in iCloud", "Removed 1 download · kept in iCloud",
+             "Removed 2 downloads · kept in iCloud"},
+            {"%lld put back", "1 put back", "2 put back"},
+            {"%lld failed", "1 failed", "2 failed"},
+            {"%lld skipped", "1 skipped", "2 skipped"},
+            {"%lld not moved (cancelled)", "1 not moved (cancelled)", "2 not moved (cancelled)"},
+            {"%lld not deleted (stopped)", "1 not deleted (stopped)", "2 not deleted (stopped)"},
+            {"%lld couldn't be moved…", "1 couldn't be moved…", "2 couldn't be moved…"},
+            {"%lld couldn't be deleted…", "1 couldn't be deleted…", "2 couldn't be deleted…"},
+            {"%lld couldn't be put back…", "1 couldn't be put back…", "2 couldn't be put back…"},
+            {"%lld couldn't be removed…", "1 couldn't be removed…", "2 couldn't be removed…"},
+            {"%lld couldn't be handled…", "1 couldn't be handled…", "2 couldn't be handled…"},
+            {"%@: %@ (%lld bytes) · %@", "X: X (1 byte) · X", "X: X (2 bytes) · X"},
+            {"%@ disappeared in the last %lld minutes.", "X disappeared in the last 1 minute.",
+             "X disappeared in the last 2 minutes."},
+            {"Folders down to %lld levels deep; changes under %@ are left out. “New” folders may have been under %@ "
+             "before.",
+             "Folders down to 1 level deep; changes under X are left out. “New” folders may have been under X before.",
+             "Folders down to 2 levels deep; changes under X are left out. “New” folders may have been under X "
+             "before."},
+            {"Each scan keeps only its %lld largest folders, so folders of %@ or less that one scan lacks are left "
+             "out.",
+             "Each scan keeps only its 1 largest folder, so folders of X or less that one scan lacks are left out.",
+             "Each scan keeps only its 2 largest folders, so folders of X or less that one scan lacks are left out."},
+        };
+        const SourceTexts sources = readSourceTexts(QStringLiteral(DUSTMERE_APP_SOURCES));
+        QVERIFY2(sources.files > 100, "the program's sources were found");
+        QVERIFY2(sources.plainCounts.isEmpty(),
+                 qPrintable(QStringLiteral("counted texts outside the tables: ") + sources.plainCounts.join(", ")));
+        QSet<QString> tabled;
+        for (const Row& row : rows) {
+            const QString key = QString::fromUtf8(row.key);
+            tabled.insert(key);
+            QVERIFY2(sources.counted.contains(key), qPrintable(QStringLiteral("no longer used: ") + key));
+            QCOMPARE(counted(row.key, 1), QString::fromUtf8(row.one));
+            QCOMPARE(counted(row.key, 2), QString::fromUtf8(row.two));
+        }
+        for (const QString& key : sources.counted) {
+            QVERIFY2(tabled.contains(key), qPrintable(QStringLiteral("a counted text without a row: ") + key));
+        }
+
+        // The English words keep their singular in a locale whose own rules
+        // have none, or no locale at all; the number is the locale's.
+        for (const char* locale : {"ja_JP", "C", "de_DE"}) {
+            ByteSize::setLocale(FormatLocale::named(locale));
+            QVERIFY2(counted("%lld items", 1) == QStringLiteral("1 item"), locale);
+            QVERIFY2(counted("%lld files", 1) == QStringLiteral("1 file"), locale);
+        }
+        QCOMPARE(counted("%lld items", 1500), QStringLiteral("1.500 items"));
+        ByteSize::setLocale(FormatLocale::named("en_US"));
     }
 
     void installedTranslationsAreUsed() {

@@ -97,7 +97,7 @@ private slots:
         QTest::addColumn<int>("children");
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("more");
-        QTest::newRow("1001 items: one left out") << 1001 << 1000 << QStringLiteral("1 more items not shown");
+        QTest::newRow("1001 items: one left out") << 1001 << 1000 << QStringLiteral("1 more item not shown");
         QTest::newRow("1000 items: all listed") << 1000 << 1000 << QString();
         QTest::newRow("2500 items") << 2500 << 1000 << QStringLiteral("1,500 more items not shown");
     }

@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(screen->excludedText(), QStringLiteral("3 excluded"));
         // The files are the shown folder's.
         fixture.model->setCurrent(fixture.node("Videos"));
-        QCOMPARE(screen->filesText(), QStringLiteral("1 files"));
+        QCOMPARE(screen->filesText(), QStringLiteral("1 file"));
 
         QCOMPARE(ResultsScreen::footerVariant(500, 400, 200), 0);
         QCOMPARE(ResultsScreen::footerVariant(300, 400, 200), 1);

@@ -333,7 +333,7 @@ private slots:
         target.rootPath = "/data/Projects";
         target.name = QStringLiteral("Projects");
         target.totalSize = 2'000'000'000;
-        target.date = QDateTime::currentDateTime();
+        target.date = QDateTime::currentDateTime().addSecs(-5 * 60);
         RecentTargetCardModel card;
         int beeps = 0;
         card.setBeep([&] { ++beeps; });
@@ -361,7 +361,7 @@ private slots:
                 QCOMPARE(card.grew(), row.grew);
             }
         }
-        QCOMPARE(card.dateText(), QStringLiteral("today"));
+        QCOMPARE(card.dateText(), QStringLiteral("5 minutes ago"));
         QCOMPARE(card.help(), QStringLiteral("/data/Projects\nDouble-click to scan"));
         QCOMPARE(card.symbol(), QStringLiteral("folder"));
 

@@ -184,9 +184,11 @@ private slots:
         QCOMPARE(launched->app->model().scanRoot(), std::optional<std::string>(folder));
         QTRY_COMPARE(launched->app->model().phase(), AppModel::Phase::results);
 
-        // Quit ends it.
+        // Quit ends it. Its key reaches the window's menus only once the
+        // window is active again: the welcome window may have come up meanwhile.
         QVERIFY(QTest::qWaitForWindowExposed(window));
         window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
         QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
         QTRY_COMPARE(quitting.count(), 1);
     }

@@ -88,6 +88,44 @@ TEST(LocalizedFormat, SaysDaysRelativeToTodayInTheGivenZone) {
     }
 }
 
+TEST(LocalizedFormat, SaysDatesInTheirLargestWholeUnitInFullWords) {
+    struct Case {
+        const char* date;
+        const char* now;
+        const char* zone;
+        const char* locale;
+        const char* expected;
+    };
+    const char* now = "2025-03-12T10:00:00Z";
+    const Case cases[] = {
+        {"2025-03-12T10:00:00Z", now, "UTC", "en_US", "now"},
+        {"2025-03-12T09:59:59Z", now, "UTC", "en_US", "1 second ago"},
+        {"2025-03-12T09:59:30Z", now, "UTC", "en_US", "30 seconds ago"},
+        {"2025-03-12T09:55:00Z", now, "UTC", "en_US", "5 minutes ago"},
+        {"2025-03-12T09:00:00Z", now, "UTC", "en_US", "1 hour ago"},
+        {"2025-03-12T07:00:00Z", now, "UTC", "en_US", "3 hours ago"},
+        // Not a calendar day back yet: hours, even across midnight.
+        {"2025-03-11T12:00:00Z", now, "UTC", "en_US", "22 hours ago"},
+        {"2025-03-11T08:00:00Z", now, "UTC", "en_US", "yesterday"},
+        {"2025-03-08T10:00:00Z", now, "UTC", "en_US", "4 days ago"},
+        {"2025-03-05T10:00:00Z", now, "UTC", "en_US", "last week"},
+        {"2025-02-20T10:00:00Z", now, "UTC", "en_US", "2 weeks ago"},
+        {"2025-02-12T10:00:00Z", now, "UTC", "en_US", "last month"},
+        {"2025-01-01T10:00:00Z", now, "UTC", "en_US", "2 months ago"},
+        {"2024-03-12T10:00:00Z", now, "UTC", "en_US", "last year"},
+        {"2023-01-01T10:00:00Z", now, "UTC", "en_US", "2 years ago"},
+        {"2025-03-12T12:00:00Z", now, "UTC", "en_US", "in 2 hours"},
+        {"2025-03-13T10:00:00Z", now, "UTC", "en_US", "tomorrow"},
+        // Across the change to summer time a calendar day is 23 hours.
+        {"2025-03-29T11:00:00Z", "2025-03-30T10:00:00Z", "Europe/Berlin", "en_US", "yesterday"},
+        {"2025-03-12T09:55:00Z", now, "UTC", "de_DE", "vor 5 Minuten"},
+        {"2025-03-11T08:00:00Z", now, "UTC", "de_DE", "gestern"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(relativeDateText(at(c.date), at(c.now), c.zone, c.locale), c.expected) << c.date << " " << c.zone;
+    }
+}
+
 TEST(LocalizedFormat, WritesDatesWithAnAbbreviatedDateAndAShortTime) {
     struct Case {
         const char* date;
