@@ -15,6 +15,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -73,6 +74,14 @@ public:
     }
 
     QQuickItem* item(const QString& name) { return findItem(root(), name); }
+
+    // Waits for the window to draw a frame: whatever changed before is laid
+    // out by then (and a binding loop reported).
+    [[nodiscard]] bool drawn() {
+        QSignalSpy swapped(window(), &QQuickWindow::frameSwapped);
+        window()->update();
+        return QTest::qWaitFor([&] { return swapped.count() > 0; }, 20'000);
+    }
 
     static QPoint centerOf(const QQuickItem* item) {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();

@@ -2,6 +2,7 @@
 // temporary home: start → scan → results → open a folder → two items into
 // the Collector → sweep → confirm → the items lie in the home's Trash with
 // their info files → Undo Sweep (Ctrl+Z) → the items are back, byte for byte.
+#include "MainWindowFixture.h"
 #include "QuickItemSearch.h"
 #include "TestHome.h"
 
@@ -9,23 +10,17 @@
 #include "core/FolderPanel.h"
 #include "core/NodeRef.h"
 #include "core/PathUrl.h"
-#include "shell/AppStartup.h"
-#include "shell/DustmereApp.h"
-#include "core/ExclusionStore.h"
-#include "integration/FreeSpaceMonitor.h"
 #include "map/MapNavigator.h"
 #include "results/ItemListModel.h"
-#include "settings/KorvelOnboardingPresenter.h"
+#include "shell/AppStartup.h"
 
 #include "base/Paths.h"
 
 #include "KorvelAppearance.h"
 
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <filesystem>
@@ -36,6 +31,7 @@
 
 using namespace dustmere;
 using dustmere::test::findItem;
+using dustmere::test::MainWindowFixture;
 using namespace dustmere::app;
 namespace fs = std::filesystem;
 
@@ -124,9 +120,6 @@ void shoot(QQuickWindow* window, const char* stage) {
 class MainJourneyTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir settings_;
-    ExclusionStore exclusions_{std::nullopt};
-
 private slots:
     void theMainRoad() {
         // Every QML warning of the program's own screens fails the journey.
@@ -140,29 +133,11 @@ private slots:
         const std::string buildBytes = contents(projects / "build.bin");
         const std::string cacheBytes = contents(projects / "cache.dat");
 
-        FreeSpaceMonitor::shared().stop();
-        Defaults defaults = Defaults::atFile(settings_.filePath(QStringLiteral("settings.ini")));
-        defaults.setBoolean(KorvelOnboardingPresenter::shownKey, true); // no welcome window takes the keys
-        AppModelServices services = AppModelServices::system();
-        services.defaults = defaults;
-        services.exclusions = &exclusions_;
-        services.home = home.string();
-        services.openUrl = [](const QUrl&) {};
-        DustmereApp dustmere(DustmereApp::Options{
-            .arguments = {QStringLiteral("dustmere")},
-            .defaults = defaults,
-            .services = services,
-            .volumeListing = [] { return std::vector<VolumeInfo>{}; },
-            .onStep = {},
-        });
-        QQmlApplicationEngine engine;
-        QVERIFY(dustmere.launch(engine));
-        QQuickWindow* window = dustmere.mainWindow();
-        QVERIFY(window);
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        MainWindowFixture dustmere(*testHome);
+        QVERIFY(dustmere.launch());
+        QQuickWindow* window = dustmere.window();
         AppModel& model = dustmere.model();
-        QQuickItem* root = window->contentItem();
+        QQuickItem* root = dustmere.root();
 
         // Start: the start screen's Choose Folder…, answered with the home folder.
         QCOMPARE(model.section(), AppModel::Section::diskMap);
@@ -210,8 +185,7 @@ private slots:
         clickItem(window, notesRow);
         QTest::keyClick(window, Qt::Key_Space);
         QTRY_COMPARE(model.quickLookURL(), std::optional((projects / "notes.txt").string()));
-        auto* preview = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0)->findChild<QObject*>(
-            QStringLiteral("quickLook")));
+        auto* preview = window->findChild<QQuickWindow*>(QStringLiteral("quickLook"));
         QVERIFY(preview);
         QTRY_VERIFY(preview->isVisible());
         QCOMPARE(preview->title(), QStringLiteral("notes.txt"));
@@ -295,7 +269,9 @@ private slots:
         QQuickItem* backToMap = nullptr;
         QTRY_VERIFY((backToMap = findItem(findItem(root, QStringLiteral("startView")), QStringLiteral("currentScan"))));
         QTRY_VERIFY(backToMap->isVisible() && backToMap->height() > 0);
-        QTest::qWait(100); // laid out: a binding loop would be reported by now
+        // Drawn, so laid out: a binding loop is reported by now, and the
+        // window is not taken down in the middle of its first layout.
+        QVERIFY(dustmere.drawn());
     }
 
     // The menus' enabling rules, as the real menu bar shows them, state by state.
@@ -303,24 +279,9 @@ private slots:
         QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/(Dustmere|KorvelUI)/")));
         const fs::path folder = testHome->scratch() / "menus";
         writePattern(folder / "a/one.bin", 10'000, 'a');
-        FreeSpaceMonitor::shared().stop();
-        Defaults defaults = Defaults::atFile(settings_.filePath(QStringLiteral("menus.ini")));
-        defaults.setBoolean(KorvelOnboardingPresenter::shownKey, true);
-        AppModelServices services = AppModelServices::system();
-        services.defaults = defaults;
-        services.exclusions = &exclusions_;
-        services.home = testHome->home().string();
-        services.openUrl = [](const QUrl&) {};
-        DustmereApp dustmere(DustmereApp::Options{.arguments = {QStringLiteral("dustmere")},
-                                                  .defaults = defaults,
-                                                  .services = services,
-                                                  .volumeListing = [] { return std::vector<VolumeInfo>{}; },
-                                                  .onStep = {}});
-        QQmlApplicationEngine engine;
-        QVERIFY(dustmere.launch(engine));
-        QQuickWindow* window = dustmere.mainWindow();
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        MainWindowFixture dustmere(*testHome);
+        QVERIFY(dustmere.launch());
+        QQuickWindow* window = dustmere.window();
         AppModel& model = dustmere.model();
         auto enabled = [&](const char* item) {
             auto* menuItem = window->findChild<QObject*>(QString::fromLatin1(item));
@@ -378,6 +339,7 @@ private slots:
         QCOMPARE(placeholder->property("title").toString(), QStringLiteral("Backups & Libraries"));
         QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
         QCOMPARE(model.section(), AppModel::Section::diskMap);
+        QVERIFY(dustmere.drawn());
     }
 };
 

@@ -163,7 +163,11 @@ private slots:
     }
 
     void closingTheWindowKeepsTheProgramAndReopeningShowsIt() {
-        std::unique_ptr<Launched> launched = start(freshDefaults());
+        // No welcome window: coming up on its timer it would take the keys
+        // (Quit's among them) from the main window at any moment.
+        Defaults defaults = freshDefaults();
+        defaults.setBoolean(KorvelOnboardingPresenter::shownKey, true);
+        std::unique_ptr<Launched> launched = start(defaults);
         QQuickWindow* window = launched->app->mainWindow();
         QVERIFY(window);
         QCOMPARE(window->objectName(), QStringLiteral("dustmere-main"));
@@ -184,8 +188,7 @@ private slots:
         QCOMPARE(launched->app->model().scanRoot(), std::optional<std::string>(folder));
         QTRY_COMPARE(launched->app->model().phase(), AppModel::Phase::results);
 
-        // Quit ends it. Its key reaches the window's menus only once the
-        // window is active again: the welcome window may have come up meanwhile.
+        // Quit ends it, once the window has the keys again.
         QVERIFY(QTest::qWaitForWindowExposed(window));
         window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window));
