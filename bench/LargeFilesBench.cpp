@@ -14,6 +14,7 @@
 #include "base/ByteSize.h"
 #include "base/Text.h"
 #include "files/LargeFileFinder.h"
+#include "files/LargeFileWalk.h"
 #include "files/StaleScore.h"
 #include "scan/DiskScanner.h"
 #include "scan/ExclusionList.h"
@@ -41,21 +42,31 @@ double millisecondsSince(Clock::time_point start) {
 
 std::string sizeText(int64_t bytes) { return std::to_string(bytes / 1'000'000) + "MB"; }
 
-// The walk and the items at each preset: median and slowest of `repeat` runs.
+// The walk and the items at each preset, as the model runs them: in steps
+// of 4 ms, one per turn of the event loop (the longest step of all runs, the
+// first of which meets a cold tree, and the steps of one walk), and in one
+// go (the median and slowest wall time and the median processor time).
 void measureWalks(const char* treeName, const FileNode& root, int repeat, const ExclusionMatcher& exclusions) {
     for (int64_t minSize : LargeFileQuery::sizePresets) {
-        size_t found = 0;
-        std::vector<double> runs;
+        double longestStep = 0;
+        int steps = 0;
         for (int run = 0; run < repeat; ++run) {
-            const Clock::time_point start = Clock::now();
-            std::vector<LargeFileItem> items =
-                LargeFileFinder::items(LargeFileFinder::candidates(root, minSize, true, exclusions));
-            runs.push_back(millisecondsSince(start));
-            found = items.size();
+            LargeFileWalk walk(root, minSize, true, exclusions);
+            steps = 0;
+            for (bool done = false; !done; ++steps) {
+                const Clock::time_point start = Clock::now();
+                done = walk.advance(std::chrono::milliseconds(4));
+                longestStep = std::max(longestStep, millisecondsSince(start));
+            }
         }
-        std::sort(runs.begin(), runs.end());
-        std::printf("largefiles walk: tree=%s min_size=%s candidates=%zu main_thread_ms=%.3f/%.3f\n", treeName,
-                    sizeText(minSize).c_str(), found, median(runs), runs.back());
+        size_t found = 0;
+        const Timing whole = measure(repeat, [](int) {}, [&] {
+            found = LargeFileFinder::items(LargeFileFinder::candidates(root, minSize, true, exclusions)).size();
+        });
+        std::printf("largefiles walk: tree=%s min_size=%s candidates=%zu steps=%d longest_step_ms=%.3f "
+                    "one_go_ms=%.3f/%.3f/%.3f\n",
+                    treeName, sizeText(minSize).c_str(), found, steps, longestStep, whole.median, whole.slowest,
+                    whole.work);
     }
 }
 
@@ -162,7 +173,7 @@ void runModel(const std::string& path) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     } while (large.loading() && guard.elapsed() < 600'000);
     const double searchMs = millisecondsSince(searchStart);
-    // The main thread's part of one more search of the same tree.
+    // The first step of one more search of the same tree, made in the call.
     const Clock::time_point walkStart = Clock::now();
     large.recompute(model.result()->root);
     const double walkMs = millisecondsSince(walkStart);
@@ -189,7 +200,7 @@ void runModel(const std::string& path) {
             std::printf("  only the model: %s\n", displayText(file).c_str());
         }
     }
-    std::printf("largefiles model: path=%s items=%zu find_items=%zu scan_s=%.2f search_ms=%.1f main_thread_ms=%.3f\n",
+    std::printf("largefiles model: path=%s items=%zu find_items=%zu scan_s=%.2f search_ms=%.1f first_step_ms=%.3f\n",
                 path.c_str(), listed.size(), byFind.size(), scanSeconds, searchMs, walkMs);
     app::WorkerPools::waitForIdle(std::chrono::seconds(30));
 }
@@ -220,7 +231,7 @@ int largeFilesBench(BenchArguments args) {
     for (std::string_view path : paths) {
         measureRealFolder(std::string(path), repeat);
     }
-    std::printf("largefiles: targets 8 ms at 10MB and 2 ms at 100MB on the generated tree\n");
+    std::printf("largefiles: targets 8 ms at 10MB and 2 ms at 100MB of the main thread's time a turn\n");
     std::fflush(nullptr);
     std::_Exit(0); // the trees go with the process
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace dustmere::app {
 
@@ -57,6 +58,7 @@ void LargeFilesModel::setShown(bool shown) {
     shown_ = shown;
     if (!shown_) {
         // A search that was running leaves everything as it is.
+        stopWalk();
         search_.cancel();
         lastKey_.reset();
     }
@@ -161,17 +163,36 @@ void LargeFilesModel::searchIfKeyChanged() {
 void LargeFilesModel::recompute(const FileNode::Ptr& root) { search(root, query()); }
 
 void LargeFilesModel::search(const FileNode::Ptr& root, const LargeFileQuery& query) {
+    // A newer search replaces a running one at once, its walk or its date pass.
+    stopWalk();
+    search_.cancel();
     if (!root) {
-        search_.cancel();
         setItems({});
         return;
     }
     setLoading(true);
-    // The walk stays on the main thread, where the tree is never changed
-    // under it; it enters only folders at least the minimum size.
-    std::vector<LargeFileItem> records =
-        LargeFileFinder::items(LargeFileFinder::candidates(*root, query.minSize, query.packagesAsItems, query.exclusions));
-    // Starting it cancels the search before, whose date pass then stops at
+    walk_ = std::make_unique<LargeFileWalk>(*root, query.minSize, query.packagesAsItems, query.exclusions);
+    walkRoot_ = root;
+    walkQuery_ = query;
+    continueWalk(++walkNumber_);
+}
+
+// The walk stays on the main thread, where the tree is never changed under
+// it, a step per turn of the event loop. A sweep or a new scan between two
+// steps changes the search's key, so the walk is replaced before its result
+// counts.
+void LargeFilesModel::continueWalk(uint64_t walk) {
+    if (!walk_ || walk != walkNumber_) {
+        return;
+    }
+    if (!walk_->advance(services_.walkStep)) {
+        QMetaObject::invokeMethod(this, [this, walk] { continueWalk(walk); }, Qt::QueuedConnection);
+        return;
+    }
+    std::vector<LargeFileItem> records = walk_->takeItems();
+    const LargeFileQuery query = std::move(*walkQuery_);
+    stopWalk();
+    // Starting the date pass cancels the one before, which then stops at
     // its next item.
     search_.run(
         TaskPriority::userInitiated, this,
@@ -186,6 +207,16 @@ void LargeFilesModel::search(const FileNode::Ptr& root, const LargeFileQuery& qu
                 setLoading(false);
             }
         });
+}
+
+void LargeFilesModel::stopWalk() {
+    walk_.reset();
+    walkQuery_.reset();
+    // The last hold of a replaced scan's tree may be this one: it is freed
+    // off the main thread.
+    if (walkRoot_) {
+        releaseInBackground(std::exchange(walkRoot_, nullptr));
+    }
 }
 
 void LargeFilesModel::storeResult(std::vector<LargeFileItem> found) {

@@ -8,6 +8,7 @@
 #include "files/LargeFileItem.h"
 #include "files/LargeFileKindGroup.h"
 #include "files/LargeFileOrder.h"
+#include "files/LargeFileWalk.h"
 #include "files/SavedLargeFileFilter.h"
 #include "scan/FileNode.h"
 
@@ -20,8 +21,10 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -38,8 +41,9 @@ class ExclusionStore;
 // What the Large & Old Files screen shows: the filter the user sets, the
 // result of the last search over the tree of the most recent scan, the
 // table's selection and sort order, and the user's named filters. It never
-// walks the disk: the search reads the scan tree (on the main thread, which
-// owns it) and then only each candidate's two dates (on a worker).
+// walks the disk: the search reads the scan tree on the main thread, which
+// owns it, in steps of a few milliseconds (one per turn of the event loop),
+// then only each candidate's two dates on a worker.
 //
 // While the screen is shown, the model searches again whenever the search's
 // key changes: the query (any filter field but the kinds, or the enabled
@@ -74,6 +78,9 @@ public:
         LargeFileFinder::DateReader readDates = LargeFileFinder::defaultDateReader;
         // The current time; read on the main thread and on workers.
         std::function<TimePoint()> clock = [] { return std::chrono::system_clock::now(); };
+        // The longest step of the walk over the scan tree in one turn of the
+        // main thread's event loop.
+        std::chrono::steady_clock::duration walkStep = std::chrono::milliseconds(4);
 
         // The application's settings, the shared exclusions, the disk and the clock.
         static Services system();
@@ -180,6 +187,8 @@ private:
     void scheduleSearch();
     void searchIfKeyChanged();
     void search(const FileNode::Ptr& root, const LargeFileQuery& query);
+    void continueWalk(uint64_t walk);
+    void stopWalk();
     void storeResult(std::vector<LargeFileItem> found);
     void setItems(std::vector<LargeFileItem> items);
     void setLoading(bool loading);
@@ -210,6 +219,12 @@ private:
     bool searchQueued_ = false;
     uint64_t resultSerial_ = 0;
     std::optional<RecomputeKey> lastKey_;
+    // The walk of the current search while it runs, over the tree its
+    // root keeps; steps of a replaced walk find another number and stop.
+    std::unique_ptr<LargeFileWalk> walk_;
+    FileNode::Ptr walkRoot_;
+    std::optional<LargeFileQuery> walkQuery_;
+    uint64_t walkNumber_ = 0;
     TaskSlot search_;
 };
 

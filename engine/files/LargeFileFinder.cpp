@@ -2,6 +2,7 @@
 
 #include "base/Saturating.h"
 #include "files/LargeFileOrder.h"
+#include "files/LargeFileWalk.h"
 #include "sys/FileStat.h"
 
 #include <algorithm>
@@ -11,46 +12,16 @@ namespace dustmere {
 
 std::vector<FileNode::Ref> LargeFileFinder::candidates(const FileNode& root, int64_t minSize, bool packagesAsItems,
                                                        const ExclusionMatcher& exclusions) {
-    minSize = std::max<int64_t>(0, minSize);
-    // A search started inside an excluded folder still finds its files.
-    const ExclusionMatcher matcher = exclusions.forRoot(root.url());
-    std::vector<FileNode*> found;
-    std::vector<FileNode*> stack{const_cast<FileNode*>(&root)};
-    while (!stack.empty()) {
-        FileNode* node = stack.back();
-        stack.pop_back();
-        // Space that is no item of its own is never offered as a file.
-        if (node->size() < minSize || node->isSymlink() || node->isDuplicateHardLink() || node->isAggregate() ||
-            node->isVirtual()) {
-            continue;
-        }
-        const bool isRoot = node == &root;
-        if (!isRoot && (matcher.matchesName(node->name()) ||
-                        (matcher.hasFolderRules() && matcher.excludesPath(node->url())))) {
-            continue;
-        }
-        if (!node->isDirectory() || (!isRoot && node->isPackage() && packagesAsItems)) {
-            found.push_back(node);
-            continue;
-        }
-        // A folder is the sum of its children, which it holds largest first:
-        // the first one below the size ends the ones worth entering.
-        for (FileNode::Ref child : node->children()) {
-            if (child->size() < minSize) {
-                break;
-            }
-            stack.push_back(child.get());
-        }
-    }
-    FileNode::sortBySize(std::span(found));
-    return {found.begin(), found.end()};
+    LargeFileWalk walk(root, minSize, packagesAsItems, exclusions, LargeFileWalk::Goal::candidates);
+    walk.advance(std::chrono::steady_clock::duration::max());
+    return walk.candidates();
 }
 
 std::vector<LargeFileItem> LargeFileFinder::items(const std::vector<FileNode::Ref>& nodes) {
     std::vector<LargeFileItem> items;
     items.reserve(nodes.size());
     for (FileNode::Ref node : nodes) {
-        items.push_back({.url = node->url(), .size = node->size(), .kind = node->kind(), .isPackage = node->isPackage()});
+        items.push_back(LargeFileWalk::itemOf(*node));
     }
     return items;
 }

@@ -27,8 +27,8 @@ std::string_view title(LargeFileAgeBasis basis);
 
 // The two dates read of a file; each absent when it cannot be read.
 struct LargeFileDates {
-    std::optional<TimePoint> modified;
-    std::optional<TimePoint> accessed;
+    std::optional<TimePoint> modified = std::nullopt;
+    std::optional<TimePoint> accessed = std::nullopt;
 
     bool operator==(const LargeFileDates&) const = default;
 };
@@ -40,8 +40,8 @@ struct LargeFileItem {
     int64_t size = 0; // allocated bytes; a package's whole contents
     FileKind kind = FileKind::other;
     bool isPackage = false;
-    std::optional<TimePoint> modified; // absent until read, or when unreadable
-    std::optional<TimePoint> accessed;
+    std::optional<TimePoint> modified = std::nullopt; // absent until read, or when unreadable
+    std::optional<TimePoint> accessed = std::nullopt;
 
     const std::string& id() const { return url; }
     // The later of the two dates, or the one there is.

@@ -38,8 +38,8 @@ struct SavedLargeFileFilter {
     // they were read. `complete` is false when anything did not decode,
     // the whole value included (not JSON, or not an array).
     struct DecodedList {
-        std::vector<SavedLargeFileFilter> filters;
-        std::vector<nlohmann::json> unreadable;
+        std::vector<SavedLargeFileFilter> filters = {};
+        std::vector<nlohmann::json> unreadable = {};
         bool complete = true;
     };
     // Element by element: one element of the wrong shape (a missing key, a

@@ -33,6 +33,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// "name" followed by the number (GCC 12 warns wrongly about "name" + text).
+std::string numbered(std::string name, int number) {
+    name += std::to_string(number);
+    return name;
+}
+
 constexpr int64_t MB = 1'000'000;
 using Phase = AppModel::Phase;
 
@@ -100,12 +106,13 @@ struct Fixture {
         large->setShown(show);
     }
 
-    std::unique_ptr<LargeFilesModel> makeModel() {
+    std::unique_ptr<LargeFilesModel> makeModel(std::chrono::steady_clock::duration walkStep = 4ms) {
         return std::make_unique<LargeFilesModel>(LargeFilesModel::Services{
             .defaults = defaults,
             .exclusions = &exclusions,
             .readDates = dates.reader(),
             .clock = [this] { return std::chrono::system_clock::now() + std::chrono::seconds(clockShift.load()); },
+            .walkStep = walkStep,
         });
     }
 
@@ -260,6 +267,34 @@ private slots:
         QVERIFY(f.large->items().empty());
     }
 
+    void theWalkTakesStepsAndANewSearchReplacesItBetweenThem() {
+        Fixture f(false);
+        std::unique_ptr<LargeFilesModel> large = f.makeModel(std::chrono::steady_clock::duration::zero());
+        large->setMinSize(0);
+        auto tree = [](const std::string& root, const std::string& prefix) {
+            std::vector<FileNode::Ptr> folders;
+            for (int f = 0; f < 40; ++f) {
+                std::vector<FileNode::Ptr> files;
+                for (int i = 0; i < 50; ++i) {
+                    files.push_back(FileNode::makeFile(numbered(prefix, i), 1000 + i, false));
+                }
+                folders.push_back(FileNode::makeFolder(numbered("f", f), false, std::move(files)));
+            }
+            return FileNode::makeRoot(root, std::nullopt, std::move(folders));
+        };
+        large->recompute(tree("/a", "a"));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        // A step of a few dozen nodes a turn: the walk of 2,041 is under way.
+        QVERIFY(large->loading());
+        QVERIFY(large->items().empty());
+        large->recompute(tree("/b", "b"));
+        QVERIFY(QTest::qWaitFor([&] { return !large->loading(); }, 20'000));
+        QCOMPARE(large->items().size(), size_t(2000));
+        QVERIFY(std::all_of(large->items().begin(), large->items().end(),
+                            [](const LargeFileItem& item) { return item.url.starts_with("/b/"); }));
+    }
+
     void kindsHideRowsButKeepThemSelected() {
         Fixture f(false);
         const int64_t max = std::numeric_limits<int64_t>::max();
@@ -287,7 +322,7 @@ private slots:
         Fixture f(false);
         std::vector<FileNode::Ptr> files;
         for (int i = 0; i < 300; ++i) {
-            files.push_back(FileNode::makeFile("f" + std::to_string(i), 10 * MB, false));
+            files.push_back(FileNode::makeFile(numbered("f", i), 10 * MB, false));
         }
         std::atomic<int> readings{0};
         const TimePoint start = std::chrono::system_clock::now();

@@ -1,4 +1,5 @@
 #include "files/LargeFileFinder.h"
+#include "files/LargeFileWalk.h"
 
 #include "base/Text.h"
 #include "scan/ExclusionMatcher.h"
@@ -19,6 +20,12 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
+
+// "name" followed by the number (GCC 12 warns wrongly about "name" + text).
+std::string numbered(std::string name, int number) {
+    name += std::to_string(number);
+    return name;
+}
 
 constexpr int64_t MB = 1'000'000;
 
@@ -171,6 +178,38 @@ TEST(LargeFileFinder, NamesThatAreNotUtf8StayBytes) {
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].url, "/r/" + name);
     EXPECT_EQ(items[0].id(), "/r/" + name);
+}
+
+TEST(LargeFileWalk, InStepsFindsWhatOneGoFinds) {
+    setNaturalOrderLocale("en_US");
+    std::vector<FileNode::Ptr> folders;
+    for (int f = 0; f < 40; ++f) {
+        std::vector<FileNode::Ptr> files;
+        for (int i = 0; i < 50; ++i) {
+            files.push_back(file(numbered("file", i), (i % 7 + 1) * MB));
+        }
+        folders.push_back(folder(numbered("folder", f), std::move(files)));
+    }
+    FileNode::Ptr root = FileNode::makeRoot("/r", std::nullopt, std::move(folders));
+    const std::vector<std::string> whole = pathsOf(LargeFileFinder::candidates(*root, 3 * MB, true, ExclusionMatcher::none()));
+    ASSERT_EQ(whole.size(), 40u * 35u);
+
+    LargeFileWalk walk(*root, 3 * MB, true, ExclusionMatcher::none());
+    int steps = 0;
+    while (!walk.advance(std::chrono::steady_clock::duration::zero())) {
+        ++steps;
+    }
+    // At least a few dozen nodes or items a step, however short the step.
+    EXPECT_GT(steps, 10);
+    EXPECT_LT(steps, 200);
+    EXPECT_EQ(pathsOf(walk.candidates()), whole);
+    EXPECT_EQ(walk.takeItems(), LargeFileFinder::items(walk.candidates()));
+    EXPECT_TRUE(walk.advance(std::chrono::steady_clock::duration::max()));
+
+    LargeFileWalk candidatesOnly(*root, 3 * MB, true, ExclusionMatcher::none(), LargeFileWalk::Goal::candidates);
+    EXPECT_TRUE(candidatesOnly.advance(std::chrono::hours(1)));
+    EXPECT_EQ(pathsOf(candidatesOnly.candidates()), whole);
+    EXPECT_TRUE(candidatesOnly.takeItems().empty());
 }
 
 TEST(LargeFileFinder, AgeFilterAndLimit) {
