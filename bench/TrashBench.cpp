@@ -95,7 +95,7 @@ int moveBench(BenchArguments args) {
         batch.emplace_back(file.string(), 10);
     }
     FreedesktopTrash trash = benchTrash(space.root / "Trash");
-    BatchTrasher trasher([&](const std::string& path) { return trash.moveToTrash(path); });
+    BatchTrasher trasher([&](const TrashItem& item) { return trash.moveToTrash(item.url, item.identity); });
     TrashProgress progress;
     TrashReport report;
     auto seconds = timeRuns(1, [&] { report = trasher.run(batch, progress); });

@@ -120,7 +120,8 @@ void CleanupHistoryModel::load() {
             loaded.state.records = std::move(records.value);
             loaded.state.totals = totals.value;
             loaded.unreadableRecords = records.report.skippedRecords;
-            loaded.totalsDamaged = !totals.report.isClean();
+            loaded.folderRefused = records.report.refusedFolder.has_value();
+            loaded.totalsDamaged = !totals.report.isClean() && !totals.report.refusedFolder;
             return loaded;
         },
         [this, generation](TaskResult<LoadResult> result) {
@@ -141,6 +142,7 @@ void CleanupHistoryModel::load() {
             state_ = std::move(loaded.state);
             unreadableRecords_ = loaded.unreadableRecords;
             totalsDamaged_ = loaded.totalsDamaged;
+            folderRefused_ = loaded.folderRefused;
             publish();
             setHasLoaded();
         });
@@ -364,6 +366,9 @@ QString CleanupHistoryModel::totalsText() const {
 
 QString CleanupHistoryModel::loadNote() const {
     QStringList notes;
+    if (folderRefused_) {
+        notes << localizedText("The history's folder is a link to another place, so Dustmere doesn't use it.");
+    }
     if (unreadableRecords_ > 0) {
         notes << localizedText("%lld logged cleanups couldn't be read.", {int64_t{unreadableRecords_}});
     }

@@ -138,6 +138,7 @@ private:
         State state;
         int unreadableRecords = 0;
         bool totalsDamaged = false;
+        bool folderRefused = false;
     };
 
     // A change of the mirrored state: applied now when `now` says so, and
@@ -157,6 +158,7 @@ private:
     State state_;
     int unreadableRecords_ = 0; // by the last load
     bool totalsDamaged_ = false;
+    bool folderRefused_ = false; // a link stands at the folder's place
     uint64_t loadGeneration_ = 0;
     bool loadPending_ = false;
     std::vector<Step> sinceLoad_; // changes made after the pending load was asked for

@@ -520,6 +520,9 @@ private:
     // The checks every request passes before it is asked about or run: not
     // empty, the Trash not busy, no item refused by the policy.
     bool admitTrashRequest(const TrashRequest& request);
+    // Items that come without an identity are listed now, as the user is
+    // asked about them: their identity is recorded here.
+    static void recordMissingIdentities(std::vector<TrashItem>& items);
     void beginTrashRun(const QString& title, int total, std::shared_ptr<TrashProgress> progress, bool stoppable);
     void endTrashRun();
     void copyTrashProgress();
@@ -535,6 +538,9 @@ private:
     };
     void finishEmptyTrash(const TrashSummary& summary, const EmptyResult& result);
     void forgetCollected(const std::string& path);
+    // Reads what the collected item is now, for the sweep to check against:
+    // all of it, or its place only.
+    void recordCollectedIdentity(const std::string& path, bool placeOnly = false);
     std::optional<QString> collectRefusal(const NodeItem& item) const;
     // "name: reason" lines of an outcome, the reason through the Kit table.
     static QString itemLine(std::string_view path, std::string_view reason);
@@ -581,6 +587,9 @@ private:
     TrashPolicy trashPolicy_;
     SafetyRater safetyRater_;
     std::map<std::string, ItemFingerprint> collectorFingerprints_;
+    // What each collected item was when it was collected; the sweep moves
+    // that very item or refuses it.
+    std::map<std::string, ItemIdentity> collectorIdentities_;
     // Collector paths whose folder hides items the scan's exclusions left out.
     std::set<std::string> collectorHidingExcluded_;
     TaskSlot trashWork_;

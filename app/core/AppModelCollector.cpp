@@ -68,6 +68,7 @@ void AppModel::collectNode(const FileNode::Ptr& node) {
         return;
     }
     collectorFingerprints_[item.path] = item.fingerprint;
+    recordCollectedIdentity(item.path);
     // Remembered for the sweep's confirmation, which says that such items go
     // to the Trash too, as a move of the same folder from the map does.
     if (item.hidesExcludedItems) {
@@ -90,6 +91,7 @@ void AppModel::collectURL(const std::string& path, int64_t size) {
     if (std::optional<ItemFingerprint> fingerprint = ItemFingerprint::current(item)) {
         collectorFingerprints_[item] = *fingerprint;
     }
+    recordCollectedIdentity(item);
     collectorHidingExcluded_.erase(item);
     CollectorBin collector = collector_;
     collector.add(item, size);
@@ -135,7 +137,14 @@ int AppModel::collectSmartScanPlan(const SmartScanPlan& plan, std::optional<QPoi
         }
     }
     CollectorBin collector = collector_;
-    const size_t added = collector.addAll(kept, std::string(SmartScanPlan::origin)).size();
+    const std::vector<std::string> addedPaths = collector.addAll(kept, std::string(SmartScanPlan::origin));
+    // Smart Scan's items are held to Smart Scan's own rule rather than to
+    // what they were (caches change all the time), but never to another
+    // item in their place.
+    for (const std::string& path : addedPaths) {
+        recordCollectedIdentity(path, true);
+    }
+    const size_t added = addedPaths.size();
     setCollector(std::move(collector));
     if (start && added > 0) {
         FlyIn flyIn;
@@ -165,7 +174,10 @@ void AppModel::sweepCollector() {
     bool hidesExcluded = false;
     for (const CollectorBin::Entry& entry : collector_.entries()) {
         const std::string path = normalizePath(entry.url);
-        request.items.emplace_back(path, std::max<int64_t>(entry.size, 0));
+        auto identity = collectorIdentities_.find(path);
+        request.items.emplace_back(path, std::max<int64_t>(entry.size, 0),
+                                   identity == collectorIdentities_.end() ? std::nullopt
+                                                                          : std::optional(identity->second));
         if (entry.origin == SmartScanPlan::origin) {
             smartScanPaths.insert(path);
         }
@@ -210,12 +222,22 @@ void AppModel::clearCollector() {
     CollectorBin collector = collector_;
     collector.removeAll();
     collectorFingerprints_.clear();
+    collectorIdentities_.clear();
     collectorHidingExcluded_.clear();
     setCollector(std::move(collector));
 }
 
+void AppModel::recordCollectedIdentity(const std::string& path, bool placeOnly) {
+    if (std::optional<ItemIdentity> identity = ItemIdentity::record(path)) {
+        collectorIdentities_.insert_or_assign(path, placeOnly ? identity->placeOnly() : *identity);
+    } else {
+        collectorIdentities_.erase(path);
+    }
+}
+
 void AppModel::forgetCollected(const std::string& path) {
     collectorFingerprints_.erase(path);
+    collectorIdentities_.erase(path);
     collectorHidingExcluded_.erase(path);
 }
 

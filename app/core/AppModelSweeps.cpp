@@ -47,6 +47,7 @@ void AppModel::finishTrash(const TrashReport& report, const TrashRequest& reques
         emptied.removeAll();
         setCollector(std::move(emptied));
         collectorFingerprints_.clear();
+        collectorIdentities_.clear();
         collectorHidingExcluded_.clear();
     }
     const int64_t movedBytes = report.movedBytes();

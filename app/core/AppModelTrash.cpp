@@ -50,14 +50,24 @@ bool AppModel::admitTrashRequest(const TrashRequest& request) {
     return true;
 }
 
+void AppModel::recordMissingIdentities(std::vector<TrashItem>& items) {
+    for (TrashItem& item : items) {
+        if (!item.identity) {
+            item.identity = ItemIdentity::record(item.url);
+        }
+    }
+}
+
 void AppModel::requestTrash(TrashRequest request) {
     if (admitTrashRequest(request)) {
+        recordMissingIdentities(request.items);
         setPendingTrash(std::move(request));
     }
 }
 
 void AppModel::trashWithoutConfirmation(TrashRequest request) {
     if (admitTrashRequest(request)) {
+        recordMissingIdentities(request.items);
         performTrash(std::move(request));
     }
 }

@@ -1,6 +1,8 @@
 #include "base/FileIO.h"
 
 #include "base/Paths.h"
+#include "sys/FileDescriptor.h"
+#include "sys/ItemFolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,10 +24,16 @@ void report(std::error_code* error, std::error_code value) {
     }
 }
 
-std::string temporaryName(const std::string& path) {
+std::string temporaryName(std::string_view name) {
     thread_local std::mt19937_64 random{std::random_device{}()};
-    return parentPath(path) + "/." + std::string(lastPathComponent(path)) + "." + std::to_string(random() % 1'000'000'000) +
-           ".tmp";
+    return "." + std::string(name) + "." + std::to_string(random() % 1'000'000'000) + ".tmp";
+}
+
+// The folder that holds `path`, opened as the path leads there, and the
+// file's name in it.
+std::pair<FileDescriptor, std::string> folderAndName(const std::string& path) {
+    const std::string normal = normalizePath(path);
+    return {FileDescriptor(openFolderAlongPath(parentPath(normal))), std::string(lastPathComponent(normal))};
 }
 
 // Reads an open descriptor to its end and closes it; more than `limit` bytes
@@ -61,8 +69,17 @@ std::optional<std::string> readToEnd(int fd, std::error_code* error, size_t limi
 } // namespace
 
 std::error_code writeFileAtomically(const std::string& path, std::string_view contents) {
-    std::string temporary = temporaryName(path);
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    auto [folder, name] = folderAndName(path);
+    if (!folder) {
+        return {-folder.get(), std::generic_category()};
+    }
+    return writeFileAtomicallyAt(folder.get(), name, contents);
+}
+
+std::error_code writeFileAtomicallyAt(int folderFd, std::string_view name, std::string_view contents) {
+    const std::string temporary = temporaryName(name);
+    const std::string target(name);
+    int fd = ::openat(folderFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         return lastError();
     }
@@ -75,19 +92,19 @@ std::error_code writeFileAtomically(const std::string& path, std::string_view co
         if (n <= 0) {
             std::error_code error = lastError();
             ::close(fd);
-            ::unlink(temporary.c_str());
+            ::unlinkat(folderFd, temporary.c_str(), 0);
             return error;
         }
         written += static_cast<size_t>(n);
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         std::error_code error = lastError();
-        ::unlink(temporary.c_str());
+        ::unlinkat(folderFd, temporary.c_str(), 0);
         return error;
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (::renameat(folderFd, temporary.c_str(), folderFd, target.c_str()) != 0) {
         std::error_code error = lastError();
-        ::unlink(temporary.c_str());
+        ::unlinkat(folderFd, temporary.c_str(), 0);
         return error;
     }
     return {};
@@ -124,10 +141,20 @@ std::optional<std::string> readFileAtMost(const std::string& path, size_t limit,
 }
 
 std::optional<std::string> readStoredFile(const std::string& path, std::error_code* error) {
+    auto [folder, name] = folderAndName(path);
+    if (!folder) {
+        report(error, {-folder.get(), std::generic_category()});
+        return std::nullopt;
+    }
+    return readStoredFileAt(folder.get(), name, error);
+}
+
+std::optional<std::string> readStoredFileAt(int folderFd, std::string_view name, std::error_code* error) {
+    const std::string file(name);
     // Looked at before it is opened, so that a device or a FIFO planted
     // there is never opened at all; checked again on the open file.
     struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) {
+    if (::fstatat(folderFd, file.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         report(error, lastError());
         return std::nullopt;
     }
@@ -135,7 +162,7 @@ std::optional<std::string> readStoredFile(const std::string& path, std::error_co
         report(error, {S_ISLNK(status.st_mode) ? ELOOP : EINVAL, std::generic_category()});
         return std::nullopt;
     }
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int fd = ::openat(folderFd, file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         report(error, lastError());
         return std::nullopt;

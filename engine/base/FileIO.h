@@ -15,6 +15,9 @@ namespace dustmere {
 // record what the user scanned and deleted, so only the user may read them
 // (0600).
 std::error_code writeFileAtomically(const std::string& path, std::string_view contents);
+// The same for the file `name` inside an open folder; the temporary file and
+// the rename stay inside that folder, whatever its path leads to meanwhile.
+std::error_code writeFileAtomicallyAt(int folderFd, std::string_view name, std::string_view contents);
 
 // The whole file, or nothing (with the reason in `error` when given).
 std::optional<std::string> readWholeFile(const std::string& path, std::error_code* error = nullptr);
@@ -29,6 +32,8 @@ std::optional<std::string> readFileAtMost(const std::string& path, size_t limit,
 // that is not a regular file (a folder, a FIFO, a device) EINVAL, and neither
 // is opened for reading.
 std::optional<std::string> readStoredFile(const std::string& path, std::error_code* error = nullptr);
+// The same for the file `name` inside an open folder.
+std::optional<std::string> readStoredFileAt(int folderFd, std::string_view name, std::error_code* error = nullptr);
 
 // Creates the folder and the missing folders above it with mode 0700; an
 // existing folder is left as it is.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,11 @@ struct LoadReport {
     // A stored value outside any file (a list kept in the settings) that
     // could not be read at all.
     bool damagedValue = false;
+    // A store folder that was not used because a link, or something other
+    // than a folder, stands at its place.
+    std::optional<std::string> refusedFolder;
 
-    bool isClean() const { return skippedRecords == 0 && damagedFiles.empty() && !damagedValue; }
+    bool isClean() const { return skippedRecords == 0 && damagedFiles.empty() && !damagedValue && !refusedFolder; }
     bool operator==(const LoadReport&) const = default;
 };
 

@@ -1,6 +1,6 @@
 #include "base/StoreLock.h"
 
-#include "base/Paths.h"
+#include "base/StoreFolder.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -27,13 +27,10 @@ std::mutex& folderMutex(const std::string& folder) {
 
 } // namespace
 
-StoreLock::StoreLock(const std::string& folder) : inProcess_(folderMutex(normalizePath(folder))) {
-    const std::string path = appendingPathComponent(normalizePath(folder), fileName);
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+StoreLock::StoreLock(const StoreFolder& folder) : inProcess_(folderMutex(folder.path())) {
+    fd_ = ::openat(folder.fd(), fileName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd_ < 0) {
-        if (errno != ENOENT) {
-            error_ = {errno, std::generic_category()};
-        }
+        error_ = {errno, std::generic_category()};
         return;
     }
     struct stat status {};

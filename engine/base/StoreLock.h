@@ -6,15 +6,15 @@
 
 namespace dustmere {
 
+class StoreFolder;
+
 // Holds one store folder for a read-change-write, against the other threads
 // of this process (one mutex per folder, whichever store value asks) and
-// against other processes (an exclusive flock on ".lock" in the folder,
-// opened without following a link and created 0600). When the folder does
-// not exist yet only the process's lock is held: there is nothing on disk
-// for another process to change.
+// against other processes (an exclusive flock on ".lock" in the open folder,
+// opened without following a link and created 0600).
 class StoreLock {
 public:
-    explicit StoreLock(const std::string& folder);
+    explicit StoreLock(const StoreFolder& folder);
     ~StoreLock();
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;

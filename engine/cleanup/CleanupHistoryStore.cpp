@@ -1,8 +1,8 @@
 #include "cleanup/CleanupHistoryStore.h"
 
-#include "base/FileIO.h"
 #include "base/Json.h"
 #include "base/Paths.h"
+#include "base/StoreFolder.h"
 #include "base/StoreLock.h"
 #include "base/UserDirectories.h"
 
@@ -12,12 +12,9 @@
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
-#include <filesystem>
 
 namespace dustmere {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::string_view totalsName = "totals.json";
 
@@ -65,10 +62,10 @@ struct StoredTotals {
     bool damaged() const { return present && !(text && reading.complete); }
 };
 
-StoredTotals readStoredTotals(const std::string& path) {
+StoredTotals readStoredTotals(const StoreFolder& folder) {
     StoredTotals stored;
     std::error_code error;
-    stored.text = readStoredFile(path, &error);
+    stored.text = folder.read(totalsName, &error);
     if (stored.text) {
         stored.present = true;
         stored.reading = readCleanupTotals(nlohmann::json::parse(*stored.text, nullptr, false));
@@ -86,11 +83,11 @@ StoredTotals readStoredTotals(const std::string& path) {
 }
 
 // A free name for the copy of a damaged file beside it.
-std::string damagedCopyPath(const std::string& path) {
-    const std::string base = path + ".damaged-" + std::to_string(millisecondsOf(std::chrono::system_clock::now()));
+std::string damagedCopyName(const StoreFolder& folder, std::string_view name) {
+    const std::string base =
+        std::string(name) + ".damaged-" + std::to_string(millisecondsOf(std::chrono::system_clock::now()));
     std::string candidate = base;
-    std::error_code error;
-    for (int n = 2; fs::exists(fs::symlink_status(candidate, error)); ++n) {
+    for (int n = 2; folder.contains(candidate); ++n) {
         candidate = base + "-" + std::to_string(n);
     }
     return candidate;
@@ -99,16 +96,33 @@ std::string damagedCopyPath(const std::string& path) {
 // Writes the totals over what `previous` read at their place, never losing
 // what could not be read: a damaged file is copied aside first, and one that
 // cannot be read at all is left as it is.
-std::error_code saveTotalsOver(const std::string& path, const StoredTotals& previous, const CleanupTotals& totals) {
+std::error_code saveTotalsOver(const StoreFolder& folder, const StoredTotals& previous, const CleanupTotals& totals) {
     if (previous.unreadable) {
         return previous.unreadable;
     }
     if (previous.text && !previous.reading.complete) {
-        if (std::error_code kept = writeFileAtomically(damagedCopyPath(path), *previous.text)) {
+        if (std::error_code kept = folder.write(damagedCopyName(folder, totalsName), *previous.text)) {
             return kept;
         }
     }
-    return writeFileAtomically(path, encodeStoredJson(toJson(totals)));
+    return folder.write(totalsName, encodeStoredJson(toJson(totals)));
+}
+
+std::vector<std::string> recordFileNames(const StoreFolder& folder) {
+    std::vector<std::string> names = folder.names().value_or(std::vector<std::string>{});
+    std::erase_if(names, [](const std::string& name) { return !CleanupHistoryStore::isRecordFileName(name); });
+    return names;
+}
+
+// The store's folder as it stands, for reading: nothing when it does not
+// exist yet, and nothing, named in the report, when a link stands there.
+std::optional<StoreFolder> folderToRead(const std::string& directory, LoadReport* report = nullptr) {
+    std::error_code error;
+    std::optional<StoreFolder> folder = StoreFolder::open(directory, false, error);
+    if (!folder && report && error != std::errc::no_such_file_or_directory) {
+        report->refusedFolder = directory;
+    }
+    return folder;
 }
 
 } // namespace
@@ -131,119 +145,116 @@ bool CleanupHistoryStore::isRecordFileName(std::string_view name) {
            stampOf(name).has_value();
 }
 
-std::string CleanupHistoryStore::totalsPath() const {
-    return appendingPathComponent(directory_, std::string(totalsName));
-}
-
-std::error_code CleanupHistoryStore::changing(const std::function<std::error_code()>& step) const {
-    if (std::error_code error = createPrivateFolders(directory_)) {
-        return error;
+std::error_code CleanupHistoryStore::changing(const std::function<std::error_code(const StoreFolder&)>& step) const {
+    std::error_code error;
+    std::optional<StoreFolder> folder = StoreFolder::open(directory_, true, error);
+    if (!folder) {
+        return error; // a link at the folder's place is never written through
     }
-    StoreLock lock(directory_);
+    StoreLock lock(*folder);
     if (lock.error()) {
         return lock.error(); // without it another process could lose this change
     }
-    return step();
+    return step(*folder);
 }
 
-std::vector<std::string> CleanupHistoryStore::recordFileNames() const {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(directory_, error), end; !error && it != end; it.increment(error)) {
-        std::string name = it->path().filename().string();
-        if (isRecordFileName(name)) {
-            names.push_back(std::move(name));
-        }
-    }
-    return names;
-}
-
-std::error_code CleanupHistoryStore::writeLocked(const CleanupRecord& record) const {
+std::error_code CleanupHistoryStore::writeLocked(const StoreFolder& folder, const CleanupRecord& record) const {
     // A record rewritten after a put back keeps the file it already has.
     const std::string suffix = nameSuffix(record.id);
-    std::vector<std::string> existing = recordFileNames();
+    std::vector<std::string> existing = recordFileNames(folder);
     std::erase_if(existing, [&](const std::string& name) { return !name.ends_with(suffix); });
     std::sort(existing.begin(), existing.end());
     const std::string target = existing.empty() ? fileName(record) : existing.front();
 
-    if (std::error_code written =
-            writeFileAtomically(appendingPathComponent(directory_, target), encodeStoredJson(toJson(record)))) {
+    if (std::error_code written = folder.write(target, encodeStoredJson(toJson(record)))) {
         return written;
     }
-    std::error_code error;
     for (const std::string& name : existing) {
         if (name != target) {
-            fs::remove(fs::path(directory_) / name, error);
+            folder.remove(name);
         }
     }
     return {};
 }
 
 std::error_code CleanupHistoryStore::write(const CleanupRecord& record) const {
-    return changing([&] { return writeLocked(record); });
+    return changing([&](const StoreFolder& folder) { return writeLocked(folder, record); });
 }
 
 std::error_code CleanupHistoryStore::append(const CleanupRecord& record) const {
-    return changing([&] {
-        if (std::error_code error = writeLocked(record)) {
+    return changing([&](const StoreFolder& folder) {
+        if (std::error_code error = writeLocked(folder, record)) {
             return error;
         }
-        StoredTotals previous = readStoredTotals(totalsPath());
+        StoredTotals previous = readStoredTotals(folder);
         CleanupTotals totals = previous.reading.totals;
         totals.add(record);
-        return saveTotalsOver(totalsPath(), previous, totals);
+        return saveTotalsOver(folder, previous, totals);
     });
 }
 
 Loaded<CleanupTotals> CleanupHistoryStore::loadTotalsWithReport() const {
-    StoreLock lock(directory_);
-    StoredTotals stored = readStoredTotals(totalsPath());
-    Loaded<CleanupTotals> loaded{stored.reading.totals, {}};
+    Loaded<CleanupTotals> loaded;
+    std::optional<StoreFolder> folder = folderToRead(directory_, &loaded.report);
+    if (!folder) {
+        return loaded;
+    }
+    StoreLock lock(*folder);
+    StoredTotals stored = readStoredTotals(*folder);
+    loaded.value = stored.reading.totals;
     if (stored.damaged()) {
-        loaded.report.damagedFiles.push_back(totalsPath());
+        loaded.report.damagedFiles.push_back(appendingPathComponent(directory_, totalsName));
     }
     return loaded;
 }
 
 std::error_code CleanupHistoryStore::saveTotals(const CleanupTotals& totals) const {
-    return changing([&] { return saveTotalsOver(totalsPath(), readStoredTotals(totalsPath()), totals); });
+    return changing(
+        [&](const StoreFolder& folder) { return saveTotalsOver(folder, readStoredTotals(folder), totals); });
 }
 
 std::error_code CleanupHistoryStore::updateTotals(const std::function<void(CleanupTotals&)>& change) const {
-    return changing([&] {
-        StoredTotals previous = readStoredTotals(totalsPath());
+    return changing([&](const StoreFolder& folder) {
+        StoredTotals previous = readStoredTotals(folder);
         CleanupTotals totals = previous.reading.totals;
         change(totals);
-        return saveTotalsOver(totalsPath(), previous, totals);
+        return saveTotalsOver(folder, previous, totals);
     });
 }
 
 Loaded<std::vector<CleanupRecord>> CleanupHistoryStore::loadAllWithReport() const {
-    StoreLock lock(directory_);
-    std::vector<std::string> names = recordFileNames();
-    std::sort(names.begin(), names.end(), std::greater<>());
     Loaded<std::vector<CleanupRecord>> loaded;
+    std::optional<StoreFolder> folder = folderToRead(directory_, &loaded.report);
+    if (!folder) {
+        return loaded;
+    }
+    StoreLock lock(*folder);
+    std::vector<std::string> names = recordFileNames(*folder);
+    std::sort(names.begin(), names.end(), std::greater<>());
     for (const std::string& name : names) {
-        const std::string path = appendingPathComponent(directory_, name);
-        std::optional<std::string> text = readStoredFile(path);
+        std::optional<std::string> text = folder->read(name);
         std::optional<CleanupRecord> record =
             text ? cleanupRecordFromJson(nlohmann::json::parse(*text, nullptr, false)) : std::nullopt;
         if (record) {
             loaded.value.push_back(std::move(*record));
         } else {
             ++loaded.report.skippedRecords;
-            loaded.report.damagedFiles.push_back(path);
+            loaded.report.damagedFiles.push_back(appendingPathComponent(directory_, name));
         }
     }
     return loaded;
 }
 
 std::optional<CleanupRecord> CleanupHistoryStore::load(const Uuid& id) const {
-    StoreLock lock(directory_);
+    std::optional<StoreFolder> folder = folderToRead(directory_);
+    if (!folder) {
+        return std::nullopt;
+    }
+    StoreLock lock(*folder);
     const std::string suffix = nameSuffix(id);
-    for (const std::string& name : recordFileNames()) {
+    for (const std::string& name : recordFileNames(*folder)) {
         if (name.ends_with(suffix)) {
-            std::optional<std::string> text = readStoredFile(appendingPathComponent(directory_, name));
+            std::optional<std::string> text = folder->read(name);
             if (!text) {
                 return std::nullopt;
             }
@@ -254,7 +265,11 @@ std::optional<CleanupRecord> CleanupHistoryStore::load(const Uuid& id) const {
 }
 
 int CleanupHistoryStore::prune(TimePoint now) const {
-    StoreLock lock(directory_);
+    std::optional<StoreFolder> folder = folderToRead(directory_);
+    if (!folder) {
+        return 0;
+    }
+    StoreLock lock(*folder);
     // A file is older when its whole-millisecond stamp lies strictly before
     // the cutoff, compared without rounding the cutoff.
     const int64_t cutoffNs =
@@ -266,11 +281,10 @@ int CleanupHistoryStore::prune(TimePoint now) const {
         rest += 1'000'000;
     }
     int removed = 0;
-    for (const std::string& name : recordFileNames()) {
+    for (const std::string& name : recordFileNames(*folder)) {
         const int64_t stamp = *stampOf(name);
         const bool older = stamp < cutoffMs || (stamp == cutoffMs && rest > 0);
-        std::error_code error;
-        if (older && fs::remove(fs::path(directory_) / name, error)) {
+        if (older && folder->remove(name)) {
             ++removed;
         }
     }
@@ -278,15 +292,18 @@ int CleanupHistoryStore::prune(TimePoint now) const {
 }
 
 int CleanupHistoryStore::clear() const {
-    StoreLock lock(directory_);
+    std::optional<StoreFolder> folder = folderToRead(directory_);
+    if (!folder) {
+        return 0;
+    }
+    StoreLock lock(*folder);
     int removed = 0;
-    std::error_code error;
-    for (const std::string& name : recordFileNames()) {
-        if (fs::remove(fs::path(directory_) / name, error)) {
+    for (const std::string& name : recordFileNames(*folder)) {
+        if (folder->remove(name)) {
             ++removed;
         }
     }
-    fs::remove(fs::path(directory_) / std::string(totalsName), error);
+    folder->remove(totalsName);
     return removed;
 }
 

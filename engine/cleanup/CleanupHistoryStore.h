@@ -14,12 +14,16 @@
 
 namespace dustmere {
 
+class StoreFolder;
+
 // The cleanup history on disk: one JSON file per record, named by its time in
 // milliseconds (15 digits) and its identifier, and "totals.json" with the
 // lifetime totals. Keeps nothing in memory; every call goes to the disk.
 //
 // The history lists what the user deleted: its folders are made 0700 and its
-// files 0600. Every operation holds the folder's StoreLock, so that two
+// files 0600. It works relative to its folder opened without following a
+// link: a link at the folder's place is reported, never written through or
+// pruned in. Every operation holds the folder's StoreLock, so that two
 // cleanups finishing together, in one process or in two, never lose one of
 // their totals. Calls block; run them off the main thread.
 class CleanupHistoryStore {
@@ -59,11 +63,9 @@ public:
     int clear() const;
 
 private:
-    // Makes the folder, takes its lock for writing and runs the step.
-    std::error_code changing(const std::function<std::error_code()>& step) const;
-    std::vector<std::string> recordFileNames() const;
-    std::error_code writeLocked(const CleanupRecord& record) const;
-    std::string totalsPath() const;
+    // Makes the folder, takes its lock for writing and runs the step in it.
+    std::error_code changing(const std::function<std::error_code(const StoreFolder&)>& step) const;
+    std::error_code writeLocked(const StoreFolder& folder, const CleanupRecord& record) const;
 
     std::string directory_;
     std::chrono::seconds retention_;

@@ -97,6 +97,12 @@ CleanupRecord::Entry entryFromJson(const nlohmann::json& json) {
         }
         entry.identity = identity->get<TrashIdentity>();
     }
+    if (const nlohmann::json* folder = optional(json, "originalFolder")) {
+        if (!folder->is_object()) {
+            unreadable("originalFolder");
+        }
+        entry.originalFolder = folder->get<TrashIdentity>();
+    }
     return entry;
 }
 
@@ -129,9 +135,10 @@ std::optional<CleanupRecord::Status> cleanupStatusFromString(std::string_view ra
 }
 
 CleanupRecord::Entry::Entry(std::string path, int64_t size, std::optional<std::string> trashedPath, Status status,
-                            std::optional<std::string> reason, std::optional<TrashIdentity> identity)
+                            std::optional<std::string> reason, std::optional<TrashIdentity> identity,
+                            std::optional<TrashIdentity> originalFolder)
     : path(std::move(path)), size(std::max<int64_t>(size, 0)), trashedPath(std::move(trashedPath)), status(status),
-      reason(std::move(reason)), identity(std::move(identity)) {}
+      reason(std::move(reason)), identity(std::move(identity)), originalFolder(std::move(originalFolder)) {}
 
 std::string_view CleanupRecord::Entry::name() const { return lastPathComponent(path); }
 
@@ -167,7 +174,7 @@ bool CleanupRecord::markRestored(const std::set<std::string>& paths) {
 std::optional<SweepRecord> CleanupRecord::sweepRecord() const {
     SweepRecord sweep{id, date, {}};
     for (const Entry& entry : restorableEntries()) {
-        sweep.entries.emplace_back(entry.path, *entry.trashedPath, entry.size, entry.identity);
+        sweep.entries.emplace_back(entry.path, *entry.trashedPath, entry.size, entry.identity, entry.originalFolder);
     }
     if (sweep.entries.empty()) {
         return std::nullopt;
@@ -187,8 +194,12 @@ CleanupRecord CleanupRecord::fromTrashReport(const Uuid& id, TimePoint date, Cle
         if (auto found = report.trashedIdentities.find(item.url); found != report.trashedIdentities.end()) {
             identity = found->second;
         }
+        std::optional<TrashIdentity> folder;
+        if (auto found = report.originalFolders.find(item.url); found != report.originalFolders.end()) {
+            folder = found->second;
+        }
         record.entries.emplace_back(item.url, item.size, std::move(trashed), Status::moved, std::nullopt,
-                                    std::move(identity));
+                                    std::move(identity), std::move(folder));
     }
     for (const TrashFailure& failure : report.failures) {
         std::string key = normalizePath(failure.url);
@@ -294,6 +305,9 @@ nlohmann::json toJson(const CleanupRecord& record) {
             {"path", encodeStoredString(entry.path)}, {"size", entry.size}, {"status", toString(entry.status)}};
         if (entry.identity) {
             object["identity"] = *entry.identity;
+        }
+        if (entry.originalFolder) {
+            object["originalFolder"] = *entry.originalFolder;
         }
         if (entry.reason) {
             object["reason"] = encodeStoredString(*entry.reason);

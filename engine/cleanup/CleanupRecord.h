@@ -60,11 +60,15 @@ struct CleanupRecord {
         Status status = Status::moved;
         std::optional<std::string> reason;
         std::optional<TrashIdentity> identity;
+        // The folder a moved item left, so that a put back goes into that
+        // folder only; absent in records written before it was kept.
+        std::optional<TrashIdentity> originalFolder;
 
         Entry() = default;
         // A negative size becomes 0.
         Entry(std::string path, int64_t size, std::optional<std::string> trashedPath, Status status,
-              std::optional<std::string> reason, std::optional<TrashIdentity> identity);
+              std::optional<std::string> reason, std::optional<TrashIdentity> identity,
+              std::optional<TrashIdentity> originalFolder = std::nullopt);
 
         const std::string& id() const { return path; }
         std::string_view name() const;

@@ -1,6 +1,6 @@
 #include "history/RecentScanTarget.h"
 
-#include "base/FileIO.h"
+#include "base/StoreFolder.h"
 #include "base/Paths.h"
 #include "base/Saturating.h"
 
@@ -26,13 +26,22 @@ Loaded<std::vector<RecentScanTarget>> RecentScanTarget::loadWithReport(const Sca
         std::vector<std::string> files; // newest first
         TimePoint newest;
     };
+    Loaded<std::vector<RecentScanTarget>> loaded;
     std::vector<Root> roots;
-    for (const std::string& name : listFolderNames(store.directory()).value_or(std::vector<std::string>{})) {
-        if (name.starts_with(".")) {
+    std::error_code error;
+    std::optional<StoreFolder> history = StoreFolder::open(store.directory(), false, error);
+    if (!history && error != std::errc::no_such_file_or_directory) {
+        loaded.report.refusedFolder = store.directory();
+    }
+    const std::vector<std::string> names =
+        history ? history->names().value_or(std::vector<std::string>{}) : std::vector<std::string>{};
+    for (const std::string& name : names) {
+        std::optional<StoreFolder> folder = name.starts_with(".") ? std::nullopt : history->subfolder(name, false, error);
+        if (!folder) {
             continue;
         }
-        Root root{appendingPathComponent(store.directory(), name), {}, {}};
-        for (const std::string& file : listFolderNames(root.folder).value_or(std::vector<std::string>{})) {
+        Root root{folder->path(), {}, {}};
+        for (const std::string& file : folder->names().value_or(std::vector<std::string>{})) {
             if (ScanHistoryStore::dateFromFileName(file)) {
                 root.files.push_back(file);
             }
@@ -46,7 +55,6 @@ Loaded<std::vector<RecentScanTarget>> RecentScanTarget::loadWithReport(const Sca
     }
     std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.newest > b.newest; });
 
-    Loaded<std::vector<RecentScanTarget>> loaded;
     std::vector<RecentScanTarget>& result = loaded.value;
     if (limit < 0) {
         return loaded;

@@ -1,8 +1,8 @@
 #include "history/ScanHistoryStore.h"
 
-#include "base/FileIO.h"
 #include "base/Hashing.h"
 #include "base/Paths.h"
+#include "base/StoreFolder.h"
 #include "base/StoreLock.h"
 #include "base/UserDirectories.h"
 
@@ -10,11 +10,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <dirent.h>
-#include <filesystem>
-#include <memory>
+#include <functional>
+#include <set>
 #include <random>
-#include <unistd.h>
 
 namespace dustmere {
 namespace {
@@ -27,24 +25,6 @@ std::string randomSuffix() {
 }
 
 } // namespace
-
-std::optional<std::vector<std::string>> listFolderNames(const std::string& folder) {
-    struct CloseDir {
-        void operator()(DIR* dir) const { ::closedir(dir); }
-    };
-    std::unique_ptr<DIR, CloseDir> dir(::opendir(folder.c_str()));
-    if (!dir) {
-        return std::nullopt;
-    }
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        std::string_view name = entry->d_name;
-        if (name != "." && name != "..") {
-            names.emplace_back(name);
-        }
-    }
-    return names;
-}
 
 ScanHistoryStore::ScanHistoryStore(std::string directory, int keepPerRoot)
     : directory_(normalizePath(directory)), keepPerRoot_(std::max(keepPerRoot, 1)) {}
@@ -84,35 +64,84 @@ std::optional<TimePoint> ScanHistoryStore::dateFromFileName(std::string_view nam
     return timePointFromMilliseconds(millis); // a date no TimePoint holds names no summary
 }
 
-ScanHistoryEntry ScanHistoryStore::save(const ScanSummary& summary) {
-    std::string rootFolder = folder(summary.rootPath);
-    if (std::error_code error = createPrivateFolders(rootFolder)) {
-        throw ScanHistoryError("The folder “" + rootFolder + "” couldn't be created: " + error.message() + ".");
+namespace {
+
+// The history's folder for reading: nothing when it does not exist yet or
+// when a link stands at its place.
+std::optional<StoreFolder> openToRead(const std::string& directory) {
+    std::error_code error;
+    return StoreFolder::open(directory, false, error);
+}
+
+std::vector<ScanHistoryEntry> entriesIn(const StoreFolder& store, std::string_view rootPath) {
+    std::error_code error;
+    std::optional<StoreFolder> root = store.subfolder(ScanHistoryStore::folderName(rootPath), false, error);
+    std::vector<std::string> names = root ? root->names().value_or(std::vector<std::string>{}) : std::vector<std::string>{};
+    std::sort(names.begin(), names.end(), std::greater<>());
+    std::vector<ScanHistoryEntry> out;
+    for (const std::string& name : names) {
+        if (auto date = ScanHistoryStore::dateFromFileName(name)) {
+            out.push_back({appendingPathComponent(root->path(), name), *date});
+        }
     }
-    StoreLock lock(directory_);
+    return out;
+}
+
+// Removes the summary files of one scanned folder that `keep` does not
+// keep, and the folder itself once nothing else is left in it.
+int removeFrom(const StoreFolder& store, std::string_view folderName,
+               const std::function<bool(const std::string& name)>& remove) {
+    std::error_code error;
+    std::optional<StoreFolder> root = store.subfolder(folderName, false, error);
+    if (!root) {
+        return 0;
+    }
+    int removed = 0;
+    for (const std::string& name : root->names().value_or(std::vector<std::string>{})) {
+        if (ScanHistoryStore::dateFromFileName(name) && remove(name) && root->remove(name)) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+} // namespace
+
+ScanHistoryEntry ScanHistoryStore::save(const ScanSummary& summary) {
+    std::error_code error;
+    std::optional<StoreFolder> store = StoreFolder::open(directory_, true, error);
+    std::optional<StoreFolder> root = store ? store->subfolder(folderName(summary.rootPath), true, error) : std::nullopt;
+    if (!root) {
+        const std::string folder = store ? this->folder(summary.rootPath) : directory_;
+        throw ScanHistoryError("The folder “" + folder + "” couldn't be used: " + error.message() + ".");
+    }
+    StoreLock lock(*store);
     if (lock.error()) {
         throw ScanHistoryError("The scan history couldn't be locked: " + lock.error().message() + ".");
     }
     std::string name = fileName(summary.date);
-    std::string path = appendingPathComponent(rootFolder, name);
-    if (std::error_code writeError = writeFileAtomically(path, summary.encode())) {
+    if (std::error_code writeError = root->write(name, summary.encode())) {
         throw ScanHistoryError("The file “" + name + "” couldn't be written: " + writeError.message() + ".");
     }
-    pruneLocked(summary.rootPath);
-    return {path, dateFromFileName(name).value_or(summary.date)};
+    pruneLocked(*store, summary.rootPath);
+    return {appendingPathComponent(root->path(), name), dateFromFileName(name).value_or(summary.date)};
 }
 
 int ScanHistoryStore::prune(std::string_view rootPath) {
-    StoreLock lock(directory_);
-    return pruneLocked(rootPath);
+    std::optional<StoreFolder> store = openToRead(directory_);
+    if (!store) {
+        return 0;
+    }
+    StoreLock lock(*store);
+    return pruneLocked(*store, rootPath);
 }
 
-int ScanHistoryStore::pruneLocked(std::string_view rootPath) {
+int ScanHistoryStore::pruneLocked(const StoreFolder& store, std::string_view rootPath) {
     int readable = 0;
-    int removed = 0;
-    for (const ScanHistoryEntry& entry : entriesLocked(rootPath)) {
+    std::set<std::string> surplus;
+    for (const ScanHistoryEntry& entry : entriesIn(store, rootPath)) {
         if (readable >= keepPerRoot_) {
-            removed += ::unlink(entry.url.c_str()) == 0 ? 1 : 0;
+            surplus.insert(std::string(lastPathComponent(entry.url)));
             continue;
         }
         try {
@@ -122,41 +151,42 @@ int ScanHistoryStore::pruneLocked(std::string_view rootPath) {
             // Kept while it is newer than the last summary kept, but never counted as one.
         }
     }
-    return removed;
+    return removeFrom(store, folderName(rootPath), [&](const std::string& name) { return surplus.contains(name); });
 }
 
 std::vector<ScanHistoryEntry> ScanHistoryStore::entries(std::string_view rootPath) const {
-    StoreLock lock(directory_);
-    return entriesLocked(rootPath);
-}
-
-std::vector<ScanHistoryEntry> ScanHistoryStore::entriesLocked(std::string_view rootPath) const {
-    std::string rootFolder = folder(rootPath);
-    std::vector<std::string> names = listFolderNames(rootFolder).value_or(std::vector<std::string>{});
-    std::sort(names.begin(), names.end(), std::greater<>());
-    std::vector<ScanHistoryEntry> out;
-    for (const std::string& name : names) {
-        if (auto date = dateFromFileName(name)) {
-            out.push_back({appendingPathComponent(rootFolder, name), *date});
-        }
+    std::optional<StoreFolder> store = openToRead(directory_);
+    if (!store) {
+        return {};
     }
-    return out;
+    StoreLock lock(*store);
+    return entriesIn(*store, rootPath);
 }
 
 ScanSummary ScanHistoryStore::load(const std::string& url) {
+    // A summary lies in the folder of its scanned folder inside the
+    // history's folder; neither is ever read through a link.
+    const std::string file = normalizePath(url);
+    const std::string rootFolder = parentPath(file);
     std::error_code error;
-    std::optional<std::string> contents = readStoredFile(url, &error);
+    std::optional<StoreFolder> store = StoreFolder::open(parentPath(rootFolder), false, error);
+    std::optional<StoreFolder> root = store ? store->subfolder(lastPathComponent(rootFolder), false, error) : std::nullopt;
+    std::optional<std::string> contents = root ? root->read(lastPathComponent(file), &error) : std::nullopt;
     if (!contents) {
-        throw ScanHistoryError("The file “" + std::string(lastPathComponent(url)) +
+        throw ScanHistoryError("The file “" + std::string(lastPathComponent(file)) +
                                "” couldn't be read: " + error.message() + ".");
     }
     return ScanSummary::decode(*contents).withoutPseudoFolders();
 }
 
 std::optional<ScanSummary> ScanHistoryStore::latest(std::string_view rootPath, TimePoint before) const {
-    StoreLock lock(directory_);
+    std::optional<StoreFolder> store = openToRead(directory_);
+    if (!store) {
+        return std::nullopt;
+    }
+    StoreLock lock(*store);
     std::string key = normalizePath(rootPath);
-    for (const ScanHistoryEntry& entry : entriesLocked(rootPath)) {
+    for (const ScanHistoryEntry& entry : entriesIn(*store, rootPath)) {
         if (entry.date > before + std::chrono::milliseconds(1)) {
             continue;
         }
@@ -173,33 +203,29 @@ std::optional<ScanSummary> ScanHistoryStore::latest(std::string_view rootPath, T
 }
 
 void ScanHistoryStore::clear(std::string_view rootPath) {
-    StoreLock lock(directory_);
-    for (const ScanHistoryEntry& entry : entriesLocked(rootPath)) {
-        ::unlink(entry.url.c_str());
+    std::optional<StoreFolder> store = openToRead(directory_);
+    if (!store) {
+        return;
     }
-    std::string rootFolder = folder(rootPath);
-    if (auto left = listFolderNames(rootFolder); left && left->empty()) {
-        ::rmdir(rootFolder.c_str());
-    }
+    StoreLock lock(*store);
+    removeFrom(*store, folderName(rootPath), [](const std::string&) { return true; });
+    store->removeEmptyFolder(folderName(rootPath));
 }
 
 int ScanHistoryStore::clear() {
-    StoreLock lock(directory_);
-    std::optional<std::vector<std::string>> roots = listFolderNames(directory_);
-    if (!roots) {
+    std::optional<StoreFolder> store = openToRead(directory_);
+    if (!store) {
         return 0;
     }
+    StoreLock lock(*store);
     int removed = 0;
-    for (const std::string& name : *roots) {
-        std::string rootFolder = appendingPathComponent(directory_, name);
-        for (const std::string& file : listFolderNames(rootFolder).value_or(std::vector<std::string>{})) {
-            if (dateFromFileName(file) && ::unlink(appendingPathComponent(rootFolder, file).c_str()) == 0) {
-                ++removed;
-            }
+    for (const std::string& name : store->names().value_or(std::vector<std::string>{})) {
+        std::error_code error;
+        if (!store->subfolder(name, false, error)) {
+            continue; // a file of someone else's, or a link: left alone
         }
-        if (auto left = listFolderNames(rootFolder); left && left->empty()) {
-            ::rmdir(rootFolder.c_str());
-        }
+        removed += removeFrom(*store, name, [](const std::string&) { return true; });
+        store->removeEmptyFolder(name);
     }
     return removed;
 }

@@ -9,6 +9,8 @@
 
 namespace dustmere {
 
+class StoreFolder;
+
 // One saved summary file, with the date read from its name.
 struct ScanHistoryEntry {
     std::string url;
@@ -29,9 +31,12 @@ public:
 // /data/projects are two folders with two histories.
 //
 // The history lists what the user scanned: its folders are made 0700 and its
-// files 0600. Every operation holds the history folder's StoreLock, shared by
-// every store value of the process and, through a file lock, with other
-// processes: a save and its prune never interleave with a listing or a clear.
+// files 0600. It works relative to its folders opened without following a
+// link: a link at the place of the history's folder or of a scanned folder's
+// folder is never written through, listed or pruned in. Every operation
+// holds the history folder's StoreLock, shared by every store value of the
+// process and, through a file lock, with other processes: a save and its
+// prune never interleave with a listing or a clear.
 class ScanHistoryStore {
 public:
     ScanHistoryStore(std::string directory, int keepPerRoot);
@@ -62,14 +67,10 @@ public:
     int clear();
 
 private:
-    int pruneLocked(std::string_view rootPath);
-    std::vector<ScanHistoryEntry> entriesLocked(std::string_view rootPath) const;
+    int pruneLocked(const StoreFolder& store, std::string_view rootPath);
 
     std::string directory_;
     int keepPerRoot_;
 };
-
-// Names in a folder, or nothing when it cannot be listed.
-std::optional<std::vector<std::string>> listFolderNames(const std::string& folder);
 
 } // namespace dustmere

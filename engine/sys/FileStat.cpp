@@ -74,6 +74,14 @@ std::optional<FileStat> FileStat::lstatAt(int directoryFd, const char* name) {
     return fromStatx(status);
 }
 
+std::optional<FileStat> FileStat::ofOpen(int fd) {
+    struct statx status;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, wantedFields, &status) != 0) {
+        return std::nullopt;
+    }
+    return fromStatx(status);
+}
+
 std::optional<FileStat> FileStat::lstat(const std::string& path) {
     if (path.empty()) {
         return std::nullopt;

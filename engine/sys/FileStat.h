@@ -56,6 +56,8 @@ struct FileStat {
     static std::optional<FileStat> stat(const std::string& path);
     // Status of `name` inside the open folder `directoryFd` (or AT_FDCWD).
     static std::optional<FileStat> lstatAt(int directoryFd, const char* name);
+    // Status of an open descriptor itself (an O_PATH one too).
+    static std::optional<FileStat> ofOpen(int fd);
     static FileStat fromStatx(const struct statx& status);
 };
 

@@ -15,16 +15,6 @@ namespace {
 
 int result(int value) { return value >= 0 ? value : -errno; }
 
-std::optional<FileStat> statOfOpen(int fd) {
-    struct statx status {};
-    constexpr unsigned fields = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_INO | STATX_SIZE |
-                                STATX_BLOCKS | STATX_MTIME | STATX_CTIME | STATX_MNT_ID;
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, fields, &status) != 0) {
-        return std::nullopt;
-    }
-    return FileStat::fromStatx(status);
-}
-
 int changeModeOf(int fd, mode_t mode) {
     if (::fchmod(fd, mode) == 0) {
         return 0;
@@ -43,7 +33,7 @@ int changeModeOf(int fd, mode_t mode) {
 const TrashSystemCalls& TrashSystemCalls::real() {
     static const TrashSystemCalls calls{
         .files = FileSystemCalls::real(),
-        .statOpen = statOfOpen,
+        .statOpen = FileStat::ofOpen,
         .openFile = [](int fd, const char* name, int flags, mode_t mode) {
             return result(::openat(fd, name, flags | O_CLOEXEC, mode));
         },

@@ -13,9 +13,9 @@ namespace dustmere {
 BatchTrasher::BatchTrasher(TrashFunction trash, Precondition precondition)
     : trash_(std::move(trash)), precondition_(std::move(precondition)) {}
 
-TrashMoveResult BatchTrasher::defaultTrash(const std::string& path) {
+TrashMoveResult BatchTrasher::defaultTrash(const TrashItem& item) {
     // Made for each move, so that it follows the user's data folder as it is now.
-    return FreedesktopTrash().moveToTrash(path);
+    return FreedesktopTrash().moveToTrash(item.url, item.identity);
 }
 
 std::vector<TrashItem> BatchTrasher::prepare(std::span<const TrashItem> items) {
@@ -69,11 +69,14 @@ void BatchTrasher::process(const TrashItem& item, TrashReport& report) const {
     try {
         refusal = precondition_ ? precondition_(item) : std::nullopt;
         if (!refusal) {
-            result = trash_(item.url);
+            result = trash_(item);
         }
     } catch (...) {
         report.failures.push_back({item.url, std::string(unexpectedErrorMessage)});
         return;
+    }
+    if (!refusal && result.refused) {
+        refusal = std::move(result.error);
     }
     if (refusal) {
         report.failures.push_back({item.url, std::move(*refusal)});
@@ -85,6 +88,9 @@ void BatchTrasher::process(const TrashItem& item, TrashReport& report) const {
         return;
     }
     report.moved.push_back(item);
+    if (result.folder) {
+        report.originalFolders.emplace(item.id(), *result.folder);
+    }
     if (result.location) {
         std::string location = normalizePath(*result.location);
         // The identity is read where the item went, never where it stood.

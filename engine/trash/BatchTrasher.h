@@ -21,7 +21,9 @@ namespace dustmere {
 // refused or failed item never stops the batch.
 class BatchTrasher {
 public:
-    using TrashFunction = std::function<TrashMoveResult(const std::string& path)>;
+    // Moves the item, or refuses it when it has a recorded identity and what
+    // stands at its place is not that item.
+    using TrashFunction = std::function<TrashMoveResult(const TrashItem& item)>;
     // A text refuses the item (it is reported as a failure and as vetoed).
     using Precondition = std::function<std::optional<std::string>(const TrashItem& item)>;
 
@@ -32,8 +34,9 @@ public:
 
     explicit BatchTrasher(TrashFunction trash = defaultTrash, Precondition precondition = {});
 
-    // The freedesktop.org Trash of the item's volume.
-    static TrashMoveResult defaultTrash(const std::string& path);
+    // The freedesktop.org Trash of the item's volume, checked against the
+    // item's recorded identity just before the move.
+    static TrashMoveResult defaultTrash(const TrashItem& item);
 
     // Each path once (the first wins), without items inside another listed
     // item (compared by exact components), in input order.

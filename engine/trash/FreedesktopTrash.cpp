@@ -2,6 +2,9 @@
 
 #include "base/Paths.h"
 #include "base/UserDirectories.h"
+#include "sys/ItemFolder.h"
+#include "trash/ItemFingerprint.h"
+#include "trash/SweepRestorer.h"
 #include "trash/TrashFolders.h"
 #include "trash/TrashInfo.h"
 
@@ -173,14 +176,26 @@ FreedesktopTrash::FreedesktopTrash(Environment environment) : env_(std::move(env
 
 std::string FreedesktopTrash::defaultHomeTrash() { return appendingPathComponent(dataHomeDirectory(), "Trash"); }
 
-TrashMoveResult FreedesktopTrash::moveToTrash(const std::string& path) const {
+TrashMoveResult FreedesktopTrash::moveToTrash(const std::string& path,
+                                              const std::optional<ItemIdentity>& expected) const {
     const std::string item = normalizePath(path);
-    std::optional<FileStat> stat = env_.calls.files.lstat(item);
-    if (!stat) {
-        return TrashMoveResult::failed(std::string(missingMessage));
-    }
     if (item == "/") {
         return TrashMoveResult::failed(std::string(noTrashMessage));
+    }
+    // Everything from here on is relative to the folder opened now, so that
+    // the item checked is the item moved, however long its path.
+    std::optional<ItemFolder> folder = ItemFolder::open(item);
+    std::optional<FileStat> stat =
+        folder ? env_.calls.files.statAt(folder->fd(), folder->name().c_str()) : std::nullopt;
+    if (expected) {
+        std::optional<std::string_view> mismatch =
+            folder ? expected->mismatch(*folder, stat) : std::optional(ItemFingerprint::missingReason);
+        if (mismatch) {
+            return TrashMoveResult::refusedWith(std::string(*mismatch));
+        }
+    }
+    if (!stat) {
+        return TrashMoveResult::failed(std::string(missingMessage));
     }
 
     const std::vector<MountEntry> mounts = env_.mounts ? env_.mounts() : std::vector<MountEntry>{};
@@ -244,9 +259,10 @@ TrashMoveResult FreedesktopTrash::moveToTrash(const std::string& path) const {
             dropInfo(); // a leftover without an info file: leave it, take the next name
             continue;
         }
-        int moved = env_.calls.rename(AT_FDCWD, item.c_str(), trash->files.fd.get(), name.c_str(), RENAME_NOREPLACE);
+        const char* itemName = folder->name().c_str();
+        int moved = env_.calls.rename(folder->fd(), itemName, trash->files.fd.get(), name.c_str(), RENAME_NOREPLACE);
         if (moved == -EINVAL) {
-            moved = trashfolders::moveWithoutReplacing(env_.calls, AT_FDCWD, item.c_str(), trash->files.fd.get(),
+            moved = trashfolders::moveWithoutReplacing(env_.calls, folder->fd(), itemName, trash->files.fd.get(),
                                                        name.c_str());
         }
         if (moved == -EEXIST) {
@@ -257,17 +273,28 @@ TrashMoveResult FreedesktopTrash::moveToTrash(const std::string& path) const {
             dropInfo();
             return TrashMoveResult::failed(systemError(moved));
         }
-        return TrashMoveResult::movedTo(appendingPathComponent(trash->path, "files/" + name));
+        return TrashMoveResult::movedTo(appendingPathComponent(trash->path, "files/" + name),
+                                        ItemIdentity::folderOf(folder->stat()));
     }
     return TrashMoveResult::failed(std::string(nameTakenMessage));
 }
 
-std::optional<std::string> FreedesktopTrash::putBack(const std::string& trashed, const std::string& destination) const {
-    const std::string from = normalizePath(trashed);
-    const std::string to = normalizePath(destination);
-    int moved = env_.calls.rename(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+std::optional<std::string> FreedesktopTrash::putBack(const std::string& trashed, const std::string& destination,
+                                                     const std::optional<TrashIdentity>& originalFolder) const {
+    int error = 0;
+    std::optional<ItemFolder> from = ItemFolder::open(trashed, &error);
+    if (!from) {
+        return systemError(error);
+    }
+    std::optional<ItemFolder> to = ItemFolder::open(destination, &error);
+    if (!to || (originalFolder && TrashIdentity::match(originalFolder, ItemIdentity::folderOf(to->stat())) !=
+                                      TrashIdentity::Match::same)) {
+        return std::string(SweepRestorer::folderGoneText);
+    }
+    int moved = env_.calls.rename(from->fd(), from->name().c_str(), to->fd(), to->name().c_str(), RENAME_NOREPLACE);
     if (moved == -EINVAL) {
-        moved = trashfolders::moveWithoutReplacing(env_.calls, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
+        moved = trashfolders::moveWithoutReplacing(env_.calls, from->fd(), from->name().c_str(), to->fd(),
+                                                   to->name().c_str());
     }
     if (moved == -EEXIST || moved == -ENOTEMPTY) {
         return std::string(nameTakenMessage);
@@ -276,11 +303,9 @@ std::optional<std::string> FreedesktopTrash::putBack(const std::string& trashed,
         return systemError(moved);
     }
     // The info file beside files/ goes with it, so the desktop no longer lists it.
-    const std::string folder = parentPath(from);
-    if (lastPathComponent(folder) == "files") {
-        const std::string info = appendingPathComponent(
-            parentPath(folder), "info/" + std::string(lastPathComponent(from)) + std::string(infoSuffix));
-        env_.calls.unlink(AT_FDCWD, info.c_str(), 0);
+    if (lastPathComponent(parentPath(normalizePath(trashed))) == "files") {
+        const std::string info = "../info/" + from->name() + std::string(infoSuffix);
+        env_.calls.unlink(from->fd(), info.c_str(), 0);
     }
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include "base/IsoDate.h"
 #include "sys/MountTable.h"
 #include "sys/TrashSystemCalls.h"
+#include "trash/ItemIdentity.h"
 #include "trash/TrashMoveResult.h"
 
 #include <cstdint>
@@ -45,15 +46,21 @@ public:
     static std::string defaultHomeTrash();
     const Environment& environment() const { return env_; }
 
-    // Reserves a name with a new .trashinfo file, then moves the item into
-    // files/; the info file goes again when the move fails. Gives the item's
-    // place in the Trash.
-    TrashMoveResult moveToTrash(const std::string& path) const;
+    // Opens the item's folder, refuses the item when `expected` is given and
+    // folder or item are not the recorded ones, reserves a name with a new
+    // .trashinfo file and moves the item into files/ relative to the opened
+    // folder; the info file goes again when the move fails. Gives the item's
+    // place in the Trash and the identity of the folder it left.
+    TrashMoveResult moveToTrash(const std::string& path, const std::optional<ItemIdentity>& expected = {}) const;
 
     // Moves an item out of the Trash to `destination`, never replacing what
     // stands there (even what appeared a moment ago), then removes its info
-    // file. Gives the reason when it could not be moved.
-    std::optional<std::string> putBack(const std::string& trashed, const std::string& destination) const;
+    // file. The destination's folder is opened first and, when the folder the
+    // item left was recorded, must be that folder: another one now reached by
+    // its path (a link swapped in, a folder renamed into place) counts as a
+    // folder that no longer exists. Gives the reason when it could not be moved.
+    std::optional<std::string> putBack(const std::string& trashed, const std::string& destination,
+                                       const std::optional<TrashIdentity>& originalFolder = {}) const;
 
 private:
     Environment env_;

@@ -1,8 +1,8 @@
 #include "trash/ItemFingerprint.h"
 
-#include "base/Paths.h"
 #include "scan/FileNode.h"
 #include "sys/FileStat.h"
+#include "sys/ItemFolder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,7 +40,7 @@ ItemFingerprint ItemFingerprint::of(const FileNode& node) {
 }
 
 std::optional<ItemFingerprint> ItemFingerprint::current(std::string_view path) {
-    std::optional<FileStat> stat = FileStat::lstat(normalizePath(path));
+    std::optional<FileStat> stat = statAlongPath(path);
     if (!stat) {
         return std::nullopt;
     }

@@ -11,9 +11,9 @@
 namespace dustmere {
 
 SweepRecord::Entry::Entry(std::string_view original, std::string_view trashed, int64_t size,
-                          std::optional<TrashIdentity> identity)
+                          std::optional<TrashIdentity> identity, std::optional<TrashIdentity> originalFolder)
     : original(normalizePath(original)), trashed(normalizePath(trashed)), size(std::max<int64_t>(size, 0)),
-      identity(std::move(identity)) {}
+      identity(std::move(identity)), originalFolder(std::move(originalFolder)) {}
 
 int64_t SweepRecord::totalSize() const {
     return std::accumulate(entries.begin(), entries.end(), int64_t{0},

@@ -24,9 +24,12 @@ struct SweepRecord {
         std::string trashed;  // normalised
         int64_t size = 0;     // never negative
         std::optional<TrashIdentity> identity; // absent when it could not be read after the move
+        // The folder it was moved out of; absent in sweeps logged before it was recorded.
+        std::optional<TrashIdentity> originalFolder;
 
         Entry() = default;
-        Entry(std::string_view original, std::string_view trashed, int64_t size, std::optional<TrashIdentity> identity);
+        Entry(std::string_view original, std::string_view trashed, int64_t size, std::optional<TrashIdentity> identity,
+              std::optional<TrashIdentity> originalFolder = std::nullopt);
         bool operator==(const Entry&) const = default;
     };
 

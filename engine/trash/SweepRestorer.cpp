@@ -1,7 +1,7 @@
 #include "trash/SweepRestorer.h"
 
 #include "base/Paths.h"
-#include "sys/FileStat.h"
+#include "sys/ItemFolder.h"
 #include "trash/FreedesktopTrash.h"
 
 #include <algorithm>
@@ -24,10 +24,10 @@ std::pair<std::string, std::string> splitExtension(std::string_view name) {
 SweepRestorer::SweepRestorer(Move move, Identify identify, Exists exists)
     : move_(std::move(move)), identify_(std::move(identify)), exists_(std::move(exists)) {}
 
-bool SweepRestorer::defaultExists(const std::string& path) { return FileStat::lstat(path).has_value(); }
+bool SweepRestorer::defaultExists(const std::string& path) { return statAlongPath(path).has_value(); }
 
-std::optional<std::string> SweepRestorer::defaultMove(const std::string& from, const std::string& to) {
-    return FreedesktopTrash().putBack(from, to);
+std::optional<std::string> SweepRestorer::defaultMove(const SweepRecord::Entry& entry, const std::string& to) {
+    return FreedesktopTrash().putBack(entry.trashed, to, entry.originalFolder);
 }
 
 std::optional<TrashIdentity> SweepRestorer::defaultIdentify(const std::string& path) {
@@ -108,7 +108,7 @@ RestoreReport SweepRestorer::restore(const SweepRecord& sweep, bool allowUnverif
             continue;
         }
         const std::string destination = restoreDestination(*entry);
-        if (std::optional<std::string> error = move_(entry->trashed, destination)) {
+        if (std::optional<std::string> error = move_(*entry, destination)) {
             report.failures.push_back({entry->original, *error});
         } else {
             report.restored.push_back({entry->original, destination});

@@ -28,17 +28,20 @@ public:
     static constexpr std::string_view folderGoneText = "its folder no longer exists";
 
     using Exists = std::function<bool(const std::string& path)>;
-    // Moves an item; gives the reason when it failed, nothing on success.
-    // It must never replace what stands at the destination.
-    using Move = std::function<std::optional<std::string>(const std::string& from, const std::string& to)>;
+    // Moves the entry's item from its place in the Trash to `to`; gives the
+    // reason when it failed, nothing on success. It must never replace what
+    // stands at the destination, and never move into a folder other than the
+    // one the item left (folderGoneText when that one is not there).
+    using Move = std::function<std::optional<std::string>(const SweepRecord::Entry& entry, const std::string& to)>;
     using Identify = std::function<std::optional<TrashIdentity>(const std::string& path)>;
 
     SweepRestorer(Move move = defaultMove, Identify identify = defaultIdentify, Exists exists = defaultExists);
 
-    // Something stands at the path (a dangling link counts).
+    // Something stands at the path (a dangling link counts), however long the path.
     static bool defaultExists(const std::string& path);
-    // Out of the user's Trash without replacing anything, its info file removed.
-    static std::optional<std::string> defaultMove(const std::string& from, const std::string& to);
+    // Out of the user's Trash into the folder the item left, without
+    // replacing anything, its info file removed.
+    static std::optional<std::string> defaultMove(const SweepRecord::Entry& entry, const std::string& to);
     static std::optional<TrashIdentity> defaultIdentify(const std::string& path);
 
     // Nothing when the item is gone from the Trash; unknown when its identity

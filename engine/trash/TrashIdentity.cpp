@@ -1,8 +1,8 @@
 #include "trash/TrashIdentity.h"
 
 #include "base/Json.h"
-#include "base/Paths.h"
 #include "sys/FileStat.h"
+#include "sys/ItemFolder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -48,7 +48,7 @@ void readOptional(const nlohmann::json& json, const char* key, std::optional<T>&
 } // namespace
 
 std::optional<TrashIdentity> TrashIdentity::read(std::string_view path) {
-    std::optional<FileStat> stat = FileStat::lstat(normalizePath(path));
+    std::optional<FileStat> stat = statAlongPath(path);
     if (!stat) {
         return std::nullopt;
     }

@@ -6,6 +6,13 @@
 
 namespace dustmere {
 
-TrashItem::TrashItem(std::string_view path, int64_t size) : url(normalizePath(path)), size(std::max<int64_t>(size, 0)) {}
+TrashItem::TrashItem(std::string_view path, int64_t size, std::optional<ItemIdentity> identity)
+    : url(normalizePath(path)), size(std::max<int64_t>(size, 0)), identity(std::move(identity)) {}
+
+TrashItem TrashItem::recorded(std::string_view path, int64_t size) {
+    TrashItem item(path, size);
+    item.identity = ItemIdentity::record(item.url);
+    return item;
+}
 
 } // namespace dustmere

@@ -29,7 +29,11 @@ std::vector<SweepRecord::Entry> TrashReport::sweepEntries() const {
         if (auto found = trashedIdentities.find(item.id()); found != trashedIdentities.end()) {
             identity = found->second;
         }
-        entries.emplace_back(item.url, location->second, item.size, identity);
+        std::optional<TrashIdentity> folder;
+        if (auto found = originalFolders.find(item.id()); found != originalFolders.end()) {
+            folder = found->second;
+        }
+        entries.emplace_back(item.url, location->second, item.size, identity, folder);
     }
     return entries;
 }

@@ -21,6 +21,9 @@ struct TrashReport {
     int skipped = 0; // items not attempted because the run was stopped
     std::map<std::string, std::string> trashedLocations;   // item id -> where it went
     std::map<std::string, TrashIdentity> trashedIdentities; // item id -> identity read there
+    // item id -> the folder it was moved out of, so that a put back goes
+    // into that folder and no other that has its name by then
+    std::map<std::string, TrashIdentity> originalFolders;
     std::vector<TrashItem> notAttempted;
     std::set<std::string> vetoedIDs; // failures that were refusals, not failed moves
 

@@ -138,11 +138,11 @@ inline BatchTrasher::TrashFunction gatedMove(const std::string& homeTrash, CallG
         .calls = TrashSystemCalls::real(),
         .now = [] { return std::chrono::system_clock::now(); },
     });
-    return [trash, gate](const std::string& path) {
-        if (std::optional<std::string> failure = gate.arrive(lastPathComponent(path))) {
+    return [trash, gate](const TrashItem& item) {
+        if (std::optional<std::string> failure = gate.arrive(lastPathComponent(item.url))) {
             return TrashMoveResult::failed(*failure);
         }
-        return trash.moveToTrash(path);
+        return trash.moveToTrash(item.url, item.identity);
     };
 }
 

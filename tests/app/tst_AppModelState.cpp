@@ -181,9 +181,9 @@ private slots:
         const std::string home = homeFolder;
         const TrashPolicy policy(home);
         std::vector<std::string> moved;
-        const BatchTrasher::TrashFunction trash = [&](const std::string& path) {
-            moved.push_back(path);
-            return TrashMoveResult::movedTo(path + ".trashed");
+        const BatchTrasher::TrashFunction trash = [&](const TrashItem& item) {
+            moved.push_back(item.url);
+            return TrashMoveResult::movedTo(item.url + ".trashed");
         };
         const std::vector<TrashItem> items{{home + "/Downloads/a.zip", 10}, {"/etc", 20}, {home + "/b.iso", 30}};
 

@@ -420,6 +420,62 @@ private slots:
         QVERIFY(present(f.inTrash("a.txt"))); // neither put back nor emptied
     }
 
+    // The one busy test holds while an emptying, and separately a removal of
+    // downloads, is part-way through: a move and a second emptying are
+    // refused with the message, a put back does not start.
+    void busyWhileEmptyingOrRemovingDownloads() {
+        test::CallGate evictions;
+        Fixture f([&](AppModelServices& services) {
+            services.cloudEvictor.state = [evictions](const std::string& path) {
+                evictions.arrive(lastPathComponent(path));
+                return std::optional<CloudItemState>();
+            };
+        });
+        const std::string a = f.makeItem("a.txt");
+        const std::string b = f.makeItem("b.txt");
+        QVERIFY(f.sweep({a}));
+        f.model->requestEmptyTrash();
+        QVERIFY(QTest::qWaitFor([&] { return f.model->hasPendingEmptyTrash(); }, 10'000));
+        const TrashSummary summary = *f.model->pendingEmptyTrash();
+        TrashRequest moveB;
+        moveB.items.emplace_back(b, 1);
+
+        auto triedWhileBusy = [&](const char* what) {
+            const Uuid sweep = f.model->sweeps().back().id;
+            f.model->clearAlertMessage();
+            f.model->requestTrash(moveB);
+            QVERIFY2(f.model->alertMessageText() == busyText, what);
+            QVERIFY2(!f.model->hasPendingTrash(), what);
+            f.model->clearAlertMessage();
+            f.model->emptyTrash(summary);
+            QVERIFY2(f.model->alertMessageText() == busyText, what);
+            f.model->clearAlertMessage();
+            f.model->putBack(sweep);
+            QTest::qWait(50);
+            QVERIFY2(f.model->sweepCount() == 1 && f.model->sweeps().back().id == sweep, what);
+            QVERIFY2(present(b), what);
+        };
+
+        f.removals.holdAt(1);
+        f.model->confirmEmptyTrash();
+        QVERIFY(QTest::qWaitFor([&] { return f.removals.isHolding(); }, 10'000));
+        triedWhileBusy("while emptying");
+        QVERIFY(present(f.inTrash("a.txt"))); // only the first removal was let through so far
+        f.removals.release();
+        QVERIFY(f.waitUntilIdle());
+
+        const std::string c = f.makeItem("c.txt");
+        QVERIFY(f.sweep({c}));
+        evictions.holdAt(1);
+        f.model->removeDownloads({a});
+        QVERIFY(QTest::qWaitFor([&] { return evictions.isHolding(); }, 10'000));
+        QVERIFY(f.model->trashProgress() == std::nullopt); // busy only by its task
+        triedWhileBusy("while removing downloads");
+        evictions.release();
+        QVERIFY(f.waitUntilIdle());
+        QVERIFY(present(f.inTrash("c.txt")));
+    }
+
     // A put back cannot be stopped part-way, so Stop is not offered for it.
     void stopIsNotOfferedDuringPutBack() {
         Fixture f;
@@ -623,6 +679,52 @@ private slots:
         QCOMPARE(f.model->collectorCount(), 1);
     }
 
+    // Tried as an attacker would, on every road: between the listing and the
+    // move the item's folder becomes a link to another folder holding a file
+    // of the same name and size (the Collector), or a file of the same size
+    // takes the item's place while the user is asked (the map); between the
+    // sweep and Undo the folder becomes a link. Nothing but the listed item
+    // is ever moved, and only from and into its own folder.
+    void swapsBehindTheListingAreRefused() {
+        Fixture f;
+        const std::string victim = f.makeItem("sub/victim.bin", 8192);
+        const std::string decoy = f.makeItem("other/victim.bin", 8192);
+        const std::string mapped = f.makeItem("mapped.bin", 8192);
+        f.scan();
+
+        f.model->collectNode(f.node("sub/victim.bin"));
+        fs::rename(f.items / "sub", f.items / "sub-moved");
+        fs::create_directory_symlink(f.items / "other", f.items / "sub");
+        f.model->sweepCollector();
+        f.model->confirmPendingTrash();
+        QVERIFY(f.waitUntilIdle());
+        QCOMPARE(f.outcome().failures, QStringList{QStringLiteral("victim.bin: changed since the scan")});
+        QVERIFY(present(decoy) && present(f.item("sub-moved/victim.bin")));
+        QCOMPARE(f.model->collectorCount(), 1);
+
+        f.model->requestTrashForNode({f.node("mapped.bin")});
+        QVERIFY(f.model->hasPendingTrash());
+        fs::rename(mapped, f.item("mapped-listed.bin"));
+        f.makeItem("mapped.bin", 8192);
+        f.model->confirmPendingTrash();
+        QVERIFY(f.waitUntilIdle());
+        QCOMPARE(f.outcome().failures, QStringList{QStringLiteral("mapped.bin: changed since the scan")});
+        QVERIFY(present(mapped) && present(f.item("mapped-listed.bin")));
+
+        const std::string personal = f.makeItem("p/private.txt");
+        QVERIFY(f.sweep({personal}));
+        fs::rename(f.items / "p", f.items / "p-old");
+        fs::create_directories(f.items / "elsewhere");
+        fs::create_directory_symlink(f.items / "elsewhere", f.items / "p");
+        f.model->undoLastSweep();
+        QVERIFY(f.waitUntilIdle());
+        QCOMPARE(f.outcome().failures, QStringList{QStringLiteral("private.txt: its folder no longer exists")});
+        QVERIFY(f.outcome().summaryText().startsWith(QStringLiteral("Put back 0 of 1 item")));
+        QVERIFY(!present(f.item("elsewhere/private.txt")));
+        QVERIFY(present(f.inTrash("private.txt")));
+        QVERIFY(f.model->canUndoSweep()); // kept to try again
+    }
+
     // A sweep handed back by the cleanup history: the held copy gives way to
     // what is left of it, and the log learns what came back.
     void putBackFromTheHistory() {
@@ -658,7 +760,7 @@ private slots:
     void movesMadeElsewhereAreLogged() {
         Fixture f;
         const std::string a = f.makeItem("a.app");
-        const TrashMoveResult moved = test::gatedMove(f.trash, test::CallGate())(a);
+        const TrashMoveResult moved = test::gatedMove(f.trash, test::CallGate())(TrashItem(a, 0));
         QVERIFY(moved.moved);
         const Uuid id = f.model->logTrashRun(CleanupSource::uninstaller, {{a, moved.location, 4096}},
                                              {{f.item("b.app"), "Operation not permitted"}});
@@ -853,7 +955,7 @@ private:
         const BatchTrasher::TrashFunction move = test::gatedMove(f.trash, test::CallGate());
         SweepRecord sweep{Uuid::random(), std::chrono::system_clock::now(), {}};
         for (const std::string& path : {checked, unchecked}) {
-            const TrashMoveResult moved = move(path);
+            const TrashMoveResult moved = move(TrashItem(path, 4096));
             QVERIFY(moved.moved);
             sweep.entries.emplace_back(path, *moved.location, 4096,
                                        path == checked ? TrashIdentity::read(*moved.location) : std::nullopt);

@@ -336,6 +336,25 @@ private slots:
         QCOMPARE(model.loadNote(), QStringLiteral("1 logged cleanup couldn't be read."));
     }
 
+    // A link at the history folder's place is said, and nothing is shown or
+    // written through it.
+    void aLinkedFolderIsNoted() {
+        const fs::path target = freshFolder("elsewhere");
+        const CleanupHistoryStore elsewhere(target.string(), 90);
+        QVERIFY(!elsewhere.append(makeRecord(CleanupSource::collector, {movedEntry("/d/a", 1, "/t/a")})));
+        const fs::path folder = target.parent_path() / "linked-history";
+        fs::create_directory_symlink(target, folder);
+        CleanupHistoryModel model{CleanupHistoryStore(folder.string(), 90)};
+        model.load();
+        QVERIFY(QTest::qWaitFor([&] { return model.hasLoaded(); }, 5000));
+        QCOMPARE(model.recordCount(), 0);
+        QCOMPARE(model.loadNote(),
+                 QStringLiteral("The history's folder is a link to another place, so Dustmere doesn't use it."));
+        model.record(makeRecord(CleanupSource::collector, {movedEntry("/d/b", 1, "/t/b")}));
+        model.waitForStore();
+        QCOMPARE(elsewhere.loadAll().size(), size_t{1});
+    }
+
     void dayTitles_data() {
         QTest::addColumn<QString>("day");
         QTest::addColumn<QString>("title");

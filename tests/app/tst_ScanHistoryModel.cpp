@@ -6,6 +6,7 @@
 
 #include "history/ScanHistoryModel.h"
 
+#include "base/StoreFolder.h"
 #include "base/StoreLock.h"
 
 #include <QGuiApplication>
@@ -139,7 +140,10 @@ private slots:
         QSignalSpy previous(&f.model, &ScanHistoryModel::previousChanged);
         QSignalSpy comparisons(&f.model, &ScanHistoryModel::comparisonChanged);
         {
-            StoreLock busy(f.directory); // the save waits for it
+            std::error_code error;
+            const std::optional<StoreFolder> folder = StoreFolder::open(f.directory, false, error);
+            QVERIFY(folder);
+            StoreLock busy(*folder); // the save waits for it
             f.model.record(summary(f.root, 2'000'000));
             QVERIFY(f.model.loading());
             f.model.beginScan();

@@ -1,5 +1,6 @@
 #include "base/FileIO.h"
 #include "base/Hashing.h"
+#include "base/StoreFolder.h"
 #include "base/StoreLock.h"
 #include "base/UserDirectories.h"
 
@@ -82,14 +83,14 @@ TEST(FileIO, StoredFilesAndTheirFoldersAreTheUsersOnly) {
 
 TEST(StoreLock, HoldsTheFolderAgainstOtherProcessesAndRefusesAPlantedLink) {
     auto folder = test::currentTestHome().scratch() / "store";
+    std::error_code error;
+    EXPECT_FALSE(StoreFolder::open(folder.string(), false, error)); // no folder yet
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    const std::optional<StoreFolder> store = StoreFolder::open(folder.string(), true, error);
+    ASSERT_TRUE(store) << error.message();
     {
-        StoreLock none(folder.string()); // no folder yet: nothing on disk to lock
-        EXPECT_FALSE(none.error());
-        EXPECT_FALSE(std::filesystem::exists(folder));
-    }
-    std::filesystem::create_directories(folder);
-    {
-        StoreLock held(folder.string());
+        StoreLock held(*store);
         ASSERT_FALSE(held.error());
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -109,8 +110,35 @@ TEST(StoreLock, HoldsTheFolderAgainstOtherProcessesAndRefusesAPlantedLink) {
     std::filesystem::remove(folder / StoreLock::fileName);
     test::writeFile(test::currentTestHome().scratch() / "elsewhere", "x");
     std::filesystem::create_symlink(test::currentTestHome().scratch() / "elsewhere", folder / StoreLock::fileName);
-    StoreLock planted(folder.string());
+    StoreLock planted(*store);
     EXPECT_EQ(planted.error(), std::errc::too_many_symbolic_link_levels);
+}
+
+// A store folder swapped for a link to another folder is reported, never
+// used: nothing is written, listed or removed in the link's target.
+TEST(StoreFolder, ALinkAtTheFolderPlaceIsNeverUsed) {
+    const auto scratch = test::currentTestHome().scratch();
+    test::writeFile(scratch / "target/kept.json", "theirs");
+    std::filesystem::create_directories(scratch / "stores");
+    std::filesystem::create_directory_symlink(scratch / "target", scratch / "stores/store");
+    for (bool create : {false, true}) {
+        std::error_code error;
+        EXPECT_FALSE(StoreFolder::open((scratch / "stores/store").string(), create, error));
+        EXPECT_EQ(error, std::errc::too_many_symbolic_link_levels);
+    }
+    // The folders above the store's are the user's layout: links there are followed.
+    std::filesystem::create_directory_symlink(scratch / "stores", scratch / "linked-stores");
+    std::error_code error;
+    std::optional<StoreFolder> beside = StoreFolder::open((scratch / "linked-stores/other").string(), true, error);
+    ASSERT_TRUE(beside) << error.message();
+    EXPECT_FALSE(beside->write("a.json", "mine"));
+    EXPECT_EQ(test::readFile(scratch / "stores/other/a.json"), "mine");
+    EXPECT_EQ(beside->names(), std::vector<std::string>{"a.json"});
+    EXPECT_EQ(beside->names(), std::vector<std::string>{"a.json"}); // every listing starts afresh
+    std::filesystem::create_directory_symlink(scratch / "target", scratch / "stores/other/sub");
+    EXPECT_FALSE(beside->subfolder("sub", true, error));
+    EXPECT_EQ(error, std::errc::too_many_symbolic_link_levels);
+    EXPECT_EQ(std::filesystem::directory_iterator(scratch / "target")->path().filename(), "kept.json");
 }
 
 TEST(UserDirectories, FollowTheXdgVariables) {

@@ -351,15 +351,61 @@ TEST_F(CleanupHistoryStoreTest, PathsThatAreNotTextRoundTripAndCanBePutBack) {
 
     std::optional<SweepRecord> sweep = loaded->sweepRecord();
     ASSERT_TRUE(sweep);
-    SweepRestorer restorer([](const std::string& from, const std::string& to) -> std::optional<std::string> {
+    SweepRestorer restorer([](const SweepRecord::Entry& entry, const std::string& to) -> std::optional<std::string> {
         std::error_code error;
-        fs::rename(from, to, error);
+        fs::rename(entry.trashed, to, error);
         return error ? std::optional<std::string>(error.message()) : std::nullopt;
     });
     RestoreReport report = restorer.restore(*sweep, false);
     EXPECT_TRUE(report.alreadyDeleted.empty());
     ASSERT_EQ(report.restored.size(), 1u);
     EXPECT_EQ(test::readFile(original), "content");
+}
+
+// The store's folder swapped for a link to another folder holding files with
+// record names: nothing is written there, nothing of it is listed, pruning
+// and clearing remove nothing there, and a load says that the folder was not used.
+TEST_F(CleanupHistoryStoreTest, ALinkedFolderIsReportedNeverUsed) {
+    const fs::path target = test::currentTestHome().scratch() / "someone-elses";
+    const CleanupRecord old = sweepRecord(at(2001, 1, 1), 5);
+    test::writeFile(target / CleanupHistoryStore::fileName(old), "theirs");
+    test::writeFile(target / "totals.json", R"({"freed":1,"swept":2})");
+    fs::create_directories(folder.parent_path());
+    fs::create_directory_symlink(target, folder);
+
+    EXPECT_EQ(store.append(sweepRecord(at(2025, 3, 1), 10)), std::errc::too_many_symbolic_link_levels);
+    EXPECT_EQ(store.saveTotals(CleanupTotals{}), std::errc::too_many_symbolic_link_levels);
+    EXPECT_EQ(store.prune(at(2025, 3, 1)), 0);
+    EXPECT_EQ(store.clear(), 0);
+    const Loaded<std::vector<CleanupRecord>> records = store.loadAllWithReport();
+    EXPECT_TRUE(records.value.empty());
+    EXPECT_EQ(records.report.refusedFolder, folder.string());
+    EXPECT_EQ(store.loadTotalsWithReport().report.refusedFolder, folder.string());
+    EXPECT_EQ(store.loadTotals().swept, 0);
+    EXPECT_FALSE(store.load(old.id));
+
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(target)) {
+        left.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, (std::set<std::string>{CleanupHistoryStore::fileName(old), "totals.json"}));
+    EXPECT_EQ(test::readFile(target / "totals.json"), R"({"freed":1,"swept":2})");
+}
+
+// Without the folder's lock another process could lose this change: an
+// append that cannot take it writes nothing and leaves the totals alone.
+TEST_F(CleanupHistoryStoreTest, AnAppendWithoutTheLockWritesNothing) {
+    ASSERT_FALSE(store.append(sweepRecord(at(2025, 3, 1), 10)));
+    const std::vector<std::string> before = fileNames();
+    const std::string totals = test::readFile(folder / "totals.json");
+    fs::remove(folder / StoreLock::fileName);
+    fs::create_directory(folder / StoreLock::fileName); // a folder where the lock file goes
+
+    EXPECT_TRUE(store.append(sweepRecord(at(2025, 3, 2), 20)));
+    EXPECT_TRUE(store.updateTotals([](CleanupTotals& t) { t.swept = 999; }));
+    EXPECT_EQ(fileNames(), before);
+    EXPECT_EQ(test::readFile(folder / "totals.json"), totals);
+    EXPECT_EQ(store.loadAll().size(), 1u);
 }
 
 TEST(CleanupTotals, AddAndRemove) {

@@ -92,6 +92,37 @@ TEST(CleanupRecord, FromATrashReport) {
     EXPECT_FALSE(nothing.cancelled);
 }
 
+// The folder a moved item left travels from the batch report through the
+// stored record into the sweep a put back uses; records stored before it
+// was kept still read and put back as before.
+TEST(CleanupRecord, KeepsTheFolderAMovedItemLeft) {
+    TrashReport report;
+    report.moved = {{"/h/p/a", 10}};
+    report.trashedLocations = {{"/h/p/a", "/t/files/a"}};
+    report.trashedIdentities = {{"/h/p/a", TrashIdentity{1, 2, 3, 4.0, false}}};
+    report.originalFolders = {{"/h/p/a", TrashIdentity{1, 77, std::nullopt, std::nullopt, true}}};
+    const TrashIdentity folder{1, 77, std::nullopt, std::nullopt, true};
+    EXPECT_EQ(report.sweepEntries().at(0).originalFolder, folder);
+
+    const CleanupRecord record =
+        CleanupRecord::fromTrashReport(Uuid::random(), at(2025, 3, 1), CleanupSource::collector, report, {});
+    const nlohmann::json stored = toJson(record);
+    EXPECT_EQ(stored["entries"][0]["originalFolder"], nlohmann::json::parse(R"({"device":1,"inode":77,"isDirectory":true})"));
+    std::optional<CleanupRecord> read = cleanupRecordFromJson(stored);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->sweepRecord()->entries.at(0).originalFolder, folder);
+
+    nlohmann::json older = stored;
+    older["entries"][0].erase("originalFolder");
+    read = cleanupRecordFromJson(older);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->sweepRecord()->entries.at(0).originalFolder, std::nullopt);
+    EXPECT_EQ(read->sweepRecord()->entries.at(0).identity, (TrashIdentity{1, 2, 3, 4.0, false}));
+
+    older["entries"][0]["originalFolder"] = "not an identity";
+    EXPECT_FALSE(cleanupRecordFromJson(older));
+}
+
 TEST(CleanupRecord, FromAnEmptiedTrash) {
     TrashSummary summary;
     summary.bins.emplace_back(TrashBin{"/t1", "Home", true, {}}, std::vector<std::string>{"/t1/files/a"}, 100,

@@ -194,3 +194,39 @@ TEST(ScanHistoryStore, SaveReportsAFolderThatCannotBeMade) {
     ScanHistoryStore store((test::currentTestHome().scratch() / "file/history").string(), 10);
     EXPECT_THROW(store.save(summaryAt("/a", 1)), ScanHistoryError);
 }
+
+// The history's folder, or one scanned folder's folder, swapped for a link
+// to another folder holding summary-named files: saving refuses, and
+// listing, pruning and clearing never touch the link's target.
+TEST(ScanHistoryStore, ALinkedFolderIsNeverUsed) {
+    const fs::path target = test::currentTestHome().scratch() / "someone-elses";
+    const std::string theirs = "000000000000001-00000000.json";
+    test::writeFile(target / theirs, summaryAt("/data", 1).encode());
+    {
+        SCOPED_TRACE("the history's folder");
+        fs::create_directories(fs::path(historyDir()).parent_path());
+        fs::create_directory_symlink(target, historyDir());
+        ScanHistoryStore store(historyDir(), 1);
+        EXPECT_THROW(store.save(summaryAt("/data", 5000)), ScanHistoryError);
+        EXPECT_TRUE(store.entries("/data").empty());
+        EXPECT_EQ(store.prune("/data"), 0);
+        EXPECT_EQ(store.clear(), 0);
+        fs::remove(historyDir());
+    }
+    {
+        SCOPED_TRACE("a scanned folder's folder");
+        ScanHistoryStore store(historyDir(), 1);
+        store.save(summaryAt("/other", 1000));
+        fs::create_directory_symlink(target, store.folder("/data"));
+        test::writeFile(target / "000000000000002-00000000.json", summaryAt("/data", 2).encode());
+        EXPECT_THROW(store.save(summaryAt("/data", 5000)), ScanHistoryError);
+        EXPECT_TRUE(store.entries("/data").empty());
+        EXPECT_FALSE(store.latest("/data", TimePoint(milliseconds(9000))));
+        EXPECT_EQ(store.prune("/data"), 0);
+        store.clear("/data");
+        EXPECT_EQ(store.clear(), 1); // the other folder's summary only
+    }
+    EXPECT_TRUE(fs::exists(target / theirs));
+    EXPECT_TRUE(fs::exists(target / "000000000000002-00000000.json"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), 2);
+}

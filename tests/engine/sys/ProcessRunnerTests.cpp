@@ -91,6 +91,22 @@ TEST(ProcessRunner, StartsNothingUnlessGivenAnAbsolutePathToAnExecutableFile) {
     EXPECT_FALSE(fs::exists(marker));
 }
 
+// A relative path is refused even where it would resolve: from the folder
+// the program runs in and from the tool's own working folder ("/") alike.
+TEST(ProcessRunner, ARelativePathThatWouldResolveRunsNothing) {
+    const fs::path marker = scratch("ran-relative");
+    const fs::path script = writeScript("resolvable.sh", "touch '" + marker.string() + "'\n");
+    const fs::path relative = script.relative_path(); // from "/"
+    const fs::path before = fs::current_path();
+    fs::current_path("/");
+    const bool ran = ProcessRunner::run(relative, {}, 5s).has_value();
+    fs::current_path(before);
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_TRUE(ProcessRunner::run(script, {}, 5s)); // the same tool by its absolute path runs
+    EXPECT_TRUE(fs::exists(marker));
+}
+
 TEST(ProcessRunner, RunsAToolThroughALinkToIt) {
     const fs::path tool = writeScript("tool.sh", "echo linked\n");
     const fs::path link = scratch("link");

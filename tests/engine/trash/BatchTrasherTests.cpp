@@ -50,8 +50,8 @@ TEST(TrashItem, SizesAreNeverNegative) {
 TEST(BatchTrasher, AVetoAndAFailedMoveNeverStopTheBatch) {
     std::vector<TrashItem> items{{"/h/one", 1}, {"/h/two", 2}, {"/h/three", 3}, {"/h/four", 4}};
     BatchTrasher trasher(
-        [](const std::string& path) {
-            return path == "/h/three" ? TrashMoveResult::failed("Permission denied") : pretendMove(path);
+        [](const TrashItem& item) {
+            return item.url == "/h/three" ? TrashMoveResult::failed("Permission denied") : pretendMove(item.url);
         },
         [](const TrashItem& item) -> std::optional<std::string> {
             if (item.url == "/h/two") {
@@ -75,14 +75,14 @@ TEST(BatchTrasher, AVetoAndAFailedMoveNeverStopTheBatch) {
 TEST(BatchTrasher, NothingThrownForOneItemEscapesTheBatch) {
     std::vector<TrashItem> items{{"/h/one", 1}, {"/h/two", 2}, {"/h/three", 3}, {"/h/four", 4}};
     BatchTrasher trasher(
-        [](const std::string& path) {
-            if (path == "/h/two") {
+        [](const TrashItem& item) {
+            if (item.url == "/h/two") {
                 std::string().substr(1); // std::out_of_range
             }
-            if (path == "/h/three") {
+            if (item.url == "/h/three") {
                 throw 42; // not even an exception type
             }
-            return pretendMove(path);
+            return pretendMove(item.url);
         },
         [](const TrashItem& item) -> std::optional<std::string> {
             if (item.url == "/h/four") {
@@ -108,11 +108,11 @@ TEST(BatchTrasher, StoppingPartWayAccountsForEveryItem) {
         items.push_back({"/h/item" + std::to_string(i), i});
     }
     std::stop_source stop;
-    BatchTrasher trasher([&](const std::string& path) {
-        if (path == "/h/item5") {
+    BatchTrasher trasher([&](const TrashItem& item) {
+        if (item.url == "/h/item5") {
             stop.request_stop(); // while the fifth is moving: it still completes
         }
-        return pretendMove(path);
+        return pretendMove(item.url);
     });
     TrashProgress progress;
     TrashReport report = trasher.run(items, progress, stop.get_token());
@@ -134,7 +134,7 @@ TEST(BatchTrasher, StoppingPartWayAccountsForEveryItem) {
 }
 
 TEST(BatchTrasher, AMoveWithoutAKnownPlaceCannotBePutBack) {
-    BatchTrasher trasher([](const std::string&) { return TrashMoveResult::movedTo(std::nullopt); });
+    BatchTrasher trasher([](const TrashItem&) { return TrashMoveResult::movedTo(std::nullopt); });
     TrashProgress progress;
     TrashReport report = trasher.run(std::vector<TrashItem>{{"/h/a", 1}}, progress);
     EXPECT_EQ(report.moved.size(), 1u);
@@ -152,9 +152,9 @@ TEST(BatchTrasher, IdentityIsReadWhereTheItemWent) {
     auto scratch = test::currentTestHome().scratch();
     test::writeFile(scratch / "before/file", "content");
     std::filesystem::create_directories(scratch / "after");
-    BatchTrasher trasher([&](const std::string& path) {
+    BatchTrasher trasher([&](const TrashItem& item) {
         std::string target = (scratch / "after/file").string();
-        std::filesystem::rename(path, target);
+        std::filesystem::rename(item.url, target);
         return TrashMoveResult::movedTo(target + "/"); // stored normalised
     });
     TrashProgress progress;

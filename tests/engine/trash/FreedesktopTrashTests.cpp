@@ -301,7 +301,8 @@ TEST_F(FreedesktopTrashTest, AMountPointReachedThroughALinkedFolderFailsAsAnItem
     fs::create_directory_symlink(testHome.scratch(), home / "linked");
     const std::string item = (home / "linked/vol").string();
     test::writeFile(home / "after.txt", "after");
-    BatchTrasher trasher([&](const std::string& path) { return FreedesktopTrash(environment()).moveToTrash(path); });
+    BatchTrasher trasher(
+        [&](const TrashItem& item) { return FreedesktopTrash(environment()).moveToTrash(item.url, item.identity); });
     TrashProgress progress;
     TrashReport report;
     ASSERT_NO_THROW(report = trasher.run(std::vector<TrashItem>{{item, 1}, {(home / "after.txt").string(), 1}}, progress));

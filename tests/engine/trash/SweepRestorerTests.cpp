@@ -20,7 +20,8 @@ struct FakeDisk {
 
     SweepRestorer restorer() {
         return SweepRestorer(
-            [this](const std::string& from, const std::string& to) -> std::optional<std::string> {
+            [this](const Entry& entry, const std::string& to) -> std::optional<std::string> {
+                const std::string& from = entry.trashed;
                 if (failingMoves.contains(from)) {
                     return "Permission denied";
                 }
