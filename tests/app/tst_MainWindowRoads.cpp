@@ -90,7 +90,7 @@ private slots:
         auto sweepUnchecked = [&](const char* name) {
             const fs::path item = folder / name;
             test::writeSized(item, 4096);
-            const TrashMoveResult moved = BatchTrasher::defaultTrash(item.string());
+            const TrashMoveResult moved = BatchTrasher::defaultTrash(TrashItem(item.string(), 4096));
             SweepRecord sweep{Uuid::random(), std::chrono::system_clock::now(), {}};
             sweep.entries.emplace_back(item.string(), *moved.location, 4096, std::nullopt);
             model.recordSweep(sweep);
