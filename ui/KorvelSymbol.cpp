@@ -20,6 +20,7 @@ const QHash<QString, QString>& table() {
         {"arrow.clockwise", "refresh"},
         {"arrow.counterclockwise", "replay"},
         {"arrow.down.circle", "arrow_circle_down"},
+        {"arrow.down.circle.fill", "arrow_circle_down"},
         {"arrow.down.right", "south_east"},
         {"arrow.left", "arrow_back"},
         {"arrow.right", "arrow_forward"},

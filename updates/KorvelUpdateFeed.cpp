@@ -2,16 +2,27 @@
 
 namespace korvel {
 
-std::optional<QUrl> KorvelUpdateFeed::baseURL() {
-    const QUrl base(QStringLiteral(KORVEL_UPDATE_FEED_BASE));
-    if (!base.isValid() || base.isEmpty() || base.scheme() != QLatin1String("https")) {
+std::optional<QUrl> KorvelUpdateFeed::baseURL(const QVariantMap& info) {
+    const QVariant entry = info.value(QLatin1String(baseURLKey));
+    if (entry.typeId() != QMetaType::QString) {
         return std::nullopt;
+    }
+    return baseURL(entry.toString());
+}
+
+std::optional<QUrl> KorvelUpdateFeed::baseURL(const QString& text) {
+    QUrl base(text.trimmed(), QUrl::StrictMode);
+    if (!base.isValid() || base.scheme() != QLatin1String("https") || base.host().isEmpty()) {
+        return std::nullopt;
+    }
+    if (!base.path().endsWith(QLatin1Char('/'))) {
+        base.setPath(base.path() + QLatin1Char('/'));
     }
     return base;
 }
 
 std::optional<QUrl> KorvelUpdateFeed::feedURL(const QString& slug, const std::optional<QUrl>& base) {
-    if (!base || slug.isEmpty() || slug.endsWith(QLatin1Char('-'))) {
+    if (!base || slug.isEmpty() || slug.startsWith(QLatin1Char('-'))) {
         return std::nullopt;
     }
     for (QChar c : slug) {

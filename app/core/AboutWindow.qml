@@ -3,14 +3,15 @@ import QtQuick.Window
 import KorvelUI
 import Dustmere
 
-// "About Dustmere": the name, what it is and its version. One window, hidden
-// when closed.
+// "About Dustmere": the design module's About view with the program's name,
+// descriptor and picture and the build's version, links and notice. Sized to
+// its content; one window, hidden when closed.
 Window {
     id: window
     objectName: "dustmere-about"
     title: qsTr("About Dustmere")
-    width: 320
-    height: column.implicitHeight + 56
+    width: about.implicitWidth
+    height: about.implicitHeight
     minimumWidth: width
     maximumWidth: width
     minimumHeight: height
@@ -22,33 +23,17 @@ Window {
         Korvel.accent: KorvelAccents.green
 
         Rectangle { anchors.fill: parent; color: Korvel.colors.background }
-        Column {
-            id: column
-            anchors.centerIn: parent
-            spacing: 6
-            KorvelIcon {
-                anchors.horizontalCenter: parent.horizontalCenter
-                symbol: "circle.circle"
-                pointSize: 36
-                color: Korvel.accent.dark
-            }
-            KorvelText {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: qsTr("Dustmere")
-                textStyle: "title2"
-            }
-            KorvelText {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: qsTr("Disk Cleaner")
-                textStyle: "callout"
-                color: Korvel.colors.textSecondary
-            }
-            KorvelText {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: qsTr("Version %1").arg(Qt.application.version)
-                textStyle: "caption"
-                color: Korvel.colors.textSecondary
-            }
+        KorvelAboutView {
+            id: about
+            objectName: "aboutView"
+            anchors.fill: parent
+            appName: qsTr("Dustmere")
+            descriptor: qsTr("Disk Cleaner")
+            picture: "qrc:/Dustmere/dustmere.svg"
+            shortVersion: BuildInfo.string("DUSTMERE_VERSION")
+            build: BuildInfo.string("DUSTMERE_BUILD")
+            copyright: BuildInfo.string("DUSTMERE_COPYRIGHT")
+            websiteRoot: BuildInfo.string("KORVEL_WEBSITE_ROOT")
         }
     }
 }

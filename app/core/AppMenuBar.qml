@@ -5,8 +5,8 @@ import KorvelUI
 import Dustmere
 
 // The application's menus: File (scans, Empty Trash, Quit), Edit (Undo
-// Sweep, Preferences), Go, Map and Help. Every item's title and enabled state
-// follow the models.
+// Sweep, Preferences), Go, Map and Help (Welcome, About, Check for Updates).
+// Every item's title and enabled state follow the models.
 MenuBar {
     id: bar
 
@@ -147,5 +147,6 @@ MenuBar {
             text: qsTr("About Dustmere")
             onTriggered: bar.aboutRequested()
         }
+        CheckForUpdatesMenuButton {}
     }
 }

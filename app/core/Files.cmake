@@ -23,10 +23,12 @@ dustmere_app_folder(core
         PutBackQuestionAlert.qml
         SmartScanSheet.qml
         AboutWindow.qml
+        CheckForUpdatesMenuButton.qml
         SettingsWindow.qml
         WelcomeWindow.qml
     SOURCES
         AppColors.h AppColors.cpp
+        BuildInfo.h BuildInfo.cpp
         ByteSizeText.h
         AppEvents.h AppEvents.cpp
         AppModel.h AppModel.cpp

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Window
 import QtQuick.Dialogs
 import KorvelUI
+import KorvelUpdates
 import Dustmere
 
 // The main window "dustmere-main" with the application's menus, and the
@@ -56,6 +57,13 @@ ApplicationWindow {
     AboutWindow { id: aboutWindow }
     SettingsWindow { id: settingsWindow }
     WelcomeWindow { id: welcomeWindow }
+    // The updater's window: it shows itself while a check or download the
+    // user sees is under way.
+    UpdateWindow {
+        driver: SharedUpdater.updater.window
+        picture: "qrc:/Dustmere/dustmere.svg"
+        Korvel.accent: KorvelAccents.green
+    }
     // The preview of one item, while the model names one.
     QuickLookWindow { model: AppModel; transientParent: mainWindow }
 

@@ -5,4 +5,6 @@ dustmere_app_folder(platform
     SOURCES
         FileManager.h FileManager.cpp
         QuickLookPreview.h QuickLookPreview.cpp
+    RESOURCES
+        dustmere.svg
 )

@@ -1,6 +1,7 @@
 #include "shell/AppStartup.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QUrl>
@@ -8,6 +9,7 @@
 // Both QML modules are linked statically; their plugins must be imported here.
 Q_IMPORT_QML_PLUGIN(DustmerePlugin)
 Q_IMPORT_QML_PLUGIN(KorvelUIPlugin)
+Q_IMPORT_QML_PLUGIN(KorvelUpdatesPlugin)
 
 namespace dustmere::app {
 
@@ -16,6 +18,7 @@ void configureApplication(QGuiApplication& application) {
     application.setOrganizationName(QStringLiteral("Korvel"));
     application.setOrganizationDomain(QStringLiteral("korvel.app"));
     application.setDesktopFileName(QStringLiteral("dustmere"));
+    application.setWindowIcon(QIcon(QStringLiteral(":/Dustmere/dustmere.svg")));
 }
 
 bool loadMainWindow(QQmlApplicationEngine& engine) {

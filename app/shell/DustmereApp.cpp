@@ -1,11 +1,13 @@
 #include "shell/DustmereApp.h"
 
 #include "core/AppModel.h"
+#include "core/BuildInfo.h"
 #include "core/LocaleFollower.h"
 #include "core/MountWatcher.h"
 #include "core/SharedModels.h"
 #include "core/WorkerPools.h"
 #include "shell/AppStartup.h"
+#include "shell/AppUpdater.h"
 #include "shell/DustmereAppDelegate.h"
 
 #include "cleaners/QuickCleanModel.h"
@@ -26,6 +28,7 @@
 #include "base/Paths.h"
 #include "history/ScanHistoryStore.h"
 
+#include "KorvelProductIdentity.h"
 #include "KorvelUpdateFeed.h"
 #include "KorvelUpdater.h"
 
@@ -91,9 +94,16 @@ DustmereApp::DustmereApp(Options options, QObject* parent) : QObject(parent), op
     localeFollower_ = new LocaleFollower(this);
     reportStep(Step::setFormattingLocale);
 
+    const QVariantMap info = BuildInfo::table();
+    korvel::KorvelUpdater::shared().setEnvironment(
+        updaterEnvironment(info, options_.defaults, [app = QPointer<DustmereApp>(this)] {
+            return app && app->mainWindow_ && app->mainWindow_->isVisible();
+        }));
     korvel::KorvelUpdater::start(
-        korvel::KorvelUpdateFeed::feedURL(QStringLiteral("dustmere"), korvel::KorvelUpdateFeed::baseURL()));
+        korvel::KorvelUpdateFeed::feedURL(QStringLiteral("dustmere"), korvel::KorvelUpdateFeed::baseURL(info)));
     reportStep(Step::startUpdater);
+    // Read by the help links and the About window.
+    korvel::KorvelProductIdentity::set(QStringLiteral("dustmere"), QStringLiteral("Dustmere"));
 
     showMenuBarFreeSpace_ = readShowMenuBarFreeSpace(options_.defaults);
     reportStep(Step::readShowMenuBarFreeSpace);

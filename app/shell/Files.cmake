@@ -4,6 +4,7 @@ dustmere_app_folder(shell
     SOURCES
         AppMenuCommands.h AppMenuCommands.cpp
         AppStartup.h AppStartup.cpp
+        AppUpdater.h AppUpdater.cpp
         DustmereApp.h DustmereApp.cpp
         DustmereAppDelegate.h DustmereAppDelegate.cpp
         SidebarModel.h SidebarModel.cpp

@@ -308,7 +308,7 @@ private slots:
         const std::optional<QUrl> base = QUrl(QStringLiteral("https://updates.example.com/feeds"));
         QCOMPARE(korvel::KorvelUpdateFeed::feedURL(QStringLiteral("dustmere"), base),
                  std::optional<QUrl>(QUrl(QStringLiteral("https://updates.example.com/feeds/dustmere/appcast.xml"))));
-        for (const char* slug : {"", "dustmere-", "Dustmere", "dust/mere", "..", "dust mere"}) {
+        for (const char* slug : {"", "-dustmere", "Dustmere", "dust/mere", "..", "dust mere"}) {
             QVERIFY2(!korvel::KorvelUpdateFeed::feedURL(QString::fromUtf8(slug), base), slug);
         }
         QVERIFY(!korvel::KorvelUpdateFeed::feedURL(QStringLiteral("dustmere"), std::nullopt));

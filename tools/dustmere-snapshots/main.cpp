@@ -32,6 +32,7 @@
 
 Q_IMPORT_QML_PLUGIN(DustmerePlugin)
 Q_IMPORT_QML_PLUGIN(KorvelUIPlugin)
+Q_IMPORT_QML_PLUGIN(KorvelUpdatesPlugin)
 
 namespace {
 
