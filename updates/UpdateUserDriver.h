@@ -26,7 +26,8 @@ class UpdateUserDriver : public QObject {
     Q_PROPERTY(QString progressText READ progressText NOTIFY changed)
 
 public:
-    enum class Step { idle, checking, upToDate, available, downloading, revealed, refused, failed };
+    // Capitalised for QML, which reads enumeration values only so.
+    enum class Step { Idle, Checking, UpToDate, Available, Downloading, Revealed, Refused, Failed };
     Q_ENUM(Step)
 
     explicit UpdateUserDriver(QObject* parent = nullptr);
@@ -50,7 +51,7 @@ public:
     void present();
 
     Step step() const { return step_; }
-    bool shown() const { return step_ != Step::idle; }
+    bool shown() const { return step_ != Step::Idle; }
     QString title() const { return title_; }
     QString message() const { return message_; }
     QString notes() const { return notes_; }
@@ -80,7 +81,8 @@ private:
              QString progressText = {});
 
     QString appName_ = QStringLiteral("Dustmere");
-    Step step_ = Step::idle;
+    QString version_; // of the release offered
+    Step step_ = Step::Idle;
     QString title_;
     QString message_;
     QString notes_;

@@ -112,13 +112,41 @@ Item {
                 Layout.topMargin: 4
                 spacing: 4
 
-                ProgressBar {
+                // A thin track, filled as the download arrives; while the
+                // amount is unknown a short bar runs along it.
+                Rectangle {
+                    id: track
                     objectName: "progress"
+                    readonly property bool indeterminate: root.driver.progress < 0
                     Layout.fillWidth: true
-                    from: 0
-                    to: 1
-                    value: Math.max(0, root.driver.progress)
-                    indeterminate: root.driver.progress < 0
+                    implicitHeight: 6
+                    radius: 3
+                    color: Korvel.colors.separator
+                    clip: true
+
+                    Rectangle {
+                        visible: !track.indeterminate
+                        width: track.width * Math.max(0, root.driver.progress)
+                        height: track.height
+                        radius: track.radius
+                        color: Korvel.tint
+                    }
+                    Rectangle {
+                        id: runner
+                        visible: track.indeterminate
+                        width: track.width * 0.3
+                        height: track.height
+                        radius: track.radius
+                        color: Korvel.tint
+                        x: Korvel.reduceMotion ? (track.width - width) / 2 : -width
+                        NumberAnimation on x {
+                            running: track.indeterminate && !Korvel.reduceMotion && track.visible
+                            from: -runner.width
+                            to: track.width
+                            duration: 1200
+                            loops: Animation.Infinite
+                        }
+                    }
                 }
                 KorvelText {
                     objectName: "progressText"

@@ -4,6 +4,7 @@
 #include "TestHome.h"
 
 #include "core/AppModel.h"
+#include "core/BuildInfo.h"
 #include "shell/AppStartup.h"
 #include "shell/DustmereApp.h"
 #include "shell/DustmereAppDelegate.h"
@@ -17,11 +18,14 @@
 #include "settings/FreeSpaceSettings.h"
 #include "settings/KorvelOnboardingPresenter.h"
 
+#include "KorvelProductIdentity.h"
 #include "KorvelUpdateFeed.h"
+#include "KorvelUpdater.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -312,6 +316,49 @@ private slots:
             QVERIFY2(!korvel::KorvelUpdateFeed::feedURL(QString::fromUtf8(slug), base), slug);
         }
         QVERIFY(!korvel::KorvelUpdateFeed::feedURL(QStringLiteral("dustmere"), std::nullopt));
+    }
+
+    // What a new user of a plain source build meets: updates are off, the
+    // menu item says why, and the About window shows what the build knows.
+    void aPlainSourceBuildSaysWhyUpdatesAreOff() {
+        std::unique_ptr<Launched> launched = start(freshDefaults());
+        QVERIFY(launched);
+        const QString reason =
+            QStringLiteral("No KORVEL_UPDATE_FEED_URL in Info.plist and no feed URL passed to start(feedURL:).");
+        korvel::KorvelUpdater& updater = korvel::KorvelUpdater::shared();
+        QCOMPARE(updater.disabledReason(), std::optional<QString>(reason));
+        QVERIFY(!updater.isRunning());
+
+        QObject* item = launched->app->mainWindow()->findChild<QObject*>(QStringLiteral("checkForUpdates"));
+        QVERIFY(item);
+        QCOMPARE(item->property("text").toString(), QStringLiteral("Check for Updates…"));
+        QVERIFY(!item->property("enabled").toBool());
+        QCOMPARE(item->property("unavailableHelp").toString(),
+                 QStringLiteral("Updates aren't available in this build.\n") + reason);
+        // The pointer resting on the disabled item shows that as its tooltip.
+        QObject* helpMenu = launched->app->mainWindow()->findChild<QObject*>(QStringLiteral("helpMenu"));
+        QVERIFY(helpMenu);
+        QMetaObject::invokeMethod(helpMenu, "open");
+        auto* menuItem = qobject_cast<QQuickItem*>(item);
+        QTRY_VERIFY(menuItem->isVisible() && menuItem->height() > 0);
+        QQuickWindow* window = launched->app->mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QPoint middle = menuItem->mapToScene(QPointF(menuItem->width() / 2, menuItem->height() / 2)).toPoint();
+        QTest::mouseMove(window, middle - QPoint(0, 40));
+        QTest::mouseMove(window, middle);
+        QTRY_VERIFY(item->property("pointerOver").toBool());
+        QMetaObject::invokeMethod(helpMenu, "close");
+
+        QCOMPARE(korvel::KorvelProductIdentity::webIdentifier(), QStringLiteral("dustmere"));
+        QCOMPARE(korvel::KorvelProductIdentity::displayName(), QStringLiteral("Dustmere"));
+        QVERIFY(!QGuiApplication::windowIcon().isNull());
+        QObject* about = launched->app->mainWindow()->findChild<QObject*>(QStringLiteral("aboutView"));
+        QVERIFY(about);
+        const QString version = BuildInfo::string(QLatin1String(BuildInfo::versionKey));
+        QVERIFY(!version.isEmpty()); // the project's version
+        QCOMPARE(about->property("versionLine").toString(), QStringLiteral("Version ") + version);
+        // No website root in a plain build: the links row is left out.
+        QCOMPARE(about->property("links").toList().size(), 0);
     }
 
     void theArgumentsGiveTheirUrls() {

@@ -133,10 +133,10 @@ class UpdateDownloadTest : public QObject {
     // Checks as the user would and downloads what is offered; gives the step it ends on.
     Step checkAndDownload() {
         updater_->checkForUpdates();
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(window().step() != Step::checking, 15000); }();
-        if (window().step() == Step::available) {
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(window().step() != Step::Checking, 15000); }();
+        if (window().step() == Step::Available) {
             window().download();
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(window().step() != Step::downloading, 15000); }();
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(window().step() != Step::Downloading, 15000); }();
         }
         return window().step();
     }
@@ -161,14 +161,14 @@ private slots:
         QCOMPARE(updater_->lastUpdateCheckDate(), std::nullopt);
         updater_->checkForUpdates();
         QVERIFY(window().shown());
-        QTRY_COMPARE(window().step(), Step::available);
+        QTRY_COMPARE(window().step(), Step::Available);
         QVERIFY(window().title().contains(QStringLiteral("1.2")));
         QCOMPARE(window().notes(), QStringLiteral("Faster scans.\nA calmer map."));
         QTRY_VERIFY(updater_->lastUpdateCheckDate().has_value());
         QVERIFY(!updater_->canCheckForUpdates());
 
         window().download();
-        QTRY_COMPARE(window().step(), Step::revealed);
+        QTRY_COMPARE(window().step(), Step::Revealed);
         const std::filesystem::path kept = downloads() / "Dustmere-1.2.tar.xz";
         QCOMPARE(entries(downloads()), QStringList{QStringLiteral("Dustmere-1.2.tar.xz")});
         QFile file(QFile::decodeName(kept.c_str()));
@@ -210,7 +210,7 @@ private slots:
     void hostileNamesStayInsideDownloadsAndReplaceNothing() {
         makeUpdater();
         serveRelease({}, QStringLiteral("..%2F..%2F.bashrc"));
-        QCOMPARE(checkAndDownload(), Step::revealed);
+        QCOMPARE(checkAndDownload(), Step::Revealed);
         QCOMPARE(entries(downloads()), QStringList{QStringLiteral("bashrc")});
         QVERIFY(!std::filesystem::exists(home_->home() / ".bashrc"));
         window().dismiss();
@@ -222,7 +222,7 @@ private slots:
         std::filesystem::create_symlink(profile, downloads() / "Dustmere-1.2.tar.xz");
         serveRelease();
         QTRY_VERIFY(updater_->canCheckForUpdates());
-        QCOMPARE(checkAndDownload(), Step::revealed);
+        QCOMPARE(checkAndDownload(), Step::Revealed);
         QCOMPARE(dustmere::test::readFile(profile), std::string("mine"));
         QVERIFY(std::filesystem::is_symlink(downloads() / "Dustmere-1.2.tar.xz"));
         QCOMPARE(revealed_.back(), downloads() / "Dustmere-1.2 (2).tar.xz");
@@ -236,9 +236,9 @@ private slots:
         server_->setResponse(QStringLiteral("/files/Dustmere-1.2.tar.xz"),
                              {200, payload_.left(1000), {}, payload_.size()});
         updater_->checkForUpdates();
-        QTRY_COMPARE(window().step(), Step::available);
+        QTRY_COMPARE(window().step(), Step::Available);
         window().download();
-        QCOMPARE(window().step(), Step::downloading);
+        QCOMPARE(window().step(), Step::Downloading);
         window().stop();
         QVERIFY(!window().shown());
         QVERIFY(entries(downloads()).isEmpty());
@@ -256,7 +256,7 @@ private slots:
         QTRY_VERIFY(!updater_->canCheckForUpdates());
 
         updater_->checkForUpdates(); // goes on although the machinery cannot check
-        QCOMPARE(window().step(), Step::available);
+        QCOMPARE(window().step(), Step::Available);
         QCOMPARE(updater_->pendingUpdateVersion(), std::nullopt);
         window().dismiss();
         QTRY_VERIFY(updater_->canCheckForUpdates());
@@ -266,7 +266,7 @@ private slots:
         makeUpdater();
         serveRelease();
         static_cast<SoftwareUpdater*>(updater_->framework())->checkInBackground();
-        QTRY_COMPARE(window().step(), Step::available);
+        QTRY_COMPARE(window().step(), Step::Available);
         QCOMPARE(updater_->pendingUpdateVersion(), std::nullopt);
     }
 
@@ -297,35 +297,35 @@ public:
                  changed[4000] = 'X';
                  t.server_->setResponse(QStringLiteral("/files/Dustmere-1.2.tar.xz"), {200, changed, {}, std::nullopt});
              },
-             Step::refused, "does not match the maker's signature"},
+             Step::Refused, "does not match the maker's signature"},
             {"signed by another key",
              [](T& t) {
                  Release release;
                  release.signature = t.otherKey_.signatureBase64(t.payload_);
                  t.serveRelease(release);
              },
-             Step::refused, "does not match the maker's signature"},
+             Step::Refused, "does not match the maker's signature"},
             {"no signature",
              [](T& t) {
                  Release release;
                  release.withSignature = false;
                  t.serveRelease(release);
              },
-             Step::refused, "is not signed"},
+             Step::Refused, "is not signed"},
             {"malformed signature",
              [](T& t) {
                  Release release;
                  release.signature = QStringLiteral("not a signature");
                  t.serveRelease(release);
              },
-             Step::refused, "is malformed"},
+             Step::Refused, "is malformed"},
             {"signature of 63 bytes",
              [](T& t) {
                  Release release;
                  release.signature = QString::fromLatin1(QByteArray(63, 's').toBase64());
                  t.serveRelease(release);
              },
-             Step::refused, "is malformed"},
+             Step::Refused, "is malformed"},
             {"http enclosure",
              [](T& t) {
                  Release release;
@@ -333,7 +333,7 @@ public:
                      QStringLiteral("https:"), QStringLiteral("http:"));
                  t.serveRelease(release);
              },
-             Step::refused, "is not https"},
+             Step::Refused, "is not https"},
             {"redirect to http",
              [](T& t) {
                  t.serveRelease();
@@ -341,40 +341,40 @@ public:
                  t.server_->setResponse(QStringLiteral("/files/Dustmere-1.2.tar.xz"),
                                         {302, {}, {{"Location", plain}}, std::nullopt});
              },
-             Step::refused, "not https"},
+             Step::Refused, "not https"},
             {"feed redirected to http",
              [](T& t) {
                  const QByteArray plain = "http://127.0.0.1:" + QByteArray::number(t.server_->port()) + "/feed";
                  t.server_->setResponse(QStringLiteral("/dustmere/appcast.xml"), {301, {}, {{"Location", plain}}, std::nullopt});
              },
-             Step::refused, "not https"},
+             Step::Refused, "not https"},
             {"untrusted certificate",
              [](T& t) {
                  t.trustTestAuthority_ = false;
                  t.serveRelease();
              },
-             Step::refused, "could not be trusted"},
+             Step::Refused, "could not be trusted"},
             {"older version",
              [](T& t) {
                  Release release;
                  release.version = QStringLiteral("0.9");
                  t.serveRelease(release);
              },
-             Step::upToDate, "1.0 is the newest version"},
+             Step::UpToDate, "1.0 is the newest version"},
             {"same version",
              [](T& t) {
                  Release release;
                  release.version = QStringLiteral("1.0.0");
                  t.serveRelease(release);
              },
-             Step::upToDate, "1.0 is the newest version"},
+             Step::UpToDate, "1.0 is the newest version"},
             {"body longer than its length",
              [](T& t) {
                  Release release;
                  release.length = QString::number(t.payload_.size() - 1);
                  t.serveRelease(release);
              },
-             Step::refused, "larger than"},
+             Step::Refused, "larger than"},
             {"body longer than its length, without Content-Length",
              [](T& t) {
                  Release release;
@@ -382,43 +382,43 @@ public:
                  t.serveRelease(release);
                  t.server_->setResponse(QStringLiteral("/files/Dustmere-1.2.tar.xz"), {200, t.payload_, {}, -1});
              },
-             Step::refused, "larger than"},
+             Step::Refused, "larger than"},
             {"body shorter than its length",
              [](T& t) {
                  t.serveRelease();
                  t.server_->setResponse(QStringLiteral("/files/Dustmere-1.2.tar.xz"),
                                         {200, t.payload_.chopped(10), {}, -1});
              },
-             Step::refused, "where the update feed gives"},
+             Step::Refused, "where the update feed gives"},
             {"no length",
              [](T& t) {
                  Release release;
                  release.length = QStringLiteral("lots");
                  t.serveRelease(release);
              },
-             Step::refused, "does not give the length"},
+             Step::Refused, "does not give the length"},
             {"oversized feed",
              [](T& t) {
                  t.server_->setResponse(QStringLiteral("/dustmere/appcast.xml"),
                                         {200, QByteArray((1 << 20) + 1, ' '), {}, std::nullopt});
              },
-             Step::refused, "larger than"},
+             Step::Refused, "larger than"},
             {"oversized feed without Content-Length",
              [](T& t) {
                  t.server_->setResponse(QStringLiteral("/dustmere/appcast.xml"),
                                         {200, QByteArray((1 << 20) + 1, ' '), {}, -1});
              },
-             Step::refused, "larger than"},
+             Step::Refused, "larger than"},
             {"feed with a document type",
              [](T& t) {
                  t.server_->setResponse(
                      QStringLiteral("/dustmere/appcast.xml"),
                      {200, "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY x \"y\">]><rss><channel/></rss>", {}, std::nullopt});
              },
-             Step::refused, "document type"},
+             Step::Refused, "document type"},
             {"feed missing",
              [](T&) {},
-             Step::failed, "could not be loaded"},
+             Step::Failed, "could not be loaded"},
         };
         return rows;
     }

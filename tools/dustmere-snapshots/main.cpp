@@ -12,6 +12,7 @@
 #include "WhatGrewFixture.h"
 #include "MenuFixture.h"
 #include "StartScreenFixture.h"
+#include "UpdatesFixture.h"
 
 #include "KorvelAppearance.h"
 #include "KorvelSnapshot.h"
@@ -96,6 +97,8 @@ int main(int argc, char* argv[]) {
     qmlRegisterType<MapCanvasFixture>("DustmereSnapshots", 1, 0, "MapCanvasFixture");
     // The start and scanning screens take their models in a chosen state.
     qmlRegisterType<StartScreenFixture>("DustmereSnapshots", 1, 0, "StartScreenFixture");
+    // The Updates section and the update window take updaters in chosen states.
+    qmlRegisterType<UpdatesFixture>("DustmereSnapshots", 1, 0, "UpdatesFixture");
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
