@@ -4,8 +4,8 @@ import KorvelUI
 
 // The content of an About window: the program's picture, name and
 // descriptor, its version, links to the maker's pages (without a website
-// root the row is left out) and the rights notice. 340 wide whatever the
-// texts; long texts wrap.
+// root the row is left out) and the rights notice, with a divider above them
+// while either shows. 340 wide whatever the texts; long texts wrap.
 Item {
     id: root
 
@@ -76,6 +76,8 @@ Item {
             selectionColor: Korvel.tint
         }
         Item {
+            objectName: "divider"
+            visible: linksRow.visible || notice.visible
             width: parent.width
             height: 9
             Rectangle {
@@ -86,6 +88,7 @@ Item {
             }
         }
         Row {
+            id: linksRow
             objectName: "links"
             visible: root.links.length > 0
             anchors.horizontalCenter: parent.horizontalCenter
@@ -109,6 +112,7 @@ Item {
             }
         }
         KorvelText {
+            id: notice
             objectName: "copyright"
             visible: root.copyright !== ""
             width: parent.width

@@ -29,7 +29,14 @@ AppMenuItem {
     }
     readonly property bool pointerOver: pointer.hovered && pointer.point
         && item.contains(item.mapFromItem(item.parent, pointer.point.position))
-    ToolTip.visible: pointerOver && unavailableHelp !== ""
-    ToolTip.delay: 500
-    ToolTip.text: unavailableHelp
+    // Beside the item, so the menu stays readable.
+    ToolTip {
+        parent: item
+        x: item.menu ? item.menu.width - item.menu.leftPadding - item.x + 4 : item.width + 6
+        y: (item.height - height) / 2
+        width: Math.min(implicitWidth, 380)
+        visible: item.pointerOver && item.unavailableHelp !== ""
+        delay: 500
+        text: item.unavailableHelp
+    }
 }

@@ -191,6 +191,7 @@ private slots:
         QCOMPARE(row, (QStringList{"Docs", "Guides", "Support", "Terms", "Privacy"}));
         QVERIFY(view->findChild<QQuickItem*>(QStringLiteral("copyright"))->isVisible());
         QVERIFY(view->findChild<QQuickItem*>(QStringLiteral("links"))->isVisible());
+        QVERIFY(view->findChild<QQuickItem*>(QStringLiteral("divider"))->isVisible());
 
         // Without a notice or a website root those lines are left out; the
         // width stays whatever the texts.
@@ -199,6 +200,7 @@ private slots:
         view->setProperty("descriptor", QString(400, QLatin1Char('x')));
         QVERIFY(!view->findChild<QQuickItem*>(QStringLiteral("copyright"))->isVisible());
         QVERIFY(!view->findChild<QQuickItem*>(QStringLiteral("links"))->isVisible());
+        QVERIFY(!view->findChild<QQuickItem*>(QStringLiteral("divider"))->isVisible());
         QCOMPARE(view->implicitWidth(), 340.0);
         QVERIFY(browser.opened.isEmpty());
     }

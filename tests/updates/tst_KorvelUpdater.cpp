@@ -10,6 +10,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
@@ -394,6 +395,43 @@ private slots:
         QCOMPARE(order, QList<QString>{QStringLiteral("opened before the check")});
         QCOMPARE(harness.framework->checks, 1);
         opened_ = nullptr;
+    }
+
+    void updateWindowFollowsItsModel() {
+        UpdateUserDriver driver;
+        QSignalSpy dismissed(&driver, &UpdateUserDriver::dismissRequested);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport KorvelUpdates\nUpdateWindow {}", QUrl());
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(
+            component.createWithInitialProperties({{QStringLiteral("driver"), QVariant::fromValue(&driver)}})));
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QVERIFY(!window->isVisible());
+
+        driver.showAvailable(QStringLiteral("1.2"), QStringLiteral("1.0"), QStringLiteral("<img src=x> notes"));
+        driver.present();
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->title(), QStringLiteral("Software Update"));
+        QTRY_VERIFY2(window->width() >= 400 && window->height() > 150, qPrintable(QStringLiteral("%1x%2").arg(window->width()).arg(window->height())));
+        auto* notes = window->findChild<QQuickItem*>(QStringLiteral("notes"));
+        QCOMPARE(notes->property("textFormat").toInt(), int(Qt::PlainText));
+        QCOMPARE(notes->property("text").toString(), QStringLiteral("<img src=x> notes"));
+        QVERIFY(window->findChild<QQuickItem*>(QStringLiteral("download"))->isVisible());
+        if (const QByteArray shots = qgetenv("DUSTMERE_SHOTS"); !shots.isEmpty()) {
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            window->grabWindow().save(QString::fromLocal8Bit(shots) + QStringLiteral("/UpdateWindow.png"));
+        }
+
+        // Closing the window is Later.
+        QVERIFY(window->close());
+        QCOMPARE(dismissed.count(), 1);
+
+        driver.showChecking();
+        driver.present();
+        QVERIFY(window->isVisible());
+        driver.close();
+        QVERIFY(!window->isVisible());
     }
 
 public slots:
