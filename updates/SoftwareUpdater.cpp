@@ -348,27 +348,20 @@ void SoftwareUpdater::finishSession() {
     reminders_.willFinishUpdateSession();
 }
 
-void SoftwareUpdater::refuse(const QString& reason) {
-    qCWarning(machineryLog).noquote() << "Update refused:" << reason;
-    file_.reset();
-    if (!userInitiated_) {
-        finishSession();
-        return;
-    }
-    setPhase(Phase::finished);
-    window_.showRefused(reason);
-    window_.present();
-}
+void SoftwareUpdater::refuse(const QString& reason) { endWith(reason, true); }
 
-void SoftwareUpdater::fail(const QString& reason) {
-    qCWarning(machineryLog).noquote() << "Update failed:" << reason;
+void SoftwareUpdater::fail(const QString& reason) { endWith(reason, false); }
+
+void SoftwareUpdater::endWith(const QString& reason, bool refused) {
+    qCWarning(machineryLog).noquote() << (refused ? "Update refused:" : "Update failed:") << reason;
     file_.reset();
+    // A check the user does not see ends quietly.
     if (!userInitiated_) {
         finishSession();
         return;
     }
     setPhase(Phase::finished);
-    window_.showFailed(reason);
+    refused ? window_.showRefused(reason) : window_.showFailed(reason);
     window_.present();
 }
 

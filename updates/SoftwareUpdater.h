@@ -88,8 +88,10 @@ private:
     void download();
     void downloadArrived();
     void finishSession();
+    // A safety check said no (refuse), or something failed on the way.
     void refuse(const QString& reason);
     void fail(const QString& reason);
+    void endWith(const QString& reason, bool refused);
     void recordCheck();
     void scheduleNextCheck();
     void setPhase(Phase phase);
