@@ -187,6 +187,15 @@ private slots:
         QTRY_VERIFY(updater_->canCheckForUpdates());
     }
 
+    void theDownloadsFolderIsTheOneUserDirsNames() {
+        dustmere::test::writeFile(home_->configHome() / "user-dirs.dirs",
+                                  "XDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n");
+        makeUpdater();
+        serveRelease();
+        QCOMPARE(checkAndDownload(), Step::Revealed);
+        QCOMPARE(revealed_, QList<std::filesystem::path>{home_->home() / "Téléchargements" / "Dustmere-1.2.tar.xz"});
+    }
+
     void refusedReleasesLeaveNothingInDownloads_data() {
         QTest::addColumn<int>("row");
         for (int row = 0; row < int(refusals().size()); ++row) {
