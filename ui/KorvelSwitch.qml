@@ -20,9 +20,10 @@ T.Switch {
         implicitWidth: 32
         implicitHeight: 18
         radius: height / 2
-        color: root.checked ? Korvel.tint : Korvel.colors.separator
-        border.width: root.checked ? 0 : 1
-        border.color: Korvel.colors.separator
+        // Off, the track is a grey that the white knob stands out from on
+        // either scheme.
+        readonly property color offTrack: Korvel.colors.textTertiary
+        color: root.checked ? Korvel.tint : Qt.rgba(offTrack.r, offTrack.g, offTrack.b, Korvel.dark ? 0.45 : 0.38)
 
         Rectangle {
             x: root.checked ? parent.width - width - 2 : 2
