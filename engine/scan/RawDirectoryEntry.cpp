@@ -1,5 +1,6 @@
 #include "scan/RawDirectoryEntry.h"
 
+#include "sys/DirentBatch.h"
 #include "sys/FileDescriptor.h"
 
 #include <dirent.h>
@@ -104,37 +105,23 @@ BulkReadResult RawDirectoryEntry::readBulk(int directoryFd, std::span<std::byte>
             return readAnyBatch ? BulkReadResult::unsupported() : refusalOrUnsupported(static_cast<int>(-filled));
         }
         readAnyBatch = true;
-        const auto batchSize = static_cast<size_t>(filled);
-        for (size_t offset = 0; offset < batchSize;) {
-            dirent64 header;
-            constexpr size_t headerSize = offsetof(dirent64, d_name);
-            if (batchSize - offset < headerSize) {
-                return BulkReadResult::unsupported();
-            }
-            std::memcpy(&header, buffer.data() + offset, headerSize);
-            if (header.d_reclen == 0 || header.d_reclen < headerSize || header.d_reclen > batchSize - offset) {
-                return BulkReadResult::unsupported();
-            }
-            const char* namePointer = reinterpret_cast<const char*>(buffer.data() + offset + headerSize);
-            size_t nameLength = ::strnlen(namePointer, header.d_reclen - headerSize);
-            offset += header.d_reclen;
-            if (nameLength == header.d_reclen - headerSize) {
-                return BulkReadResult::unsupported(); // a name without its terminating zero
-            }
-            std::string_view name(namePointer, nameLength);
-            if (name.empty() || isDotOrDotDot(name)) {
-                continue;
-            }
-            std::optional<FileStat> stat = calls.statAt(directoryFd, namePointer);
-            if (used == entries.size()) {
-                entries.emplace_back();
-            }
-            RawDirectoryEntry& entry = entries[used++];
-            if (stat) {
-                entry.assign(name, *stat);
-            } else {
-                entry.assignNameOnly(name);
-            }
+        const bool wellFormed = forEachDirent(
+            std::span<const std::byte>(buffer.data(), static_cast<size_t>(filled)),
+            [&](std::string_view name, const char* zeroTerminated, unsigned char) {
+                std::optional<FileStat> stat = calls.statAt(directoryFd, zeroTerminated);
+                if (used == entries.size()) {
+                    entries.emplace_back();
+                }
+                RawDirectoryEntry& entry = entries[used++];
+                if (stat) {
+                    entry.assign(name, *stat);
+                } else {
+                    entry.assignNameOnly(name);
+                }
+                return true;
+            });
+        if (!wellFormed) {
+            return BulkReadResult::unsupported();
         }
     }
     entries.resize(used);
