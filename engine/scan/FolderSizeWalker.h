@@ -2,6 +2,7 @@
 
 #include "sys/FileStat.h"
 #include "sys/FileSystemCalls.h"
+#include "sys/InodeKey.h"
 
 #include <chrono>
 #include <cstdint>
@@ -61,18 +62,8 @@ public:
     bool firstSighting(uint64_t device, uint64_t inode);
 
 private:
-    struct Key {
-        uint64_t device = 0;
-        uint64_t inode = 0;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& key) const noexcept {
-            return std::hash<uint64_t>{}(key.device * 0x9e3779b97f4a7c15ULL ^ key.inode);
-        }
-    };
     std::mutex lock_; // guards seen_
-    std::unordered_set<Key, KeyHash> seen_;
+    std::unordered_set<InodeKey, InodeKeyHash> seen_;
 };
 
 // The one walker that answers "how big is this folder": getdents64 on folders

@@ -4,6 +4,7 @@
 #include "scan/ScanOptions.h"
 #include "scan/ScanProgress.h"
 #include "sys/FileSystemCalls.h"
+#include "sys/InodeKey.h"
 
 #include <atomic>
 #include <cstddef>
@@ -22,17 +23,6 @@ namespace dustmere {
 // DiskScanner::scan, dropped when the scan returns (after its last task).
 class ScanContext final {
 public:
-    struct InodeKey {
-        uint64_t device = 0;
-        uint64_t inode = 0;
-        bool operator==(const InodeKey&) const = default;
-    };
-    struct InodeKeyHash {
-        size_t operator()(const InodeKey& key) const noexcept {
-            return std::hash<uint64_t>{}(key.device * 0x9e3779b97f4a7c15ULL ^ key.inode);
-        }
-    };
-
     static constexpr size_t maxErrorSamples = 200;
 
     // `options` already has its exclusions narrowed to the root.
