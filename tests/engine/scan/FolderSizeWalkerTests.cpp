@@ -59,14 +59,24 @@ void makeDeepChain(const fs::path& root, int depth) {
     ::close(fd);
 }
 
-// Takes a chain made by makeDeepChain apart one level at a time, each step
-// on short paths: removing it by its full paths would cost quadratic time.
+// Takes a chain made by makeDeepChain apart from the bottom up, each step
+// relative to an open folder: paths that long cannot be named whole, and
+// renaming the chain up one level at a time costs quadratic time.
 void removeDeepChain(const fs::path& root) {
-    while (fs::exists(root / "d/d")) {
-        fs::rename(root / "d", root / "up");
-        fs::rename(root / "up/d", root / "d");
-        fs::remove_all(root / "up");
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int depth = 0;
+    for (int next; (next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) >= 0; ++depth) {
+        ::close(fd);
+        fd = next;
     }
+    ::unlinkat(fd, "bottom", 0);
+    for (; depth > 0; --depth) {
+        const int up = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = up;
+        ASSERT_EQ(::unlinkat(fd, "d", AT_REMOVEDIR), 0);
+    }
+    ::close(fd);
     fs::remove_all(root);
 }
 
