@@ -1,6 +1,7 @@
 #include "scan/FolderSizeWalker.h"
 
 #include "scan/MeasurementPool.h"
+#include "DiskUsage.h"
 #include "TestHome.h"
 #include "Unprivileged.h"
 
@@ -12,7 +13,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -28,20 +28,6 @@ namespace {
 fs::path scratch() { return test::currentTestHome().scratch(); }
 
 void writeSized(const fs::path& path, size_t bytes) { test::writeFile(path, std::string(bytes, 'x')); }
-
-// What `du -s --block-size=1` reports for the path: the measure the walker
-// must agree with. Nothing when du printed no total.
-std::optional<int64_t> duBytes(const fs::path& path) {
-    const std::string command = fmt::format("du -s --block-size=1 -- '{}' 2>/dev/null", path.string());
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) {
-        return std::nullopt;
-    }
-    long long bytes = -1;
-    const int read = std::fscanf(pipe, "%lld", &bytes);
-    ::pclose(pipe);
-    return read == 1 ? std::optional<int64_t>(bytes) : std::nullopt;
-}
 
 // A chain of `depth` folders named "d" below `root`, with a file at the bottom.
 void makeDeepChain(const fs::path& root, int depth) {
@@ -161,7 +147,7 @@ TEST(FolderSizeWalker, AgreesWithDuOnEveryFixture) {
         const fs::path root = scratch() / fmt::format("fixture-{}", &fixture - fixtures.data()) / "root";
         fs::create_directories(root.parent_path());
         fixture.make(root);
-        const std::optional<int64_t> du = duBytes(root);
+        const std::optional<int64_t> du = test::duBytes(root);
         ASSERT_TRUE(du);
         for (MeasurementPool* on : {static_cast<MeasurementPool*>(nullptr), &pool}) {
             SCOPED_TRACE(on ? "on a pool" : "alone");
@@ -190,7 +176,7 @@ TEST(FolderSizeWalker, CountsAFolderWithAFileAndALinkToALargeFileAsDuDoes) {
     writeSized(scratch() / "large", 1 << 20);
     fs::create_symlink(scratch() / "large", root / "link");
     const FolderSize size = measureWith(root);
-    EXPECT_EQ(size.bytes, *duBytes(root)) << "the file and the folder's own blocks, never the large file";
+    EXPECT_EQ(size.bytes, *test::duBytes(root)) << "the file and the folder's own blocks, never the large file";
     EXPECT_LT(size.bytes, 1 << 20);
 }
 
@@ -217,7 +203,7 @@ TEST(FolderSizeWalker, CountsUnreadableSubfoldersAndReportsThePartialSize) {
 
     const std::optional<int> status = test::runAsUnprivileged([&] {
         const FolderSize size = measureWith(root);
-        const std::optional<int64_t> du = duBytes(root);
+        const std::optional<int64_t> du = test::duBytes(root);
         if (size.unreadable != 3) {
             return 1;
         }
@@ -246,7 +232,7 @@ TEST(FolderSizeWalker, HoldsFewFoldersOpenInADeepTree) {
         return inner(fd, name);
     };
     const FolderSize size = measureWith(root, nullptr, calls);
-    EXPECT_EQ(size.bytes, *duBytes(root));
+    EXPECT_EQ(size.bytes, *test::duBytes(root));
     EXPECT_EQ(size.entries, 3001);
     EXPECT_GE(atBottom.load(), 0);
     EXPECT_LE(atBottom.load() - before, 20) << "a bounded number of folders stays open";
@@ -273,8 +259,8 @@ TEST(FolderSizeWalker, NeverEntersAnotherMount) {
         }
         return stat;
     };
-    const int64_t plain = *duBytes(root / "plain");
-    const int64_t rootOwn = *duBytes(root) - 4 * plain;
+    const int64_t plain = *test::duBytes(root / "plain");
+    const int64_t rootOwn = *test::duBytes(root) - 4 * plain;
     MeasurementPool pool(3);
     for (MeasurementPool* on : {static_cast<MeasurementPool*>(nullptr), &pool}) {
         const FolderSize size = measureWith(root, on, calls);
@@ -293,7 +279,7 @@ TEST(FolderSizeWalker, NeverFollowsAFolderSwappedForALink) {
     writeSized(root / "victim/inside", 10'000);
     writeSized(root / "keep/file", 20'000);
     writeSized(scratch() / "outside/big", 1 << 20);
-    const int64_t expected = *duBytes(root) - *duBytes(root / "victim/inside");
+    const int64_t expected = *test::duBytes(root) - *test::duBytes(root / "victim/inside");
     FileSystemCalls calls = FileSystemCalls::real();
     calls.openDirectory = [&, inner = calls.openDirectory](int fd, const char* path) {
         if (std::string_view(path) == "victim") {
@@ -422,13 +408,13 @@ TEST(FolderSizeWalker, MeasuresEachChildAsDuDoesAndSharedHardLinksOnce) {
         }
         ASSERT_EQ(byName.size(), 6u);
         for (const char* name : {"alpha", "beta", "loose.bin", "to-root"}) {
-            EXPECT_EQ(byName[name].bytes, *duBytes(root / name)) << name;
+            EXPECT_EQ(byName[name].bytes, *test::duBytes(root / name)) << name;
         }
         EXPECT_EQ(byName["to-root"].kind, Kind::link);
         EXPECT_EQ(byName["alpha"].kind, Kind::folder);
         struct stat own {};
         ::lstat(root.c_str(), &own);
-        EXPECT_EQ(total, *duBytes(root) - own.st_blocks * 512) << "a shared file counts once between the children";
+        EXPECT_EQ(total, *test::duBytes(root) - own.st_blocks * 512) << "a shared file counts once between the children";
         EXPECT_EQ(result.unreadable, 0);
     }
 }
