@@ -66,6 +66,23 @@ std::optional<std::string> readToEnd(int fd, std::error_code* error, size_t limi
     return contents;
 }
 
+// Reads an open descriptor that must be a regular file of at most `limit`
+// bytes, its size checked before anything is read; closes it.
+std::optional<std::string> readRegularFileAtMost(int fd, size_t limit, std::error_code* error) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        report(error, {EINVAL, std::generic_category()});
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (static_cast<uint64_t>(status.st_size) > limit) {
+        report(error, std::make_error_code(std::errc::file_too_large));
+        ::close(fd);
+        return std::nullopt;
+    }
+    return readToEnd(fd, error, limit); // the file may grow after fstat
+}
+
 } // namespace
 
 std::error_code writeFileAtomically(const std::string& path, std::string_view contents) {
@@ -126,18 +143,31 @@ std::optional<std::string> readFileAtMost(const std::string& path, size_t limit,
         report(error, lastError());
         return std::nullopt;
     }
+    return readRegularFileAtMost(fd, limit, error);
+}
+
+std::optional<std::string> readUserFileAtMost(const std::string& path, size_t limit, std::error_code* error) {
+    // A device or FIFO planted at the path is never opened at all.
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        report(error, {EINVAL, std::generic_category()});
-        ::close(fd);
+    if (::lstat(path.c_str(), &status) != 0) {
+        report(error, lastError());
         return std::nullopt;
     }
-    if (static_cast<uint64_t>(status.st_size) > limit) {
-        report(error, std::make_error_code(std::errc::file_too_large));
-        ::close(fd);
+    if (!S_ISREG(status.st_mode)) {
+        report(error, {S_ISLNK(status.st_mode) ? ELOOP : EINVAL, std::generic_category()});
         return std::nullopt;
     }
-    return readToEnd(fd, error, limit); // the file may grow after fstat
+    constexpr int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    // O_NOATIME is refused for files of other users: read them plainly.
+    int fd = ::open(path.c_str(), flags | O_NOATIME);
+    if (fd < 0 && errno == EPERM) {
+        fd = ::open(path.c_str(), flags);
+    }
+    if (fd < 0) {
+        report(error, lastError());
+        return std::nullopt;
+    }
+    return readRegularFileAtMost(fd, limit, error);
 }
 
 std::optional<std::string> readStoredFile(const std::string& path, std::error_code* error) {

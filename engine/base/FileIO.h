@@ -27,6 +27,13 @@ std::optional<std::string> readWholeFile(const std::string& path, std::error_cod
 // that is not a regular file EINVAL.
 std::optional<std::string> readFileAtMost(const std::string& path, size_t limit, std::error_code* error = nullptr);
 
+// A user's file read as the cleaners read what they judge: never through a
+// link at its own place (ELOOP), only a regular file (EINVAL), its access time
+// left alone where the system permits, and only when it holds at most `limit`
+// bytes: the size is checked on the open file before anything is read (EFBIG),
+// and no more than one byte past the limit is ever read should it grow.
+std::optional<std::string> readUserFileAtMost(const std::string& path, size_t limit, std::error_code* error = nullptr);
+
 // A stored file of our own: read only when it is a regular file reached
 // without a link at its own place. A link there gives ELOOP, anything else
 // that is not a regular file (a folder, a FIFO, a device) EINVAL, and neither

@@ -223,6 +223,10 @@ std::optional<PropertyList> PropertyList::parse(std::string_view bytes) {
     return convert(root, 1);
 }
 
+bool PropertyList::isTooComplex(std::string_view bytes) {
+    return startsWith(bytes, "bplist00") ? !binaryShapeIsAcceptable(bytes) : !xmlShapeIsAcceptable(bytes);
+}
+
 const PropertyList* PropertyList::find(std::string_view key) const {
     if (const Dictionary* entries = dictionary()) {
         for (const auto& [name, value] : *entries) {

@@ -34,6 +34,10 @@ public:
     // The value the bytes hold, or nothing when they are no property list,
     // are nested too deeply or name too many values.
     static std::optional<PropertyList> parse(std::string_view bytes);
+    // Whether parse refuses the bytes for their shape alone (nested too
+    // deeply, too many values) rather than because they are no property list:
+    // a reader may then not call them damaged.
+    static bool isTooComplex(std::string_view bytes);
 
     const std::string* string() const { return std::get_if<std::string>(&value_); }
     const Array* array() const { return std::get_if<Array>(&value_); }

@@ -2,10 +2,12 @@
 
 #include "base/AsciiCollationOrder.h"
 
+#include <unicode/brkiter.h>
 #include <unicode/coll.h>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
+#include <unicode/utext.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -284,6 +286,35 @@ void setNaturalOrderLocale(const std::string& localeId) {
     std::lock_guard lock(naturalLocaleMutex);
     naturalLocaleId = localeId;
     naturalLocaleGeneration.fetch_add(1, std::memory_order_release);
+}
+
+std::vector<std::string_view> userCharacters(std::string_view text) {
+    std::vector<std::string_view> out;
+    bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii || !isValidUtf8(text)) {
+        out.reserve(text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            out.push_back(text.substr(i, 1));
+        }
+        return out;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    std::unique_ptr<icu::BreakIterator> iterator(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !iterator) {
+        utext_close(utext);
+        for (size_t i = 0; i < text.size(); ++i) {
+            out.push_back(text.substr(i, 1));
+        }
+        return out;
+    }
+    iterator->setText(utext, status);
+    int32_t start = iterator->first();
+    for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE; start = end, end = iterator->next()) {
+        out.push_back(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+    }
+    utext_close(utext);
+    return out;
 }
 
 } // namespace dustmere

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Text helpers for names and paths. Names are raw bytes that need not be valid
 // UTF-8; every helper here keeps bytes it cannot decode exactly as they are.
@@ -52,6 +53,10 @@ private:
     size_t inlineSize_ = 0; // its length + 1 when inline, else 0
     std::string heap_;
 };
+
+// The text split into user-perceived characters (extended grapheme
+// clusters). ASCII and text that is not valid UTF-8 split byte by byte.
+std::vector<std::string_view> userCharacters(std::string_view text);
 
 // Canonical composition (NFC); invalid UTF-8 comes back unchanged.
 std::string nfc(std::string_view text);

@@ -4,46 +4,12 @@
 #include "base/Text.h"
 #include "scan/ExclusionList.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/utext.h>
-
 #include <algorithm>
 #include <memory>
 #include <set>
 
 namespace dustmere {
 namespace {
-
-// Splits text into user-perceived characters. ASCII and text that is not
-// valid UTF-8 split byte by byte.
-std::vector<std::string_view> characters(std::string_view text) {
-    std::vector<std::string_view> out;
-    bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii || !isValidUtf8(text)) {
-        out.reserve(text.size());
-        for (size_t i = 0; i < text.size(); ++i) {
-            out.push_back(text.substr(i, 1));
-        }
-        return out;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
-    std::unique_ptr<icu::BreakIterator> iterator(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status) || !iterator) {
-        utext_close(utext);
-        for (size_t i = 0; i < text.size(); ++i) {
-            out.push_back(text.substr(i, 1));
-        }
-        return out;
-    }
-    iterator->setText(utext, status);
-    int32_t start = iterator->first();
-    for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE; start = end, end = iterator->next()) {
-        out.push_back(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
-    }
-    utext_close(utext);
-    return out;
-}
 
 bool hasWildcards(std::string_view pattern) { return pattern.find_first_of("*?") != std::string_view::npos; }
 
@@ -53,8 +19,8 @@ bool globMatch(std::string_view patternText, std::string_view nameText) {
     if (!hasWildcards(patternText)) {
         return patternText == nameText;
     }
-    std::vector<std::string_view> pattern = characters(patternText);
-    std::vector<std::string_view> name = characters(nameText);
+    std::vector<std::string_view> pattern = userCharacters(patternText);
+    std::vector<std::string_view> name = userCharacters(nameText);
     size_t p = 0;
     size_t s = 0;
     size_t star = std::string_view::npos;

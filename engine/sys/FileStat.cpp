@@ -11,7 +11,7 @@ namespace {
 
 constexpr unsigned wantedFields =
     STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_INO | STATX_SIZE | STATX_BLOCKS | STATX_MTIME |
-    STATX_ATIME | STATX_CTIME | STATX_MNT_ID;
+    STATX_ATIME | STATX_CTIME | STATX_BTIME | STATX_MNT_ID;
 
 // The time, held at the first or last moment a time point can hold: ext4
 // and tmpfs store dates up to 2446 and beyond, and nanoseconds since 1970
@@ -58,6 +58,9 @@ FileStat FileStat::fromStatx(const struct statx& status) {
         stat.accessed = timePointOf(status.stx_atime);
     }
     stat.changed = timePointOf(status.stx_ctime);
+    if (status.stx_mask & STATX_BTIME) {
+        stat.created = timePointOf(status.stx_btime);
+    }
     if (status.stx_mask & STATX_MNT_ID) {
         stat.mountId = status.stx_mnt_id;
     }

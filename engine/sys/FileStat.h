@@ -36,6 +36,8 @@ struct FileStat {
     // When the entry's status last changed (ctime): the closest Linux has to
     // the date an item was added to its folder.
     std::chrono::system_clock::time_point changed;
+    // When the file was made (the birth time), where the file system records it.
+    std::optional<std::chrono::system_clock::time_point> created;
     // The mount the item belongs to, when the kernel reports one (5.8 and later).
     std::optional<uint64_t> mountId;
     // The item is the root of a mount (a mount point seen from its parent).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -37,5 +38,12 @@ const TestHome& currentTestHome();
 // Writes a file with the given contents, creating its folders.
 void writeFile(const std::filesystem::path& path, std::string_view contents = {});
 std::string readFile(const std::filesystem::path& path);
+
+// Sets the modification time of the item itself (a link is not followed),
+// leaving its access time; false when the system refuses.
+bool setModificationTime(const std::filesystem::path& path, std::chrono::system_clock::time_point time);
+
+// Whether the file system of `folder` takes user extended attributes.
+bool userAttributesWork(const std::filesystem::path& folder);
 
 } // namespace dustmere::test

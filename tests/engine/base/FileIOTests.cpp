@@ -162,3 +162,34 @@ TEST(FileIO, ReadFileAtMostStopsOneBytePastTheLimit) {
     EXPECT_EQ(readFileAtMost("/proc/self/status", 10, &error), std::nullopt);
     EXPECT_EQ(error, std::errc::file_too_large);
 }
+
+TEST(FileIO, UsersFilesAreReadWithoutLinksAndSizedFirst) {
+    const fs::path folder = test::currentTestHome().scratch();
+    test::writeFile(folder / "prefs", "12345");
+    fs::create_symlink(folder / "prefs", folder / "link");
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    // Sparse and far larger than memory: only its size is ever looked at.
+    test::writeFile(folder / "huge", "");
+    fs::resize_file(folder / "huge", uint64_t{1} << 40);
+    struct Case {
+        fs::path path;
+        size_t limit;
+        std::optional<std::string> contents;
+        std::errc error;
+    } cases[] = {
+        {folder / "prefs", 5, "12345", {}},
+        {folder / "prefs", 4, std::nullopt, std::errc::file_too_large},
+        {folder / "link", 100, std::nullopt, std::errc::too_many_symbolic_link_levels},
+        {folder / "fifo", 100, std::nullopt, std::errc::invalid_argument},
+        {folder, 100, std::nullopt, std::errc::invalid_argument},
+        {folder / "huge", 1'000'000, std::nullopt, std::errc::file_too_large},
+        {folder / "missing", 100, std::nullopt, std::errc::no_such_file_or_directory},
+    };
+    for (const Case& c : cases) {
+        std::error_code error;
+        EXPECT_EQ(readUserFileAtMost(c.path.string(), c.limit, &error), c.contents) << c.path;
+        if (!c.contents) {
+            EXPECT_EQ(error, c.error) << c.path;
+        }
+    }
+}

@@ -33,14 +33,6 @@ bool setAttribute(const fs::path& path, const std::string& name, const std::stri
     return output && output->status == 0;
 }
 
-bool userAttributesWork(const fs::path& folder) {
-    const fs::path probe = folder / ".xattr-probe";
-    test::writeFile(probe, "x");
-    const bool works = ::setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
-    fs::remove(probe);
-    return works;
-}
-
 } // namespace
 
 TEST(QuarantineInfo, ParsesTheFieldsItCan) {
@@ -108,7 +100,7 @@ TEST(FileMetadata, WhereFromsDecodeFromAPropertyListArray) {
 
 TEST(FileMetadata, AttributesGivenWithSetfattr) {
     const fs::path folder = test::currentTestHome().scratch();
-    if (!userAttributesWork(folder)) {
+    if (!test::userAttributesWork(folder)) {
         GTEST_SKIP() << "the file system of " << folder << " refuses user extended attributes";
     }
     const fs::path download = folder / "app_1.2_amd64.deb";

@@ -1,0 +1,88 @@
+#include "cleaners/FolderEntries.h"
+
+#include "base/Paths.h"
+#include "sys/FileDescriptor.h"
+#include "sys/TrashSystemCalls.h"
+#include "trash/FolderTreeWalk.h"
+
+#include <fcntl.h>
+
+#include <map>
+#include <utility>
+
+namespace dustmere::folderentries {
+
+std::vector<Entry> list(const std::string& path, const FileSystemCalls& calls) {
+    std::vector<Entry> entries;
+    FileDescriptor folder(calls.openDirectory(AT_FDCWD, path.c_str()));
+    std::optional<std::vector<DirectoryEntry>> names =
+        folder ? readDirectoryEntries(calls, folder.get()) : std::nullopt;
+    if (!names) {
+        return entries;
+    }
+    entries.reserve(names->size());
+    for (DirectoryEntry& listed : *names) {
+        std::optional<FileStat> status = calls.statAt(folder.get(), listed.name.c_str());
+        std::string entryPath = appendingPathComponent(path, listed.name);
+        entries.push_back({std::move(listed.name), std::move(entryPath), std::move(status)});
+    }
+    return entries;
+}
+
+bool walk(const std::string& path, const Visit& visit) {
+    const std::string folderPath = normalizePath(path);
+    if (folderPath == "/") {
+        return false;
+    }
+    const TrashSystemCalls& calls = TrashSystemCalls::real();
+    trashfolders::OpenFolder parent;
+    parent.fd.reset(calls.files.openDirectory(AT_FDCWD, parentPath(folderPath).c_str()));
+    std::optional<FileStat> parentStatus = parent.fd ? calls.statOpen(parent.fd.get()) : std::nullopt;
+    const std::string name(lastPathComponent(folderPath));
+    std::optional<FileStat> listed = parentStatus ? calls.files.statAt(parent.fd.get(), name.c_str()) : std::nullopt;
+    if (!listed || !listed->isDirectory) {
+        return false;
+    }
+    parent.stat = *parentStatus;
+
+    // The walk hands each entry with its open folder; the folders' paths are
+    // kept by identity, which a folder keeps while it is walked.
+    std::map<std::pair<uint64_t, uint64_t>, std::string> folderPaths{{{listed->device, listed->inode}, folderPath}};
+    bool stopped = false;
+    bool entered = false; // the folder itself was opened and listed
+    auto visitEntry = [&](const trashfolders::OpenFolder& folder, const DirectoryEntry& entry) {
+        using Step = trashfolders::FolderTreeWalk::Step;
+        entered = true;
+        const auto known = folderPaths.find({folder.stat.device, folder.stat.inode});
+        if (stopped || known == folderPaths.end()) {
+            return Step::done();
+        }
+        std::optional<FileStat> status = calls.files.statAt(folder.fd.get(), entry.name.c_str());
+        if (!status) {
+            return Step::done();
+        }
+        std::string entryPath = appendingPathComponent(known->second, entry.name);
+        switch (visit(entryPath, *status)) {
+        case Decision::stop: stopped = true; return Step::done();
+        case Decision::leaveOut: return Step::done();
+        case Decision::goOn: break;
+        }
+        if (!status->isDirectory) {
+            return Step::done();
+        }
+        folderPaths[{status->device, status->inode}] = std::move(entryPath);
+        return Step::into(*status);
+    };
+    // Leaving a folder whose parent is ours is leaving the folder itself: it
+    // was entered, even when it held nothing.
+    auto leave = [&](const trashfolders::OpenFolder& below, const std::string&, bool) -> std::optional<std::string> {
+        entered = entered || &below == &parent;
+        return std::nullopt;
+    };
+    const trashfolders::FolderTreeWalk walker(calls, {}, visitEntry, leave);
+    // Failures below the folder are passed over, as the finders want.
+    walker.walk(parent, name, *listed);
+    return entered;
+}
+
+} // namespace dustmere::folderentries
