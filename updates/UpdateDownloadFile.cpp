@@ -35,6 +35,24 @@ QString limitedToNameBytes(QString name) {
     return name;
 }
 
+// The last part of `text` after any "/", without control or format
+// characters, leading dots or spaces, cut to a file name's length.
+QString reducedName(const QString& text) {
+    QString kept;
+    for (QChar c : text.mid(text.lastIndexOf(QLatin1Char('/')) + 1)) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Other_Format ||
+            category == QChar::Separator_Line || category == QChar::Separator_Paragraph || c == QChar::ReplacementCharacter) {
+            continue;
+        }
+        kept += c;
+    }
+    while (!kept.isEmpty() && (kept.front() == QLatin1Char('.') || kept.front().isSpace())) {
+        kept.remove(0, 1);
+    }
+    return limitedToNameBytes(kept).trimmed();
+}
+
 } // namespace
 
 std::variant<UpdateDownloadFile, QString> UpdateDownloadFile::create(const std::filesystem::path& folder) {
@@ -124,6 +142,10 @@ std::variant<std::filesystem::path, QString> UpdateDownloadFile::keepAs(const QS
     if (!fd_ || kept_) {
         return tr("The update is no longer there to keep.");
     }
+    // A name, never a path: whatever it is made of stays in this folder.
+    if (name != reducedName(name) || name.isEmpty()) {
+        return tr("The update cannot be given the name %1.").arg(name);
+    }
     if (::fdatasync(fd_.get()) != 0) {
         return tr("The update could not be saved: %1").arg(errorText(errno));
     }
@@ -149,22 +171,12 @@ std::variant<std::filesystem::path, QString> UpdateDownloadFile::keepAs(const QS
 }
 
 QString UpdateDownloadFile::safeFileName(const QUrl& url, const QString& fallback) {
-    QString name = url.path(QUrl::FullyDecoded);
-    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    QString kept;
-    for (QChar c : name) {
-        const QChar::Category category = c.category();
-        if (category == QChar::Other_Control || category == QChar::Other_Format ||
-            category == QChar::Separator_Line || category == QChar::Separator_Paragraph || c == QChar::ReplacementCharacter) {
-            continue;
+    for (const QString& candidate : {url.path(QUrl::FullyDecoded), fallback}) {
+        if (const QString name = reducedName(candidate); !name.isEmpty()) {
+            return name;
         }
-        kept += c;
     }
-    while (!kept.isEmpty() && (kept.front() == QLatin1Char('.') || kept.front().isSpace())) {
-        kept.remove(0, 1);
-    }
-    kept = limitedToNameBytes(kept.trimmed());
-    return kept.isEmpty() ? fallback : kept;
+    return QStringLiteral("update");
 }
 
 QString UpdateDownloadFile::numberedName(const QString& name, int number) {

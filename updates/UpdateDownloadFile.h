@@ -38,7 +38,8 @@ public:
     bool verify(const QByteArray& publicKey, const QString& signatureBase64) const;
 
     // Gives the file `name` in the folder, or "name (2)", "name (3)" … when
-    // that is taken; never replaces anything. The path kept, or why not (the
+    // that is taken; never replaces anything. A name that is not a safe
+    // base name (see safeFileName) is refused. The path kept, or why not (the
     // partial file then stays to be removed).
     std::variant<std::filesystem::path, QString> keepAs(const QString& name);
 
@@ -46,8 +47,8 @@ public:
     std::filesystem::path partialPath() const { return folder_ / partialName_; }
 
     // The last part of the address's path as a safe file name: no "/", no
-    // leading "." or space, no control characters, at most 255 bytes;
-    // `fallback` when nothing is left.
+    // leading "." or space, no control characters, at most 255 bytes; else
+    // `fallback` reduced by the same rules; else "update".
     static QString safeFileName(const QUrl& url, const QString& fallback);
     // "name (n).ext", the extension kept whole for ".tar.xz" and the like.
     static QString numberedName(const QString& name, int number);

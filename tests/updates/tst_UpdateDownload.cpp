@@ -29,6 +29,7 @@ namespace {
 
 struct Release {
     QString version = QStringLiteral("1.2");
+    QString shortVersion;
     QString url;        // the enclosure's address
     QString length;     // as written in the feed
     QString signature;  // as written in the feed
@@ -43,6 +44,9 @@ QByteArray appcast(const QList<Release>& releases) {
                "<description>Faster scans.\nA calmer map.</description>"
                "<enclosure url=\"" + release.url.toHtmlEscaped().toUtf8() + "\" length=\"" + release.length.toUtf8() +
                "\" korvel:version=\"" + release.version.toUtf8() + "\"";
+        if (!release.shortVersion.isEmpty()) {
+            xml += " korvel:shortVersion=\"" + release.shortVersion.toHtmlEscaped().toUtf8() + "\"";
+        }
         if (release.withSignature) {
             xml += " korvel:signature=\"" + release.signature.toUtf8() + "\"";
         }
@@ -235,6 +239,21 @@ private slots:
         QCOMPARE(dustmere::test::readFile(profile), std::string("mine"));
         QVERIFY(std::filesystem::is_symlink(downloads() / "Dustmere-1.2.tar.xz"));
         QCOMPARE(revealed_.back(), downloads() / "Dustmere-1.2 (2).tar.xz");
+    }
+
+    // Without a name in its address the release is named after its version,
+    // which is the feed's text too: it cannot lead out of Downloads, even
+    // through a folder an earlier release left there.
+    void aVersionTextCannotLeadOutOfDownloads() {
+        makeUpdater();
+        std::filesystem::create_directories(downloads() / "Dustmere-1.2");
+        Release release;
+        release.shortVersion = QStringLiteral("1.2/../../escaped");
+        release.url = server_->url(QStringLiteral("/files/")).toString();
+        serveRelease(release, QString());
+        QCOMPARE(checkAndDownload(), Step::Revealed);
+        QVERIFY(!std::filesystem::exists(home_->home() / "escaped"));
+        QCOMPARE(revealed_, QList<std::filesystem::path>{downloads() / "escaped"});
     }
 
     void stoppingADownloadRemovesWhatArrived() {

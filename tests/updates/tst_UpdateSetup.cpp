@@ -224,21 +224,30 @@ private slots:
 
     void downloadNamesAreSafeBaseNames_data() {
         QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("fallback");
         QTest::addColumn<QString>("name");
-        QTest::newRow("plain") << "https://dl.example/r/Dustmere-1.2.tar.xz" << "Dustmere-1.2.tar.xz";
-        QTest::newRow("query ignored") << "https://dl.example/r/Dustmere.AppImage?token=1" << "Dustmere.AppImage";
-        QTest::newRow("encoded slashes") << "https://dl.example/r/..%2F..%2F.bashrc" << "bashrc";
-        QTest::newRow("leading dots") << "https://dl.example/r/...hidden" << "hidden";
-        QTest::newRow("control characters") << "https://dl.example/r/a%0Ab%07c%1B.zip" << "abc.zip";
-        QTest::newRow("direction override") << "https://dl.example/r/evil%E2%80%AEpiz.exe" << "evilpiz.exe";
-        QTest::newRow("nothing left") << "https://dl.example/r/" << "Dustmere-1.2";
-        QTest::newRow("only dots") << "https://dl.example/r/.." << "Dustmere-1.2";
-        QTest::newRow("leading space") << "https://dl.example/r/%20%20x.zip" << "x.zip";
+        const QString release = QStringLiteral("Dustmere-1.2");
+        QTest::newRow("plain") << "https://dl.example/r/Dustmere-1.2.tar.xz" << release << "Dustmere-1.2.tar.xz";
+        QTest::newRow("query ignored") << "https://dl.example/r/Dustmere.AppImage?token=1" << release << "Dustmere.AppImage";
+        QTest::newRow("encoded slashes") << "https://dl.example/r/..%2F..%2F.bashrc" << release << "bashrc";
+        QTest::newRow("leading dots") << "https://dl.example/r/...hidden" << release << "hidden";
+        QTest::newRow("control characters") << "https://dl.example/r/a%0Ab%07c%1B.zip" << release << "abc.zip";
+        QTest::newRow("direction override") << "https://dl.example/r/evil%E2%80%AEpiz.exe" << release << "evilpiz.exe";
+        QTest::newRow("nothing left") << "https://dl.example/r/" << release << "Dustmere-1.2";
+        QTest::newRow("only dots") << "https://dl.example/r/.." << release << "Dustmere-1.2";
+        QTest::newRow("leading space") << "https://dl.example/r/%20%20x.zip" << release << "x.zip";
+        // The fallback is made from the feed's version text: it obeys the
+        // same rules.
+        QTest::newRow("fallback holding a path") << "https://dl.example/r/" << "Dustmere-1.2/../../escaped" << "escaped";
+        QTest::newRow("fallback hidden") << "https://dl.example/r/" << ".profile" << "profile";
+        QTest::newRow("fallback with a line break") << "https://dl.example/r/" << "Dustmere-1.2\n" << "Dustmere-1.2";
+        QTest::newRow("nothing left anywhere") << "https://dl.example/r/" << "Dustmere-/.." << "update";
     }
     void downloadNamesAreSafeBaseNames() {
         QFETCH(QString, url);
+        QFETCH(QString, fallback);
         QFETCH(QString, name);
-        QCOMPARE(UpdateDownloadFile::safeFileName(QUrl(url), QStringLiteral("Dustmere-1.2")), name);
+        QCOMPARE(UpdateDownloadFile::safeFileName(QUrl(url), fallback), name);
     }
 
     void longNamesAreCutToWholeCharacters() {
