@@ -30,6 +30,21 @@ QVariantList KorvelAbout::links(const QString& websiteRoot, const QString& webId
     return row;
 }
 
+QVariantList KorvelAbout::helpLinks(const QString& websiteRoot, const QString& webIdentifier,
+                                    const QString& displayName) {
+    const std::optional<KorvelLinks> links = KorvelLinks::fromRoot(websiteRoot);
+    if (!links) {
+        return {};
+    }
+    QVariantList list;
+    for (const KorvelHelpLink& link : KorvelHelpLink::standardLinks(*links, webIdentifier, displayName)) {
+        list.append(QVariantMap{{QStringLiteral("title"), link.title},
+                                {QStringLiteral("url"), link.url},
+                                {QStringLiteral("startsSection"), link.startsSection}});
+    }
+    return list;
+}
+
 void KorvelAbout::open(const QUrl& url) {
     if (url.isValid()) {
         QDesktopServices::openUrl(url);

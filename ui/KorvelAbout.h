@@ -7,7 +7,8 @@
 
 namespace korvel {
 
-// The texts and links of the About window, worked out where tests reach them.
+// The texts and links of the About window and of the help menu's entries,
+// worked out where tests reach them.
 class KorvelAbout : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -25,7 +26,11 @@ public:
     // maps, in the help list's order; empty without a usable website root.
     Q_INVOKABLE static QVariantList links(const QString& websiteRoot, const QString& webIdentifier,
                                           const QString& appName);
-    // Opens a link of the row in the user's browser.
+    // The help list for a menu: every link as {title, url, startsSection},
+    // in order; empty without a usable website root.
+    Q_INVOKABLE static QVariantList helpLinks(const QString& websiteRoot, const QString& webIdentifier,
+                                              const QString& displayName);
+    // Opens a link of the row or the menu in the user's browser.
     Q_INVOKABLE static void open(const QUrl& url);
 };
 

@@ -12,11 +12,12 @@ Item {
     property string appName
     property string descriptor
     property url picture
-    // From the build: empty when the build does not say.
+    // From the build: empty when the build does not say. The website root
+    // is the product identity's unless given.
     property string shortVersion
     property string build
     property string copyright
-    property string websiteRoot
+    property string websiteRoot: KorvelProductIdentity.websiteRoot
     property string webIdentifier: KorvelProductIdentity.webIdentifier
 
     readonly property string versionLine: KorvelAbout.versionLine(shortVersion, build)

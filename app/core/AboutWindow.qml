@@ -33,7 +33,6 @@ Window {
             shortVersion: BuildInfo.string("DUSTMERE_VERSION")
             build: BuildInfo.string("DUSTMERE_BUILD")
             copyright: BuildInfo.string("DUSTMERE_COPYRIGHT")
-            websiteRoot: BuildInfo.string("KORVEL_WEBSITE_ROOT")
         }
     }
 }

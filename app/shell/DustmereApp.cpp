@@ -28,6 +28,7 @@
 #include "base/Paths.h"
 #include "history/ScanHistoryStore.h"
 
+#include "KorvelLinks.h"
 #include "KorvelProductIdentity.h"
 #include "KorvelUpdateFeed.h"
 #include "KorvelUpdater.h"
@@ -103,7 +104,8 @@ DustmereApp::DustmereApp(Options options, QObject* parent) : QObject(parent), op
         korvel::KorvelUpdateFeed::feedURL(QStringLiteral("dustmere"), korvel::KorvelUpdateFeed::baseURL(info)));
     reportStep(Step::startUpdater);
     // Read by the help links and the About window.
-    korvel::KorvelProductIdentity::set(QStringLiteral("dustmere"), QStringLiteral("Dustmere"));
+    korvel::KorvelProductIdentity::set(QStringLiteral("dustmere"), QStringLiteral("Dustmere"),
+                                       info.value(QLatin1String(korvel::KorvelLinks::websiteRootKey)).toString());
 
     showMenuBarFreeSpace_ = readShowMenuBarFreeSpace(options_.defaults);
     reportStep(Step::readShowMenuBarFreeSpace);

@@ -12,6 +12,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -141,6 +142,44 @@ private slots:
         QCOMPARE(browser.opened, QList<QUrl>{QUrl(root + "support")});
     }
 
+    // The declarative submenu reads the product identity: with a website
+    // root it holds the same entries as the desktop menu, without one none.
+    void helpMenuItemsFollowTheProductIdentity() {
+        OpenedLinks browser;
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        const auto entriesOf = [&engine](const QString& websiteRoot, const QString& displayName) {
+            KorvelProductIdentity::set(QStringLiteral("dustmere"), displayName, websiteRoot);
+            QQmlComponent component(&engine);
+            component.setData("import QtQuick\nimport KorvelUI\nKorvelHelpMenuItems {}", QUrl());
+            std::unique_ptr<QObject> menu(component.create());
+            [&] { QVERIFY2(menu, qPrintable(component.errorString())); }();
+            QStringList entries;
+            QList<QObject*> items;
+            for (int i = 0; menu && i < menu->property("count").toInt(); ++i) {
+                QObject* item = nullptr;
+                QMetaObject::invokeMethod(menu.get(), "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+                const bool separator = QByteArray(item->metaObject()->className()).contains("MenuSeparator");
+                entries << (separator ? QStringLiteral("—") : item->property("text").toString());
+                items << item;
+            }
+            return std::pair{std::move(menu), std::pair{entries, items}};
+        };
+
+        auto [menu, found] = entriesOf(root, QStringLiteral("Dustmere"));
+        QCOMPARE(found.first, (QStringList{"Dustmere Documentation", "Dustmere Guides", "Contact Support", "—",
+                                           "Korvel Website", "Terms of Use", "Privacy Policy"}));
+        QMetaObject::invokeMethod(found.second[0], "triggered");
+        QMetaObject::invokeMethod(found.second[5], "triggered");
+        QCOMPARE(browser.opened, (QList<QUrl>{QUrl(root + "docs/dustmere"), QUrl(root + "terms")}));
+
+        // "&" in a name is shown, not taken for a mnemonic.
+        QCOMPARE(entriesOf(root, QStringLiteral("Dust & Mere")).second.first.first(),
+                 QStringLiteral("Dust && Mere Documentation"));
+        QVERIFY(entriesOf(QString(), QStringLiteral("Dustmere")).second.first.isEmpty());
+        QVERIFY(entriesOf(QStringLiteral("ftp://korvel.example/"), QStringLiteral("Dustmere")).second.first.isEmpty());
+    }
+
     void anItemWithoutAnAddressOpensNothing() {
         OpenedLinks browser;
         QAction none;
@@ -171,12 +210,12 @@ private slots:
 
     void aboutViewShowsTheBuild() {
         OpenedLinks browser;
-        KorvelProductIdentity::set(QStringLiteral("dustmere"), QStringLiteral("Dustmere"));
+        KorvelProductIdentity::set(QStringLiteral("dustmere"), QStringLiteral("Dustmere"), root);
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport KorvelUI\nKorvelAboutView { appName: \"Dustmere\"; descriptor: "
-                          "\"Disk Cleaner\"; shortVersion: \"2.3\"; build: \"41\"; websiteRoot: \"https://korvel.example/\";"
+                          "\"Disk Cleaner\"; shortVersion: \"2.3\"; build: \"41\";"
                           "copyright: \"© 2026 Korvel. A notice long enough to need a second line in the window.\" }",
                           QUrl());
         std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem*>(component.create()));
@@ -192,6 +231,19 @@ private slots:
         QVERIFY(view->findChild<QQuickItem*>(QStringLiteral("copyright"))->isVisible());
         QVERIFY(view->findChild<QQuickItem*>(QStringLiteral("links"))->isVisible());
         QVERIFY(view->findChild<QQuickItem*>(QStringLiteral("divider"))->isVisible());
+
+        // A click on a link opens its page.
+        QQuickWindow window;
+        view->setParentItem(window.contentItem());
+        window.resize(int(view->implicitWidth()), int(view->implicitHeight()));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* guides = view->findChild<QQuickItem*>(QStringLiteral("link-Guides"));
+        QVERIFY(guides);
+        QTest::mouseClick(&window, Qt::LeftButton, {},
+                          guides->mapToScene(QPointF(guides->width() / 2, guides->height() / 2)).toPoint());
+        QTRY_COMPARE(browser.opened, QList<QUrl>{QUrl(root + "guides#dustmere")});
+        browser.opened.clear();
 
         // Without a notice or a website root those lines are left out; the
         // width stays whatever the texts.
