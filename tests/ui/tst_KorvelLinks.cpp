@@ -157,7 +157,7 @@ private slots:
             QStringList entries;
             QList<QObject*> items;
             for (int i = 0; menu && i < menu->property("count").toInt(); ++i) {
-                QObject* item = nullptr;
+                QQuickItem* item = nullptr;
                 QMetaObject::invokeMethod(menu.get(), "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
                 const bool separator = QByteArray(item->metaObject()->className()).contains("MenuSeparator");
                 entries << (separator ? QStringLiteral("—") : item->property("text").toString());
@@ -238,7 +238,10 @@ private slots:
         window.resize(int(view->implicitWidth()), int(view->implicitHeight()));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* guides = view->findChild<QQuickItem*>(QStringLiteral("link-Guides"));
+        QQuickItem* guides = nullptr;
+        for (QQuickItem* link : view->findChild<QQuickItem*>(QStringLiteral("links"))->childItems()) {
+            guides = link->objectName() == QLatin1String("link-Guides") ? link : guides;
+        }
         QVERIFY(guides);
         QTest::mouseClick(&window, Qt::LeftButton, {},
                           guides->mapToScene(QPointF(guides->width() / 2, guides->height() / 2)).toPoint());
