@@ -237,6 +237,7 @@ public:
     // Takes moved items out of the tree, the Collector and its fingerprints.
     void pruneSweptNodes(const std::vector<std::string>& paths);
     void removeSweptNode(const FileNode::Ptr& node);
+    void removeSweptNodes(const std::vector<FileNode::Ptr>& nodes);
     // Keeps a non-empty sweep for undo, the newest 20 only.
     void recordSweep(SweepRecord sweep);
     static constexpr size_t sweepLimit = 20;

@@ -129,34 +129,42 @@ void AppModel::pruneSweptNodes(const std::vector<std::string>& paths) {
         return;
     }
     CollectorBin collector = collector_;
+    std::vector<FileNode::Ptr> swept;
     for (const std::string& moved : paths) {
         const std::string path = normalizePath(moved);
         if (result_) {
             if (FileNode::Ptr node = result_->root->descendant(path)) {
-                removeSweptNode(node);
+                swept.push_back(std::move(node));
             }
         }
         collector.remove(path);
         forgetCollected(path);
     }
+    removeSweptNodes(swept);
     setCollector(std::move(collector));
     bumpTreeVersion();
 }
 
-void AppModel::removeSweptNode(const FileNode::Ptr& node) {
-    if (!result_ || !node) {
+void AppModel::removeSweptNode(const FileNode::Ptr& node) { removeSweptNodes({node}); }
+
+void AppModel::removeSweptNodes(const std::vector<FileNode::Ptr>& nodes) {
+    if (!result_) {
         return;
     }
-    if (node == result_->root) {
-        resetScan(); // the scanned folder itself went: back to the start screen
-        return;
+    for (const FileNode::Ptr& node : nodes) {
+        if (node == result_->root) {
+            resetScan(); // the scanned folder itself went: back to the start screen
+            return;
+        }
+        // Compared by path within the one tree: the folder on show is the
+        // node or lies inside it.
+        if (node && current_ && isSameOrInside(current_->url(), node->url())) {
+            setCurrent(node->parent());
+        }
     }
-    // Compared by path within the one tree: the folder on show is the node
-    // or lies inside it.
-    if (current_ && isSameOrInside(current_->url(), node->url())) {
-        setCurrent(node->parent());
-    }
-    node->removeFromParent();
+    // One removal for the whole sweep: readers walking the tree meanwhile see
+    // each folder's list before it or after it.
+    FileNode::removeFromParents(nodes);
 }
 
 void AppModel::recordSweep(SweepRecord sweep) {

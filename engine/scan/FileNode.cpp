@@ -2,6 +2,7 @@
 
 #include "base/NaturalSortKeys.h"
 #include "base/Paths.h"
+#include "base/Saturating.h"
 #include "base/Text.h"
 #include "scan/FileTree.h"
 
@@ -11,6 +12,8 @@
 #include <system_error>
 #include <thread>
 #include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace dustmere {
 
@@ -175,34 +178,37 @@ std::optional<std::string_view> FileNode::rootURL() const {
 
 int64_t FileNode::fileCount() const {
     if (const Branch* b = branch()) {
-        return b->fileCount;
+        return b->fileCount.load(std::memory_order_relaxed);
     }
     return isDirectory() ? 0 : 1;
 }
 
 int64_t FileNode::clonedBytes() const {
     const Branch* b = branch();
-    return b ? b->clonedBytes : 0;
+    return b ? b->clonedBytes.load(std::memory_order_relaxed) : 0;
 }
 
 FileNode::ChildRange FileNode::children() const {
     const Branch* b = branch();
-    if (!b) {
+    const uint32_t* list = b ? b->children.load(std::memory_order_acquire) : nullptr;
+    if (!list) {
         return {};
     }
-    return {&tree(), b->children, b->childCount};
+    return {&tree(), list + 1, list[0]};
 }
 
 FileNode::Ptr FileNode::parent() const {
-    if (parent_ == noParent) {
+    const uint32_t up = parentIndex();
+    if (up >= cutOutParent) {
         return nullptr;
     }
     FileTree& owner = tree();
-    return owner.handle(*owner.at(parent_));
+    return owner.handle(*owner.at(up));
 }
 
 FileNode::Ref FileNode::parentRef() const {
-    return parent_ == noParent ? Ref() : Ref(tree().at(parent_));
+    const uint32_t up = parentIndex();
+    return up >= cutOutParent ? Ref() : Ref(tree().at(up));
 }
 
 FileNode::Ref::operator Ptr() const {
@@ -223,7 +229,7 @@ FileNode::Ptr FileNode::Weak::lock() const {
 
 bool FileNode::isCutOut() const {
     for (Ref node(const_cast<FileNode*>(this)); node; node = node->parentRef()) {
-        if (node->flags_.cutOut) {
+        if (node->parentIndex() == cutOutParent) {
             return true;
         }
     }
@@ -239,8 +245,8 @@ void FileNode::setChildren(std::vector<Ptr> children, int64_t ownSize) {
 }
 
 bool FileNode::comesBefore(const FileNode& a, const FileNode& b) {
-    if (a.size_ != b.size_) {
-        return a.size_ > b.size_;
+    if (a.size() != b.size()) {
+        return a.size() > b.size();
     }
     return naturalCompare(a.name(), b.name()) < 0;
 }
@@ -304,14 +310,15 @@ bool FileNode::hasAncestor(const FileNode& node) const {
 
 double FileNode::fractionOfParent() const {
     Ref up = parentRef();
-    if (!up || up->size_ <= 0) {
+    const int64_t whole = up ? up->size() : 0;
+    if (whole <= 0) {
         return 1.0;
     }
-    return static_cast<double>(size_) / static_cast<double>(up->size_);
+    return static_cast<double>(size()) / static_cast<double>(whole);
 }
 
 int64_t FileNode::privateBytes() const {
-    return std::max<int64_t>(size_ - clonedBytes(), 0);
+    return std::max<int64_t>(size() - clonedBytes(), 0);
 }
 
 FileNode::Ptr FileNode::child(std::string_view named) const {
@@ -350,41 +357,97 @@ FileNode::Ptr FileNode::descendant(std::string_view path) const {
 }
 
 int64_t FileNode::removeFromParent() {
-    if (parent_ == noParent) {
-        return 0;
-    }
-    FileTree& owner = tree();
-    FileNode* up = owner.at(parent_);
-    if (Branch* list = up->branch()) {
-        const uint32_t self = FileTree::indexOf(*this);
-        uint32_t* end = std::remove(list->children, list->children + list->childCount, self);
-        list->childCount = static_cast<uint32_t>(end - list->children);
-    }
-    std::vector<FileNode*> siblings;
-    for (FileNode* ancestor = up; ancestor;) {
-        ancestor->size_ = std::max<int64_t>(ancestor->size_ - size_, 0);
-        if (Branch* sums = ancestor->branch()) {
-            sums->fileCount = std::max<int64_t>(sums->fileCount - fileCount(), 0);
-            sums->clonedBytes = std::max<int64_t>(sums->clonedBytes - clonedBytes(), 0);
+    const Ptr self = tree().handle(*this);
+    return removeFromParents(std::span(&self, 1));
+}
+
+int64_t FileNode::removeFromParents(std::span<const Ptr> nodes) {
+    std::unordered_map<FileTree*, std::vector<FileNode*>> byTree;
+    for (const Ptr& node : nodes) {
+        if (node) {
+            byTree[&node->tree()].push_back(node.get());
         }
-        FileNode* above = ancestor->parent_ == noParent ? nullptr : owner.at(ancestor->parent_);
-        if (above && above->branch()) {
-            // The ancestor's size changed: its place among its siblings may too.
-            Branch& list = *above->branch();
-            siblings.clear();
-            for (uint32_t i = 0; i < list.childCount; ++i) {
-                siblings.push_back(owner.at(list.children[i]));
-            }
-            sortBySize(std::span(siblings));
-            for (uint32_t i = 0; i < list.childCount; ++i) {
-                list.children[i] = FileTree::indexOf(*siblings[i]);
-            }
-        }
-        ancestor = above;
     }
-    parent_ = noParent;
-    flags_.cutOut = true;
-    return size_;
+    int64_t removed = 0;
+    for (auto& [tree, batch] : byTree) {
+        removed += tree->edit([&batch](FileTree::Writer& writer) {
+            // Each node once, unless something above it goes too or it is gone already.
+            const std::unordered_set<FileNode*> inBatch(batch.begin(), batch.end());
+            std::vector<FileNode*> taken;
+            for (FileNode* node : inBatch) {
+                bool covered = node->isCutOut() || node->parentIndex() == noParent;
+                for (Ref up = node->parentRef(); up && !covered; up = up->parentRef()) {
+                    covered = inBatch.contains(up.get());
+                }
+                if (!covered) {
+                    taken.push_back(node);
+                }
+            }
+            // What every ancestor loses, and the lists that lose a node.
+            struct Loss {
+                int64_t bytes = 0;
+                int64_t files = 0;
+                int64_t cloned = 0;
+            };
+            std::unordered_map<FileNode*, Loss> losses;
+            std::unordered_map<FileNode*, std::unordered_set<uint32_t>> dropped;
+            int64_t total = 0;
+            for (FileNode* node : taken) {
+                const Loss loss{node->size(), node->fileCount(), node->clonedBytes()};
+                total = saturatingAdd(total, loss.bytes);
+                dropped[node->parentRef().get()].insert(FileTree::indexOf(*node));
+                for (Ref up = node->parentRef(); up; up = up->parentRef()) {
+                    Loss& sum = losses[up.get()];
+                    sum.bytes = saturatingAdd(sum.bytes, loss.bytes);
+                    sum.files = saturatingAdd(sum.files, loss.files);
+                    sum.cloned = saturatingAdd(sum.cloned, loss.cloned);
+                }
+            }
+            for (const auto& [ancestor, loss] : losses) {
+                ancestor->setSize(std::max<int64_t>(ancestor->size() - loss.bytes, 0));
+                if (Branch* sums = ancestor->branch()) {
+                    sums->fileCount.store(std::max<int64_t>(ancestor->fileCount() - loss.files, 0),
+                                          std::memory_order_relaxed);
+                    sums->clonedBytes.store(std::max<int64_t>(ancestor->clonedBytes() - loss.cloned, 0),
+                                            std::memory_order_relaxed);
+                }
+            }
+            // Each changed list once, whole: without the taken nodes, and in
+            // the children order of the sizes now.
+            std::unordered_set<FileNode*> owners;
+            for (const auto& [parent, gone] : dropped) {
+                owners.insert(parent);
+            }
+            for (const auto& [ancestor, loss] : losses) {
+                if (Ref up = ancestor->parentRef()) {
+                    owners.insert(up.get());
+                }
+            }
+            std::vector<FileNode*> kept;
+            for (FileNode* list : owners) {
+                auto gone = dropped.find(list);
+                const ChildRange before = list->children();
+                kept.clear();
+                for (Ref child : before) {
+                    if (gone == dropped.end() || !gone->second.contains(FileTree::indexOf(*child))) {
+                        kept.push_back(child.get());
+                    }
+                }
+                sortBySize(std::span(kept));
+                const bool same = kept.size() == before.size() &&
+                                  std::equal(kept.begin(), kept.end(), before.begin(),
+                                             [](FileNode* a, Ref b) { return a == b.get(); });
+                if (!same) {
+                    list->branch()->children.store(writer.newChildList(kept), std::memory_order_release);
+                }
+            }
+            for (FileNode* node : taken) {
+                node->setParentIndex(cutOutParent);
+            }
+            return total;
+        });
+    }
+    return removed;
 }
 
 int64_t FileNode::nodeCount() const {
@@ -394,11 +457,8 @@ int64_t FileNode::nodeCount() const {
         const FileNode* node = stack.back();
         stack.pop_back();
         ++count;
-        if (const Branch* list = node->branch()) {
-            const FileTree& owner = node->tree();
-            for (uint32_t i = 0; i < list->childCount; ++i) {
-                stack.push_back(owner.at(list->children[i]));
-            }
+        for (Ref child : node->children()) {
+            stack.push_back(child.get());
         }
     }
     return count;

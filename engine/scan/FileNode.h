@@ -2,6 +2,7 @@
 
 #include "scan/FileKind.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -38,10 +39,21 @@ class FileTree;
 // nothing is virtual, and nothing needs destroying: freeing the tree frees
 // its nodes at once, without recursion.
 //
-// Threads: a node is written by the one task that builds it (a scanner task,
-// or a caller of the factories); once the tree is handed to the app it
-// changes only on the main thread (removeFromParent after a sweep) while
-// background work may read it.
+// Threads. Building: a node is written by the one task that builds it (a
+// scanner task, or a caller of the factories) and read by others only after
+// that work was handed over. Once the tree is handed over, the only writer is
+// the removal of swept nodes (removeFromParent, removeFromParents: the main
+// thread, one removal at a time under the tree's writer lock), while any
+// number of readers on other threads walk the tree. For them:
+// - a child list is never changed in place: a removal builds the new list
+//   (one node fewer, or the siblings in their new order) and publishes it as
+//   a whole, so `children()` gives the list as it was before the removal or
+//   after it, never half of each; a list taken stays valid as long as the tree;
+// - a size, file count or cloned-byte count is read whole, from before or
+//   after the removal; one walk may see some values of each;
+// - a node's parent is its parent or, once cut out, none.
+// Everything else of a node (name, kind, flags, branch) is never written
+// after the handover.
 class FileNode {
 public:
     using Ptr = std::shared_ptr<FileNode>;
@@ -80,7 +92,7 @@ public:
     bool isPackage() const { return flags_.isPackage; }
     bool isSymlink() const { return flags_.isSymlink; }
     FileKind kind() const { return kind_; }
-    int64_t size() const { return size_; }
+    int64_t size() const { return std::atomic_ref(const_cast<int64_t&>(size_)).load(std::memory_order_relaxed); }
     int64_t fileCount() const;
     int64_t clonedBytes() const;
     ChildRange children() const;
@@ -110,7 +122,8 @@ public:
     std::string url() const;
     std::vector<Ptr> pathFromRoot() const;
     Ptr root() const;
-    bool isRoot() const { return parent_ == noParent; }
+    // Also true of a node cut out of its tree.
+    bool isRoot() const { return parentIndex() >= cutOutParent; }
     bool hasAncestor(const FileNode& node) const;
     double fractionOfParent() const;
     int64_t privateBytes() const;
@@ -123,6 +136,10 @@ public:
     // The node keeps its subtree and stays readable through strong handles;
     // weak handles to it or below it read as absent from now on.
     int64_t removeFromParent();
+    // The same for many nodes of one tree at once, each changed child list
+    // published once. A node inside another of the batch, repeated, or cut
+    // out already is passed over.
+    static int64_t removeFromParents(std::span<const Ptr> nodes);
     int64_t nodeCount() const;
     // Cut out of its tree by removeFromParent, itself or an ancestor.
     bool isCutOut() const;
@@ -136,16 +153,19 @@ private:
     friend class FileTree;
 
     static constexpr uint32_t noParent = UINT32_MAX;
+    // The parent of a node cut out of its tree; no node has this index.
+    static constexpr uint32_t cutOutParent = UINT32_MAX - 1;
     // Names this long or longer keep their length in front of their bytes.
     static constexpr uint8_t longName = UINT8_MAX;
 
     // What a folder, an aggregate or a leaf with cloned bytes holds beyond a
-    // plain leaf; in the tree's byte arena.
+    // plain leaf; in the tree's byte arena. The child list (its length, then
+    // the node indices in the children order) is replaced whole, never
+    // changed in place, once the tree is handed over.
     struct Branch {
-        uint32_t* children = nullptr; // node indices, in the children order
-        uint32_t childCount = 0;
-        int64_t fileCount = 0;
-        int64_t clonedBytes = 0;
+        std::atomic<const uint32_t*> children{nullptr};
+        std::atomic<int64_t> fileCount{0};
+        std::atomic<int64_t> clonedBytes{0};
     };
 
     struct Flags {
@@ -160,7 +180,6 @@ private:
         uint16_t isAggregate : 1 = 0;
         uint16_t hasBranch : 1 = 0;
         uint16_t hasRootURL : 1 = 0;
-        uint16_t cutOut : 1 = 0;
     };
 
     FileNode() = default;
@@ -168,14 +187,19 @@ private:
     Branch* branch() const;
     const char* nameBytes() const;
     FileTree& tree() const;
+    uint32_t parentIndex() const {
+        return std::atomic_ref(const_cast<uint32_t&>(parent_)).load(std::memory_order_relaxed);
+    }
+    void setParentIndex(uint32_t index) { std::atomic_ref(parent_).store(index, std::memory_order_relaxed); }
+    void setSize(int64_t size) { std::atomic_ref(size_).store(size, std::memory_order_relaxed); }
 
-    int64_t size_ = 0;
+    int64_t size_ = 0; // read and, after the handover, written through size/setSize
     // Where the name's bytes are in the tree's byte arena; a root's or
     // virtual node's location follows them.
     uint32_t name_ = 0;
     // Where its Branch is in the byte arena, with flags_.hasBranch.
     uint32_t branch_ = 0;
-    uint32_t parent_ = noParent;
+    uint32_t parent_ = noParent; // read and, after the handover, written through parentIndex/setParentIndex
     Flags flags_;
     FileKind kind_ = FileKind::other;
     uint8_t nameLength_ = 0;
@@ -204,7 +228,7 @@ private:
 
 // A reference that does not keep the tree alive. It reads as absent once the
 // tree is released or once the node, or a folder above it, has been cut out
-// of the tree by removeFromParent.
+// of the tree by removeFromParent(s).
 class FileNode::Weak {
 public:
     Weak() = default;

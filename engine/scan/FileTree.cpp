@@ -213,7 +213,7 @@ FileNode::Branch& FileTree::Writer::branchOf(FileNode& node) {
         const int64_t files = node.fileCount();
         Place place = newBytes(sizeof(FileNode::Branch), alignof(FileNode::Branch));
         auto* branch = new (place.at) FileNode::Branch();
-        branch->fileCount = files;
+        branch->fileCount.store(files, std::memory_order_relaxed);
         node.branch_ = place.place;
         node.flags_.hasBranch = true;
     }
@@ -228,7 +228,7 @@ FileNode* FileTree::Writer::makeFile(std::string_view name, int64_t size, bool i
     node->kind_ = kind.value_or(classifyFileKind(name, false, false));
     node->size_ = std::max<int64_t>(size, 0);
     if (int64_t cloned = std::clamp<int64_t>(clonedBytes, 0, node->size_); cloned > 0) {
-        branchOf(*node).clonedBytes = cloned; // rare: Linux file systems report no shared bytes
+        branchOf(*node).clonedBytes.store(cloned, std::memory_order_relaxed); // rare: Linux reports no shared bytes
     }
     return node;
 }
@@ -250,8 +250,8 @@ FileNode* FileTree::Writer::makeAggregate(int64_t count, int64_t size, int64_t c
     node->size_ = std::max<int64_t>(size, 0);
     node->flags_.isAggregate = true;
     FileNode::Branch& branch = branchOf(*node);
-    branch.fileCount = std::max<int64_t>(count, 0);
-    branch.clonedBytes = std::clamp<int64_t>(clonedBytes, 0, node->size_);
+    branch.fileCount.store(std::max<int64_t>(count, 0), std::memory_order_relaxed);
+    branch.clonedBytes.store(std::clamp<int64_t>(clonedBytes, 0, node->size_), std::memory_order_relaxed);
     return node;
 }
 
@@ -293,7 +293,6 @@ void FileTree::Writer::setChildren(FileNode& folder, std::span<FileNode*> childr
     const uint32_t self = indexOf(folder);
     for (FileNode* child : children) {
         child->parent_ = self;
-        child->flags_.cutOut = false;
         // Held at the 64-bit limit: a size a file system reports out of
         // range must not wrap a folder round to a negative size.
         size = saturatingAdd(size, child->size_);
@@ -308,30 +307,34 @@ void FileTree::Writer::setChildren(FileNode& folder, std::span<FileNode*> childr
     }
     FileNode::sortBySize(children);
     FileNode::Branch& branch = branchOf(folder);
-    branch.children = reinterpret_cast<uint32_t*>(
-        newBytes(children.size() * sizeof(uint32_t), alignof(uint32_t), false).at);
-    branch.childCount = static_cast<uint32_t>(children.size());
+    branch.children.store(newChildList(children), std::memory_order_release);
+    branch.fileCount.store(count, std::memory_order_relaxed);
+    branch.clonedBytes.store(cloned, std::memory_order_relaxed);
+}
+
+const uint32_t* FileTree::Writer::newChildList(std::span<FileNode* const> children) {
+    auto* list = reinterpret_cast<uint32_t*>(
+        newBytes((children.size() + 1) * sizeof(uint32_t), alignof(uint32_t), false).at);
+    list[0] = static_cast<uint32_t>(children.size());
     for (size_t i = 0; i < children.size(); ++i) {
-        branch.children[i] = indexOf(*children[i]);
+        list[i + 1] = indexOf(*children[i]);
     }
-    branch.fileCount = count;
-    branch.clonedBytes = cloned;
+    return list;
 }
 
 FileNode* FileTree::Writer::copyOf(const FileNode& source) {
     FileNode* copy = newNode();
     storeName(*copy, source.name(), source.rootURL());
-    copy->size_ = source.size_;
+    copy->size_ = source.size();
     copy->kind_ = source.kind_;
     const bool hasRootURL = copy->flags_.hasRootURL;
     copy->flags_ = source.flags_;
     copy->flags_.hasBranch = false;
-    copy->flags_.cutOut = false;
     copy->flags_.hasRootURL = hasRootURL;
-    if (const FileNode::Branch* branch = source.branch()) {
+    if (source.branch()) {
         FileNode::Branch& own = branchOf(*copy);
-        own.fileCount = branch->fileCount;
-        own.clonedBytes = branch->clonedBytes;
+        own.fileCount.store(source.fileCount(), std::memory_order_relaxed);
+        own.clonedBytes.store(source.clonedBytes(), std::memory_order_relaxed);
     }
     return copy;
 }
@@ -344,27 +347,23 @@ FileNode* FileTree::Writer::adopt(const FileNode& node) {
     // in order already. The copy has no parent yet.
     FileNode* top = copyOf(node);
     std::vector<std::pair<const FileNode*, FileNode*>> work{{&node, top}};
+    std::vector<FileNode*> children;
     while (!work.empty()) {
         auto [source, copy] = work.back();
         work.pop_back();
-        const FileNode::Branch* branch = source->branch();
-        if (!branch || branch->childCount == 0) {
+        const FileNode::ChildRange sourceChildren = source->children();
+        if (sourceChildren.empty()) {
             continue;
         }
-        const FileTree& sourceTree = FileTree::of(*source);
-        auto* list = reinterpret_cast<uint32_t*>(
-            newBytes(branch->childCount * sizeof(uint32_t), alignof(uint32_t), false).at);
         const uint32_t parent = indexOf(*copy);
-        for (uint32_t i = 0; i < branch->childCount; ++i) {
-            const FileNode& child = *sourceTree.at(branch->children[i]);
-            FileNode* childCopy = copyOf(child);
+        children.clear();
+        for (FileNode::Ref child : sourceChildren) {
+            FileNode* childCopy = copyOf(*child);
             childCopy->parent_ = parent;
-            list[i] = indexOf(*childCopy);
-            work.emplace_back(&child, childCopy);
+            children.push_back(childCopy);
+            work.emplace_back(child.get(), childCopy);
         }
-        FileNode::Branch& own = branchOf(*copy);
-        own.children = list;
-        own.childCount = branch->childCount;
+        branchOf(*copy).children.store(newChildList(children), std::memory_order_release);
     }
     return top;
 }

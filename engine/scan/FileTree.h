@@ -32,6 +32,11 @@ namespace dustmere {
 // read by others only after the work that made them has been handed over (a
 // task group's wait, a returned handle). The chunk tables are published with
 // release and read with acquire, so indices resolve while chunks are added.
+// After the handover the tree changes only by the removal of swept nodes,
+// under the factory writer's lock, while readers walk it (see FileNode.h for
+// what they see): child lists are published whole with release and read
+// with acquire, sizes and counts are atomic, and nothing a reader may hold is
+// ever freed before the tree.
 class FileTree : public std::enable_shared_from_this<FileTree> {
 public:
     class Writer;
@@ -63,6 +68,12 @@ public:
         std::lock_guard guard(factoryLock_);
         FileNode* node = make(*factoryWriter_);
         return handle(*node);
+    }
+    // Runs `edit` with the same writer under the same lock: the removal of
+    // swept nodes, so that two removals never interleave.
+    template <typename Edit> auto edit(Edit&& edit) {
+        std::lock_guard guard(factoryLock_);
+        return edit(*factoryWriter_);
     }
 
 private:
@@ -144,6 +155,9 @@ public:
     // A node of this tree for `node`: itself when it is one already, else a
     // copy of it and its subtree.
     FileNode* adopt(const FileNode& node);
+    // A child list (its length, then the indices) of these nodes of this
+    // tree, in the order given.
+    const uint32_t* newChildList(std::span<FileNode* const> children);
 
 private:
     struct Place {
