@@ -3,7 +3,6 @@
 // origin attribute) against the installed applications of this machine,
 // beside `find` over the same depth.
 #include "BenchSupport.h"
-
 #include "apps/AppInventory.h"
 #include "base/Paths.h"
 #include "base/UserDirectories.h"
@@ -17,7 +16,6 @@
 #include <fstream>
 #include <random>
 #include <string>
-
 #include <unistd.h>
 
 namespace dustmere::bench {
@@ -39,10 +37,9 @@ void makeDownloads(const fs::path& downloads, int count) {
             folder /= "folder-" + std::to_string(random() % 20);
         }
         fs::create_directories(folder);
-        const std::string name = random() % 25 == 0
-                                     ? std::to_string(i) + "-" + installers[random() % 5]
-                                     : std::string(names[random() % 6]) + "-" + std::to_string(i) +
-                                           plainExtensions[random() % 5];
+        const std::string name = random() % 25 == 0 ? std::to_string(i) + "-" + installers[random() % 5]
+                                                    : std::string(names[random() % 6]) + "-" +
+                                                          std::to_string(i) + plainExtensions[random() % 5];
         std::ofstream(folder / name) << 'x';
     }
 }
@@ -50,21 +47,23 @@ void makeDownloads(const fs::path& downloads, int count) {
 int installersBench(BenchArguments args) {
     const auto countOption = option(args, "--count");
     const int count = countOption ? std::stoi(std::string(*countOption)) : 50'000;
-    const fs::path home = fs::temp_directory_path() / ("dustmere-bench-installers-" + std::to_string(::getpid()));
+    const fs::path home =
+        fs::temp_directory_path() / ("dustmere-bench-installers-" + std::to_string(::getpid()));
     makeDownloads(home / "Downloads", count);
-    const UserFolders folders = UserFolders::forHome(home.string(), [](const std::string&) {
-        return std::optional<std::string>();
-    });
-    const std::vector<InstalledApp> apps =
-        AppInventory::installedApps(AppInventory::defaultRoots(UserFolders::forHome(homeDirectory())), "en_US");
+    const UserFolders folders =
+        UserFolders::forHome(home.string(), [](const std::string&) { return std::optional<std::string>(); });
+    const std::vector<InstalledApp> apps = AppInventory::installedApps(
+        AppInventory::defaultRoots(UserFolders::forHome(homeDirectory())), "en_US");
     const MountedDiskImages mounted = MountedDiskImages::current();
 
     size_t candidates = 0;
     size_t listed = 0;
-    const std::vector<double> walk = timeRuns(5, [&] { candidates = InstallerFinder::candidateURLs(folders).size(); });
+    const std::vector<double> walk =
+        timeRuns(5, [&] { candidates = InstallerFinder::candidateURLs(folders).size(); });
     const std::vector<std::string> found = InstallerFinder::candidateURLs(folders);
     const std::vector<double> listing = timeRuns(5, [&] {
-        listed = InstallerFinder::installers(found, folders, apps, mounted, std::chrono::system_clock::now()).size();
+        listed = InstallerFinder::installers(found, folders, apps, mounted, std::chrono::system_clock::now())
+                     .size();
     });
     const std::vector<double> find = timeRuns(5, [&] {
         ProcessRunner::run("/usr/bin/find", {(home / "Downloads").string(), "-maxdepth", "3", "-type", "f"},
@@ -78,8 +77,8 @@ int installersBench(BenchArguments args) {
     return 0;
 }
 
-const BenchRegistration registration("installers", "installers [--count N]: the installer finder over N files",
-                                     installersBench);
+const BenchRegistration
+    registration("installers", "installers [--count N]: the installer finder over N files", installersBench);
 
 } // namespace
 } // namespace dustmere::bench

@@ -24,7 +24,8 @@ std::vector<DeviceBackup> BackupDeviceGroup::olderBackups() const {
         return older;
     }
     for (const DeviceBackup& backup : backups) {
-        if (backup.lastBackup && *backup.lastBackup < *latest->lastBackup && backup.folder != latest->folder) {
+        if (backup.lastBackup && *backup.lastBackup < *latest->lastBackup &&
+            backup.folder != latest->folder) {
             older.push_back(backup);
         }
     }
@@ -55,9 +56,10 @@ std::vector<BackupDeviceGroup> BackupRetention::groups(std::span<const DeviceBac
     }
     for (BackupDeviceGroup& group : groups) {
         // Undated backups count as the most distant past.
-        std::stable_sort(group.backups.begin(), group.backups.end(), [](const DeviceBackup& a, const DeviceBackup& b) {
-            return a.lastBackup.value_or(TimePoint::min()) > b.lastBackup.value_or(TimePoint::min());
-        });
+        std::stable_sort(
+            group.backups.begin(), group.backups.end(), [](const DeviceBackup& a, const DeviceBackup& b) {
+                return a.lastBackup.value_or(TimePoint::min()) > b.lastBackup.value_or(TimePoint::min());
+            });
     }
     std::vector<std::pair<int64_t, BackupDeviceGroup>> measured;
     for (BackupDeviceGroup& group : groups) {

@@ -31,7 +31,8 @@ struct BackupDeviceGroup {
 // Keeps the newest backup of each device and offers the older ones.
 struct BackupRetention {
     static constexpr std::string_view encryptedWarning =
-        "Encrypted backups also hold saved passwords, Health and Wi-Fi data. You can put them back from the Trash "
+        "Encrypted backups also hold saved passwords, Health and Wi-Fi data. You can put them back from the "
+        "Trash "
         "until you empty it.";
 
     // Grouped by the device's identifier (lower-cased), else by "name:" and

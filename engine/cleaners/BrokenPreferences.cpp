@@ -17,12 +17,13 @@ namespace {
 
 constexpr std::string_view plistSuffix = ".plist";
 
-bool hasPlistSuffix(std::string_view name) { return lowercased(name).ends_with(plistSuffix); }
+bool hasPlistSuffix(std::string_view name) {
+    return lowercased(name).ends_with(plistSuffix);
+}
 
 bool isHostIdentifier(std::string_view part) {
-    return part.size() >= 12 && std::all_of(part.begin(), part.end(), [](char c) {
-               return c == '-' || hexDigitValue(c) >= 0;
-           });
+    return part.size() >= 12 &&
+           std::all_of(part.begin(), part.end(), [](char c) { return c == '-' || hexDigitValue(c) >= 0; });
 }
 
 } // namespace
@@ -35,7 +36,8 @@ std::vector<std::string> BrokenPreferences::candidateFiles() const {
     std::vector<std::string> files;
     for (const std::string& searched : {folder, appendingPathComponent(folder, "ByHost")}) {
         for (const folderentries::Entry& entry : folderentries::list(searched)) {
-            if (!entry.isHidden() && hasPlistSuffix(entry.name) && entry.status && entry.status->isRegularFile()) {
+            if (!entry.isHidden() && hasPlistSuffix(entry.name) && entry.status &&
+                entry.status->isRegularFile()) {
                 files.push_back(normalizePath(entry.path));
             }
         }
@@ -58,8 +60,8 @@ std::string BrokenPreferences::domain(std::string_view fileName) {
 
 bool BrokenPreferences::isSkippedDomain(std::string_view domain) {
     const std::string lower = lowercased(domain);
-    return lower.starts_with("com.apple.") || lower.starts_with(".globalpreferences") || lower == "loginwindow" ||
-           lower.starts_with("apple");
+    return lower.starts_with("com.apple.") || lower.starts_with(".globalpreferences") ||
+           lower == "loginwindow" || lower.starts_with("apple");
 }
 
 bool BrokenPreferences::isBroken(std::string_view data) {

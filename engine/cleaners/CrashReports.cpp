@@ -5,9 +5,8 @@
 #include "safety/CleanupSafety.h"
 #include "sys/FileStat.h"
 
-#include <unistd.h>
-
 #include <chrono>
+#include <unistd.h>
 
 namespace dustmere {
 
@@ -28,7 +27,8 @@ std::vector<ExtraJunkItem> CrashReports::scan(TimePoint now) const {
         if (lastPathComponent(path).starts_with('.')) {
             return folderentries::Decision::leaveOut;
         }
-        if (status.isRegularFile() && status.uid == userID && status.hasModified && status.modified < cutoff) {
+        if (status.isRegularFile() && status.uid == userID && status.hasModified &&
+            status.modified < cutoff) {
             items.emplace_back(path, status.allocated, status.modified, SafetyLevel::safe, std::nullopt);
         }
         return folderentries::Decision::goOn;

@@ -18,8 +18,8 @@ struct CrashReports {
     static constexpr int minimumAgeDays = 30;
     static const std::string& explanation();
 
-    std::string folder; // where the reports lie
-    std::string home;   // for the protected-place rules
+    std::string folder;  // where the reports lie
+    std::string home;    // for the protected-place rules
     uint32_t userID = 0; // whose reports are offered
 
     // The crash folder of the locations table, for this process's user.

@@ -6,8 +6,8 @@
 
 namespace dustmere {
 
-ExtraJunkItem::ExtraJunkItem(std::string_view url, int64_t size, std::optional<TimePoint> date, SafetyLevel level,
-                             std::optional<std::string> blockedReason)
+ExtraJunkItem::ExtraJunkItem(std::string_view url, int64_t size, std::optional<TimePoint> date,
+                             SafetyLevel level, std::optional<std::string> blockedReason)
     : url(normalizePath(url)), size(std::max<int64_t>(size, 0)), date(date), level(level),
       blockedReason(std::move(blockedReason)) {}
 

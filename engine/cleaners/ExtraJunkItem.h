@@ -15,7 +15,7 @@ namespace dustmere {
 // preference files, deleted users' disk images, Mail attachment copies). A
 // blocked item stays listed with its reason but is never offered for removal.
 struct ExtraJunkItem {
-    std::string url; // normalised
+    std::string url;  // normalised
     int64_t size = 0; // bytes on disk, never negative
     std::optional<TimePoint> date;
     SafetyLevel level = SafetyLevel::review;

@@ -42,7 +42,8 @@ bool MailDownloads::isEdited(const std::string& path, const DateReader& readDate
     return edited || !walked;
 }
 
-std::vector<ExtraJunkItem> MailDownloads::scan(const DateReader& readDates, const SizeReader& readSize) const {
+std::vector<ExtraJunkItem> MailDownloads::scan(const DateReader& readDates,
+                                               const SizeReader& readSize) const {
     std::vector<ExtraJunkItem> items;
     for (const folderentries::Entry& entry : folderentries::list(folder)) {
         if (entry.isHidden()) {

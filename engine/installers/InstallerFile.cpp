@@ -20,10 +20,11 @@ std::string InstallerMatch::installedText(std::string_view homePath) const {
     return text + " in " + folder;
 }
 
-InstallerFile::InstallerFile(std::string_view url, int64_t size, std::optional<TimePoint> date, std::string productName,
-                             std::optional<std::string> site, std::optional<InstallerMatch> match, SafetyLevel level)
-    : url(normalizePath(url)), size(std::max<int64_t>(size, 0)), date(date), productName(std::move(productName)),
-      site(std::move(site)), match(std::move(match)), level(level) {}
+InstallerFile::InstallerFile(std::string_view url, int64_t size, std::optional<TimePoint> date,
+                             std::string productName, std::optional<std::string> site,
+                             std::optional<InstallerMatch> match, SafetyLevel level)
+    : url(normalizePath(url)), size(std::max<int64_t>(size, 0)), date(date),
+      productName(std::move(productName)), site(std::move(site)), match(std::move(match)), level(level) {}
 
 SafetyLevel InstallerSafety::level(const std::optional<InstalledApp>& match, std::optional<TimePoint> date,
                                    TimePoint now) {

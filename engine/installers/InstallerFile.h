@@ -26,8 +26,8 @@ struct InstallerMatch {
 
 // An installer found in Downloads, Desktop or Documents.
 struct InstallerFile {
-    std::string url; // normalised
-    int64_t size = 0; // never negative
+    std::string url;               // normalised
+    int64_t size = 0;              // never negative
     std::optional<TimePoint> date; // when it arrived in its folder
     std::string productName;
     std::optional<std::string> site; // the host it was downloaded from
@@ -51,11 +51,13 @@ struct InstallerSafety {
     static constexpr int minimumAgeDays = 7;
     static constexpr std::string_view safeReason =
         "The app it installs is already in Applications. Download it again if you ever need it.";
-    static constexpr std::string_view reviewReason = "No matching app found, or it's recent. Check before you trash it.";
+    static constexpr std::string_view reviewReason =
+        "No matching app found, or it's recent. Check before you trash it.";
 
     // Safe with a matched app and a date strictly more than 7 × 86,400 s
     // before now; review otherwise.
-    static SafetyLevel level(const std::optional<InstalledApp>& match, std::optional<TimePoint> date, TimePoint now);
+    static SafetyLevel level(const std::optional<InstalledApp>& match, std::optional<TimePoint> date,
+                             TimePoint now);
 };
 
 } // namespace dustmere

@@ -9,9 +9,8 @@
 #include "installers/InstallerMatcher.h"
 #include "installers/InstallerName.h"
 #include "safety/CleanupSafety.h"
+#include "scan/FolderSizeWalker.h"
 #include "sys/FileStat.h"
-#include "sys/TrashSystemCalls.h"
-#include "trash/TrashFolders.h"
 
 #include <algorithm>
 #include <span>
@@ -35,12 +34,14 @@ bool isInstallerEntry(std::string_view name, const std::optional<FileStat>& stat
     if (!status) {
         return true; // unreadable: the re-check decides
     }
-    return !status->isSymlink && (status->isRegularFile() || (status->isDirectory && InstallerCatalog::mayBeFolder(name)));
+    return !status->isSymlink &&
+           (status->isRegularFile() || (status->isDirectory && InstallerCatalog::mayBeFolder(name)));
 }
 
 } // namespace
 
-std::vector<std::string> InstallerFinder::candidateURLs(const UserFolders& folders, const IsStopped& isStopped) {
+std::vector<std::string> InstallerFinder::candidateURLs(const UserFolders& folders,
+                                                        const IsStopped& isStopped) {
     std::vector<std::string> found;
     for (const std::string& searchFolder : InstallerCatalog::searchFolders(folders)) {
         std::vector<std::pair<std::string, int>> stack{{searchFolder, 0}};
@@ -58,7 +59,8 @@ std::vector<std::string> InstallerFinder::candidateURLs(const UserFolders& folde
                     found.push_back(normalizePath(entry.path));
                     continue;
                 }
-                const bool isSearchable = entry.status && entry.status->isDirectory && !isBundleName(entry.name);
+                const bool isSearchable =
+                    entry.status && entry.status->isDirectory && !isBundleName(entry.name);
                 if (isSearchable && depth < maximumDepth) {
                     stack.emplace_back(entry.path, depth + 1);
                 }
@@ -72,7 +74,8 @@ std::vector<std::string> InstallerFinder::candidateURLs(const UserFolders& folde
 
 bool InstallerFinder::isInstallerCandidate(std::string_view itemPath, const UserFolders& folders) {
     const std::string item = normalizePath(itemPath);
-    if (!InstallerCatalog::kindOf(lastPathComponent(item)) || CleanupSafety::isProtected(item, folders.home)) {
+    if (!InstallerCatalog::kindOf(lastPathComponent(item)) ||
+        CleanupSafety::isProtected(item, folders.home)) {
         return false;
     }
     const std::string resolved = resolvingParentSymlinks(item);
@@ -84,7 +87,8 @@ bool InstallerFinder::isInstallerCandidate(std::string_view itemPath, const User
             continue;
         }
         const size_t folderCount = pathComponents(folder).size();
-        const auto between = std::span(itemComponents).subspan(folderCount, itemComponents.size() - folderCount - 1);
+        const auto between =
+            std::span(itemComponents).subspan(folderCount, itemComponents.size() - folderCount - 1);
         if (std::any_of(between.begin(), between.end(), isBundleName)) {
             return false;
         }
@@ -126,7 +130,8 @@ std::vector<InstallerFile> InstallerFinder::installers(const std::vector<std::st
         if (app) {
             match = InstallerMatch{app->url, app->name, app->version};
         }
-        files.emplace_back(candidate, size, date, std::move(product), std::move(site), std::move(match), level);
+        files.emplace_back(candidate, size, date, std::move(product), std::move(site), std::move(match),
+                           level);
     }
     std::sort(files.begin(), files.end(), [](const InstallerFile& a, const InstallerFile& b) {
         return a.size != b.size ? a.size > b.size : a.url < b.url;
@@ -142,7 +147,7 @@ std::vector<InstallerFile> InstallerFinder::installers(const std::vector<std::st
 }
 
 int64_t InstallerFinder::allocatedSize(const std::string& path) {
-    return trashfolders::measureEntry(TrashSystemCalls::real(), path);
+    return FolderSizeWalker().measure(path).bytes;
 }
 
 std::optional<TimePoint> InstallerFinder::arrivalDate(const std::string& path) {

@@ -41,7 +41,8 @@ struct InstallerFinder {
     // maximumDepth, by path. Hidden entries, links, application bundles and
     // packages are never entered, and an installer is never looked into.
     // When `isStopped` answers yes, what was found so far, unsorted.
-    static std::vector<std::string> candidateURLs(const UserFolders& folders, const IsStopped& isStopped = {});
+    static std::vector<std::string> candidateURLs(const UserFolders& folders,
+                                                  const IsStopped& isStopped = {});
 
     // The re-check before a move, and Smart Scan's question: an installer's
     // name; not a protected place; at most three folders below a search
@@ -54,12 +55,14 @@ struct InstallerFinder {
     // rated against `now`, largest first (equal sizes by path). An archive
     // is kept only when it matches an installed application.
     static std::vector<InstallerFile> installers(const std::vector<std::string>& candidates,
-                                                 const UserFolders& folders, const std::vector<InstalledApp>& apps,
+                                                 const UserFolders& folders,
+                                                 const std::vector<InstalledApp>& apps,
                                                  const MountedDiskImages& mounted, TimePoint now,
                                                  const Readers& readers);
     // The same with the default readers.
     static std::vector<InstallerFile> installers(const std::vector<std::string>& candidates,
-                                                 const UserFolders& folders, const std::vector<InstalledApp>& apps,
+                                                 const UserFolders& folders,
+                                                 const std::vector<InstalledApp>& apps,
                                                  const MountedDiskImages& mounted, TimePoint now);
 
     static int64_t allocatedSize(const std::string& path);

@@ -18,7 +18,8 @@ struct InstallerMatcher {
     // name of 4 or more characters (500 + length), then a site of 4 or more
     // characters equal to the name (100 + length). Names of fewer than 3
     // characters never score.
-    static int score(std::string_view productKey, const std::optional<std::string>& siteKey, std::string_view nameKey);
+    static int score(std::string_view productKey, const std::optional<std::string>& siteKey,
+                     std::string_view nameKey);
 
     // The apps with the match keys of their names, made once for all the
     // installers of a listing. Refers to the apps, which must outlive it.
@@ -31,10 +32,11 @@ struct InstallerMatcher {
 
     // The app with the highest score above 0 over all its names; of equal
     // scores the earlier app and name win.
-    static std::optional<InstalledApp> bestMatch(std::string_view productName, const std::optional<std::string>& site,
+    static std::optional<InstalledApp> bestMatch(std::string_view productName,
+                                                 const std::optional<std::string>& site,
                                                  std::span<const InstalledApp> apps);
-    static std::optional<InstalledApp> bestMatch(std::string_view productName, const std::optional<std::string>& site,
-                                                 const KeyedApps& apps);
+    static std::optional<InstalledApp>
+    bestMatch(std::string_view productName, const std::optional<std::string>& site, const KeyedApps& apps);
 };
 
 } // namespace dustmere

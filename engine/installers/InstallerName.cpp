@@ -3,11 +3,10 @@
 #include "base/Paths.h"
 #include "base/Text.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <array>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 #include <vector>
 
 namespace dustmere {
@@ -67,9 +66,9 @@ std::vector<std::string_view> split(std::string_view text, std::string_view sepa
 
 const std::unordered_set<std::string_view>& InstallerName::noiseWords() {
     static const std::unordered_set<std::string_view> words{
-        "mac",   "macos",   "osx",    "darwin", "universal", "arm64",  "aarch64", "x64",          "x86",
-        "amd64", "intel",   "apple",  "silicon", "applesilicon", "installer", "install", "setup", "latest",
-        "release", "full",  "stable", "beta",   "signed",    "dmg",    "pkg",     "x86_64",       "linux",
+        "mac",     "macos", "osx",    "darwin",  "universal",    "arm64",     "aarch64", "x64",    "x86",
+        "amd64",   "intel", "apple",  "silicon", "applesilicon", "installer", "install", "setup",  "latest",
+        "release", "full",  "stable", "beta",    "signed",       "dmg",       "pkg",     "x86_64", "linux",
     };
     return words;
 }
@@ -117,8 +116,8 @@ std::optional<std::string> InstallerName::siteName(std::string_view host) {
     static constexpr std::array<std::string_view, 6> secondLevel{"co", "com", "net", "org", "ac", "gov"};
     const std::string_view last = labels[labels.size() - 1];
     const std::string_view secondToLast = labels[labels.size() - 2];
-    const bool countryDomain = characterCount(last) == 2 &&
-                               std::find(secondLevel.begin(), secondLevel.end(), secondToLast) != secondLevel.end();
+    const bool countryDomain = characterCount(last) == 2 && std::find(secondLevel.begin(), secondLevel.end(),
+                                                                      secondToLast) != secondLevel.end();
     return std::string(countryDomain ? labels[labels.size() - 3] : secondToLast);
 }
 

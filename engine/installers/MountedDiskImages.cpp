@@ -53,11 +53,13 @@ MountedDiskImages MountedDiskImages::fromToolOutput(std::string_view output) {
 MountedDiskImages MountedDiskImages::fromLoopDevices(const std::filesystem::path& sysBlock) {
     MountedDiskImages mounted;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(sysBlock, error), end; !error && it != end; it.increment(error)) {
+    for (std::filesystem::directory_iterator it(sysBlock, error), end; !error && it != end;
+         it.increment(error)) {
         if (!it->path().filename().string().starts_with("loop")) {
             continue;
         }
-        std::optional<std::string> text = readFileAtMost((it->path() / "loop/backing_file").string(), backingFileLimit);
+        std::optional<std::string> text =
+            readFileAtMost((it->path() / "loop/backing_file").string(), backingFileLimit);
         if (!text) {
             continue; // a loop device with nothing attached
         }

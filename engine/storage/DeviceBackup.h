@@ -15,7 +15,7 @@ struct DeviceBackup {
     std::string folder; // the backup's folder, normalised
     std::string deviceName;
     std::optional<TimePoint> lastBackup;
-    int64_t size = 0; // bytes on disk
+    int64_t size = 0;                            // bytes on disk
     std::optional<std::string> targetIdentifier; // the device's identifier
 
     bool operator==(const DeviceBackup&) const = default;

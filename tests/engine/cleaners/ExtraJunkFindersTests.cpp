@@ -1,19 +1,20 @@
+#include "DeepChain.h"
+#include "PlistFixtures.h"
+#include "TestHome.h"
+#include "Unprivileged.h"
 #include "cleaners/BrokenPreferences.h"
 #include "cleaners/CrashReports.h"
 #include "cleaners/DeletedUsers.h"
 #include "cleaners/ExtraJunkItem.h"
+#include "cleaners/FolderEntries.h"
 
-#include "PlistFixtures.h"
-#include "TestHome.h"
-#include "Unprivileged.h"
-
-#include <gtest/gtest.h>
-
+#include <algorithm>
+#include <climits>
 #include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <filesystem>
 
 using namespace dustmere;
 namespace fs = std::filesystem;
@@ -30,7 +31,8 @@ std::vector<std::string> names(const std::vector<ExtraJunkItem>& items) {
     return out;
 }
 
-const std::string xmlDictionary = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><true/></dict></plist>";
+const std::string xmlDictionary =
+    "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key><true/></dict></plist>";
 
 } // namespace
 
@@ -42,7 +44,8 @@ TEST(ExtraJunkItem, ValuesOrderAndIdentity) {
     const ExtraJunkItem bigger("/a/b", 5, std::nullopt, SafetyLevel::safe, std::nullopt);
     EXPECT_EQ(bigger.id(), negative.id());
     EXPECT_NE(bigger, negative);
-    EXPECT_FALSE(ExtraJunkItem("/a", 1, std::nullopt, SafetyLevel::review, "Needs an administrator").canTrash());
+    EXPECT_FALSE(
+        ExtraJunkItem("/a", 1, std::nullopt, SafetyLevel::review, "Needs an administrator").canTrash());
 
     std::vector<ExtraJunkItem> items{{"/b", 10, {}, SafetyLevel::safe, {}},
                                      {"/c", 20, {}, SafetyLevel::safe, {}},
@@ -63,12 +66,10 @@ TEST(ExtraJunkItem, ContainmentIsExactWithParentLinksResolved) {
         bool direct;
     } cases[] = {
         {scratch / "real/folder", false, false}, // never inside itself
-        {scratch / "real/folder/x", true, true},
-        {scratch / "real/folder/sub/x", true, false},
-        {scratch / "link/folder/x", true, true}, // judged where it really lies
+        {scratch / "real/folder/x", true, true},     {scratch / "real/folder/sub/x", true, false},
+        {scratch / "link/folder/x", true, true},   // judged where it really lies
         {scratch / "real/Folder/x", false, false}, // another folder on a case-sensitive disk
-        {scratch / "real/folder-2/x", false, false},
-        {scratch / "real", false, false},
+        {scratch / "real/folder-2/x", false, false}, {scratch / "real", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ExtraJunkItem::isInside(c.item.string(), folder), c.inside) << c.item;
@@ -89,7 +90,8 @@ protected:
 };
 
 TEST_F(CrashReportsTest, OldReportsOfTheUsersOwn) {
-    EXPECT_EQ(CrashReports::explanation(), "Crash and hang reports older than 30 days. Only useful when reporting a bug.");
+    EXPECT_EQ(CrashReports::explanation(),
+              "Crash and hang reports older than 30 days. Only useful when reporting a bug.");
     report(folder / "_usr_bin_tool.0.crash", now - 30 * day - std::chrono::seconds(1), 8192);
     report(folder / "exactly.crash", now - 30 * day);
     report(folder / "recent.crash", now - day);
@@ -97,7 +99,9 @@ TEST_F(CrashReportsTest, OldReportsOfTheUsersOwn) {
     report(folder / ".hidden.crash", now - 40 * day);
     report(folder / ".hidden/inside.crash", now - 40 * day);
     report(folder / "theirs.crash", now - 40 * day);
-    ASSERT_EQ(::chown((folder / "theirs.crash").c_str(), test::unprivilegedUser().uid, test::unprivilegedUser().gid), 0);
+    ASSERT_EQ(::chown((folder / "theirs.crash").c_str(), test::unprivilegedUser().uid,
+                      test::unprivilegedUser().gid),
+              0);
     fs::create_symlink(folder / "sub/nested.crash", folder / "link.crash");
 
     const std::vector<ExtraJunkItem> items = reports.scan(now);
@@ -127,6 +131,46 @@ TEST_F(CrashReportsTest, AFolderThatCannotBeWalkedGivesNothing) {
     EXPECT_FALSE(reports.allows((folder / "old.crash").string()));
 }
 
+TEST_F(CrashReportsTest, AHostileTreeThousandsOfLevelsDeep) {
+    report(folder / "old.crash", now - 40 * day);
+    test::makeDeepChain(folder / "deep", 3000);
+    int folders = 0;
+    size_t longest = 0;
+    folderentries::walk(folder.string(), [&](const std::string& path, const FileStat& status) {
+        folders += status.isDirectory;
+        longest = std::max(longest, path.size());
+        return folderentries::Decision::goOn;
+    });
+    // Entered only while a path can name the folder.
+    EXPECT_GT(folders, 1000);
+    EXPECT_LT(folders, 3000);
+    EXPECT_LT(longest, size_t{PATH_MAX} + 256);
+    EXPECT_EQ(names(reports.scan(now)), (std::vector<std::string>{"old.crash"}));
+    test::removeDeepChain(folder / "deep");
+}
+
+TEST(FolderEntries, AWalkCanStopAndReportsAFolderItCannotOpen) {
+    const fs::path folder = test::currentTestHome().scratch() / "tree";
+    for (const char* path : {"a/1", "a/2", "b/3", "c"}) {
+        test::writeFile(folder / path, "x");
+    }
+    int visited = 0;
+    EXPECT_TRUE(folderentries::walk(folder.string(), [&](const std::string&, const FileStat&) {
+        return ++visited == 2 ? folderentries::Decision::stop : folderentries::Decision::goOn;
+    }));
+    EXPECT_EQ(visited, 2);
+    fs::create_directories(folder / "empty");
+    EXPECT_TRUE(folderentries::walk((folder / "empty").string(), [](const std::string&, const FileStat&) {
+        return folderentries::Decision::goOn;
+    }));
+    for (const fs::path& unwalkable : {folder / "missing", folder / "c", fs::path("/")}) {
+        EXPECT_FALSE(folderentries::walk(unwalkable.string(), [](const std::string&, const FileStat&) {
+            return folderentries::Decision::goOn;
+        })) << unwalkable;
+    }
+    EXPECT_TRUE(folderentries::list((folder / "missing").string()).empty());
+}
+
 TEST(CrashReports, TheUsersFolderHere) {
     const CrashReports reports = CrashReports::forUser(PlatformLocations::forHome("/home/ann"));
     EXPECT_EQ(reports.folder, "/var/crash");
@@ -147,8 +191,8 @@ TEST(BrokenPreferences, Domains) {
     for (const auto& [name, domain] : cases) {
         EXPECT_EQ(BrokenPreferences::domain(name), domain) << name;
     }
-    for (const char* skipped : {"com.apple.finder", "COM.APPLE.dock", ".GlobalPreferences", ".globalpreferences_m",
-                                "loginwindow", "AppleSpell", "apple"}) {
+    for (const char* skipped : {"com.apple.finder", "COM.APPLE.dock", ".GlobalPreferences",
+                                ".globalpreferences_m", "loginwindow", "AppleSpell", "apple"}) {
         EXPECT_TRUE(BrokenPreferences::isSkippedDomain(skipped)) << skipped;
     }
     for (const char* listed : {"com.example.editor", "loginwindow2", "org.apple.x", "com.applesoft"}) {
@@ -174,8 +218,8 @@ TEST(BrokenPreferences, WhatCountsAsBroken) {
         {"garbage", true},
         {"bplist00" + std::string(40, '\xFF'), true},
         {xmlDictionary.substr(0, xmlDictionary.size() / 2), true}, // cut short
-        {deep, false},                             // too deep to read here: not called damaged
-        {test::binaryArrayChain(300, 1), false},   // the same in the binary form
+        {deep, false},                           // too deep to read here: not called damaged
+        {test::binaryArrayChain(300, 1), false}, // the same in the binary form
     };
     for (const auto& [data, broken] : cases) {
         EXPECT_EQ(BrokenPreferences::isBroken(data), broken) << data.substr(0, 60);
@@ -207,7 +251,8 @@ TEST_F(BrokenPreferencesTest, Candidates) {
     preference("ByHost/deeper/d.plist", "x", old);
     fs::create_directories(folder / "folder.plist");
     fs::create_symlink(folder / "b.plist", folder / "link.plist");
-    std::vector<std::string> expected{(folder / "A.PLIST").string(), (folder / "ByHost/c.0123456789ab.plist").string(),
+    std::vector<std::string> expected{(folder / "A.PLIST").string(),
+                                      (folder / "ByHost/c.0123456789ab.plist").string(),
                                       (folder / "b.plist").string()};
     EXPECT_EQ(preferences.candidateFiles(), expected);
 }
@@ -222,8 +267,9 @@ TEST_F(BrokenPreferencesTest, ScanRatesAgesAndBlocks) {
     preference("ByHost/com.example.host.0123456789ab.plist", "garbage", now - day);
 
     const std::vector<ExtraJunkItem> items = preferences.scan(now, {"com.example.editor"});
-    EXPECT_EQ(names(items), (std::vector<std::string>{"com.example.host.0123456789ab.plist",
-                                                      "com.example.editor.sync.plist", "com.example.exact.plist"}));
+    EXPECT_EQ(names(items),
+              (std::vector<std::string>{"com.example.host.0123456789ab.plist",
+                                        "com.example.editor.sync.plist", "com.example.exact.plist"}));
     EXPECT_EQ(items[1].blockedReason, "Its app is open");
     EXPECT_FALSE(items[1].canTrash());
     for (const ExtraJunkItem& item : items) {
@@ -234,7 +280,8 @@ TEST_F(BrokenPreferencesTest, ScanRatesAgesAndBlocks) {
     EXPECT_TRUE(items[2].canTrash());
 
     // Readers that give nothing leave everything out.
-    EXPECT_TRUE(preferences.scan(now, {}, [](const std::string&) { return std::optional<std::string>(); }).empty());
+    EXPECT_TRUE(
+        preferences.scan(now, {}, [](const std::string&) { return std::optional<std::string>(); }).empty());
     EXPECT_TRUE(preferences
                     .scan(now, {}, BrokenPreferences::readFile,
                           [](const std::string&) { return std::optional<TimePoint>(); })
@@ -291,8 +338,9 @@ TEST_F(BrokenPreferencesTest, AHugeFileIsNeverRead) {
 }
 
 TEST(DeletedUsers, ImagesOfRemovedAccounts) {
-    EXPECT_EQ(DeletedUsers::explanation,
-              "Disk images of removed accounts. Deleting them needs an administrator, so reveal them in Files.");
+    EXPECT_EQ(
+        DeletedUsers::explanation,
+        "Disk images of removed accounts. Deleting them needs an administrator, so reveal them in Files.");
     const fs::path folder = test::currentTestHome().scratch() / "Deleted Users";
     EXPECT_TRUE(DeletedUsers::scan(folder.string(), [](const std::string&) { return int64_t{1}; }).empty());
     test::writeFile(folder / "ann.DMG", "a");

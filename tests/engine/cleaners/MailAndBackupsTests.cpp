@@ -1,17 +1,14 @@
+#include "TestHome.h"
+#include "Unprivileged.h"
 #include "cleaners/BackupRetention.h"
 #include "cleaners/MailDownloads.h"
 
-#include "TestHome.h"
-#include "Unprivileged.h"
-
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <filesystem>
-#include <map>
 
 using namespace dustmere;
 namespace fs = std::filesystem;
@@ -51,12 +48,8 @@ std::vector<std::string> folders(const std::vector<DeviceBackup>& backups) {
 
 TEST(MailDownloads, TheEditRule) {
     const std::pair<MailDownloads::Dates, bool> cases[] = {
-        {{at(100), at(102)}, false},
-        {{at(100), at(102.5)}, true},
-        {{at(100), at(99)}, false},
-        {{std::nullopt, at(100)}, true},
-        {{at(100), std::nullopt}, true},
-        {{}, true},
+        {{at(100), at(102)}, false},     {{at(100), at(102.5)}, true},    {{at(100), at(99)}, false},
+        {{std::nullopt, at(100)}, true}, {{at(100), std::nullopt}, true}, {{}, true},
     };
     for (const auto& [dates, edited] : cases) {
         EXPECT_EQ(MailDownloads::wasModifiedAfterSaving(dates), edited);
@@ -137,7 +130,8 @@ TEST_F(MailDownloadsTest, AFolderCopyThatCannotBeWalkedCountsAsEdited) {
         }
     }
     ::chmod(copy.c_str(), 0700);
-    const std::optional<int> edited = test::runAsUnprivileged([&] { return MailDownloads::isEdited(copy.string(), sameDates) ? 1 : 0; });
+    const std::optional<int> edited =
+        test::runAsUnprivileged([&] { return MailDownloads::isEdited(copy.string(), sameDates) ? 1 : 0; });
     ASSERT_TRUE(edited);
     EXPECT_EQ(*edited, 1);
 }
@@ -161,7 +155,7 @@ TEST_F(MailDownloadsTest, TheRecheck) {
 TEST(BackupRetention, Groups) {
     const std::vector<DeviceBackup> backups{
         backup("/b/1", "Ann's iPhone", 100, 10, "ABC"),
-        backup("/b/2", "ann's phone", 300, 20, "abc"),  // the same device: identifiers ignore case
+        backup("/b/2", "ann's phone", 300, 20, "abc"),         // the same device: identifiers ignore case
         backup("/b/3", "Ann's iPhone", 200, 30, std::nullopt), // no identifier: grouped by name
         backup("/b/4", "ANN'S IPHONE", 100, 40, ""),
         backup("/b/5", "Pad", std::nullopt, 50, "pad"),
@@ -189,15 +183,18 @@ TEST(BackupRetention, Groups) {
 
     // Equal older bytes: the device name that sorts first comes first.
     const std::vector<DeviceBackup> tied{
-        backup("/b/z1", "Zed", 1, 5, "z"), backup("/b/z2", "Zed", 2, 5, "z"),
-        backup("/b/a1", "Amy", 1, 5, "a"), backup("/b/a2", "Amy", 2, 5, "a"),
+        backup("/b/z1", "Zed", 1, 5, "z"),
+        backup("/b/z2", "Zed", 2, 5, "z"),
+        backup("/b/a1", "Amy", 1, 5, "a"),
+        backup("/b/a2", "Amy", 2, 5, "a"),
     };
     const auto tiedGroups = BackupRetention::groups(tied);
     EXPECT_EQ(tiedGroups[0].deviceName, "Amy");
     EXPECT_EQ(tiedGroups[1].deviceName, "Zed");
-    EXPECT_EQ(std::string(BackupRetention::encryptedWarning),
-              "Encrypted backups also hold saved passwords, Health and Wi-Fi data. You can put them back from the "
-              "Trash until you empty it.");
+    EXPECT_EQ(
+        std::string(BackupRetention::encryptedWarning),
+        "Encrypted backups also hold saved passwords, Health and Wi-Fi data. You can put them back from the "
+        "Trash until you empty it.");
 }
 
 TEST(BackupRetention, TheRecheck) {

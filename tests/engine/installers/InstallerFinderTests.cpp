@@ -1,19 +1,16 @@
+#include "PlistFixtures.h"
+#include "TestHome.h"
 #include "apps/AppInventory.h"
+#include "base/Text.h"
 #include "installers/InstallerCatalog.h"
 #include "installers/InstallerFinder.h"
 #include "installers/MountedDiskImages.h"
-
-#include "PlistFixtures.h"
-#include "TestHome.h"
-#include "base/Text.h"
 #include "sys/ProcessRunner.h"
-
-#include <gtest/gtest.h>
-
-#include <sys/xattr.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/xattr.h>
 
 using namespace dustmere;
 namespace fs = std::filesystem;
@@ -49,7 +46,8 @@ protected:
     }
 
     InstalledApp app(const std::string& name, const std::string& id) const {
-        return InstalledApp("/usr/share/applications/" + id + ".desktop", name, std::nullopt, id, std::nullopt);
+        return InstalledApp("/usr/share/applications/" + id + ".desktop", name, std::nullopt, id,
+                            std::nullopt);
     }
 };
 
@@ -102,16 +100,17 @@ TEST_F(InstallerFinderTest, FoldersNamedByUserDirs) {
     file(home / "Téléchargements/app.deb");
     file(downloads / "ignored.deb");
     EXPECT_EQ(relative(found()), (std::vector<std::string>{"Téléchargements/app.deb"}));
-    EXPECT_TRUE(InstallerFinder::isInstallerCandidate((home / "Téléchargements/app.deb").string(), folders()));
+    EXPECT_TRUE(
+        InstallerFinder::isInstallerCandidate((home / "Téléchargements/app.deb").string(), folders()));
     file(downloads / "ignored.deb");
     EXPECT_FALSE(InstallerFinder::isInstallerCandidate((downloads / "ignored.deb").string(), folders()));
 }
 
 TEST_F(InstallerFinderTest, TheCandidateTest) {
-    for (const char* path : {"Downloads/x.dmg", "Downloads/a/b/x.dmg", "Downloads/a/b/c/x.dmg", "Downloads/Foo.app/x.dmg",
-                             "Downloads/a/Bar.PKG/x.dmg", "Downloads/x.mpkg/y.pkg", "Downloads/notes.txt",
-                             "Downloads/Photos.photoslibrary/x.dmg", "Pictures/x.dmg", "Downloads/Tool.DEB",
-                             "Downloads/archive.tar.xz"}) {
+    for (const char* path : {"Downloads/x.dmg", "Downloads/a/b/x.dmg", "Downloads/a/b/c/x.dmg",
+                             "Downloads/Foo.app/x.dmg", "Downloads/a/Bar.PKG/x.dmg", "Downloads/x.mpkg/y.pkg",
+                             "Downloads/notes.txt", "Downloads/Photos.photoslibrary/x.dmg", "Pictures/x.dmg",
+                             "Downloads/Tool.DEB", "Downloads/archive.tar.xz"}) {
         file(home / path);
     }
     fs::create_directories(downloads / "Folder.pkg");
@@ -142,7 +141,8 @@ TEST_F(InstallerFinderTest, TheCandidateTest) {
     fs::create_symlink(downloads / "a", home / "shortcut");
     EXPECT_TRUE(InstallerFinder::isInstallerCandidate((home / "shortcut/b/x.dmg").string(), folders()));
     fs::create_symlink(home / "Pictures", downloads / "pictures-link");
-    EXPECT_FALSE(InstallerFinder::isInstallerCandidate((downloads / "pictures-link/x.dmg").string(), folders()));
+    EXPECT_FALSE(
+        InstallerFinder::isInstallerCandidate((downloads / "pictures-link/x.dmg").string(), folders()));
 }
 
 TEST_F(InstallerFinderTest, AnInstallerSwappedBeforeTheMoveIsRefused) {
@@ -155,6 +155,19 @@ TEST_F(InstallerFinderTest, AnInstallerSwappedBeforeTheMoveIsRefused) {
     fs::remove(installer);
     fs::create_symlink(home / ".bashrc", installer);
     EXPECT_FALSE(InstallerFinder::isInstallerCandidate(installer.string(), folders()));
+}
+
+TEST_F(InstallerFinderTest, AFolderSwappedForALinkAfterTheWalkIsNotFollowed) {
+    file(downloads / "a/b/tool.deb");
+    const std::vector<std::string> candidates = found();
+    ASSERT_EQ(candidates.size(), 1u);
+    // The same names elsewhere, and the folder swapped for a link to them.
+    file(home / "elsewhere/b/tool.deb");
+    fs::remove_all(downloads / "a");
+    fs::create_symlink(home / "elsewhere", downloads / "a");
+    EXPECT_TRUE(InstallerFinder::installers(candidates, folders(), {}, {}, now, fixedReaders(now)).empty());
+    EXPECT_FALSE(InstallerFinder::isInstallerCandidate(candidates[0], folders()));
+    EXPECT_TRUE(found().empty()) << "the walk does not go through the link either";
 }
 
 TEST_F(InstallerFinderTest, ADownloadsFolderThatLinksToTheRootIsNotWalked) {
@@ -174,7 +187,8 @@ TEST_F(InstallerFinderTest, NamesThatAreOddBytes) {
         file(downloads / name);
     }
     const std::vector<InstalledApp> apps{app("Café", "cafe")};
-    const auto files = InstallerFinder::installers(found(), folders(), apps, {}, now, fixedReaders(now - 2 * week));
+    const auto files =
+        InstallerFinder::installers(found(), folders(), apps, {}, now, fixedReaders(now - 2 * week));
     ASSERT_EQ(files.size(), 3u);
     for (const InstallerFile& installer : files) {
         EXPECT_EQ(installer.level, SafetyLevel::review) << installer.url; // nothing matches
@@ -211,7 +225,8 @@ TEST_F(InstallerFinderTest, LevelsAgainstInstalledApplications) {
         {"no date", std::nullopt, SafetyLevel::review},
     };
     for (const Case& c : cases) {
-        const auto files = InstallerFinder::installers(found(), folders(), apps, {}, now, fixedReaders(c.date));
+        const auto files =
+            InstallerFinder::installers(found(), folders(), apps, {}, now, fixedReaders(c.date));
         ASSERT_EQ(files.size(), 4u) << c.name;
         std::map<std::string, const InstallerFile*> byName;
         for (const InstallerFile& installer : files) {
@@ -221,7 +236,8 @@ TEST_F(InstallerFinderTest, LevelsAgainstInstalledApplications) {
         EXPECT_EQ(code.level, c.level) << c.name;
         EXPECT_EQ(code.match->appName, "Visual Studio Code");
         EXPECT_EQ(code.match->appURL, (entries / "code.desktop").string());
-        EXPECT_EQ(code.match->installedText(home.string()), "Installed: Visual Studio Code in ~/.local/share/applications");
+        EXPECT_EQ(code.match->installedText(home.string()),
+                  "Installed: Visual Studio Code in ~/.local/share/applications");
         EXPECT_EQ(byName.at("Obsidian-1.4.16.AppImage")->level, c.level) << c.name;
         EXPECT_EQ(byName.at("obsidian-theme.zip")->match->appName, "Obsidian");
         const InstallerFile& unknown = *byName.at("unknown-tool-2.0.x86_64.rpm");
@@ -244,9 +260,10 @@ TEST_F(InstallerFinderTest, TheListingOrderAndItsReaders) {
     EXPECT_EQ(files[2].size, 0) << "a negative size is stored as 0";
 
     int asked = 0;
-    const InstallerFinder::Readers counting{[&](const std::string&) { return ++asked, int64_t{0}; },
-                                            [&](const std::string&) { return ++asked, std::optional<TimePoint>(); },
-                                            [&](const std::string&) { return ++asked, std::optional<std::string>(); }};
+    const InstallerFinder::Readers counting{
+        [&](const std::string&) { return ++asked, int64_t{0}; },
+        [&](const std::string&) { return ++asked, std::optional<TimePoint>(); },
+        [&](const std::string&) { return ++asked, std::optional<std::string>(); }};
     EXPECT_TRUE(InstallerFinder::installers({}, folders(), {}, {}, now, counting).empty());
     EXPECT_EQ(asked, 0);
 }
@@ -278,7 +295,8 @@ TEST_F(InstallerFinderTest, TheRealReaders) {
 TEST(InstallerMatch, InstalledText) {
     EXPECT_EQ((InstallerMatch{"/Applications/Notes.app", "Notes", "2.1"}.installedText("/Users/me")),
               "Installed: Notes 2.1 in /Applications");
-    EXPECT_EQ((InstallerMatch{"/Users/me/Applications/Notes.app", "Notes", std::nullopt}.installedText("/Users/me/")),
+    EXPECT_EQ((InstallerMatch{"/Users/me/Applications/Notes.app", "Notes", std::nullopt}.installedText(
+                  "/Users/me/")),
               "Installed: Notes in ~/Applications");
     EXPECT_EQ((InstallerMatch{"/Users/meg/Notes.app", "Notes", std::nullopt}.installedText("/Users/me")),
               "Installed: Notes in /Users/meg");
@@ -292,7 +310,8 @@ TEST_F(InstallerFinderTest, MountedImagesAreLeftOut) {
     fs::create_symlink(downloads, home / "dl");
     MountedDiskImages mounted = MountedDiskImages::fromToolOutput(test::binaryPlist(
         "<plist version=\"1.0\"><dict><key>images</key><array><dict><key>image-path</key><string>" +
-        (home / "dl/mounted.dmg").string() + "</string></dict><dict><key>other</key><true/></dict></array></dict></plist>"));
+        (home / "dl/mounted.dmg").string() +
+        "</string></dict><dict><key>other</key><true/></dict></array></dict></plist>"));
     EXPECT_TRUE(mounted.isMounted((downloads / "mounted.dmg").string()));
     const auto files = InstallerFinder::installers(found(), folders(), {}, mounted, now, fixedReaders(now));
     ASSERT_EQ(files.size(), 1u);
@@ -304,7 +323,8 @@ TEST(MountedDiskImages, ToolOutputThatIsNotTheExpectedList) {
         "",
         "not a property list",
         "<plist version=\"1.0\"><dict><key>other</key><array/></dict></plist>",
-        "<plist version=\"1.0\"><array><dict><key>image-path</key><string>/x.dmg</string></dict></array></plist>",
+        "<plist "
+        "version=\"1.0\"><array><dict><key>image-path</key><string>/x.dmg</string></dict></array></plist>",
         "<plist version=\"1.0\"><dict><key>images</key><dict/></dict></plist>",
         "<plist version=\"1.0\"><dict><key>images</key><array><string>/x.dmg</string></array></dict></plist>",
         "<plist version=\"1.0\"><dict><key>images</key><array><dict><key>image-path</key><integer>1</integer>"
@@ -330,7 +350,8 @@ TEST(MountedDiskImages, LoopDevicesAndFuseMounts) {
     const fs::path image = scratch / "images/disk.iso";
     test::writeFile(image, "iso");
     test::writeFile(scratch / "sys/block/loop0/loop/backing_file", image.string() + "\n");
-    test::writeFile(scratch / "sys/block/loop1/loop/backing_file", (scratch / "gone.img").string() + " (deleted)\n");
+    test::writeFile(scratch / "sys/block/loop1/loop/backing_file",
+                    (scratch / "gone.img").string() + " (deleted)\n");
     fs::create_directories(scratch / "sys/block/loop2"); // nothing attached
     test::writeFile(scratch / "sys/block/sda/loop/backing_file", "/not/a/loop\n");
     const MountedDiskImages loops = MountedDiskImages::fromLoopDevices(scratch / "sys/block");
@@ -341,11 +362,12 @@ TEST(MountedDiskImages, LoopDevicesAndFuseMounts) {
 
     const fs::path squash = scratch / "tool.squashfs";
     test::writeFile(squash, "sq");
-    const std::string mountinfo =
-        "30 1 0:30 / /mnt/squash ro,nosuid - fuse.squashfuse " + squash.string() + " ro,user_id=0\n"
-        "31 1 0:31 / /tmp/.mount_Obsidi ro,nosuid - fuse.Obsidian.AppImage Obsidian.AppImage ro,user_id=1000\n"
-        "32 1 0:32 / /mnt/remote rw - fuse.sshfs me@host:/srv rw,user_id=1000\n"
-        "33 1 0:33 / /mnt/iso ro - iso9660 /dev/loop0 ro\n";
+    const std::string mountinfo = "30 1 0:30 / /mnt/squash ro,nosuid - fuse.squashfuse " + squash.string() +
+                                  " ro,user_id=0\n"
+                                  "31 1 0:31 / /tmp/.mount_Obsidi ro,nosuid - fuse.Obsidian.AppImage "
+                                  "Obsidian.AppImage ro,user_id=1000\n"
+                                  "32 1 0:32 / /mnt/remote rw - fuse.sshfs me@host:/srv rw,user_id=1000\n"
+                                  "33 1 0:33 / /mnt/iso ro - iso9660 /dev/loop0 ro\n";
     const MountedDiskImages fuse = MountedDiskImages::fromMounts(MountTable::parse(mountinfo));
     EXPECT_TRUE(fuse.isMounted(squash.string()));
     EXPECT_TRUE(fuse.isMounted("/home/me/Downloads/Obsidian.AppImage"));
@@ -357,14 +379,16 @@ TEST(MountedDiskImages, LoopDevicesAndFuseMounts) {
 TEST(MountedDiskImages, TheToolIsRunByItsPath) {
     const fs::path scratch = test::currentTestHome().scratch();
     const fs::path tool = scratch / "hdiutil";
-    test::writeFile(tool, "#!/bin/sh\n[ \"$1 $2\" = \"info -plist\" ] || exit 2\n"
-                          "printf '%s' '<plist version=\"1.0\"><dict><key>images</key><array><dict>"
-                          "<key>image-path</key><string>/Volumes/x/Tool.dmg</string></dict></array></dict></plist>'\n");
+    test::writeFile(
+        tool, "#!/bin/sh\n[ \"$1 $2\" = \"info -plist\" ] || exit 2\n"
+              "printf '%s' '<plist version=\"1.0\"><dict><key>images</key><array><dict>"
+              "<key>image-path</key><string>/Volumes/x/Tool.dmg</string></dict></array></dict></plist>'\n");
     fs::permissions(tool, fs::perms::owner_all);
     const MountedDiskImages mounted = MountedDiskImages::current(tool, scratch / "no-sys");
     EXPECT_TRUE(mounted.isMounted("/Volumes/x/Tool.dmg"));
     // Not installed: nothing from it.
-    EXPECT_FALSE(MountedDiskImages::current(scratch / "missing-tool", scratch / "no-sys").isMounted("/Volumes/x/Tool.dmg"));
+    EXPECT_FALSE(MountedDiskImages::current(scratch / "missing-tool", scratch / "no-sys")
+                     .isMounted("/Volumes/x/Tool.dmg"));
 }
 
 TEST_F(InstallerFinderTest, AnImageOnALoopDevice) {

@@ -8,8 +8,8 @@ using namespace dustmere;
 namespace {
 
 InstalledApp app(const std::string& name, const std::string& url = {}) {
-    return InstalledApp(url.empty() ? "/Applications/" + name + ".app" : url, name, std::nullopt, std::nullopt,
-                        std::nullopt);
+    return InstalledApp(url.empty() ? "/Applications/" + name + ".app" : url, name, std::nullopt,
+                        std::nullopt, std::nullopt);
 }
 
 } // namespace
@@ -35,10 +35,10 @@ TEST(InstallerName, ProductNames) {
         {"zoom_x86_64.rpm", "zoom"},
         {"firefox-120.0.tar.gz", "firefox"},
         {"Tool-linux-x64.tar.xz", "Tool"},
-        {"--__..dmg", "--__."}, // only separators: the base name as it stands
-        {"Über Tool ½.dmg", "Über Tool"}, // ½ counts as a number
-        {"Tool ٣.dmg", "Tool"},           // so does an Arabic-Indic digit
-        {"Tool v٣.dmg", "Tool"},          // and makes a version after v
+        {"--__..dmg", "--__."},                                 // only separators: the base name as it stands
+        {"Über Tool ½.dmg", "Über Tool"},                       // ½ counts as a number
+        {"Tool ٣.dmg", "Tool"},                                 // so does an Arabic-Indic digit
+        {"Tool v٣.dmg", "Tool"},                                // and makes a version after v
         {std::string("Caf\xE9-2.deb"), std::string("Caf\xE9")}, // not UTF-8: kept as bytes
     };
     for (const auto& [file, product] : cases) {
@@ -55,7 +55,9 @@ TEST(InstallerName, MatchKeysKeepLettersMarksAndNumbers) {
         {"Écrit™ — Deluxe!", "écritdeluxe"},
         {"Cafe\xCC\x81", "caf\xC3\xA9"}, // composed, the mark kept
         {"---", ""},
-        {std::string("A\xFF" "B"), "ab"}, // bytes that do not decode are left out
+        {std::string("A\xFF"
+                     "B"),
+         "ab"}, // bytes that do not decode are left out
     };
     for (const auto& [text, key] : cases) {
         EXPECT_EQ(InstallerName::matchKey(text), key) << text;
@@ -95,8 +97,8 @@ TEST(InstallerMatcher, Scores) {
         {"zo.dmg", std::nullopt, "Zoom", 0},
         {"Setup.dmg", "dl.example.com", "Example", 107},
         {"Setup.dmg", "x.io", "X", 0},
-        {"Setup.dmg", "cdn.abc.io", "abc", 0}, // a site of 3 characters never matches
-        {"Ab.dmg", std::nullopt, "Ab", 0},     // names of 2 characters never score
+        {"Setup.dmg", "cdn.abc.io", "abc", 0},  // a site of 3 characters never matches
+        {"Ab.dmg", std::nullopt, "Ab", 0},      // names of 2 characters never score
         {"Ééé.dmg", std::nullopt, "Ééé", 1003}, // counted in characters, not bytes
     };
     for (const Case& c : cases) {
@@ -105,12 +107,14 @@ TEST(InstallerMatcher, Scores) {
         if (c.site) {
             siteKey = InstallerName::matchKey(*InstallerName::siteName(*c.site));
         }
-        EXPECT_EQ(InstallerMatcher::score(productKey, siteKey, InstallerName::matchKey(c.name)), c.score) << c.product;
+        EXPECT_EQ(InstallerMatcher::score(productKey, siteKey, InstallerName::matchKey(c.name)), c.score)
+            << c.product;
     }
 }
 
 TEST(InstallerMatcher, ChoosesTheBestAndTheFirstOfEquals) {
-    const std::vector<InstalledApp> apps{app("Zoom"), app("Zoomer"), app("Example"), app("Zoomer", "/opt/Zoomer.app")};
+    const std::vector<InstalledApp> apps{app("Zoom"), app("Zoomer"), app("Example"),
+                                         app("Zoomer", "/opt/Zoomer.app")};
     // An exact product wins over a prefix match of an earlier app.
     EXPECT_EQ(InstallerMatcher::bestMatch("zoomer", std::nullopt, apps)->url, "/Applications/Zoomer.app");
     // A prefix match wins over a site match.
@@ -119,9 +123,10 @@ TEST(InstallerMatcher, ChoosesTheBestAndTheFirstOfEquals) {
     EXPECT_EQ(InstallerMatcher::bestMatch("Tool", std::nullopt, apps), std::nullopt);
     EXPECT_EQ(InstallerMatcher::bestMatch("", std::nullopt, apps), std::nullopt);
     // A desktop entry's file name is one of its names.
-    const std::vector<InstalledApp> entries{
-        InstalledApp("/usr/share/applications/code.desktop", "Visual Studio Code", std::nullopt, "code", std::nullopt)};
-    EXPECT_EQ(InstallerMatcher::bestMatch(InstallerName::productName("code_1.85.1_amd64.deb"), std::nullopt, entries)
+    const std::vector<InstalledApp> entries{InstalledApp(
+        "/usr/share/applications/code.desktop", "Visual Studio Code", std::nullopt, "code", std::nullopt)};
+    EXPECT_EQ(InstallerMatcher::bestMatch(InstallerName::productName("code_1.85.1_amd64.deb"), std::nullopt,
+                                          entries)
                   ->name,
               "Visual Studio Code");
 }

@@ -3,6 +3,7 @@
 #include "base/CancellationError.h"
 #include "base/Paths.h"
 #include "sys/FileStat.h"
+#include "DeepChain.h"
 #include "TestHome.h"
 
 #include <fmt/format.h>
@@ -428,18 +429,7 @@ TEST(DiskScanner, CancellationEndsTheScanWithNoTaskLeftRunning) {
 TEST(DiskScanner, WalksATreeDeeperThanAThousandLevelsWithFewDescriptors) {
     constexpr int depth = 1100;
     fs::path root = scratch() / "deep";
-    fs::create_directories(root);
-    {
-        int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        for (int i = 0; i < depth; ++i) {
-            ASSERT_EQ(::mkdirat(fd, "d", 0755), 0);
-            int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            ::close(fd);
-            fd = next;
-        }
-        ::close(::openat(fd, "bottom", O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
-        ::close(fd);
-    }
+    test::makeDeepChain(root, depth);
     auto openDescriptors = [] {
         int count = 0;
         for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) {

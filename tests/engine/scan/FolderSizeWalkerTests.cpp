@@ -2,6 +2,7 @@
 
 #include "scan/MeasurementPool.h"
 #include "DiskUsage.h"
+#include "DeepChain.h"
 #include "TestHome.h"
 #include "Unprivileged.h"
 
@@ -28,43 +29,6 @@ namespace {
 fs::path scratch() { return test::currentTestHome().scratch(); }
 
 void writeSized(const fs::path& path, size_t bytes) { test::writeFile(path, std::string(bytes, 'x')); }
-
-// A chain of `depth` folders named "d" below `root`, with a file at the bottom.
-void makeDeepChain(const fs::path& root, int depth) {
-    fs::create_directories(root);
-    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (int i = 0; i < depth; ++i) {
-        ASSERT_EQ(::mkdirat(fd, "d", 0755), 0);
-        int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ::close(fd);
-        fd = next;
-    }
-    int file = ::openat(fd, "bottom", O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    ASSERT_EQ(::write(file, "bottom", 6), 6);
-    ::close(file);
-    ::close(fd);
-}
-
-// Takes a chain made by makeDeepChain apart from the bottom up, each step
-// relative to an open folder: paths that long cannot be named whole, and
-// renaming the chain up one level at a time costs quadratic time.
-void removeDeepChain(const fs::path& root) {
-    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    int depth = 0;
-    for (int next; (next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) >= 0; ++depth) {
-        ::close(fd);
-        fd = next;
-    }
-    ::unlinkat(fd, "bottom", 0);
-    for (; depth > 0; --depth) {
-        const int up = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ::close(fd);
-        fd = up;
-        ASSERT_EQ(::unlinkat(fd, "d", AT_REMOVEDIR), 0);
-    }
-    ::close(fd);
-    fs::remove_all(root);
-}
 
 void makeEmptyFiles(const fs::path& folder, int count) {
     fs::create_directories(folder);
@@ -123,8 +87,8 @@ TEST(FolderSizeWalker, AgreesWithDuOnEveryFixture) {
              writeSized(root.parent_path() / "elsewhere/big", 300'000);
              fs::create_directory_symlink(root.parent_path() / "elsewhere", root);
          }, Kind::link},
-        {"a tree 10,000 levels deep", [](const fs::path& root) { makeDeepChain(root, 10'000); }, Kind::folder,
-         removeDeepChain},
+        {"a tree 10,000 levels deep", [](const fs::path& root) { test::makeDeepChain(root, 10'000); }, Kind::folder,
+         test::removeDeepChain},
         {"a folder of 200,000 entries", [](const fs::path& root) {
              makeEmptyFiles(root / "many", 200'000);
              writeSized(root / "many/with-bytes", 9000);
@@ -221,7 +185,7 @@ TEST(FolderSizeWalker, CountsUnreadableSubfoldersAndReportsThePartialSize) {
 
 TEST(FolderSizeWalker, HoldsFewFoldersOpenInADeepTree) {
     const fs::path root = scratch() / "deep";
-    makeDeepChain(root, 3000);
+    test::makeDeepChain(root, 3000);
     std::atomic<int> atBottom{-1};
     const int before = openDescriptors();
     FileSystemCalls calls = FileSystemCalls::real();
@@ -237,7 +201,7 @@ TEST(FolderSizeWalker, HoldsFewFoldersOpenInADeepTree) {
     EXPECT_GE(atBottom.load(), 0);
     EXPECT_LE(atBottom.load() - before, 20) << "a bounded number of folders stays open";
     EXPECT_EQ(openDescriptors(), before);
-    removeDeepChain(root);
+    test::removeDeepChain(root);
 }
 
 TEST(FolderSizeWalker, NeverEntersAnotherMount) {
