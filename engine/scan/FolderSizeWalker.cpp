@@ -4,16 +4,20 @@
 #include "scan/MeasurementPool.h"
 #include "sys/DirentBatch.h"
 #include "sys/FileDescriptor.h"
+#include "sys/InodeKey.h"
 
 #include <oneapi/tbb/task_group.h>
 
 #include <fcntl.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <memory>
+#include <mutex>
 #include <span>
+#include <unordered_map>
 
 namespace dustmere {
 namespace {
@@ -31,13 +35,52 @@ bool isOtherMount(const FileStat& entry, const FileStat& folder) {
            (entry.mountId && folder.mountId && *entry.mountId != *folder.mountId);
 }
 
+// The files with several hard links that one measurement met, each counted
+// for one owner: the lowest index among the measured entries that hold it,
+// whichever task met it first. The bytes are handed out once every task has
+// ended. Sharded, so that tasks meeting many such files (a pnpm store)
+// seldom wait for each other.
+class HardLinkLedger {
+public:
+    void offer(const FileStat& stat, size_t owner) {
+        const InodeKey key{stat.device, stat.inode};
+        Shard& shard = shards_[InodeKeyHash{}(key) % shards_.size()];
+        std::lock_guard guard(shard.lock);
+        auto [claim, inserted] = shard.files.try_emplace(key, Claim{owner, stat.allocated});
+        if (!inserted && owner < claim->second.owner) {
+            claim->second.owner = owner;
+        }
+    }
+
+    // Calls add(owner, bytes) for every file met.
+    template <class Add>
+    void handOut(Add&& add) const {
+        for (const Shard& shard : shards_) {
+            for (const auto& [key, claim] : shard.files) {
+                add(claim.owner, claim.bytes);
+            }
+        }
+    }
+
+private:
+    struct Claim {
+        size_t owner;
+        int64_t bytes;
+    };
+    struct Shard {
+        std::mutex lock; // guards files
+        std::unordered_map<InodeKey, Claim, InodeKeyHash> files;
+    };
+    std::array<Shard, 16> shards_;
+};
+
 // What one measurement shares between its tasks.
 struct Control {
     const FileSystemCalls& calls;
     const FolderSizeWalker::Options& options;
     MeasurementPool* pool;
     const FolderSizeWalker::IsCancelled& isCancelled;
-    HardLinkLedger& ledger;
+    HardLinkLedger ledger;
     // Set once the caller has asked to stop: every task ends at its next look.
     std::atomic<bool> stopped{false};
 
@@ -56,21 +99,28 @@ struct Control {
 // What one task has counted so far.
 struct Counts {
     int64_t bytes = 0;
+    int64_t folderBytes = 0;
     int64_t entries = 0;
     int64_t unreadable = 0;
     bool cancelled = false;
     std::optional<TimePoint> latestAccess;
 
-    void addLeaf(Control& control, const FileStat& stat) {
-        if (control.options.countHardLinksOnce && stat.linkCount >= 2 &&
-            !control.ledger.firstSighting(stat.device, stat.inode)) {
-            return;
-        }
-        bytes += stat.allocated;
+    // A file or link met below the measured entry `owner`.
+    void addLeaf(Control& control, const FileStat& stat, size_t owner) {
         if (control.options.latestAccess && stat.isRegularFile() && stat.hasAccessed &&
             (!latestAccess || stat.accessed > *latestAccess)) {
             latestAccess = stat.accessed;
         }
+        if (control.options.countHardLinksOnce && stat.linkCount >= 2) {
+            control.ledger.offer(stat, owner);
+            return;
+        }
+        bytes += stat.allocated;
+    }
+
+    void addFolder(const FileStat& stat) {
+        bytes += stat.allocated;
+        folderBytes += stat.allocated;
     }
 };
 
@@ -83,6 +133,7 @@ struct Tally {
     void add(const Counts& counts) {
         std::lock_guard guard(lock);
         size.bytes += counts.bytes;
+        size.folderBytes += counts.folderBytes;
         size.entries += counts.entries;
         size.unreadable += counts.unreadable;
         size.cancelled = size.cancelled || counts.cancelled;
@@ -166,8 +217,9 @@ FileDescriptor openSubfolder(const FileSystemCalls& calls, int parentFd, const F
 // subfolders to tasks of the pool while it has room.
 class SubtreeWalk {
 public:
-    SubtreeWalk(Control& control, Tally& tally, tbb::task_group* group)
-        : control_(control), tally_(tally), group_(group), buffer_(makeListingBuffer()) {}
+    // Everything met counts for the measured entry `owner`.
+    SubtreeWalk(Control& control, Tally& tally, size_t owner, tbb::task_group* group)
+        : control_(control), tally_(tally), owner_(owner), group_(group), buffer_(makeListingBuffer()) {}
 
     // The folder's own blocks are counted by whoever listed it.
     void run(FileDescriptor folder, const FileStat& stat) {
@@ -233,9 +285,9 @@ private:
         return listFolder(control_, frame.fd.get(), buffer_.get(), counts_, sinceCheck_,
                           [&](std::string_view name, const FileStat& stat) {
                               if (!stat.isDirectory) {
-                                  counts_.addLeaf(control_, stat);
+                                  counts_.addLeaf(control_, stat, owner_);
                               } else if (!isOtherMount(stat, frame.stat)) {
-                                  counts_.bytes += stat.allocated;
+                                  counts_.addFolder(stat);
                                   frame.subfolders.push_back({std::string(name), stat});
                               }
                           });
@@ -256,27 +308,28 @@ private:
         if (!group_ || !control_.pool->tryReserveTask()) {
             return false;
         }
-        walkInTask(control_, tally_, *group_, std::move(fd), stat);
+        walkInTask(control_, tally_, owner_, *group_, std::move(fd), stat);
         return true;
     }
 
     // Walks the open folder in a task of `group`; the task's place in the
     // pool was reserved by the caller and is given back when it ends.
-    static void walkInTask(Control& control, Tally& tally, tbb::task_group& group, FileDescriptor fd,
+    static void walkInTask(Control& control, Tally& tally, size_t owner, tbb::task_group& group, FileDescriptor fd,
                            const FileStat& stat) {
         auto folder = std::make_shared<FileDescriptor>(std::move(fd));
-        group.run([&control, &tally, &group, folder, stat] {
+        group.run([&control, &tally, owner, &group, folder, stat] {
             struct Release {
                 MeasurementPool* pool;
                 ~Release() { pool->releaseTask(); }
             } release{control.pool};
-            SubtreeWalk(control, tally, &group).run(std::move(*folder), stat);
+            SubtreeWalk(control, tally, owner, &group).run(std::move(*folder), stat);
         });
     }
 
 private:
     Control& control_;
     Tally& tally_;
+    size_t owner_;
     tbb::task_group* group_; // null without a pool: everything is walked here
     std::unique_ptr<std::byte[]> buffer_;
     Counts counts_;
@@ -306,18 +359,11 @@ void runWithGroup(MeasurementPool* pool, Work&& work) {
 
 } // namespace
 
-bool HardLinkLedger::firstSighting(uint64_t device, uint64_t inode) {
-    std::lock_guard guard(lock_);
-    return seen_.insert({device, inode}).second;
-}
-
 FolderSizeWalker::FolderSizeWalker(Options options, MeasurementPool* pool, FileSystemCalls calls)
     : options_(options), pool_(pool), calls_(std::move(calls)) {}
 
-FolderSize FolderSizeWalker::measure(std::string_view path, const IsCancelled& isCancelled,
-                                     HardLinkLedger* ledger) const {
-    HardLinkLedger ownLedger;
-    Control control{calls_, options_, pool_, isCancelled, ledger ? *ledger : ownLedger};
+FolderSize FolderSizeWalker::measure(std::string_view path, const IsCancelled& isCancelled) const {
+    Control control{calls_, options_, pool_, isCancelled, {}};
     const std::string normal = normalizePath(path);
     FolderSize size;
     errno = 0;
@@ -330,7 +376,8 @@ FolderSize FolderSizeWalker::measure(std::string_view path, const IsCancelled& i
     if (root->isSymlink || !root->isDirectory) {
         size.kind = root->isSymlink ? FolderSize::Kind::link : FolderSize::Kind::file;
         Counts counts;
-        counts.addLeaf(control, *root);
+        counts.addLeaf(control, *root, 0);
+        control.ledger.handOut([&](size_t, int64_t bytes) { counts.bytes += bytes; });
         size.bytes = counts.bytes;
         size.latestAccess = counts.latestAccess;
         return size;
@@ -338,6 +385,7 @@ FolderSize FolderSizeWalker::measure(std::string_view path, const IsCancelled& i
     Tally tally;
     tally.size.kind = FolderSize::Kind::folder;
     tally.size.bytes = root->allocated;
+    tally.size.folderBytes = root->allocated;
     FileDescriptor folder(calls_.openDirectory(AT_FDCWD, normal.c_str()));
     std::optional<FileStat> opened = folder ? calls_.statAt(folder.get(), ".") : std::nullopt;
     if (!opened || !isSameEntry(*opened, *root)) {
@@ -345,16 +393,16 @@ FolderSize FolderSizeWalker::measure(std::string_view path, const IsCancelled& i
         return tally.size;
     }
     runWithGroup(pool_, [&](tbb::task_group* group) {
-        SubtreeWalk(control, tally, group).run(std::move(folder), *opened);
+        SubtreeWalk(control, tally, 0, group).run(std::move(folder), *opened);
     });
+    control.ledger.handOut([&](size_t, int64_t bytes) { tally.size.bytes += bytes; });
     return tally.size;
 }
 
 FolderSizeWalker::Children FolderSizeWalker::measureChildren(std::string_view path,
                                                              const IsCancelled& isCancelled) const {
     Children result;
-    HardLinkLedger ledger;
-    Control control{calls_, options_, pool_, isCancelled, ledger};
+    Control control{calls_, options_, pool_, isCancelled, {}};
     const std::string normal = normalizePath(path);
     const std::optional<FileStat> listed = calls_.lstat(normal);
     if (!listed || listed->isSymlink || !listed->isDirectory) {
@@ -393,11 +441,12 @@ FolderSizeWalker::Children FolderSizeWalker::measureChildren(std::string_view pa
         if (stat.isDirectory) {
             size.kind = FolderSize::Kind::folder;
             size.bytes = stat.allocated;
+            size.folderBytes = stat.allocated;
             continue;
         }
         size.kind = stat.isSymlink ? FolderSize::Kind::link : FolderSize::Kind::file;
         Counts counts;
-        counts.addLeaf(control, stat);
+        counts.addLeaf(control, stat, i);
         tallies[i]->add(counts);
     }
     auto walkChild = [&](size_t i, tbb::task_group* group) {
@@ -410,7 +459,7 @@ FolderSizeWalker::Children FolderSizeWalker::measureChildren(std::string_view pa
             }
             return;
         }
-        SubtreeWalk(control, *tallies[i], group).run(std::move(child), childStat);
+        SubtreeWalk(control, *tallies[i], i, group).run(std::move(child), childStat);
     };
     runWithGroup(pool_, [&](tbb::task_group* group) {
         for (size_t i = 0; i < entries.size(); ++i) {
@@ -424,6 +473,8 @@ FolderSizeWalker::Children FolderSizeWalker::measureChildren(std::string_view pa
             }
         }
     });
+
+    control.ledger.handOut([&](size_t owner, int64_t bytes) { tallies[owner]->size.bytes += bytes; });
 
     result.children.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {

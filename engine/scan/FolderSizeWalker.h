@@ -2,16 +2,13 @@
 
 #include "sys/FileStat.h"
 #include "sys/FileSystemCalls.h"
-#include "sys/InodeKey.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace dustmere {
@@ -40,6 +37,8 @@ struct FolderSize {
     // Allocated bytes, as `du` counts them: files, links and the folders'
     // own blocks, the root's included; a file with several hard links once.
     int64_t bytes = 0;
+    // Of `bytes`, the folders' own blocks, the root's included.
+    int64_t folderBytes = 0;
     int64_t entries = 0; // entries met below the root
     // Folders (or entries) that could not be read, or changed while they
     // were walked: what they hold is missing from `bytes`.
@@ -49,21 +48,11 @@ struct FolderSize {
     std::optional<std::chrono::system_clock::time_point> latestAccess;
 
     bool exists() const { return kind != Kind::missing; }
+    // What the files and links below take: nothing for a tree of empty
+    // folders, though du counts their blocks.
+    int64_t contentBytes() const { return bytes - folderBytes; }
     bool isPartial() const { return unreadable > 0 || cancelled; }
     bool operator==(const FolderSize&) const = default;
-};
-
-// The files with several hard links already counted, shared by the walks
-// that must count each such file once between them (the items of one
-// section). Thread-safe.
-class HardLinkLedger {
-public:
-    // True the first time the file (device, inode) is offered.
-    bool firstSighting(uint64_t device, uint64_t inode);
-
-private:
-    std::mutex lock_; // guards seen_
-    std::unordered_set<InodeKey, InodeKeyHash> seen_;
 };
 
 // The one walker that answers "how big is this folder": getdents64 on folders
@@ -87,8 +76,7 @@ public:
 
     // The size of what lies at `path`: a folder with everything below it, a
     // file, or a link as itself. The last component is never followed.
-    FolderSize measure(std::string_view path, const IsCancelled& isCancelled = {},
-                       HardLinkLedger* ledger = nullptr) const;
+    FolderSize measure(std::string_view path, const IsCancelled& isCancelled = {}) const;
 
     // One entry of a folder with its own size.
     struct Child {
@@ -104,9 +92,11 @@ public:
         bool cancelled = false;
     };
     // Lists the folder at `path` (never through a link) and measures each
-    // entry in it, in parallel on the pool, a file with several hard links
-    // counting once between them all: the children's sizes add up to the
-    // folder's size without its own blocks.
+    // entry in it, in parallel on the pool. A file with several hard links
+    // counts once between them all, for the first child in listing order
+    // that holds it (as `du -s` given the children in that order counts it),
+    // whichever task meets it first: the children's sizes add up to the
+    // folder's size without its own blocks, the same on every run.
     Children measureChildren(std::string_view path, const IsCancelled& isCancelled = {}) const;
 
 private:

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace dustmere::test {
 
@@ -12,5 +13,8 @@ namespace dustmere::test {
 // The measure every folder size of the engine must agree with. Nothing when
 // du printed no total.
 std::optional<int64_t> duBytes(const std::filesystem::path& path);
+// One du run over several paths: each path's bytes, a file linked from
+// several of them counted for the first only. Empty when du printed less.
+std::vector<int64_t> duBytesEach(const std::vector<std::filesystem::path>& paths);
 
 } // namespace dustmere::test

@@ -383,6 +383,46 @@ TEST(FolderSizeWalker, MeasuresEachChildAsDuDoesAndSharedHardLinksOnce) {
     }
 }
 
+TEST(FolderSizeWalker, GivesEachSharedFileToTheFirstChildInListingOrderOnEveryRun) {
+    // Thirty children link the same files: the one du counts them for, given
+    // the children in listing order, holds them, whichever task meets them
+    // first.
+    const fs::path root = scratch() / "store";
+    for (int file = 0; file < 40; ++file) {
+        writeSized(root / "origin" / fmt::format("f{}", file), 8000);
+    }
+    for (int child = 0; child < 30; ++child) {
+        const fs::path folder = root / fmt::format("child-{}", child);
+        fs::create_directories(folder / "deeper");
+        for (int file = 0; file < 40; ++file) {
+            fs::create_hard_link(root / "origin" / fmt::format("f{}", file), folder / "deeper" / fmt::format("f{}", file));
+        }
+    }
+    fs::create_directories(root / "empty/empty-too");
+
+    MeasurementPool pool(4);
+    for (int run = 0; run < 15; ++run) {
+        SCOPED_TRACE(run);
+        const FolderSizeWalker::Children result = FolderSizeWalker(FolderSizeWalker::Options(), &pool).measureChildren(root.string());
+        std::vector<fs::path> inOrder;
+        for (const FolderSizeWalker::Child& child : result.children) {
+            inOrder.push_back(root / child.name);
+        }
+        const std::vector<int64_t> du = test::duBytesEach(inOrder);
+        ASSERT_EQ(du.size(), result.children.size());
+        const size_t firstHolder = result.children[0].name == "empty" ? 1 : 0;
+        for (size_t i = 0; i < du.size(); ++i) {
+            const FolderSize& size = result.children[i].size;
+            EXPECT_EQ(size.bytes, du[i]) << result.children[i].name;
+            EXPECT_EQ(size.contentBytes() > 0, i == firstHolder) << result.children[i].name;
+        }
+    }
+    const FolderSize empty = FolderSizeWalker().measure((root / "empty").string());
+    EXPECT_EQ(empty.bytes, *test::duBytes(root / "empty"));
+    EXPECT_EQ(empty.folderBytes, empty.bytes);
+    EXPECT_EQ(empty.contentBytes(), 0) << "folders alone hold no content";
+}
+
 TEST(FolderSizeWalker, ListsNothingInAFolderThatIsALinkOrMissing) {
     writeSized(scratch() / "real/file", 5000);
     fs::create_directory_symlink(scratch() / "real", scratch() / "link");
