@@ -139,6 +139,8 @@ UserFolders UserFolders::forHome(std::string_view homePath, const Environment& e
     const std::map<std::string, std::string> named = text ? parseUserDirectories(*text, home)
                                                           : std::map<std::string, std::string>{};
     folders.downloads = userFolder(named, "DOWNLOAD", home, "Downloads");
+    const auto download = named.find("DOWNLOAD");
+    folders.downloadsTurnedOff = download != named.end() && isSameOrInside(home, download->second);
     folders.desktop = userFolder(named, "DESKTOP", home, "Desktop");
     folders.documents = userFolder(named, "DOCUMENTS", home, "Documents");
     return folders;

@@ -20,6 +20,10 @@ struct UserFolders {
     // folders only when it is set.
     bool cacheHomeIsSet = false;
     std::string downloads; // XDG_DOWNLOAD_DIR, else ~/Downloads
+    // user-dirs.dirs turns Downloads off: its value is the home (or a folder
+    // above it, "/"). `downloads` then keeps the default for those who need
+    // a place; the Downloads screen lists nothing.
+    bool downloadsTurnedOff = false;
     std::string desktop;   // XDG_DESKTOP_DIR, else ~/Desktop
     std::string documents; // XDG_DOCUMENTS_DIR, else ~/Documents
 

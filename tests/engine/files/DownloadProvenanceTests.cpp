@@ -52,6 +52,17 @@ TEST(QuarantineInfo, ParsesTheFieldsItCan) {
         {"-1;;\tMail\t", QuarantineInfo{std::nullopt, std::nullopt, "Mail"}},
         {"100000000;ffffffffffffffff;x", QuarantineInfo{std::nullopt, std::nullopt, "x"}}, // out of range
         {";;;", QuarantineInfo{std::nullopt, std::nullopt, std::nullopt}},
+        // The strict base-16 reader: no "0x", no spaces, one "+", "-" only before zero, no wrapping.
+        {"0x83;0x1", QuarantineInfo{std::nullopt, std::nullopt, std::nullopt}},
+        {"83; 83;a", QuarantineInfo{0x83, std::nullopt, "a"}},
+        {"83;83 ;a", QuarantineInfo{0x83, std::nullopt, "a"}},
+        {"-0;-0", QuarantineInfo{0, secondsAfter1970(0), std::nullopt}},
+        {"-1;-1", QuarantineInfo{std::nullopt, std::nullopt, std::nullopt}},
+        {"+ff;+FF", QuarantineInfo{0xff, secondsAfter1970(255), std::nullopt}},
+        {"++1;+-0;+", QuarantineInfo{std::nullopt, std::nullopt, "+"}},
+        {"ffffffff;100000000", QuarantineInfo{0xffffffff, secondsAfter1970(int64_t{1} << 32), std::nullopt}},
+        {"100000000;1", QuarantineInfo{std::nullopt, secondsAfter1970(1), std::nullopt}}, // 2^32
+        {"+;-", QuarantineInfo{std::nullopt, std::nullopt, std::nullopt}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(QuarantineInfo::parse(c.text), c.info) << c.text;

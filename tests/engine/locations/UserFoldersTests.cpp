@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 
 using namespace dustmere;
 namespace fs = std::filesystem;
@@ -117,4 +118,32 @@ TEST_F(UserFoldersTest, UserDirectoriesFileNamesTheFoldersWithFallbacks) {
     fs::remove(file);
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     EXPECT_EQ(UserFolders::forHome(h).downloads, h + "/Downloads");
+}
+
+TEST_F(UserFoldersTest, TheDownloadsFolderOfEachFormOfValue) {
+    const fs::path file = test::currentTestHome().configHome() / "user-dirs.dirs";
+    struct Case {
+        std::optional<std::string> line; // nothing: no file at all
+        std::string downloads;
+        bool turnedOff;
+    } cases[] = {
+        {"XDG_DOWNLOAD_DIR=\"$HOME/T\xC3\xA9l\xC3\xA9\x63hargements\"", h + "/T\xC3\xA9l\xC3\xA9\x63hargements", false},
+        {"XDG_DOWNLOAD_DIR=\"/srv/downloads/ann\"", "/srv/downloads/ann", false},
+        {"XDG_DOWNLOAD_DIR=\"$HOME/\"", h + "/Downloads", true}, // how a user turns the folder off
+        {"XDG_DOWNLOAD_DIR=\"$HOME\"", h + "/Downloads", true},
+        {"XDG_DOWNLOAD_DIR=\"/\"", h + "/Downloads", true},
+        {"XDG_DOWNLOAD_DIR=\"Downloads2\"", h + "/Downloads", false},   // relative: passed over
+        {"XDG_DOWNLOAD_DIR=\"~/Downloads2\"", h + "/Downloads", false}, // nothing else is expanded
+        {"XDG_DOWNLOAD_DIR=\"${HOME}/Downloads2\"", h + "/Downloads", false},
+        {std::nullopt, h + "/Downloads", false},
+    };
+    for (const Case& c : cases) {
+        fs::remove(file);
+        if (c.line) {
+            test::writeFile(file, *c.line + "\n");
+        }
+        const UserFolders folders = UserFolders::forHome(h);
+        EXPECT_EQ(folders.downloads, c.downloads) << c.line.value_or("no file");
+        EXPECT_EQ(folders.downloadsTurnedOff, c.turnedOff) << c.line.value_or("no file");
+    }
 }
