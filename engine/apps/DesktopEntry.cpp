@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <utility>
 
 namespace dustmere {
 namespace {
@@ -29,16 +31,6 @@ std::string unescaped(std::string_view value) {
     return out;
 }
 
-std::vector<std::string_view> lines(std::string_view text) {
-    std::vector<std::string_view> result;
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        result.push_back(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    }
-    return result;
-}
-
 // Desktop entries are a few kilobytes; nothing larger is read.
 constexpr size_t entryLimit = 1024 * 1024;
 
@@ -47,7 +39,7 @@ constexpr size_t entryLimit = 1024 * 1024;
 bool readGroup(std::string_view text, DesktopEntry& entry) {
     bool inGroup = false;
     bool& isApplication = entry.isApplication;
-    for (std::string_view line : lines(text)) {
+    for (std::string_view line : splitText(text, '\n')) {
         line = trimmedWhitespace(line);
         if (line.empty() || line.front() == '#') {
             continue;
@@ -71,6 +63,10 @@ bool readGroup(std::string_view text, DesktopEntry& entry) {
             entry.noDisplay = value == "true";
         } else if (key == "Hidden") {
             entry.hidden = value == "true";
+        } else if (key == "Exec") {
+            entry.exec = value;
+        } else if (key == "TryExec") {
+            entry.tryExec = value;
         } else if (key == "Name") {
             entry.names[""] = value;
         } else if (key.starts_with("Name[") && key.ends_with("]")) {
@@ -80,7 +76,84 @@ bool readGroup(std::string_view text, DesktopEntry& entry) {
     return isApplication;
 }
 
+// Splits an Exec value into its words: spaces separate them, a word in
+// double quotes keeps its spaces and takes "\" before ", `, $ and \ away.
+std::vector<std::string> execWords(std::string_view exec) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    bool quoted = false;
+    for (size_t i = 0; i < exec.size(); ++i) {
+        const char c = exec[i];
+        if (quoted) {
+            if (c == '\\' && i + 1 < exec.size()) {
+                word += exec[++i];
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                word += c;
+            }
+        } else if (c == ' ' || c == '\t') {
+            if (inWord) {
+                words.push_back(std::exchange(word, {}));
+                inWord = false;
+            }
+        } else {
+            inWord = true;
+            if (c == '"') {
+                quoted = true;
+            } else {
+                word += c;
+            }
+        }
+    }
+    if (inWord) {
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+// The application entry with a name a file holds; nothing for anything else.
+// `hidden` tells a hidden entry, which hides the same id in later folders.
+std::optional<DesktopEntry> readEntry(const std::filesystem::path& path, bool& hidden) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
+    std::optional<DesktopEntry> entry = DesktopEntry::read(path);
+    hidden = entry && entry->hidden;
+    if (!entry || !entry->isApplication || entry->hidden || !entry->names.contains("")) {
+        return std::nullopt;
+    }
+    return entry;
+}
+
+bool isShell(std::string_view program) {
+    const std::string_view name = program.substr(program.rfind('/') + 1);
+    return name == "sh" || name == "bash" || name == "dash" || name == "zsh";
+}
+
 } // namespace
+
+std::vector<std::string> DesktopEntry::programs() const {
+    std::vector<std::string> result;
+    if (!tryExec.empty()) {
+        result.push_back(tryExec);
+    }
+    const std::vector<std::string> words = execWords(exec);
+    auto word = words.begin();
+    if (word != words.end() && *word == "env") {
+        ++word;
+        while (word != words.end() && word->find('=') != std::string::npos) {
+            ++word;
+        }
+    }
+    if (word != words.end() && !isShell(*word) && std::find(result.begin(), result.end(), *word) == result.end()) {
+        result.push_back(*word);
+    }
+    std::erase_if(result, [](const std::string& program) { return isShell(program); });
+    return result;
+}
 
 std::string DesktopEntry::name(std::string_view localeId) const {
     std::string_view locale = localeId.substr(0, localeId.find_first_of(".@"));
@@ -125,19 +198,71 @@ std::optional<DesktopEntry> DesktopEntry::find(std::string_view id, const std::v
     }
     for (const std::filesystem::path& folder : folders) {
         for (const std::filesystem::path& candidate : candidates) {
-            const std::filesystem::path path = folder / candidate;
-            std::error_code error;
-            if (!std::filesystem::is_regular_file(path, error)) {
-                continue;
-            }
-            const std::optional<DesktopEntry> entry = read(path);
-            if (entry && entry->hidden) {
+            bool hidden = false;
+            std::optional<DesktopEntry> entry = readEntry(folder / candidate, hidden);
+            if (hidden) {
                 return std::nullopt;
             }
-            if (entry && entry->isApplication && entry->names.contains("")) {
+            if (entry) {
+                entry->id = std::string(id);
                 return entry;
             }
         }
+    }
+    return std::nullopt;
+}
+
+std::vector<DesktopEntry> DesktopEntry::all(const std::vector<std::filesystem::path>& folders) {
+    std::vector<DesktopEntry> entries;
+    std::set<std::string> seen; // ids an earlier folder gave or hid
+    for (const std::filesystem::path& folder : folders) {
+        std::vector<std::pair<std::string, std::filesystem::path>> files;
+        std::error_code error;
+        // Linked folders are not followed: a link must not lead the walk elsewhere.
+        for (auto it = std::filesystem::recursive_directory_iterator(
+                 folder, std::filesystem::directory_options::skip_permission_denied, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+            if (std::optional<std::string> id = idOf(it->path(), {folder})) {
+                files.emplace_back(std::move(*id), it->path());
+            }
+        }
+        std::sort(files.begin(), files.end());
+        for (const auto& [id, path] : files) {
+            if (seen.contains(id)) {
+                continue;
+            }
+            bool hidden = false;
+            std::optional<DesktopEntry> entry = readEntry(path, hidden);
+            if (entry || hidden) {
+                seen.insert(id);
+            }
+            if (entry) {
+                entry->id = id;
+                entries.push_back(std::move(*entry));
+            }
+        }
+    }
+    return entries;
+}
+
+std::optional<std::string> DesktopEntry::idOf(const std::filesystem::path& file,
+                                              const std::vector<std::filesystem::path>& folders) {
+    if (file.extension() != ".desktop") {
+        return std::nullopt;
+    }
+    const std::filesystem::path normal = file.lexically_normal();
+    for (const std::filesystem::path& folder : folders) {
+        const std::filesystem::path relative = normal.lexically_relative(folder.lexically_normal());
+        if (relative.empty() || *relative.begin() == "..") {
+            continue;
+        }
+        std::string id = relative.string();
+        id.resize(id.size() - std::string_view(".desktop").size());
+        std::replace(id.begin(), id.end(), '/', '-');
+        if (id.empty() || id.starts_with('.') || id.starts_with('-')) {
+            return std::nullopt;
+        }
+        return id;
     }
     return std::nullopt;
 }
@@ -147,14 +272,10 @@ std::vector<std::filesystem::path> DesktopEntry::standardFolders() { return stan
 std::vector<std::filesystem::path> DesktopEntry::standardFolders(const std::filesystem::path& dataHome) {
     std::vector<std::filesystem::path> folders{dataHome / "applications"};
     const char* dataDirs = std::getenv("XDG_DATA_DIRS");
-    std::string_view remaining = dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
-    while (!remaining.empty()) {
-        const size_t colon = remaining.find(':');
-        const std::string_view folder = remaining.substr(0, colon);
+    for (std::string_view folder : splitText(dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share", ':')) {
         if (folder.starts_with("/")) {
             folders.push_back(std::filesystem::path(folder) / "applications");
         }
-        remaining = colon == std::string_view::npos ? std::string_view() : remaining.substr(colon + 1);
     }
     for (const std::filesystem::path& exported :
          {dataHome / "flatpak/exports/share/applications",

@@ -9,18 +9,26 @@
 
 namespace dustmere {
 
-// What the program needs of an application's desktop entry: its name in each
-// language and whether menus list it.
+// What the program needs of an application's desktop entry: its id, its name
+// in each language, whether menus list it and the program it starts.
 struct DesktopEntry {
     std::filesystem::path path;
+    std::string id;                           // the desktop-file id: "org.gnome.TextEditor", "kde4-konsole"
     std::map<std::string, std::string> names; // "" for Name, "de" for Name[de], …
     bool noDisplay = false;                   // NoDisplay=true: a helper, not an app people open
     bool hidden = false;                      // Hidden=true: the entry counts as deleted
     bool isApplication = false;               // Type=Application
+    std::string exec;                         // Exec, its general escapes undone
+    std::string tryExec;                      // TryExec
 
     // The name for a locale ("de_DE", "pt_BR.UTF-8@euro"): Name[lang_COUNTRY],
     // then Name[lang], then Name.
     std::string name(std::string_view localeId) const;
+
+    // The programs the entry runs, as written (a path or a name to look up on
+    // the path): TryExec's and the first word of Exec, after an `env` and its
+    // VAR=value words. A shell running a command line names no program.
+    std::vector<std::string> programs() const;
 
     // The "Desktop Entry" group of an entry of type Application with a name;
     // nothing for anything else.
@@ -36,6 +44,16 @@ struct DesktopEntry {
     // the freedesktop.org menu rules look it up. A hidden entry hides those
     // of later folders too.
     static std::optional<DesktopEntry> find(std::string_view id, const std::vector<std::filesystem::path>& folders);
+
+    // Every application entry the folders offer, each id once as find() would
+    // give it, in folder order and then by id.
+    static std::vector<DesktopEntry> all(const std::vector<std::filesystem::path>& folders);
+
+    // The desktop-file id of an entry file inside one of the folders
+    // ("<folder>/kde4/konsole.desktop" gives "kde4-konsole"); nothing for a
+    // file elsewhere or not named *.desktop.
+    static std::optional<std::string> idOf(const std::filesystem::path& file,
+                                           const std::vector<std::filesystem::path>& folders);
 
     // The "applications" folders of the user's data home, of XDG_DATA_DIRS
     // and of Flatpak's and Snap's exports, most important first.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <map>
 
 namespace dustmere {
@@ -51,11 +52,7 @@ std::optional<std::string> applicationOfProcess(const std::filesystem::path& pro
     if (!cgroups) {
         return std::nullopt;
     }
-    std::string_view remaining = *cgroups;
-    while (!remaining.empty()) {
-        const size_t end = remaining.find('\n');
-        const std::string_view line = remaining.substr(0, end);
-        remaining = end == std::string_view::npos ? std::string_view() : remaining.substr(end + 1);
+    for (const std::string_view line : splitText(*cgroups, '\n')) {
         const size_t first = line.find(':');
         const size_t second = first == std::string_view::npos ? first : line.find(':', first + 1);
         if (second == std::string_view::npos) {
@@ -89,13 +86,199 @@ std::string unescapedUnitName(std::string_view text) {
     return out;
 }
 
+// The values of the variables a launcher leaves in a process's environment.
+struct LaunchNote {
+    std::optional<std::string> desktopFile;    // GIO_LAUNCHED_DESKTOP_FILE
+    std::optional<std::string> desktopFilePID; // GIO_LAUNCHED_DESKTOP_FILE_PID: the process it was set for
+    std::optional<std::string> flatpakID;      // FLATPAK_ID
+};
+
+LaunchNote launchNoteOf(const std::filesystem::path& processFolder) {
+    LaunchNote note;
+    const std::optional<std::string> environment = readWholeFile((processFolder / "environ").string());
+    if (!environment) {
+        return note;
+    }
+    for (const std::string_view variable : splitText(*environment, '\0')) {
+        const size_t equals = variable.find('=');
+        if (equals == std::string_view::npos) {
+            continue;
+        }
+        const std::string_view name = variable.substr(0, equals);
+        std::string value(variable.substr(equals + 1));
+        if (name == "GIO_LAUNCHED_DESKTOP_FILE") {
+            note.desktopFile = std::move(value);
+        } else if (name == "GIO_LAUNCHED_DESKTOP_FILE_PID") {
+            note.desktopFilePID = std::move(value);
+        } else if (name == "FLATPAK_ID") {
+            note.flatpakID = std::move(value);
+        }
+    }
+    return note;
+}
+
+// The program file a process runs, as the kernel names it; nothing for a
+// kernel thread or a process that ended.
+std::optional<std::filesystem::path> executableOf(const std::filesystem::path& processFolder) {
+    std::error_code error;
+    std::string target = std::filesystem::read_symlink(processFolder / "exe", error).string();
+    constexpr std::string_view deleted = " (deleted)"; // replaced since it started
+    if (target.ends_with(deleted)) {
+        target.resize(target.size() - deleted.size());
+    }
+    if (error || !target.starts_with('/')) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(target);
+}
+
+// A program file by the path that names it after every link.
+std::string resolvedProgram(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(path, error);
+    return (error ? path.lexically_normal() : canonical).string();
+}
+
+std::vector<std::filesystem::path> searchPath() {
+    std::vector<std::filesystem::path> folders;
+    const char* path = std::getenv("PATH");
+    for (const std::string_view folder : splitText(path ? path : "", ':')) {
+        if (folder.starts_with('/')) {
+            folders.emplace_back(folder);
+        }
+    }
+    if (folders.empty()) {
+        folders = {"/usr/local/bin", "/usr/bin", "/bin"};
+    }
+    return folders;
+}
+
 } // namespace
+
+// Tells which application a process belongs to, remembering the entries it
+// looked up for the processes before.
+class RunningApps::Identifier {
+public:
+    struct Identity {
+        std::string id; // as named; lower-cased by the caller
+        std::string name;
+        std::filesystem::path desktopEntry;
+        bool listed = false;
+    };
+
+    Identifier(const Options& options, std::string locale) : options_(options), locale_(std::move(locale)) {}
+
+    std::optional<Identity> identify(pid_t pid, const std::filesystem::path& processFolder) {
+        if (std::optional<std::string> id = applicationOfProcess(processFolder)) {
+            if (std::optional<Identity> found = ofEntryID(*id)) {
+                return found;
+            }
+        }
+        const LaunchNote note = launchNoteOf(processFolder);
+        // A launcher's note is inherited by everything the launched program
+        // starts (a terminal's shells): it names only the process it was set for.
+        if (note.desktopFile && note.desktopFilePID == std::to_string(pid)) {
+            const std::filesystem::path file(*note.desktopFile);
+            std::optional<std::string> id = DesktopEntry::idOf(file, options_.applicationFolders);
+            if (!id && file.extension() == ".desktop") {
+                id = file.stem().string();
+            }
+            if (std::optional<Identity> found = id ? ofEntryID(*id) : std::nullopt) {
+                return found;
+            }
+        }
+        if (note.flatpakID) {
+            if (std::optional<Identity> found = ofEntryID(*note.flatpakID)) {
+                return found;
+            }
+        }
+        const std::optional<std::filesystem::path> executable = executableOf(processFolder);
+        if (!executable || executable->filename().empty()) {
+            return std::nullopt;
+        }
+        if (const DesktopEntry* entry = entryRunning(*executable)) {
+            return of(*entry);
+        }
+        const std::string name = executable->filename().string();
+        return Identity{name, name, {}, false};
+    }
+
+private:
+    // The entries by the programs they run: by the program's file after every
+    // link, and by its name for a program not found on the path. Listed
+    // entries come first where two run one program.
+    struct Programs {
+        std::vector<DesktopEntry> entries;
+        std::map<std::string, size_t> byFile;
+        std::map<std::string, size_t> byName;
+    };
+
+    Identity of(const DesktopEntry& entry) const {
+        return Identity{entry.id, entry.name(locale_), entry.path, !entry.noDisplay};
+    }
+
+    std::optional<Identity> ofEntryID(const std::string& id) {
+        auto [it, isNew] = entries_.try_emplace(id);
+        if (isNew) {
+            it->second = DesktopEntry::find(id, options_.applicationFolders);
+        }
+        return it->second ? std::optional(of(*it->second)) : std::nullopt;
+    }
+
+    const DesktopEntry* entryRunning(const std::filesystem::path& executable) {
+        if (!programs_) {
+            programs_ = indexPrograms();
+        }
+        if (auto it = programs_->byFile.find(resolvedProgram(executable)); it != programs_->byFile.end()) {
+            return &programs_->entries[it->second];
+        }
+        if (auto it = programs_->byName.find(executable.filename().string()); it != programs_->byName.end()) {
+            return &programs_->entries[it->second];
+        }
+        return nullptr;
+    }
+
+    Programs indexPrograms() const {
+        Programs programs;
+        programs.entries = DesktopEntry::all(options_.applicationFolders);
+        std::stable_partition(programs.entries.begin(), programs.entries.end(),
+                              [](const DesktopEntry& entry) { return !entry.noDisplay; });
+        for (size_t index = 0; index < programs.entries.size(); ++index) {
+            for (const std::string& program : programs.entries[index].programs()) {
+                const std::filesystem::path path(program);
+                if (path.is_absolute()) {
+                    programs.byFile.try_emplace(resolvedProgram(path), index);
+                } else if (program.find('/') == std::string::npos) {
+                    for (const std::filesystem::path& folder : options_.programFolders) {
+                        std::error_code error;
+                        if (std::filesystem::is_regular_file(folder / path, error)) {
+                            programs.byFile.try_emplace(resolvedProgram(folder / path), index);
+                            break;
+                        }
+                    }
+                }
+                if (!path.filename().empty()) {
+                    programs.byName.try_emplace(path.filename().string(), index);
+                }
+            }
+        }
+        return programs;
+    }
+
+    const Options& options_;
+    std::string locale_;
+    std::map<std::string, std::optional<DesktopEntry>> entries_; // by id as named
+    std::optional<Programs> programs_;                          // read when first needed
+};
 
 RunningApps::RunningApps() : RunningApps(Options{}) {}
 
 RunningApps::RunningApps(Options options) : options_(std::move(options)) {
     if (options_.applicationFolders.empty()) {
         options_.applicationFolders = DesktopEntry::standardFolders();
+    }
+    if (options_.programFolders.empty()) {
+        options_.programFolders = searchPath();
     }
     if (options_.user == static_cast<uid_t>(-1)) {
         options_.user = ::getuid();
@@ -160,33 +343,22 @@ std::vector<RunningApp> RunningApps::list() const {
     std::sort(processes.begin(), processes.end());
 
     std::vector<RunningApp> apps;
-    std::map<std::string, std::optional<size_t>> known; // id as named → its place in apps, none without an entry
-    const std::string localeId = locale();
+    Identifier identifier(options_, locale());
     for (const auto& [pid, folder] : processes) {
         if (processUser(folder) != options_.user) {
             continue; // another user's, or gone meanwhile
         }
-        const std::optional<std::string> id = applicationOfProcess(folder);
-        if (!id) {
+        std::optional<Identifier::Identity> identity = identifier.identify(pid, folder);
+        if (!identity) {
             continue;
         }
-        auto [it, isNew] = known.try_emplace(*id);
-        if (isNew) {
-            // What cannot be matched to an installed application is left alone.
-            if (std::optional<DesktopEntry> entry = DesktopEntry::find(*id, options_.applicationFolders)) {
-                const std::string lower = lowercased(*id);
-                const auto same = std::find_if(apps.begin(), apps.end(), [&](const RunningApp& a) { return a.id == lower; });
-                if (same == apps.end()) {
-                    apps.push_back({lower, entry->name(localeId), entry->path, !entry->noDisplay, {}});
-                    it->second = apps.size() - 1;
-                } else {
-                    it->second = static_cast<size_t>(same - apps.begin());
-                }
-            }
+        const std::string id = lowercased(identity->id);
+        auto same = std::find_if(apps.begin(), apps.end(), [&](const RunningApp& app) { return app.id == id; });
+        if (same == apps.end()) {
+            apps.push_back({id, std::move(identity->name), std::move(identity->desktopEntry), identity->listed, {}});
+            same = apps.end() - 1;
         }
-        if (it->second) {
-            apps[*it->second].processes.push_back(pid);
-        }
+        same->processes.push_back(pid);
     }
     return apps;
 }

@@ -11,16 +11,21 @@
 
 namespace dustmere {
 
-// An application of this user that runs now: the processes that desktop
-// launchers and Flatpak put in an application scope of systemd
-// ("app-gnome-org.gnome.TextEditor-4711.scope"), named by the desktop entry
-// of the scope's application id. The desktop-file id stands in for a bundle
-// identifier everywhere the cleaners match applications.
+// An application of this user that runs now, named by its desktop entry. A
+// process belongs to the entry of, in this order: the systemd application
+// scope it runs in ("app-gnome-org.gnome.TextEditor-4711.scope"); the
+// launcher's note in its environment (GIO_LAUNCHED_DESKTOP_FILE for the
+// process the launcher started, FLATPAK_ID inside a Flatpak); the entry whose
+// Exec or TryExec program is its executable. A process that matches no entry
+// (a program started from a terminal) is an application of its own, named by
+// its executable, that nothing offers to quit. The desktop-file id, or that
+// name, stands in for a bundle identifier everywhere the cleaners match
+// applications.
 struct RunningApp {
-    std::string id;                         // the desktop-file id, lower-cased
-    std::string name;                       // the entry's name in the locale
-    std::filesystem::path desktopEntry;     // what would start it again
-    bool listed = true;                     // menus list it (no NoDisplay): an app people open and close
+    std::string id;                         // the desktop-file id or executable name, lower-cased
+    std::string name;                       // the entry's name in the locale, else the executable's
+    std::filesystem::path desktopEntry;     // what would start it again; empty without an entry
+    bool listed = true;                     // menus list its entry (no NoDisplay): an app people open and close
     std::vector<pid_t> processes;           // ascending
 
     bool operator==(const RunningApp&) const = default;
@@ -38,6 +43,7 @@ public:
     struct Options {
         std::filesystem::path procRoot = "/proc";
         std::vector<std::filesystem::path> applicationFolders; // empty: DesktopEntry::standardFolders()
+        std::vector<std::filesystem::path> programFolders;     // where a bare Exec name is looked up; empty: $PATH
         uid_t user = static_cast<uid_t>(-1);                   // -1: the user running this program
         std::string ownID = "dustmere";                         // this program's desktop-file id
         std::string locale;                                    // empty: the locale ByteSize formats with
@@ -62,7 +68,8 @@ public:
     // "org.mozilla.firefox"), or nothing for any other unit.
     static std::optional<std::string> applicationID(std::string_view unitName);
 
-    // Every running application of the user, in the order of its first process.
+    // Every running application of the user, in the order of its first
+    // process, programs without an entry included.
     std::vector<RunningApp> list() const;
 
     // The ids of all running applications, listed in menus or not, this
@@ -88,6 +95,8 @@ public:
     QuitResult quitApps(const std::vector<std::string>& ids) const;
 
 private:
+    class Identifier;
+
     std::vector<RunningApp> candidates(std::string_view id, const std::vector<RunningApp>& apps) const;
     std::string locale() const;
 

@@ -176,6 +176,16 @@ std::string displayText(std::string_view text) {
     return toUtf8(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size()))));
 }
 
+std::vector<std::string_view> splitText(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    while (!text.empty()) {
+        const size_t end = text.find(separator);
+        pieces.push_back(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+    return pieces;
+}
+
 std::string_view trimmedWhitespace(std::string_view text) {
     constexpr std::string_view whitespace = " \t\n\r\v\f";
     const size_t start = text.find_first_not_of(whitespace);

@@ -68,6 +68,10 @@ std::string displayText(std::string_view text);
 // The text without ASCII white space and line breaks at either end.
 std::string_view trimmedWhitespace(std::string_view text);
 
+// The pieces between separators: "a\nb\n" gives "a" and "b", "a\n\nb" keeps
+// the empty piece between, and an empty text gives none.
+std::vector<std::string_view> splitText(std::string_view text, char separator);
+
 // The value of one hexadecimal digit, or -1.
 int hexDigitValue(char c);
 

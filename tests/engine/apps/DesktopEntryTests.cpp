@@ -59,3 +59,60 @@ TEST(DesktopEntry, FindsAnIdInTheFirstFolderThatHasIt) {
         EXPECT_FALSE(DesktopEntry::find(id, folders)) << id;
     }
 }
+
+TEST(DesktopEntry, NamesTheProgramsItRuns) {
+    struct Case {
+        const char* keys;
+        std::vector<std::string> programs;
+    };
+    const Case cases[] = {
+        {"Exec=gimp-2.10 %U\n", {"gimp-2.10"}},
+        {"Exec=/usr/bin/gedit --new-window\n", {"/usr/bin/gedit"}},
+        {"Exec=\"/opt/My App/run\" %f\n", {"/opt/My App/run"}},
+        {"Exec=\"/opt/a \\\\\"b\\\\\"/run\"\n", {"/opt/a \"b\"/run"}},
+        {"Exec=env LANG=C GDK_BACKEND=x11 viewer\n", {"viewer"}},
+        {"Exec=env\n", {}},
+        {"TryExec=/usr/bin/tool\nExec=tool-launcher --x\n", {"/usr/bin/tool", "tool-launcher"}},
+        {"TryExec=tool\nExec=tool %u\n", {"tool"}},
+        {"Exec=sh -c \"tool --flag\"\n", {}},
+        {"Exec=/bin/bash /opt/app/start.sh\n", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        const auto entry = DesktopEntry::parse(std::string("[Desktop Entry]\nType=Application\nName=X\n") + c.keys);
+        ASSERT_TRUE(entry) << c.keys;
+        EXPECT_EQ(entry->programs(), c.programs) << c.keys;
+    }
+}
+
+TEST(DesktopEntry, ListsEveryApplicationOnceAsFindWould) {
+    const fs::path home = test::currentTestHome().scratch() / "home-apps";
+    const fs::path system = test::currentTestHome().scratch() / "system-apps";
+    const std::string app = "[Desktop Entry]\nType=Application\nName=";
+    test::writeFile(home / "org.example.Mine.desktop", app + "Mine (home)\n");
+    test::writeFile(system / "org.example.Mine.desktop", app + "Mine (system)\n");
+    test::writeFile(home / "org.example.Removed.desktop", "[Desktop Entry]\nHidden=true\n");
+    test::writeFile(system / "org.example.Removed.desktop", app + "Removed\n");
+    test::writeFile(home / "org.example.Broken.desktop", "not an entry");
+    test::writeFile(system / "org.example.Broken.desktop", app + "Broken elsewhere\n");
+    test::writeFile(system / "kde4/konsole.desktop", app + "Konsole\n");
+    test::writeFile(system / "notes.txt", app + "Not an entry file\n");
+    fs::create_directory_symlink(system, home / "linked"); // not walked into
+    const std::vector<fs::path> folders{home, system};
+
+    std::vector<std::pair<std::string, std::string>> listed;
+    for (const DesktopEntry& entry : DesktopEntry::all(folders)) {
+        listed.emplace_back(entry.id, entry.name(""));
+        EXPECT_EQ(DesktopEntry::find(entry.id, folders), entry) << entry.id;
+    }
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{{"org.example.Mine", "Mine (home)"},
+                                                                         {"kde4-konsole", "Konsole"},
+                                                                         {"org.example.Broken", "Broken elsewhere"}}));
+
+    EXPECT_EQ(DesktopEntry::idOf(system / "kde4/konsole.desktop", folders), "kde4-konsole");
+    EXPECT_EQ(DesktopEntry::idOf(home / "sub/../org.example.Mine.desktop", folders), "org.example.Mine");
+    for (const fs::path& file : {system / "notes.txt", home / "../elsewhere/app.desktop", fs::path("app.desktop"),
+                                 home / ".desktop"}) {
+        EXPECT_FALSE(DesktopEntry::idOf(file, folders)) << file;
+    }
+}

@@ -20,6 +20,7 @@ protected:
     fs::path proc = root / "proc";
     fs::path homeApps = root / "home/applications";
     fs::path systemApps = root / "usr/applications";
+    fs::path bin = root / "usr/bin";
 
     void addProcess(pid_t pid, const std::string& unit, uid_t owner = user) {
         const fs::path folder = proc / std::to_string(pid);
@@ -34,7 +35,36 @@ protected:
     }
 
     RunningApps apps(const std::string& locale = "en_US") const {
-        return RunningApps({proc, {homeApps, systemApps}, user, "Dustmere", locale});
+        return RunningApps({proc, {homeApps, systemApps}, {bin}, user, "Dustmere", locale});
+    }
+
+    // A process outside any application scope: its program file and environment.
+    void addProgram(pid_t pid, const fs::path& executable, const std::vector<std::string>& environment = {},
+                    uid_t owner = user) {
+        const fs::path folder = proc / std::to_string(pid);
+        test::writeFile(folder / "status", "Name:\ttool\nUid:\t" + std::to_string(owner) + "\t" +
+                                               std::to_string(owner) + "\t0\t0\n");
+        test::writeFile(folder / "cgroup", "0::/user.slice/user-1000.slice/user@1000.service/session.slice/"
+                                           "vte-spawn-1a2b.scope\n");
+        std::string variables = "HOME=/home/user";
+        for (const std::string& variable : environment) {
+            variables += '\0' + variable;
+        }
+        test::writeFile(folder / "environ", variables + '\0');
+        fs::create_symlink(executable, folder / "exe");
+    }
+
+    fs::path makeProgram(const std::string& name) const {
+        test::writeFile(bin / name, "#!/bin/sh\n");
+        return bin / name;
+    }
+
+    std::vector<std::string> idsOf(const std::vector<RunningApp>& list) const {
+        std::vector<std::string> ids;
+        for (const RunningApp& app : list) {
+            ids.push_back(app.id);
+        }
+        return ids;
     }
 
     void SetUp() override {
@@ -149,4 +179,56 @@ TEST_F(RunningAppsFixture, AMissingProcFolderListsNothing) {
     fs::remove_all(proc);
     EXPECT_TRUE(apps().list().empty());
     EXPECT_EQ(apps().quitApps({"org.gnome.TextEditor"}), RunningApps::QuitResult{});
+}
+
+// Programs started from a terminal or a launcher that puts them in no
+// application scope are seen too, so that their caches are held back.
+TEST_F(RunningAppsFixture, SeesProgramsOutsideApplicationScopes) {
+    const std::string textEditor = (systemApps / "org.gnome.TextEditor.desktop").string();
+    addEntry(systemApps, "gimp.desktop", "Name=GIMP\nExec=gimp-2.10 %U\n");
+    addEntry(systemApps, "org.example.Viewer.desktop", "Name=Viewer\nExec=env GDK_BACKEND=x11 \"" +
+                                                           (root / "opt/viewer/viewer bin").string() + "\" %f\n");
+    addEntry(systemApps, "org.example.Linked.desktop", "Name=Linked\nExec=" + (bin / "linked").string() + "\n");
+    addEntry(systemApps, "org.example.Tried.desktop",
+             "Name=Tried\nTryExec=" + (root / "opt/tried/tried").string() + "\nExec=tried-launcher\n");
+    addEntry(systemApps, "org.example.Script.desktop", "Name=Script\nExec=sh -c \"tool --flag\"\n");
+    makeProgram("gimp-2.10");
+    test::writeFile(root / "opt/viewer/viewer bin", "");
+    test::writeFile(root / "opt/linked/real", "");
+    fs::create_symlink(root / "opt/linked/real", bin / "linked");
+    test::writeFile(root / "opt/tried/tried", "");
+
+    // The launcher's note names the process it started ...
+    addProgram(200, makeProgram("gnome-text-editor"),
+               {"GIO_LAUNCHED_DESKTOP_FILE=" + textEditor, "GIO_LAUNCHED_DESKTOP_FILE_PID=200"});
+    // ... and not what that program started in turn.
+    addProgram(201, makeProgram("vim"),
+               {"GIO_LAUNCHED_DESKTOP_FILE=" + textEditor, "GIO_LAUNCHED_DESKTOP_FILE_PID=200"});
+    addProgram(202, makeProgram("firefox-sandboxed"), {"FLATPAK_ID=org.mozilla.firefox"});
+    addProgram(203, bin / "gimp-2.10");                      // a bare Exec name, found on the path
+    addProgram(204, root / "opt/viewer/viewer bin");          // quoted, after env and its variables
+    addProgram(205, root / "opt/linked/real");                // Exec names a link to it
+    addProgram(206, root / "opt/tried/tried");                // TryExec names it
+    addProgram(207, makeProgram("MyTool"));                   // no entry: named by its executable
+    addProgram(208, makeProgram("sh"));                       // a shell is no entry's program
+    addProgram(209, makeProgram("intruder"), {}, 0);          // another user's
+    fs::create_directories(proc / "210");                     // a kernel thread: no executable
+
+    const std::vector<RunningApp> list = apps().list();
+    EXPECT_EQ(idsOf(list), (std::vector<std::string>{"org.gnome.texteditor", "org.mozilla.firefox",
+                                                      "org.gnome.nautilus", "dustmere",
+                                                      "org.gnome.evolution-alarm-notify", "kde4-konsole", "vim",
+                                                      "gimp", "org.example.viewer", "org.example.linked",
+                                                      "org.example.tried", "mytool", "sh"}));
+    EXPECT_EQ(list[0].processes, (std::vector<pid_t>{100, 102, 200}));
+    EXPECT_EQ(list[1].processes, (std::vector<pid_t>{101, 202}));
+    EXPECT_EQ(list[11], (RunningApp{"mytool", "MyTool", {}, false, {207}}));
+
+    // A program with no entry holds back its cache folder, but is never
+    // offered for quitting: nothing could start it again.
+    EXPECT_TRUE(apps().runningAppBundleIDs().contains("mytool"));
+    EXPECT_EQ(idsOf(apps().runningApps("mytool")), std::vector<std::string>{});
+    EXPECT_EQ(idsOf(apps().runningApps("GIMP")), std::vector<std::string>{"gimp"});
+    EXPECT_EQ(apps().quitApps({"MyTool"}).stillRunning, std::vector<std::string>{"mytool"});
+    EXPECT_EQ(apps().openAppsText({"gimp", "mytool"}), "GIMP and mytool");
 }

@@ -37,3 +37,22 @@ TEST(Text, NaturalOrderIsCaseInsensitiveWithNumbersByValue) {
     EXPECT_GT(naturalCompare("z", "a"), 0);
     EXPECT_LT(naturalCompare("Photo 2", "photo 12"), 0);
 }
+
+TEST(Text, SplitsAtASeparator) {
+    struct Case {
+        std::string_view text;
+        std::vector<std::string_view> pieces;
+    };
+    const Case cases[] = {
+        {"a\nb\n", {"a", "b"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"\na", {"", "a"}},
+        {"", {}},
+        {"one", {"one"}},
+        {std::string_view("x\0y\0", 4), {"x", "y"}},
+    };
+    for (const Case& c : cases) {
+        const char separator = c.text.find('\0') != std::string_view::npos ? '\0' : '\n';
+        EXPECT_EQ(splitText(c.text, separator), c.pieces) << c.text;
+    }
+}
