@@ -50,7 +50,7 @@ Item {
                 color: root.secondary
                 ToolTip.visible: totalsHover.hovered
                 ToolTip.delay: 600
-                ToolTip.text: qsTr("Kept on this Mac only. Space is freed when the Trash is emptied; the freed figure is measured.")
+                ToolTip.text: qsTr("Kept on this computer only. Space is freed when the Trash is emptied; the freed figure is measured.")
                 HoverHandler { id: totalsHover }
             }
             SoftCapsuleButton {

@@ -78,7 +78,7 @@ Item {
             Accessible.name: root.entry.revealLabel
             ToolTip.visible: hovered
             ToolTip.delay: 600
-            ToolTip.text: qsTr("Reveal in Finder")
+            ToolTip.text: qsTr("Reveal in Files")
             contentItem: KorvelIcon {
                 symbol: "magnifyingglass"
                 pointSize: 10
@@ -94,7 +94,7 @@ Item {
     }
     Menu {
         id: entryMenu
-        MenuItem { text: qsTr("Reveal in Finder"); onTriggered: root.history.revealEntry(root.entry) }
+        MenuItem { text: qsTr("Reveal in Files"); onTriggered: root.history.revealEntry(root.entry) }
         MenuItem { text: qsTr("Copy Path"); onTriggered: root.history.copyEntryPath(root.entry) }
     }
 }

@@ -96,7 +96,7 @@ QString CleanupLogEntryView::accessibleLabel() const {
 }
 
 QString CleanupLogEntryView::revealLabel() const {
-    return localizedText("Reveal %@ in Finder", {displayString(entry_.name()).toStdString()});
+    return localizedText("Reveal %@ in Files", {displayString(entry_.name()).toStdString()});
 }
 
 CleanupLogView::CleanupLogView(CleanupRecord record, std::string timeZone)

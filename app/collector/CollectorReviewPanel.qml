@@ -322,7 +322,7 @@ FocusScope {
         objectName: "rowMenu"
         property var targets: []
         MenuItem { text: qsTr("Quick Look"); onTriggered: panel.quickLook(rowMenu.targets) }
-        MenuItem { text: qsTr("Reveal in Finder"); onTriggered: panel.reveal(rowMenu.targets) }
+        MenuItem { text: qsTr("Reveal in Files"); onTriggered: panel.reveal(rowMenu.targets) }
         MenuSeparator {}
         MenuItem {
             objectName: "removeItem"

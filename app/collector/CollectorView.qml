@@ -250,7 +250,7 @@ Item {
                 }
                 Menu {
                     id: contextMenu
-                    MenuItem { text: qsTr("Reveal in Finder"); onTriggered: tray.reveal([row.modelData.id]) }
+                    MenuItem { text: qsTr("Reveal in Files"); onTriggered: tray.reveal([row.modelData.id]) }
                     MenuItem { text: qsTr("Quick Look"); onTriggered: tray.quickLook([row.modelData.id]) }
                     MenuItem { text: qsTr("Remove from Collector"); onTriggered: tray.remove([row.modelData.id]) }
                 }

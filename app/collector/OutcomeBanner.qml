@@ -149,7 +149,7 @@ Item {
                             enabled: banner.trashIdle
                             ToolTip.visible: hovered
                             ToolTip.delay: 600
-                            ToolTip.text: qsTr("Put these items back where they were (⌘Z)")
+                            ToolTip.text: MenuShortcuts.helpText(qsTr("Put these items back where they were"), MenuShortcuts.undo)
                             onClicked: banner.undo()
                         }
                         SoftCapsuleButton {

@@ -146,9 +146,6 @@ void AppModel::finishEmptyTrash(const TrashSummary& summary, const EmptyResult& 
     outcome.freed = freed.freed();
     outcome.movedCount = report.removedCount;
     outcome.failures = lines;
-    if (freed.mayBeHeldInSnapshot()) {
-        outcome.note = localizedKitText(FreedSpace::snapshotNote);
-    }
     if (cleanupLog()) {
         outcome.logID = cleanupLog()->record(
             CleanupRecord::fromEmptyTrash(std::chrono::system_clock::now(), summary, report, freed.freed()));

@@ -87,8 +87,7 @@ QString storageSegmentText(StorageBreakdown::Kind kind, const StorageBreakdown& 
                                      ByteSize::percentString(bytes, breakdown.total)})};
     switch (kind) {
     case StorageBreakdown::Kind::purgeable:
-        lines << localizedText("macOS frees this on demand. Click for System Data.");
-        break;
+        break; // how the other system frees it is not true here
     case StorageBreakdown::Kind::selected:
         lines << localizedText("What sweeping the Collector would free.");
         break;
@@ -135,7 +134,7 @@ QString lastOpenedText(const AppLastOpened& lastOpened, const DayClock& clock) {
     case AppLastOpened::Kind::never:
         break;
     }
-    return localizedText("Never opened on this Mac");
+    return localizedText("Never opened on this computer");
 }
 
 NotificationText lowSpaceNotificationText(const FreeSpaceAlertPolicy::Alert& alert, const QString& volumeName) {

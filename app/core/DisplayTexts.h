@@ -61,7 +61,7 @@ QString storageTitleText(int64_t part, int64_t total, const QString& volumeName)
 QString relativeDayText(TimePoint date, const DayClock& clock = DayClock::system());
 // "5 minutes ago", "yesterday", "last week": the largest whole unit, in words.
 QString relativeDateText(TimePoint date, const DayClock& clock = DayClock::system());
-// "Last opened yesterday", "Last opened about 2 weeks ago", "Never opened on this Mac"
+// "Last opened yesterday", "Last opened about 2 weeks ago", "Never opened on this computer"
 QString lastOpenedText(const AppLastOpened& lastOpened, const DayClock& clock = DayClock::system());
 
 struct NotificationText {

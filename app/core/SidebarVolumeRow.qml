@@ -88,7 +88,7 @@ Item {
             onTriggered: SidebarVolumes.scanVolume(root.index)
         }
         AppMenuItem {
-            text: qsTr("Show in Finder")
+            text: qsTr("Show in Files")
             onTriggered: root.sidebar.open(root.url)
         }
     }

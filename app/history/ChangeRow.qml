@@ -118,9 +118,9 @@ Item {
             objectName: "reveal"
             symbol: "magnifyingglass"
             diameter: 24
-            label: qsTr("Reveal in Finder")
+            label: qsTr("Reveal in Files")
             enabled: root.canReveal
-            Accessible.name: qsTr("Reveal %1 in Finder").arg(root.name)
+            Accessible.name: qsTr("Reveal %1 in Files").arg(root.name)
             onClicked: root.changes.reveal(root.url)
         }
     }
@@ -153,7 +153,7 @@ Item {
 
         MenuItem {
             objectName: "revealItem"
-            text: qsTr("Reveal in Finder")
+            text: qsTr("Reveal in Files")
             enabled: root.canReveal
             onTriggered: root.changes.reveal(root.url)
         }

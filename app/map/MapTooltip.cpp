@@ -50,7 +50,7 @@ MapTooltipContent MapTooltip::content() const {
     if (node && node->clonedBytes() > 0) {
         const int64_t frees = std::max<int64_t>(node->size() - node->clonedBytes(), 0);
         rows.frees = localizedText("frees ≈ %@", {MapTexts::size(frees).toStdString()});
-        rows.freesHelp = localizedText("Part of this is shared with APFS clones and stays on disk while the clones exist.");
+        rows.freesHelp = localizedText("Part of this is shared with cloned files and stays on disk while the clones exist.");
     }
     if (info.category) {
         rows.tags.append(MapTag::of(*info.category));

@@ -93,7 +93,7 @@ std::vector<Entry> NodeMenuModel::entriesFor(const FileNode::Ptr& node) const {
         if (!node->parent()) {
             return {};
         }
-        return {command(Command::revealFolder, tr("Reveal Folder in Finder"))};
+        return {command(Command::revealFolder, tr("Reveal Folder in Files"))};
     }
     return ordinaryEntries(node);
 }
@@ -103,7 +103,7 @@ std::vector<Entry> NodeMenuModel::ordinaryEntries(const FileNode::Ptr& node) con
     if (node->isDirectory() && !node->children().empty()) {
         entries.push_back(command(Command::open, tr("Open")));
     }
-    entries.push_back(command(Command::reveal, tr("Reveal in Finder")));
+    entries.push_back(command(Command::reveal, tr("Reveal in Files")));
     entries.push_back(command(Command::quickLook, tr("Quick Look")));
     // The explanation of an item needs an on-device language model, which
     // this system does not have: its entry is left out, as where the model is

@@ -55,7 +55,7 @@ Column {
                     onTriggered: root.sidebar.scanStarred(row.modelData.url, row.modelData.name, true)
                 }
                 AppMenuItem {
-                    text: qsTr("Reveal in Finder")
+                    text: qsTr("Reveal in Files")
                     enabled: row.modelData.exists
                     onTriggered: root.sidebar.reveal(row.modelData.url)
                 }

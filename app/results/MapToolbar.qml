@@ -62,7 +62,7 @@ Item {
             objectName: "home"
             anchors.verticalCenter: parent.verticalCenter
             symbol: "house"
-            label: qsTr("Home: start a new scan (⌘N)")
+            label: MenuShortcuts.helpText(qsTr("Home: start a new scan"), MenuShortcuts.newScan)
             Accessible.name: qsTr("Home")
             diameter: 24
             cornerRadius: 0
@@ -75,7 +75,7 @@ Item {
             SoftIconButton {
                 objectName: "back"
                 symbol: "chevron.left"
-                label: qsTr("Back (⌘[)")
+                label: MenuShortcuts.helpText(qsTr("Back"), MenuShortcuts.back)
                 Accessible.name: qsTr("Back")
                 diameter: 24
                 cornerRadius: 0
@@ -85,7 +85,7 @@ Item {
             SoftIconButton {
                 objectName: "forward"
                 symbol: "chevron.right"
-                label: qsTr("Forward (⌘])")
+                label: MenuShortcuts.helpText(qsTr("Forward"), MenuShortcuts.forward)
                 Accessible.name: qsTr("Forward")
                 diameter: 24
                 cornerRadius: 0
@@ -97,7 +97,7 @@ Item {
             objectName: "enclosingFolder"
             anchors.verticalCenter: parent.verticalCenter
             symbol: "chevron.up"
-            label: qsTr("Enclosing folder (⌘↑)")
+            label: MenuShortcuts.helpText(qsTr("Enclosing folder"), MenuShortcuts.enclosingFolder)
             Accessible.name: qsTr("Enclosing folder")
             diameter: 24
             cornerRadius: 0
@@ -136,7 +136,7 @@ Item {
                 radius: height / 2
                 color: SoftGlass.fill("track", Korvel.dark, Korvel.increasedContrast)
                 Accessible.role: Accessible.PageTabList
-                Accessible.name: qsTr("Sunburst or treemap (⌘T)")
+                Accessible.name: MenuShortcuts.helpText(qsTr("Sunburst or treemap"), MenuShortcuts.switchMapMode)
 
                 Row {
                     id: modes

@@ -144,7 +144,7 @@ Item {
             onTriggered: card.toggleStar()
         }
         AppMenuItem {
-            text: qsTr("Reveal in Finder")
+            text: qsTr("Reveal in Files")
             enabled: !card.isMissing
             onTriggered: card.reveal()
         }

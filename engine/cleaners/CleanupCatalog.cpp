@@ -22,10 +22,10 @@ const std::vector<CleanupRule>& CleanupCatalog::rules() {
          "Nothing is freed until the Trash is emptied.", std::nullopt},
         {"ios-backups", "iOS Device Backups", "Local iPhone and iPad backups.", "iphone.and.arrow.forward",
          "Library/Application Support/MobileSync/Backup", Action::showOnly,
-         "Backups are personal data. Review and delete them in Finder (iPhone > Manage Backups).", std::nullopt},
+         "Backups are personal data. Review and delete them in Files (iPhone > Manage Backups).", std::nullopt},
         {"old-downloads", "Old Downloads",
          "Items in Downloads older than " + std::to_string(oldDownloadsDays) + " days.", "arrow.down.circle",
-         "Downloads", Action::showOnly, "Downloads may be important. Review them in Finder.", oldDownloadsDays},
+         "Downloads", Action::showOnly, "Downloads may be important. Review them in Files.", oldDownloadsDays},
     };
     return table;
 }

@@ -37,7 +37,7 @@ struct TrashVerdict {
 class TrashPolicy {
 public:
     static constexpr std::string_view protectedMessage = "Protected location: Dustmere never moves this to the Trash.";
-    static constexpr std::string_view personalDataMessage = "Personal or app data: reveal in Finder to remove.";
+    static constexpr std::string_view personalDataMessage = "Personal or app data: reveal in Files to remove.";
     // Never returned by the policy: a fold of small files has no single path to move.
     static constexpr std::string_view smallItemsMessage = "A group of small files: open the folder to pick items.";
 

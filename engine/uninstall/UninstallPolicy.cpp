@@ -7,7 +7,7 @@ namespace dustmere {
 
 std::optional<std::string> UninstallPolicy::blockReason(const InstalledApp& app, std::string_view own) {
     const std::string id = app.bundleID ? lowercased(*app.bundleID) : std::string();
-    const std::string systemMessage = app.name + " is part of macOS and can't be removed.";
+    const std::string systemMessage = app.name + " is part of the system and can't be removed.";
     if (app.bundleID && (id == "com.apple" || id.starts_with("com.apple."))) {
         return systemMessage;
     }

@@ -307,21 +307,21 @@ private slots:
         QCOMPARE(AppModel::freeSpacePlaces(summary, "/home/u"), (std::vector<std::string>{"/home/u", "/media/usb"}));
     }
 
-    // The freed figure is the measured growth of free space: a shortfall
-    // gives the snapshot note, growth a celebration, none neither.
+    // The freed figure is the measured growth of free space: growth gives a
+    // celebration. A shortfall gives no note: no local snapshot keeps
+    // removed files on this desktop.
     void emptyingMeasuresFreedSpace() {
         struct Row {
             const char* name;
             int64_t growth; // of free space, against 8192 bytes removed
             int64_t freed;
-            bool note;
             bool celebrates;
         };
         const std::vector<Row> rows{
-            {"all of it", 8192, 8192, false, true},
-            {"less than half", 3000, 3000, true, true},
-            {"nothing", 0, 0, true, false},
-            {"less than before (other work on the disk)", -50'000, 0, true, false},
+            {"all of it", 8192, 8192, true},
+            {"less than half", 3000, 3000, true},
+            {"nothing", 0, 0, false},
+            {"less than before (other work on the disk)", -50'000, 0, false},
         };
         for (const Row& row : rows) {
             auto reads = std::make_shared<std::atomic<int>>(0);
@@ -343,7 +343,7 @@ private slots:
             QCOMPARE(outcome.kind, TrashOutcome::Kind::emptied);
             QCOMPARE(outcome.movedCount, 2);
             QVERIFY2(outcome.freed == row.freed, row.name);
-            QVERIFY2(outcome.note.has_value() == row.note, row.name);
+            QVERIFY2(!outcome.note, row.name);
             QVERIFY2(f.model->celebration().has_value() == row.celebrates, row.name);
             if (row.celebrates) {
                 QVERIFY(f.model->celebration()->caption == std::optional(QStringLiteral("freed on disk")));

@@ -208,9 +208,8 @@ private slots:
         QTest::newRow("used, by category")
             << StorageBreakdown::Kind::used << split
             << "Used: 700 GB (700,000,000,000 bytes) · 70%\nDeveloper ≈ 100 GB\nSystem & Library ≈ 5 GB";
-        QTest::newRow("purgeable") << StorageBreakdown::Kind::purgeable << plain
-                                   << "Purgeable: 50 GB (50,000,000,000 bytes) · 5%\n"
-                                      "macOS frees this on demand. Click for System Data.";
+        QTest::newRow("purgeable: one line") << StorageBreakdown::Kind::purgeable << plain
+                                             << "Purgeable: 50 GB (50,000,000,000 bytes) · 5%";
         QTest::newRow("selected") << StorageBreakdown::Kind::selected << plain
                                   << "In Collector: 50 GB (50,000,000,000 bytes) · 5%\n"
                                      "What sweeping the Collector would free.";
@@ -239,7 +238,7 @@ private slots:
         QTest::newRow("approximate") << AppLastOpened::approximately(at("2025-02-26T12:00:00Z"))
                                      << "Last opened about 2 weeks ago";
         QTest::newRow("months") << AppLastOpened::dated(at("2024-12-01T12:00:00Z")) << "Last opened 3 months ago";
-        QTest::newRow("never") << AppLastOpened::never() << "Never opened on this Mac";
+        QTest::newRow("never") << AppLastOpened::never() << "Never opened on this computer";
     }
     void lastOpenedText() {
         QFETCH(AppLastOpened, lastOpened);

@@ -153,7 +153,7 @@ struct Fixture {
     }
 };
 
-const std::string ordinary = "Reveal in Finder | Quick Look | — | Add to Collector | Move to Trash… | — | Copy Path";
+const std::string ordinary = "Reveal in Files | Quick Look | — | Add to Collector | Move to Trash… | — | Copy Path";
 const std::string folderMenu = "Open | " + ordinary;
 
 // A file manager on the test's own bus that notes what it was asked to show.
@@ -210,14 +210,14 @@ private slots:
         };
         const std::vector<Row> rows{
             {"the scan root: both moves disabled, no reason line", f.root(),
-             "Open | Reveal in Finder | Quick Look | — | Add to Collector (off) | Move to Trash… (off) | — | Copy Path"},
+             "Open | Reveal in Files | Quick Look | — | Add to Collector (off) | Move to Trash… (off) | — | Copy Path"},
             {"a folder with items opens", f.node("Projects"), folderMenu},
             {"an empty folder has no Open", f.node("Projects/Empty"), ordinary},
             {"a file", f.node("Projects/notes.txt"), ordinary},
             {"a protected folder names the reason and refuses both", f.node("Documents"),
-             "Open | Reveal in Finder | Quick Look | — | Add to Collector (off) | Move to Trash… (off) | " +
+             "Open | Reveal in Files | Quick Look | — | Add to Collector (off) | Move to Trash… (off) | " +
                  protectedLine + " | — | Copy Path"},
-            {"the smaller items reveal their folder", aggregateParent->children().front(), "Reveal Folder in Finder"},
+            {"the smaller items reveal their folder", aggregateParent->children().front(), "Reveal Folder in Files"},
             {"smaller items without a folder have no entries", looseAggregate, ""},
             {"the hidden-space item has its own menu", hidden, "Show Details… | — | Show System Data"},
             {"a gone item has no entries", nullptr, ""},
@@ -230,7 +230,7 @@ private slots:
         // Collected a moment earlier: the menu built now says so.
         f.model->collectNode(f.node("Projects/notes.txt"));
         QCOMPARE(f.menuFor(f.node("Projects/notes.txt")),
-                 std::string("Reveal in Finder | Quick Look | — | Add to Collector (off) | Move to Trash… | — | "
+                 std::string("Reveal in Files | Quick Look | — | Add to Collector (off) | Move to Trash… | — | "
                              "Copy Path"));
     }
 
@@ -780,7 +780,7 @@ Window {
         f.model->collectNode(f.node("Projects/notes.txt"));
         QMetaObject::invokeMethod(menu, "popupFor", Q_ARG(QVariant, QVariant::fromValue(NodeRef(f.node("Projects/notes.txt")))));
         QTRY_VERIFY(menu->property("visible").toBool());
-        QCOMPARE(shown(), QStringLiteral("Reveal in Finder | Quick Look | — | Add to Collector (off) | "
+        QCOMPARE(shown(), QStringLiteral("Reveal in Files | Quick Look | — | Add to Collector (off) | "
                                          "Move to Trash… | — | Copy Path"));
         // Walked with the keys.
         QTest::keyClick(window, Qt::Key_Down);
@@ -800,7 +800,7 @@ Window {
         // Choosing an entry runs it.
         QMetaObject::invokeMethod(menu, "popupFor", Q_ARG(QVariant, QVariant::fromValue(NodeRef(f.node("Projects")))));
         QTRY_VERIFY(menu->property("visible").toBool());
-        QCOMPARE(shown(), QStringLiteral("Open | Reveal in Finder | Quick Look | — | Add to Collector | "
+        QCOMPARE(shown(), QStringLiteral("Open | Reveal in Files | Quick Look | — | Add to Collector | "
                                          "Move to Trash… | — | Copy Path"));
         QQuickItem* open = nullptr;
         QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, open), Q_ARG(int, 0));

@@ -436,6 +436,19 @@ private slots:
         QTRY_COMPARE(fixture.model->current(), fixture.root());
         QVERIFY(fixture.navigator->canGoBack());
 
+        // The toolbar's help texts name the keys as this desktop writes them.
+        const std::pair<const char*, const char*> helps[] = {
+            {"home", "Home: start a new scan (Ctrl+N)"},
+            {"back", "Back (Ctrl+[)"},
+            {"forward", "Forward (Ctrl+])"},
+            {"enclosingFolder", "Enclosing folder (Ctrl+Up)"},
+        };
+        for (const auto& [name, help] : helps) {
+            QQuickItem* button = findItem(view, QString::fromLatin1(name));
+            QVERIFY2(button, name);
+            QCOMPARE(button->property("label").toString(), QString::fromLatin1(help));
+        }
+
         // Switch the map to a treemap and back from the toolbar.
         auto* treemap = findItem(view, QStringLiteral("mode-1"));
         QVERIFY(treemap);

@@ -172,14 +172,14 @@ TEST(UninstallPolicy, WhyAnAppMayNotBeUninstalled) {
         std::optional<std::string> reason;
     } cases[] = {
         {{"/Applications/Safari.app", "Safari", std::nullopt, "COM.APPLE.Safari", std::nullopt},
-         "Safari is part of macOS and can't be removed."},
+         "Safari is part of the system and can't be removed."},
         {{"/Applications/Tool.app", "Tool", std::nullopt, "com.applesoft.tool", std::nullopt}, std::nullopt},
         {{"/Applications/Apple.app", "Apple", std::nullopt, "com.apple", std::nullopt},
-         "Apple is part of macOS and can't be removed."},
+         "Apple is part of the system and can't be removed."},
         {{"/opt/Dustmere.app", "Dustmere", std::nullopt, "App.Korvel.Dustmere", std::nullopt},
          "Dustmere can't uninstall itself. Drag it to the Trash in Files."},
         {{"/System/Applications/Chess.app", "Chess", std::nullopt, std::nullopt, std::nullopt},
-         "Chess is part of macOS and can't be removed."},
+         "Chess is part of the system and can't be removed."},
         {{"/Systems/Chess.app", "Chess", std::nullopt, std::nullopt, std::nullopt}, std::nullopt},
         {{"/Applications/Loud.APP", "Loud", std::nullopt, std::nullopt, std::nullopt}, std::nullopt},
         // Which Linux applications may go is decided with the Uninstaller.

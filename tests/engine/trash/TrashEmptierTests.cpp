@@ -680,11 +680,9 @@ TEST_F(TrashEmptierTest, AHomeTrashOfAnotherUserIsRefused) {
     expectRefused(emptier(), homeBin(), homeTrash / "files/a.txt");
 }
 
-TEST(FreedSpace, MayBeHeldInASnapshot) {
+TEST(FreedSpace, IsTheMeasuredGrowth) {
     const int64_t GB = 1'000'000'000;
-    EXPECT_TRUE(FreedSpace(10 * GB, 14 * GB, 10 * GB).mayBeHeldInSnapshot());
-    EXPECT_FALSE(FreedSpace(10 * GB, 16 * GB, 10 * GB).mayBeHeldInSnapshot());
-    EXPECT_FALSE(FreedSpace(10 * GB, 10 * GB, 0).mayBeHeldInSnapshot());
+    EXPECT_EQ(FreedSpace(10 * GB, 14 * GB, 10 * GB).freed(), 4 * GB);
     EXPECT_EQ(FreedSpace(10, 5, -3).freed(), 0);
     EXPECT_EQ(FreedSpace(10, 5, -3).expected, 0);
 }
