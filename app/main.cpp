@@ -1,6 +1,7 @@
 #include "shell/AppStartup.h"
 #include "shell/DustmereApp.h"
 #include "shell/SingleInstance.h"
+#include "shell/TerminationSignals.h"
 
 #include "integration/DustmereLoginItem.h"
 
@@ -12,6 +13,9 @@ int main(int argc, char* argv[]) {
     using namespace dustmere::app;
     QGuiApplication application(argc, argv);
     configureApplication(application);
+    // The session ends the program with SIGTERM at logout: it quits as after Quit.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &application, &QCoreApplication::quit);
 
     const QStringList arguments = QGuiApplication::arguments();
     SingleInstance instance(QDBusConnection::sessionBus());

@@ -43,6 +43,7 @@ void KorvelThemeStore::setThemeID(const QString& id) {
     }
     themeID_ = id;
     defaults_->setValue(themeKey, id);
+    defaults_->sync(); // on disk at once: the session may end the program any time
     emit themeIDChanged();
     emit preferenceChanged();
     apply();
@@ -54,6 +55,7 @@ void KorvelThemeStore::setMode(KorvelAppearanceMode mode) {
     }
     mode_ = mode;
     defaults_->setValue(appearanceKey, toString(mode));
+    defaults_->sync();
     emit modeChanged();
     emit preferenceChanged();
     apply();

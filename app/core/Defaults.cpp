@@ -14,9 +14,15 @@ bool Defaults::contains(const QString& key) const { return settings_->contains(k
 
 QVariant Defaults::value(const QString& key) const { return settings_->value(key); }
 
-void Defaults::setValue(const QString& key, const QVariant& value) { settings_->setValue(key, value); }
+void Defaults::setValue(const QString& key, const QVariant& value) {
+    settings_->setValue(key, value);
+    sync();
+}
 
-void Defaults::remove(const QString& key) { settings_->remove(key); }
+void Defaults::remove(const QString& key) {
+    settings_->remove(key);
+    sync();
+}
 
 std::optional<QString> Defaults::string(const QString& key) const {
     const QVariant stored = settings_->value(key);
@@ -26,7 +32,7 @@ std::optional<QString> Defaults::string(const QString& key) const {
     return stored.toString();
 }
 
-void Defaults::setString(const QString& key, const QString& value) { settings_->setValue(key, value); }
+void Defaults::setString(const QString& key, const QString& value) { setValue(key, value); }
 
 std::optional<bool> Defaults::boolean(const QString& key) const {
     const QVariant stored = settings_->value(key);
@@ -42,7 +48,7 @@ std::optional<bool> Defaults::boolean(const QString& key) const {
     return std::nullopt;
 }
 
-void Defaults::setBoolean(const QString& key, bool value) { settings_->setValue(key, value); }
+void Defaults::setBoolean(const QString& key, bool value) { setValue(key, value); }
 
 std::optional<int64_t> Defaults::integer(const QString& key) const {
     const QVariant stored = settings_->value(key);
@@ -55,7 +61,7 @@ std::optional<int64_t> Defaults::integer(const QString& key) const {
     return number;
 }
 
-void Defaults::setInteger(const QString& key, int64_t value) { settings_->setValue(key, static_cast<qlonglong>(value)); }
+void Defaults::setInteger(const QString& key, int64_t value) { setValue(key, static_cast<qlonglong>(value)); }
 
 std::optional<std::string> Defaults::jsonText(const QString& key) const {
     std::optional<QString> text = string(key);
@@ -66,7 +72,7 @@ std::optional<std::string> Defaults::jsonText(const QString& key) const {
 }
 
 void Defaults::setJsonText(const QString& key, std::string_view json) {
-    settings_->setValue(key, QString::fromUtf8(json.data(), static_cast<qsizetype>(json.size())));
+    setValue(key, QString::fromUtf8(json.data(), static_cast<qsizetype>(json.size())));
 }
 
 void Defaults::sync() { settings_->sync(); }

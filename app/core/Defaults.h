@@ -14,8 +14,9 @@ namespace dustmere::app {
 
 // The user's settings, the one layer every model reads and writes them
 // through. Keys are the features' own ("dustmere.mapMode"); structured values
-// are stored as JSON text. A cheap handle: copies share one settings object.
-// Main thread only.
+// are stored as JSON text. Every write is in the file when it returns, so a
+// program the session ends loses nothing the user set. A cheap handle: copies
+// share one settings object. Main thread only.
 class Defaults {
 public:
     // The application's settings file (its organisation and name).
@@ -44,7 +45,8 @@ public:
     std::optional<std::string> jsonText(const QString& key) const;
     void setJsonText(const QString& key, std::string_view json);
 
-    // Writes pending changes to the file now (they are written soon anyway).
+    // Writes pending changes to the file now, and reads what another
+    // program wrote meanwhile.
     void sync();
 
 private:

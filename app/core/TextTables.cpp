@@ -26,6 +26,9 @@ const std::map<std::string_view, std::string_view>& englishPatterns() {
         {"Put back %lld items", "{0, plural, =1 {Put back # item} other {Put back # items}}"},
         {"Removed %lld downloads · kept in iCloud",
          "{0, plural, =1 {Removed # download · kept in iCloud} other {Removed # downloads · kept in iCloud}}"},
+        {"%lld more links were not opened: Dustmere opens at most %lld at a time.",
+         "{0, plural, =1 {# more link was not opened: Dustmere opens at most {1} at a time.} "
+         "other {# more links were not opened: Dustmere opens at most {1} at a time.}}"},
         {"%@ disappeared in the last %lld minutes.",
          "{1, plural, =1 {{0} disappeared in the last # minute.} other {{0} disappeared in the last # minutes.}}"},
         {"%lld items", "{0, plural, =1 {# item} other {# items}}"},

@@ -3,11 +3,14 @@
 #include "cleaners/SmartScanModel.h"
 #include "core/AppModel.h"
 #include "core/ApplicationShared.h"
+#include "core/TextTables.h"
 
 #include "base/Paths.h"
 #include "base/UserDirectories.h"
 
 #include <QUrlQuery>
+
+#include <algorithm>
 
 namespace dustmere::app {
 
@@ -39,11 +42,12 @@ std::optional<DustmereAutomation::Request> DustmereAutomation::parse(const QUrl&
 
 void DustmereAutomation::open(const QList<QUrl>& urls) {
     const std::string home = homeDirectory();
-    for (const QUrl& url : urls) {
+    for (const QUrl& url : urls.first(std::min(urls.size(), linksPerCall))) {
         if (std::optional<Request> request = parse(url, home)) {
             queue_.push_back(std::move(*request));
         }
     }
+    refusedLinks_ += std::max<qsizetype>(urls.size() - linksPerCall, 0);
     drain();
 }
 
@@ -54,18 +58,22 @@ void DustmereAutomation::attach(AppModel* model, SmartScanModel* smartScan, std:
 }
 
 void DustmereAutomation::drain() {
-    if (!model_ || queue_.empty()) {
+    if (!model_ || (queue_.empty() && refusedLinks_ == 0)) {
         return;
     }
-    std::vector<Request> requests = std::exchange(queue_, {});
+    const std::vector<Request> requests = std::exchange(queue_, {});
     if (openWindow_) {
         openWindow_();
     }
-    for (const Request& request : requests) {
-        switch (request.kind) {
-        case Request::Kind::scan: model_->startScan(request.path, std::nullopt, true); break;
-        case Request::Kind::smartScan: break; // Smart Scan runs once its model exists
-        }
+    const auto lastScan = std::find_if(requests.rbegin(), requests.rend(),
+                                       [](const Request& request) { return request.kind == Request::Kind::scan; });
+    if (lastScan != requests.rend()) {
+        model_->startScan(lastScan->path, std::nullopt, true);
+    }
+    // A Smart Scan request runs once its model exists.
+    if (refusedLinks_ > 0) {
+        model_->setAlertMessage(localizedText("%lld more links were not opened: Dustmere opens at most %lld at a time.",
+                                              {int64_t{std::exchange(refusedLinks_, 0)}, int64_t{linksPerCall}}));
     }
 }
 

@@ -17,8 +17,11 @@ class SmartScanModel;
 
 // Requests from outside the window: dustmere:// links handed over by a
 // second start or the desktop. They wait in a queue until the main window's
-// models are attached, then run in order. (The least the start-up needs; the
-// system integration brings the rest.)
+// models are attached, then run together: each scan would cancel the one
+// before it, so of the scans drained together only the last one starts. One
+// hand-over carries at most `linksPerCall` links; the user is told how many
+// more were refused. (The least the start-up needs; the system integration
+// brings the rest.)
 class DustmereAutomation : public QObject {
     Q_OBJECT
 
@@ -31,6 +34,7 @@ public:
     };
 
     static inline const QString scheme = QStringLiteral("dustmere");
+    static constexpr qsizetype linksPerCall = 8;
 
     using QObject::QObject;
     static DustmereAutomation& shared();
@@ -39,7 +43,7 @@ public:
     // `home`) and "dustmere://smartscan"; anything else gives nothing.
     static std::optional<Request> parse(const QUrl& url, const std::string& home);
 
-    // Queues the requests the URLs make, then runs the queue.
+    // Queues the requests the first `linksPerCall` URLs make, then runs the queue.
     void open(const QList<QUrl>& urls);
     // The main window's models and how to bring the window up.
     void attach(AppModel* model, SmartScanModel* smartScan, std::function<void()> openWindow);
@@ -52,6 +56,7 @@ private:
     QPointer<SmartScanModel> smartScan_;
     std::function<void()> openWindow_;
     std::vector<Request> queue_;
+    qsizetype refusedLinks_ = 0; // not yet told
 };
 
 } // namespace dustmere::app

@@ -18,6 +18,9 @@ void KorvelOnboardingPresenter::showIfNeeded(double delaySeconds) {
     });
 }
 
-void KorvelOnboardingPresenter::show() { emit presentationRequested(); }
+void KorvelOnboardingPresenter::show() {
+    defaults_.setBoolean(shownKey, true);
+    emit presentationRequested();
+}
 
 } // namespace dustmere::app

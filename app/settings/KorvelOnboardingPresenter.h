@@ -7,9 +7,9 @@
 
 namespace dustmere::app {
 
-// Shows the onboarding window once. (The least start-up needs: the delayed
-// check of whether it was shown; the window comes with onboarding, which
-// also records that it was shown.)
+// Shows the onboarding window once: the first time it is asked to show, it
+// records so, before the window is built. (The least start-up needs; the
+// window's content comes with onboarding.)
 class KorvelOnboardingPresenter : public QObject {
     Q_OBJECT
 
@@ -20,6 +20,7 @@ public:
 
     // After `delaySeconds` shows the window unless it was shown before.
     void showIfNeeded(double delaySeconds);
+    // Shows the window (the Help menu's "Welcome to Dustmere" too).
     void show();
 
 signals:

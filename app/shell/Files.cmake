@@ -9,4 +9,5 @@ dustmere_app_folder(shell
         DustmereAppDelegate.h DustmereAppDelegate.cpp
         SidebarModel.h SidebarModel.cpp
         SingleInstance.h SingleInstance.cpp
+        TerminationSignals.h TerminationSignals.cpp
 )

@@ -333,6 +333,9 @@ private slots:
             {"%lld couldn't be removed…", "1 couldn't be removed…", "2 couldn't be removed…"},
             {"%lld couldn't be handled…", "1 couldn't be handled…", "2 couldn't be handled…"},
             {"%@: %@ (%lld bytes) · %@", "X: X (1 byte) · X", "X: X (2 bytes) · X"},
+            {"%lld more links were not opened: Dustmere opens at most %lld at a time.",
+             "1 more link was not opened: Dustmere opens at most 1 at a time.",
+             "2 more links were not opened: Dustmere opens at most 2 at a time."},
             {"%@ disappeared in the last %lld minutes.", "X disappeared in the last 1 minute.",
              "X disappeared in the last 2 minutes."},
             {"Folders down to %lld levels deep; changes under %@ are left out. “New” folders may have been under %@ "

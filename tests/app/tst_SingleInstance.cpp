@@ -1,5 +1,6 @@
 // One Dustmere per session: a second start of the real program hands its
-// arguments to the first over a private session bus and ends.
+// arguments to the first over a private session bus and ends. The first takes
+// what it is handed in measure, and ends cleanly when the session asks.
 #include "PrivateSessionBus.h"
 #include "TestHome.h"
 
@@ -7,17 +8,23 @@
 #include "shell/AppStartup.h"
 #include "shell/DustmereApp.h"
 #include "core/ExclusionStore.h"
+#include "integration/DustmereAutomation.h"
 #include "shell/SingleInstance.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCall>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <filesystem>
 
 using namespace dustmere;
@@ -41,6 +48,11 @@ std::unique_ptr<QProcess> startDustmere(const QStringList& arguments) {
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start();
     return process;
+}
+
+QString fileText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 // Waits while serving this process's own bus requests.
@@ -130,6 +142,58 @@ private slots:
         QCOMPARE(second->exitCode(), 0);
         QTest::qWait(100);
         QVERIFY(!first->app->mainWindow()->isVisible());
+    }
+
+    // One Open call with hundreds of links: the first few are taken and the
+    // rest refused with a message; of the scans they ask for only the last
+    // starts, so the scanning screen is built once and the call is answered.
+    void anOpenCallWithHundredsOfLinksStartsOneScan() {
+        std::unique_ptr<First> first = startFirst();
+        QVERIFY(first);
+        AppModel& model = first->app->model();
+        QSignalSpy scansStarted(&model, &AppModel::scanRootChanged);
+        constexpr int linkCount = 400;
+        QStringList links;
+        std::vector<std::string> folders;
+        for (int i = 0; i < linkCount; ++i) {
+            folders.push_back((std::filesystem::path(homeFolder) / "Many" / ("folder " + std::to_string(i))).string());
+            std::filesystem::create_directories(folders.back());
+            links << scanLink(folders.back());
+        }
+
+        QDBusConnection sender = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("sender"));
+        QDBusMessage call = QDBusMessage::createMethodCall(SingleInstance::serviceName, SingleInstance::objectPath,
+                                                           SingleInstance::interfaceName, QStringLiteral("Open"));
+        call << links << QVariantMap();
+        const QDBusPendingCall pending = sender.asyncCall(call, 20'000);
+        QVERIFY(QTest::qWaitFor([&] { return pending.isFinished(); }, 25'000));
+        QVERIFY2(!pending.isError(), qPrintable(pending.error().message()));
+
+        QTRY_COMPARE(model.phase(), AppModel::Phase::results);
+        QCOMPARE(model.scanRoot(), std::optional<std::string>(folders[DustmereAutomation::linksPerCall - 1]));
+        QCOMPARE(scansStarted.count(), 1);
+        QVERIFY(first->app->mainWindow()->isVisible());
+        QVERIFY(model.alertMessage());
+        QVERIFY2(model.alertMessage()->startsWith(
+                     QString::number(linkCount - DustmereAutomation::linksPerCall) + QStringLiteral(" more links")),
+                 qPrintable(*model.alertMessage()));
+        QDBusConnection::disconnectFromBus(QStringLiteral("sender"));
+    }
+
+    // The session ends the program with SIGTERM at logout: it quits as after
+    // Quit, and what it wrote to its settings is in the file.
+    void theRealProgramEndsCleanlyOnTerminationKeepingItsSettings() {
+        const QString settings = QSettings().fileName(); // the program's own file in this test's home
+        QFile::remove(settings);
+        std::unique_ptr<QProcess> program = startDustmere({});
+        // A first start shows the welcome window, which records that it did.
+        const QString shown = QStringLiteral("dustmere.onboardingShown=true");
+        QVERIFY2(QTest::qWaitFor([&] { return fileText(settings).contains(shown); }, 20'000), qPrintable(settings));
+        QCOMPARE(::kill(static_cast<pid_t>(program->processId()), SIGTERM), 0);
+        QVERIFY(finishes(*program));
+        QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program->exitCode(), 0);
+        QVERIFY(fileText(settings).contains(shown));
     }
 
     // Two real processes: the first keeps running, the second ends.

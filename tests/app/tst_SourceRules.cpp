@@ -204,7 +204,7 @@ private slots:
             QStringLiteral("Not uploaded to iCloud yet. Wait for it to finish syncing."),
             QStringLiteral("Couldn't read its iCloud status."),
             QStringLiteral("Removed %lld downloads \u00B7 kept in iCloud"),
-            QStringLiteral("{0, plural, one {Removed # download \u00B7 kept in iCloud} "
+            QStringLiteral("{0, plural, =1 {Removed # download \u00B7 kept in iCloud} "
                            "other {Removed # downloads \u00B7 kept in iCloud}}"),
             // The cache exception of a folder only the other system makes.
             QStringLiteral("iCloud keeps what it has not yet synced here; clearing it can lose those changes."),

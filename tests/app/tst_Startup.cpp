@@ -378,6 +378,8 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(shown.count(), 0); // not before the delay
         QTRY_COMPARE(shown.count(), 1);
+        // Showing it records so: the next start does not show it again.
+        QCOMPARE(fresh.boolean(KorvelOnboardingPresenter::shownKey), std::optional<bool>(true));
 
         Defaults seen = freshDefaults();
         seen.setBoolean(KorvelOnboardingPresenter::shownKey, true);

@@ -1,16 +1,20 @@
-// The exclusion and ignore stores: their messages, what they save and when.
+// The settings layer, and the exclusion and ignore stores: their messages,
+// what they save and when.
 #include "TestHome.h"
 
 #include "core/ExclusionStore.h"
 #include "core/FolderPanel.h"
 #include "core/IgnoreStore.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
 
 using namespace dustmere;
 using namespace dustmere::app;
@@ -29,6 +33,36 @@ class StoresTest : public QObject {
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    // Every write is in the file when it returns, before the event loop runs
+    // again: a program the session ends at once loses nothing the user set.
+    void settingsReachTheFileAsTheyAreWritten() {
+        const QString file = freshFile();
+        Defaults defaults = Defaults::atFile(file);
+        auto onDisk = [&] {
+            QFile stored(file);
+            return stored.open(QIODevice::ReadOnly) ? QString::fromUtf8(stored.readAll()) : QString();
+        };
+        struct Case {
+            const char* name;
+            std::function<void()> write;
+            QString line; // what the file holds afterwards
+        };
+        const Case cases[] = {
+            {"string", [&] { defaults.setString(QStringLiteral("s"), QStringLiteral("treemap")); }, QStringLiteral("s=treemap")},
+            {"boolean", [&] { defaults.setBoolean(QStringLiteral("b"), true); }, QStringLiteral("b=true")},
+            {"integer", [&] { defaults.setInteger(QStringLiteral("i"), 42); }, QStringLiteral("i=42")},
+            {"JSON", [&] { defaults.setJsonText(QStringLiteral("j"), "[1]"); }, QStringLiteral("j=[1]")},
+            {"value", [&] { defaults.setValue(QStringLiteral("v"), 7); }, QStringLiteral("v=7")},
+        };
+        for (const Case& c : cases) {
+            c.write();
+            QVERIFY2(onDisk().contains(c.line), c.name);
+        }
+        defaults.remove(QStringLiteral("s"));
+        QVERIFY(!onDisk().contains(QStringLiteral("s=")));
+        QVERIFY(onDisk().contains(QStringLiteral("b=true")));
+    }
 
     void aFirstStartShowsTheSuggestionsSwitchedOff() {
         ExclusionStore store(Defaults::atFile(freshFile()));

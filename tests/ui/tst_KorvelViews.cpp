@@ -9,6 +9,7 @@
 #include "TestHome.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -106,6 +107,12 @@ private slots:
         QSignalSpy changed(&store, &KorvelThemeStore::themeIDChanged);
         store.setThemeID("nord");
         QCOMPARE(changed.count(), 1);
+        // In the file at once, not when the store goes: the session may end
+        // the program any time. (Read before another settings object syncs it.)
+        QFile file(folder_.filePath("set.ini"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QVERIFY2(written.contains("nord") && written.contains("light"), written.constData());
         QCOMPARE(QSettings(folder_.filePath("set.ini"), QSettings::IniFormat).value("korvel.theme").toString(),
                  QStringLiteral("nord"));
         QCOMPARE(QSettings(folder_.filePath("set.ini"), QSettings::IniFormat).value("korvel.appearance").toString(),
