@@ -82,12 +82,26 @@ QQuickItem* rowItem(QQuickItem* rows, const ItemListModel& list, const char* nam
     return nullptr;
 }
 
+// Whether the item lies wholly inside the view of every list it is in: a
+// menu's entry is placed only when its list is laid out, a moment after the
+// menu opens, and a click before that lands elsewhere.
+bool placedInItsLists(QQuickItem* item) {
+    for (QQuickItem* view = item->parentItem(); view; view = view->parentItem()) {
+        if (view->inherits("QQuickFlickable") &&
+            !view->boundingRect().contains(view->mapRectFromItem(item, item->boundingRect()))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // An entry of an open menu, found by its text.
 QQuickItem* visibleItemWithText(QQuickItem* root, const QString& text) {
     if (!root || !root->isVisible()) {
         return nullptr;
     }
-    if (root->property("text").toString() == text && root->isEnabled() && root->width() > 0) {
+    if (root->property("text").toString() == text && root->isEnabled() && root->width() > 0 &&
+        placedInItsLists(root)) {
         return root;
     }
     for (QQuickItem* child : root->childItems()) {
