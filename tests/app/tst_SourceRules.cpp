@@ -197,6 +197,9 @@ private slots:
         static const QStringList neverShown{
             // A location of the other system kept as the catalogs give it: it never exists here.
             QStringLiteral("Library/Developer/Xcode/macOS DeviceSupport"),
+            // The developer catalog's Xcode row, whose folder never exists here, so it never shows.
+            QStringLiteral("macOS Device Support"),
+            QStringLiteral("Debug symbols per macOS version; copied again when that Mac next connects."),
             // A download is removed only from iCloud Drive, of which no item is ever found here.
             QStringLiteral("Not in iCloud Drive."),
             QStringLiteral("Already only in iCloud."),
