@@ -11,6 +11,7 @@
 #include "history/ScanHistoryModel.h"
 
 #include "history/ScanSummary.h"
+#include "map/MapScene.h"
 #include "scan/DiskScanner.h"
 #include "scan/LiveScanTree.h"
 
@@ -74,23 +75,73 @@ Spread spread(const std::vector<double>& values) {
     return {sum / static_cast<double>(values.size()), *std::max_element(values.begin(), values.end())};
 }
 
-// The rebuild as the pump's worker does it: copy the sizes, build the tree.
+// A refresh as the pump's worker makes it while a scan runs: what changed
+// since the last refresh taken into the table (`copy`), and the tree built
+// from it (`build`). Between two refreshes the "scanner" adds bytes 25,000
+// times, a quarter second of a fast scan, a tenth of them under keys not
+// seen before (new folders spread over the first-level ones). `first` is a
+// refresh that meets all the keys at once. The scene of each tree is laid
+// out as the map does it on the main thread, whose share of a refresh it is.
 void rebuildBench(int64_t paths, int repeat) {
+    const auto sizes = liveSizes(paths);
+    const int64_t additions = std::min<int64_t>(paths, 25'000);
+    const int64_t newPerRefresh = additions / 10;
+    // Every `stride`-th key is held back to turn up in the timed refreshes.
+    const int64_t heldBack = std::min<int64_t>(newPerRefresh * repeat, paths / 2);
+    const int64_t stride = std::max<int64_t>(paths / std::max<int64_t>(heldBack, 1), 1);
+    std::vector<const std::string*> known;
+    std::vector<const std::string*> later;
     ScanProgress progress;
-    fill(progress, liveSizes(paths));
+    int64_t index = 0;
+    for (const auto& [key, bytes] : sizes) {
+        if (index++ % stride == 0 && static_cast<int64_t>(later.size()) < heldBack) {
+            later.push_back(&key);
+        } else {
+            known.push_back(&key);
+            progress.addLiveBytes(key, bytes);
+        }
+    }
+    LiveScanTree::Table table;
+    const double firstProcessor = processorMilliseconds();
+    const auto first = Clock::now();
+    table.apply(progress.takeLiveChanges());
+    app::releaseInBackground(table.build("/data", std::nullopt));
+    const double firstMs = millisecondsSince(first);
+    const double firstWork = processorMilliseconds() - firstProcessor;
+
     std::vector<double> copies;
     std::vector<double> builds;
+    std::vector<double> work;
+    std::vector<double> scenes;
+    size_t nextNew = 0;
     for (int run = 0; run < repeat; ++run) {
+        for (int64_t i = 0; i < additions; ++i) {
+            if (i % 10 == 0 && nextNew < later.size()) {
+                known.push_back(later[nextNew++]);
+                progress.addLiveBytes(*known.back(), 4096);
+                continue;
+            }
+            const uint64_t spread = static_cast<uint64_t>(run * additions + i) * 2654435761u;
+            progress.addLiveBytes(*known[spread % known.size()], 4096);
+        }
+        const double processorStart = processorMilliseconds();
         const auto start = Clock::now();
-        const ScanProgress::LiveSizes live = progress.liveSizes();
+        table.apply(progress.takeLiveChanges());
         copies.push_back(millisecondsSince(start));
         const auto built = Clock::now();
-        FileNode::Ptr tree = LiveScanTree::build("/data", std::nullopt, live.sizes);
+        FileNode::Ptr tree = table.build("/data", std::nullopt);
         builds.push_back(millisecondsSince(built));
+        work.push_back(processorMilliseconds() - processorStart);
+        const auto laidOut = Clock::now();
+        MapScene scene = MapScene::build({.folder = tree, .width = 1920, .height = 1080});
+        scenes.push_back(millisecondsSince(laidOut));
+        app::releaseInBackground(std::move(scene));
         app::releaseInBackground(std::move(tree)); // as the application lets go of the last tree
     }
-    std::printf("live rebuild: paths=%lld copy_ms=%.2f build_ms=%.2f total_ms=%.2f\n", static_cast<long long>(paths),
-                median(copies), median(builds), median(copies) + median(builds));
+    std::printf("live rebuild: paths=%lld additions=%lld copy_ms=%.2f build_ms=%.2f total_ms=%.2f "
+                "processor_ms=%.2f scene_ms=%.2f first_ms=%.2f first_processor_ms=%.2f\n",
+                static_cast<long long>(known.size()), static_cast<long long>(additions), median(copies),
+                median(builds), median(copies) + median(builds), median(work), median(scenes), firstMs, firstWork);
 }
 
 // The pump's main-thread work while a scan keeps adding live sizes and the

@@ -499,7 +499,7 @@ private:
     void setLiveTree(FileNode::Ptr tree);
     void setRootVolume(std::optional<VolumeUsage> usage);
 
-    void startProgressPump(const TaskSlot::Ticket& ticket, std::shared_ptr<const ScanProgress> progress,
+    void startProgressPump(const TaskSlot::Ticket& ticket, std::shared_ptr<ScanProgress> progress,
                            const std::string& root);
     void stopProgressPump();
     void scanEnded(const TaskSlot::Ticket& ticket, const std::string& root, const ExclusionMatcher& exclusions,

@@ -113,7 +113,7 @@ void AppModel::startScan(const std::string& path, std::optional<QString> name, b
         });
 }
 
-void AppModel::startProgressPump(const TaskSlot::Ticket& ticket, std::shared_ptr<const ScanProgress> progress,
+void AppModel::startProgressPump(const TaskSlot::Ticket& ticket, std::shared_ptr<ScanProgress> progress,
                                  const std::string& root) {
     ScanProgressPump::Sink sink{
         .copySnapshot =

@@ -2,11 +2,9 @@
 
 #include "core/BackgroundTask.h"
 
-#include "scan/LiveScanTree.h"
-
 namespace dustmere::app {
 
-ScanProgressPump::ScanProgressPump(std::shared_ptr<const ScanProgress> progress, std::string rootPath,
+ScanProgressPump::ScanProgressPump(std::shared_ptr<ScanProgress> progress, std::string rootPath,
                                    std::optional<std::string> rootName, Sink sink, QObject* parent)
     : QObject(parent), progress_(std::move(progress)), rootPath_(std::move(rootPath)), rootName_(std::move(rootName)),
       sink_(std::move(sink)) {
@@ -52,9 +50,9 @@ void ScanProgressPump::rebuild() {
     rebuilding_ = true;
     runInBackground(
         TaskPriority::userInitiated, this,
-        [progress = progress_, root = rootPath_, name = rootName_] {
-            const ScanProgress::LiveSizes live = progress->liveSizes();
-            return LiveScanTree::build(root, name ? std::optional<std::string_view>(*name) : std::nullopt, live.sizes);
+        [progress = progress_, table = liveTable_, root = rootPath_, name = rootName_] {
+            table->apply(progress->takeLiveChanges());
+            return table->build(root, name ? std::optional<std::string_view>(*name) : std::nullopt);
         },
         [this](TaskResult<FileNode::Ptr> built) {
             rebuilding_ = false;

@@ -2,6 +2,7 @@
 
 #include "scan/FileNode.h"
 #include "scan/LiveRefreshThrottle.h"
+#include "scan/LiveScanTree.h"
 #include "scan/ScanProgress.h"
 
 #include <QObject>
@@ -19,10 +20,11 @@ namespace dustmere::app {
 // counters, and when the live sizes changed and a quarter second has passed
 // since the last rebuild, it builds a new partial tree off the main thread.
 //
+// A rebuild takes only the live sizes that changed since the last one into
+// a table that lasts as long as the pump, and builds the new tree from it.
 // The progress is read on a worker too: its lock is also held while a
-// rebuild copies the live sizes (half a second for a million folders), and
-// the main thread must never wait for that. A tick whose read has not come
-// back yet is skipped.
+// rebuild takes the changes, and the main thread must never wait for that.
+// A tick whose read has not come back yet is skipped.
 //
 // One pump serves one scan. Its owner destroys it when the scan ends or is
 // cancelled, and then nothing more is delivered: a rebuild still running is
@@ -40,7 +42,7 @@ public:
     static constexpr std::chrono::milliseconds tickInterval{100};
     static constexpr double rebuildInterval = 0.25;
 
-    ScanProgressPump(std::shared_ptr<const ScanProgress> progress, std::string rootPath,
+    ScanProgressPump(std::shared_ptr<ScanProgress> progress, std::string rootPath,
                      std::optional<std::string> rootName, Sink sink, QObject* parent = nullptr);
 
     // Ticks now and then every tickInterval.
@@ -60,7 +62,9 @@ private:
     void apply(const Reading& reading);
     void rebuild();
 
-    std::shared_ptr<const ScanProgress> progress_; // written by the scanner, read here under its lock
+    std::shared_ptr<ScanProgress> progress_; // written by the scanner, read here under its lock
+    // Used by one rebuild at a time, on its worker.
+    std::shared_ptr<LiveScanTree::Table> liveTable_ = std::make_shared<LiveScanTree::Table>();
     std::string rootPath_;
     std::optional<std::string> rootName_;
     Sink sink_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 
@@ -43,12 +44,37 @@ const ChunkHeader& headerOf(const FileNode& node) {
 
 } // namespace
 
-FileTree::FileTree(Tag) : factoryWriter_(std::make_unique<Writer>(*this)) {}
+FileTree::FileTree(Tag, std::shared_ptr<SlabReserve> reserve)
+    : reserve_(std::move(reserve)), factoryWriter_(std::make_unique<Writer>(*this)) {}
 
-FileTree::~FileTree() = default;
+FileTree::~FileTree() {
+    if (reserve_) {
+        reserve_->keep(std::move(slabs_));
+    }
+}
 
-std::shared_ptr<FileTree> FileTree::create() {
-    return std::make_shared<FileTree>(Tag{});
+std::shared_ptr<FileTree> FileTree::create(std::shared_ptr<SlabReserve> reserve) {
+    return std::make_shared<FileTree>(Tag{}, std::move(reserve));
+}
+
+size_t FileTree::SlabReserve::bytesHeld() const {
+    std::lock_guard guard(lock_);
+    return slabs_.size() * maxSlabChunks * chunkSize;
+}
+
+std::optional<FileTree::Slab> FileTree::SlabReserve::take() {
+    std::lock_guard guard(lock_);
+    if (slabs_.empty()) {
+        return std::nullopt;
+    }
+    Slab slab = std::move(slabs_.back());
+    slabs_.pop_back();
+    return slab;
+}
+
+void FileTree::SlabReserve::keep(std::vector<Slab> slabs) {
+    std::lock_guard guard(lock_);
+    std::move(slabs.begin(), slabs.end(), std::back_inserter(slabs_));
 }
 
 std::shared_ptr<FileTree> FileTree::forThisThread() {
@@ -113,15 +139,21 @@ uint32_t FileTree::ChunkTable::add(std::byte* chunk) {
 
 std::byte* FileTree::takeSlabChunk() {
     if (slabCursor_ == slabEnd_) {
-        const size_t chunks = std::clamp<size_t>(chunkCount_, 1, maxSlabChunks);
+        // A reserve deals in slabs of one size, the largest.
+        const size_t chunks = reserve_ ? maxSlabChunks : std::clamp<size_t>(chunkCount_, 1, maxSlabChunks);
         const size_t bytes = chunks * chunkSize;
-        void* memory = std::aligned_alloc(chunkSize, bytes);
-        if (!memory) {
-            throw std::bad_alloc();
+        std::optional<Slab> kept = reserve_ ? reserve_->take() : std::nullopt;
+        if (kept) {
+            slabs_.push_back(std::move(*kept));
+        } else {
+            void* memory = std::aligned_alloc(chunkSize, bytes);
+            if (!memory) {
+                throw std::bad_alloc();
+            }
+            slabs_.emplace_back(static_cast<std::byte*>(memory), std::free);
         }
-        slabs_.emplace_back(static_cast<std::byte*>(memory), std::free);
         slabBytes_ += bytes;
-        slabCursor_ = static_cast<std::byte*>(memory);
+        slabCursor_ = slabs_.back().get();
         slabEnd_ = slabCursor_ + bytes;
     }
     std::byte* chunk = slabCursor_;
@@ -225,7 +257,7 @@ FileNode* FileTree::Writer::makeFile(std::string_view name, int64_t size, bool i
     FileNode* node = newNode();
     storeName(*node, name);
     node->flags_.isSymlink = isSymlink;
-    node->kind_ = kind.value_or(classifyFileKind(name, false, false));
+    node->kind_ = kind ? *kind : classifyFileKind(name, false, false);
     node->size_ = std::max<int64_t>(size, 0);
     if (int64_t cloned = std::clamp<int64_t>(clonedBytes, 0, node->size_); cloned > 0) {
         branchOf(*node).clonedBytes.store(cloned, std::memory_order_relaxed); // rare: Linux reports no shared bytes
@@ -238,7 +270,7 @@ FileNode* FileTree::Writer::makeFolder(std::string_view name, bool isPackage, st
     storeName(*node, name);
     node->flags_.isDirectory = true;
     node->flags_.isPackage = isPackage;
-    node->kind_ = kind.value_or(classifyFileKind(name, true, isPackage));
+    node->kind_ = kind ? *kind : classifyFileKind(name, true, isPackage);
     return node;
 }
 

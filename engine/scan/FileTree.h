@@ -40,10 +40,13 @@ namespace dustmere {
 class FileTree : public std::enable_shared_from_this<FileTree> {
 public:
     class Writer;
+    class SlabReserve;
 
     static constexpr size_t chunkSize = 16 * 1024;
 
-    static std::shared_ptr<FileTree> create();
+    // A tree made with a reserve takes its memory from it and gives it back
+    // when it goes.
+    static std::shared_ptr<FileTree> create(std::shared_ptr<SlabReserve> reserve = nullptr);
     // The tree the factories of FileNode use on this thread: the one they
     // used last while any of its nodes is still held, else a new one.
     static std::shared_ptr<FileTree> forThisThread();
@@ -78,9 +81,10 @@ public:
 
 private:
     struct Tag {};
+    using Slab = std::unique_ptr<std::byte, void (*)(void*)>;
 
 public:
-    explicit FileTree(Tag);
+    FileTree(Tag, std::shared_ptr<SlabReserve> reserve);
 
 private:
     friend class Writer;
@@ -112,8 +116,9 @@ private:
     std::pair<std::byte*, uint32_t> takeByteChunk(size_t bytes, bool numbered);
     std::byte* takeSlabChunk();
 
+    std::shared_ptr<SlabReserve> reserve_;
     mutable std::mutex chunkLock_; // guards everything below but the tables' readers
-    std::vector<std::unique_ptr<std::byte, void (*)(void*)>> slabs_;
+    std::vector<Slab> slabs_;
     size_t slabBytes_ = 0;
     std::byte* slabCursor_ = nullptr;
     std::byte* slabEnd_ = nullptr;
@@ -125,6 +130,31 @@ private:
 
     std::mutex factoryLock_; // guards factoryWriter_
     std::unique_ptr<Writer> factoryWriter_;
+};
+
+// Memory for trees that follow one another, as the live tree of a running
+// scan does, built anew four times a second while the one before is still
+// shown: each tree made with the reserve takes its slabs from it and hands
+// them back when it goes, so the next one writes into memory already in
+// place rather than fresh pages the system must find and clear (on a
+// virtual machine, most of the time a tree of a million nodes takes to
+// build). Whatever it holds goes with the reserve and the last of its trees.
+class FileTree::SlabReserve {
+public:
+    SlabReserve() = default;
+    SlabReserve(const SlabReserve&) = delete;
+    SlabReserve& operator=(const SlabReserve&) = delete;
+
+    size_t bytesHeld() const;
+
+private:
+    friend class FileTree;
+
+    std::optional<Slab> take();
+    void keep(std::vector<Slab> slabs);
+
+    mutable std::mutex lock_; // guards slabs_
+    std::vector<Slab> slabs_;
 };
 
 // Makes nodes in one tree for one thread at a time. Its chunks stay with the

@@ -9,7 +9,43 @@ ScanProgress::Snapshot ScanProgress::snapshot() const {
 
 ScanProgress::LiveSizes ScanProgress::liveSizes() const {
     std::lock_guard guard(lock_);
-    return {liveVersion_, live_};
+    LiveSizes copy{liveVersion_, {}};
+    for (const auto& [key, entry] : live_) {
+        copy.sizes.emplace(key, entry.bytes);
+    }
+    return copy;
+}
+
+ScanProgress::LiveChanges ScanProgress::takeLiveChanges() {
+    LiveChanges changes;
+    std::vector<const std::string*> newKeys;
+    {
+        std::lock_guard guard(lock_);
+        changes.version = liveVersion_;
+        changes.firstNewKey = keysTaken_;
+        newKeys.reserve(byNumber_.size() - keysTaken_);
+        for (size_t number = keysTaken_; number < byNumber_.size(); ++number) {
+            newKeys.push_back(&byNumber_[number]->first);
+        }
+        keysTaken_ = static_cast<uint32_t>(byNumber_.size());
+        changes.sizes.reserve(changed_.size());
+        for (LiveTable::value_type* entry : changed_) {
+            changes.sizes.emplace_back(entry->second.number, entry->second.bytes);
+            entry->second.changed = false;
+        }
+        changed_.clear();
+    }
+    // A key never changes once added and its entry never moves, so the texts
+    // are copied without holding up the scanner.
+    size_t bytes = 0;
+    for (const std::string* key : newKeys) {
+        bytes += key->size();
+    }
+    changes.newKeys.reserve(newKeys.size(), bytes);
+    for (const std::string* key : newKeys) {
+        changes.newKeys.add(*key);
+    }
+    return changes;
 }
 
 int64_t ScanProgress::liveVersion() const {
@@ -28,9 +64,14 @@ void ScanProgress::addLiveBytes(std::string_view key, int64_t bytes) {
 void ScanProgress::addLiveBytesLocked(std::string_view key, int64_t bytes) {
     auto it = live_.find(key);
     if (it == live_.end()) {
-        live_.emplace(std::string(key), bytes);
-    } else {
-        it->second += bytes;
+        it = live_.emplace(std::string(key), LiveEntry{.number = static_cast<uint32_t>(byNumber_.size())}).first;
+        byNumber_.push_back(&*it);
+    }
+    LiveEntry& entry = it->second;
+    entry.bytes += bytes;
+    if (!entry.changed) {
+        entry.changed = true;
+        changed_.push_back(&*it);
     }
     ++liveVersion_;
 }

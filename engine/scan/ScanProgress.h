@@ -1,11 +1,16 @@
 #pragma once
 
+#include "base/PackedTexts.h"
+
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace dustmere {
 
@@ -34,8 +39,25 @@ public:
         std::map<std::string, int64_t, std::less<>> sizes;
     };
 
+    // What changed in the live sizes since the previous take. Each key has a
+    // number, given in the order the keys first appear; a take lists the keys
+    // that appeared since the previous one (numbered on from `firstNewKey`)
+    // and the bytes now of each key that changed, by number, each once.
+    struct LiveChanges {
+        int64_t version = 0;
+        uint32_t firstNewKey = 0;
+        PackedTexts newKeys;
+        std::vector<std::pair<uint32_t, int64_t>> sizes;
+    };
+
     Snapshot snapshot() const;
     LiveSizes liveSizes() const;
+    // What changed since the previous call (every key at the first). For the
+    // one reader that keeps its own table of the live sizes, as the live
+    // tree does: a refresh then copies what the scanner added since the last
+    // one instead of every key, and the scanner's tasks, which wait for the
+    // same lock, are held up only that long.
+    LiveChanges takeLiveChanges();
     // The version alone, without copying the sizes: a poller that only wants
     // to know whether anything changed reads this.
     int64_t liveVersion() const;
@@ -50,11 +72,27 @@ public:
     void addError();
 
 private:
+    struct LiveEntry {
+        int64_t bytes = 0;
+        uint32_t number = 0;
+        bool changed = false; // listed in changed_, not yet taken
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+    };
+    using LiveTable = std::unordered_map<std::string, LiveEntry, KeyHash, std::equal_to<>>;
+
     void addLiveBytesLocked(std::string_view key, int64_t bytes);
 
     mutable std::mutex lock_; // guards everything below
     Snapshot state_;
-    std::map<std::string, int64_t, std::less<>> live_;
+    LiveTable live_;
+    // The entries by number, and those changed since the last take, each
+    // once (a hash table's entries stay where they are as it grows).
+    std::vector<LiveTable::value_type*> byNumber_;
+    std::vector<LiveTable::value_type*> changed_;
+    uint32_t keysTaken_ = 0;
     int64_t liveVersion_ = 0;
 };
 

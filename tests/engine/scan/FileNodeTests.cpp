@@ -286,6 +286,42 @@ TEST(FileNode, ChildrenFromAnotherTreeAreCopiedIn) {
     EXPECT_EQ(root->size(), 8);
 }
 
+TEST(FileTree, TreesMadeWithAReserveBuildInTheMemoryOfThoseGoneBefore) {
+    auto reserve = std::make_shared<FileTree::SlabReserve>();
+    const auto build = [&](int64_t sizes) {
+        std::shared_ptr<FileTree> tree = FileTree::create(reserve);
+        FileTree::Writer writer(*tree);
+        std::vector<FileNode*> files;
+        for (int i = 0; i < 5000; ++i) {
+            files.push_back(writer.makeFile("file " + std::to_string(i), sizes + i, false));
+        }
+        FileNode* root = writer.makeRoot("/r", std::nullopt);
+        writer.setChildren(*root, files, 0);
+        return tree->handle(*root);
+    };
+    Ptr first = build(1);
+    EXPECT_EQ(reserve->bytesHeld(), 0u);
+    first.reset();
+    const size_t kept = reserve->bytesHeld();
+    EXPECT_GT(kept, 5000 * sizeof(void*)) << "the tree gone left its memory";
+
+    Ptr second = build(10);
+    EXPECT_LT(reserve->bytesHeld(), kept) << "the next tree took it";
+    ASSERT_EQ(second->children().size(), 5000u);
+    EXPECT_EQ(second->children().front()->name(), "file 4999");
+    EXPECT_EQ(second->children().front()->size(), 5009);
+    EXPECT_EQ(second->children().back()->size(), 10);
+    EXPECT_EQ(second->size(), 5000 * 10 + 4999 * 5000 / 2);
+    EXPECT_EQ(second->children().back()->url(), "/r/file 0");
+
+    // The reserve goes with the last tree that holds it.
+    std::weak_ptr<FileTree::SlabReserve> watched = reserve;
+    reserve.reset();
+    EXPECT_FALSE(watched.expired());
+    second.reset();
+    EXPECT_TRUE(watched.expired());
+}
+
 TEST(FileNode, SortingByKeysGivesTheOrderOfComparingNames) {
     setNaturalOrderLocale("en_US");
     // Runs of equal size long enough to be sorted by keys: first of ASCII
