@@ -327,4 +327,59 @@ std::vector<std::string_view> userCharacters(std::string_view text) {
     return out;
 }
 
+std::string_view trimmedSpacesAndTabs(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::vector<std::string_view> splitAtFirstEquals(std::string_view line) {
+    std::vector<std::string_view> pieces;
+    size_t start = 0;
+    for (size_t i = 0; i < line.size() && pieces.empty(); ++i) {
+        if (line[i] == '=') {
+            if (i > start) {
+                pieces.push_back(line.substr(start, i - start));
+            }
+            start = i + 1;
+        }
+    }
+    if (start < line.size()) {
+        pieces.push_back(line.substr(start));
+    }
+    return pieces;
+}
+
+std::vector<std::string_view> splitLines(std::string_view text) {
+    std::vector<std::string_view> result;
+    size_t start = 0;
+    auto endLine = [&](size_t end, size_t next) {
+        if (end > start) {
+            result.push_back(text.substr(start, end - start));
+        }
+        start = next;
+    };
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x0A && byte <= 0x0D) { // LF, VT, FF, CR
+            endLine(i, i + 1);
+            i += 1;
+        } else if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85) { // NEL
+            endLine(i, i + 2);
+            i += 2;
+        } else if (byte == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+                   (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
+                    static_cast<unsigned char>(text[i + 2]) == 0xA9)) { // LINE and PARAGRAPH SEPARATOR
+            endLine(i, i + 3);
+            i += 3;
+        } else {
+            ++i;
+        }
+    }
+    endLine(text.size(), text.size());
+    return result;
+}
+
 } // namespace dustmere

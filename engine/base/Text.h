@@ -72,6 +72,18 @@ std::string_view trimmedWhitespace(std::string_view text);
 // the empty piece between, and an empty text gives none.
 std::vector<std::string_view> splitText(std::string_view text, char separator);
 
+// The text without spaces and tabs at either end.
+std::string_view trimmedSpacesAndTabs(std::string_view text);
+
+// The lines of a text, split at every line break (LF, VT, FF, CR, NEL, LINE
+// SEPARATOR, PARAGRAPH SEPARATOR), empty ones dropped.
+std::vector<std::string_view> splitLines(std::string_view text);
+
+// Splits at the first "=" that ends a non-empty piece, as a split into at
+// most two pieces that drops empty ones does: "=a=b" gives "a" and "b", "=="
+// gives nothing.
+std::vector<std::string_view> splitAtFirstEquals(std::string_view line);
+
 // The value of one hexadecimal digit, or -1.
 int hexDigitValue(char c);
 

@@ -2,7 +2,7 @@
 
 #include "base/Paths.h"
 #include "base/Saturating.h"
-#include "base/Text.h"
+#include "devjunk/ItemOrder.h"
 
 #include <algorithm>
 
@@ -53,24 +53,9 @@ int64_t DeveloperJunkSection::sweepableSize() const {
 }
 
 void DeveloperJunkSection::sortItems(std::vector<DeveloperJunkItem>& items) {
-    // Paths compare in code point order of their composed form: UTF-8 bytes
-    // compare as code points, and a name that is no UTF-8 keeps its bytes.
-    std::vector<std::pair<std::string, size_t>> keys;
-    keys.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-        keys.emplace_back(nfc(items[i].url), i);
-    }
-    std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-        const int64_t sizeA = items[a.second].size;
-        const int64_t sizeB = items[b.second].size;
-        return sizeA != sizeB ? sizeA > sizeB : a.first < b.first;
-    });
-    std::vector<DeveloperJunkItem> sorted;
-    sorted.reserve(items.size());
-    for (const auto& key : keys) {
-        sorted.push_back(std::move(items[key.second]));
-    }
-    items = std::move(sorted);
+    sortLargestFirstThenByPath(
+        items, [](const DeveloperJunkItem& item) { return item.size; },
+        [](const DeveloperJunkItem& item) -> const std::string& { return item.url; });
 }
 
 } // namespace dustmere

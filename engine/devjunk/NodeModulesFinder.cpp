@@ -3,11 +3,10 @@
 #include "base/Paths.h"
 #include "base/Text.h"
 #include "devjunk/DirectorySize.h"
+#include "devjunk/ProjectFolderWalk.h"
 #include "scan/FileNode.h"
-#include "scan/RawDirectoryEntry.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <utility>
 
 namespace dustmere {
@@ -39,21 +38,16 @@ const std::set<std::string, std::less<>>& NodeModulesFinder::skippedNames() {
 
 std::vector<NodeModulesProject> NodeModulesFinder::scanTree(const FileNode& root, int64_t minimumSize) {
     std::vector<NodeModulesProject> projects;
-    std::vector<const FileNode*> work{&root};
-    while (!work.empty()) {
-        const FileNode* node = work.back();
-        work.pop_back();
-        for (FileNode::Ref child : node->children()) {
-            if (!child->isDirectory() || child->isPackage() || child->size() < minimumSize) {
-                continue; // nothing below a smaller folder can reach the minimum
-            }
-            if (child->name() == "node_modules") {
-                projects.emplace_back(node->url(), child->size());
-            } else {
-                work.push_back(child.get());
-            }
+    ProjectFolderWalk::tree(root, [&](const FileNode& folder, const FileNode& child) {
+        if (child.size() < minimumSize) {
+            return false; // nothing below a smaller folder can reach the minimum
         }
-    }
+        if (child.name() == "node_modules") {
+            projects.emplace_back(folder.url(), child.size());
+            return false;
+        }
+        return true;
+    });
     sortLargestFirst(projects);
     return projects;
 }
@@ -62,48 +56,28 @@ std::vector<NodeModulesProject> NodeModulesFinder::scanDisk(const std::vector<st
                                                             int64_t minimumSize, const IsCancelled& isCancelled,
                                                             const SizeOf& sizeOf) {
     std::vector<NodeModulesProject> projects;
-    std::vector<std::pair<std::string, int>> work;
-    for (const std::string& root : roots) {
-        work.emplace_back(normalizePath(root), 0);
-    }
-    std::unordered_set<std::string> visited;
-    while (!work.empty()) {
-        if (isCancelled && isCancelled()) {
-            break;
-        }
-        auto [folder, depth] = std::move(work.back());
-        work.pop_back();
-        if (!visited.insert(folder).second) {
-            continue;
-        }
-        BulkReadResult listing = RawDirectoryEntry::readBulk(folder);
-        if (listing.status != BulkReadResult::Status::entries) {
-            continue; // unreadable: skipped with everything below it
-        }
+    ProjectFolderWalk::disk(roots, maximumDepth, isCancelled,
+                            [&](const ProjectFolderWalk::Listed& folder, std::vector<std::string>& subfolders) {
         bool hasNodeModules = false;
         bool hasPackageJson = false;
-        for (const RawDirectoryEntry& entry : listing.entries) {
+        for (const RawDirectoryEntry& entry : folder.entries) {
             hasNodeModules = hasNodeModules || entry.name == "node_modules";
             hasPackageJson = hasPackageJson || entry.name == "package.json";
         }
         if (hasNodeModules && hasPackageJson) {
-            const int64_t size = sizeOf(appendingPathComponent(folder, "node_modules"));
+            const int64_t size = sizeOf(appendingPathComponent(folder.path, "node_modules"));
             if (size >= minimumSize) {
-                projects.emplace_back(folder, size,
-                                      DirectorySize::modificationDate(appendingPathComponent(folder, "package.json")));
+                projects.emplace_back(folder.path, size,
+                                      DirectorySize::modificationDate(appendingPathComponent(folder.path, "package.json")));
             }
         }
-        if (depth >= maximumDepth) {
-            continue;
-        }
-        for (const RawDirectoryEntry& entry : listing.entries) {
-            if (entry.needsStat || !entry.isDirectory || entry.isSymlink || entry.isPackage.value_or(false) ||
-                entry.name.starts_with('.') || skippedNames().contains(lowercased(entry.name))) {
-                continue;
+        for (const RawDirectoryEntry& entry : folder.entries) {
+            if (!entry.needsStat && entry.isDirectory && !entry.isSymlink && !entry.isPackage.value_or(false) &&
+                !entry.name.starts_with('.') && !skippedNames().contains(lowercased(entry.name))) {
+                subfolders.push_back(entry.name);
             }
-            work.emplace_back(appendingPathComponent(folder, entry.name), depth + 1);
         }
-    }
+    });
     sortLargestFirst(projects);
     return projects;
 }

@@ -24,33 +24,6 @@ std::optional<std::string> readUtf8(const std::string& path) {
     return text;
 }
 
-std::string_view trimmedSpacesAndTabs(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// Splits at the first "=" that ends a non-empty piece, as a split into at
-// most two pieces that drops empty ones does: "=a=b" gives "a" and "b".
-std::vector<std::string_view> splitAtFirstEquals(std::string_view line) {
-    std::vector<std::string_view> pieces;
-    size_t start = 0;
-    for (size_t i = 0; i < line.size() && pieces.empty(); ++i) {
-        if (line[i] == '=') {
-            if (i > start) {
-                pieces.push_back(line.substr(start, i - start));
-            }
-            start = i + 1;
-        }
-    }
-    if (start < line.size()) {
-        pieces.push_back(line.substr(start));
-    }
-    return pieces;
-}
-
 std::string_view trimmedQuotes(std::string_view text) {
     const size_t first = text.find_first_not_of("\"'");
     if (first == std::string_view::npos) {
@@ -96,7 +69,7 @@ std::optional<std::string> rustupDefault(std::string_view home) {
     if (!settings) {
         return std::nullopt;
     }
-    for (std::string_view line : ToolchainDefaults::lines(*settings)) {
+    for (std::string_view line : splitLines(*settings)) {
         std::vector<std::string_view> pieces = splitAtFirstEquals(line);
         if (pieces.size() == 2 && trimmedSpacesAndTabs(pieces[0]) == "default_toolchain") {
             const std::string_view value = trimmedQuotes(trimmedSpacesAndTabs(pieces[1]));
@@ -161,41 +134,11 @@ std::optional<std::string> ToolchainDefaults::firstLine(std::string_view filePat
     if (!text) {
         return std::nullopt;
     }
-    const std::vector<std::string_view> all = lines(*text);
+    const std::vector<std::string_view> all = splitLines(*text);
     if (all.empty()) {
         return std::nullopt;
     }
     return std::string(trimmedSpacesAndTabs(all.front()));
-}
-
-std::vector<std::string_view> ToolchainDefaults::lines(std::string_view text) {
-    std::vector<std::string_view> result;
-    size_t start = 0;
-    auto endLine = [&](size_t end, size_t next) {
-        if (end > start) {
-            result.push_back(text.substr(start, end - start));
-        }
-        start = next;
-    };
-    for (size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x0A && byte <= 0x0D) { // LF, VT, FF, CR
-            endLine(i, i + 1);
-            i += 1;
-        } else if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85) { // NEL
-            endLine(i, i + 2);
-            i += 2;
-        } else if (byte == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-                   (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
-                    static_cast<unsigned char>(text[i + 2]) == 0xA9)) { // LINE and PARAGRAPH SEPARATOR
-            endLine(i, i + 3);
-            i += 3;
-        } else {
-            ++i;
-        }
-    }
-    endLine(text.size(), text.size());
-    return result;
 }
 
 int ToolchainDefaults::compareNumerically(std::string_view a, std::string_view b) {

@@ -21,9 +21,6 @@ struct ToolchainDefaults {
     // The first non-empty line of a UTF-8 text file, trimmed of spaces and
     // tabs; nothing when it cannot be read as UTF-8 or has no such line.
     static std::optional<std::string> firstLine(std::string_view filePath);
-    // The lines of a text, split at every line break (LF, VT, FF, CR, NEL,
-    // LINE SEPARATOR, PARAGRAPH SEPARATOR), empty ones dropped.
-    static std::vector<std::string_view> lines(std::string_view text);
     // Digit runs compared by their value ("v18.9.0" before "v18.10.0"),
     // everything else byte by byte. Gives <0, 0 or >0.
     static int compareNumerically(std::string_view a, std::string_view b);

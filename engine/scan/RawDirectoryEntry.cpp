@@ -87,6 +87,45 @@ BulkReadResult RawDirectoryEntry::readBulk(const std::string& path, size_t buffe
     return readBulk(folder.get(), std::span(buffer.get(), bufferSize), calls);
 }
 
+BulkReadResult RawDirectoryEntry::readTypes(const std::string& path, const FileSystemCalls& calls) {
+    int fd = calls.openDirectory(AT_FDCWD, path.c_str());
+    if (fd < 0) {
+        return refusalOrUnsupported(-fd);
+    }
+    FileDescriptor folder(fd);
+    constexpr size_t bufferSize = 65536;
+    auto buffer = std::make_unique_for_overwrite<std::byte[]>(bufferSize);
+    std::vector<RawDirectoryEntry> entries;
+    for (bool first = true;; first = false) {
+        const long filled = calls.readEntries(folder.get(), buffer.get(), bufferSize);
+        if (filled == 0) {
+            break;
+        }
+        if (filled < 0) {
+            return first ? refusalOrUnsupported(static_cast<int>(-filled)) : BulkReadResult::unsupported();
+        }
+        const bool wellFormed = forEachDirent(
+            std::span<const std::byte>(buffer.get(), static_cast<size_t>(filled)),
+            [&](std::string_view name, const char* zeroTerminated, unsigned char type) {
+                RawDirectoryEntry& entry = entries.emplace_back();
+                if (type != DT_UNKNOWN) {
+                    entry.name.assign(name);
+                    entry.isDirectory = type == DT_DIR;
+                    entry.isSymlink = type == DT_LNK;
+                } else if (std::optional<FileStat> stat = calls.statAt(folder.get(), zeroTerminated)) {
+                    entry.assign(name, *stat);
+                } else {
+                    entry.assignNameOnly(name);
+                }
+                return true;
+            });
+        if (!wellFormed) {
+            return BulkReadResult::unsupported();
+        }
+    }
+    return BulkReadResult::listed(std::move(entries));
+}
+
 BulkReadResult RawDirectoryEntry::readBulk(int directoryFd, std::span<std::byte> buffer, const FileSystemCalls& calls,
                                            std::vector<RawDirectoryEntry> storage) {
     // The entries of the storage are overwritten in place, so that their

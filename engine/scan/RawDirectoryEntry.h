@@ -52,6 +52,11 @@ struct RawDirectoryEntry {
     // bulk reader.
     static BulkReadResult readBulk(const std::string& path, size_t bufferSize = bulkBufferSize,
                                    const FileSystemCalls& calls = FileSystemCalls::real());
+    // Lists the folder at `path` (opened without following a link) with only
+    // what the listing itself tells: names and types, nothing else. An
+    // entry's status is taken only when the listing leaves its type unknown
+    // (needsStat when that fails too). For walks that only choose where to go.
+    static BulkReadResult readTypes(const std::string& path, const FileSystemCalls& calls = FileSystemCalls::real());
     // Lists an open folder: its raw entries in batches that fill `buffer`,
     // then the status of each, relative to the folder. A failure after the
     // first batch drops everything (unsupported). The entries are gathered in
