@@ -2,11 +2,15 @@
 
 #include "devjunk/DeveloperJunkCatalog.h"
 #include "devjunk/DeveloperJunkSection.h"
+#include "devjunk/GitWorktree.h"
+#include "devjunk/NodeModulesFinder.h"
+#include "devjunk/ProjectArtifact.h"
 #include "devjunk/SimulatorInventory.h"
 #include "locations/PlatformLocations.h"
 #include "scan/FolderSizeWalker.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,6 +55,29 @@ public:
     // Both, the unavailable devices' folders measured; runtimes carry no size.
     std::vector<DeveloperJunkSection> simulatorSections(const SimulatorInventory& inventory,
                                                         const IsCancelled& isCancelled = {}) const;
+
+    // One section per project artifact rule that has artifacts, in rule
+    // order; an artifact of an unknown rule is in none.
+    static std::vector<DeveloperJunkSection> projectSections(const std::vector<ProjectArtifact>& artifacts);
+
+    // What the screen says under an unlocked worktree.
+    struct WorktreeNote {
+        std::optional<std::string> text;
+        bool isWarning = false;
+    };
+    using WorktreeNoteMaker = std::function<WorktreeNote(const GitWorktree&)>;
+    using StaleRecordSize = std::function<int64_t(const StaleWorktreeRecords&)>;
+    // One section per tool that made worktrees, in tool order, each item
+    // with its given size; then, when there are any, the stale records, one
+    // report-only item per repository with the command that clears them.
+    // A locked worktree is report-only with the lock note; `note` is asked
+    // about the others only.
+    static std::vector<DeveloperJunkSection> worktreeSections(
+        const std::vector<std::pair<GitWorktree, int64_t>>& worktrees, const std::vector<StaleWorktreeRecords>& stale,
+        const StaleRecordSize& staleRecordSize, const WorktreeNoteMaker& note);
+
+    // The node_modules finder's projects as one section, also when empty.
+    static DeveloperJunkSection nodeModulesSection(const std::vector<NodeModulesProject>& projects);
 
 private:
     DeveloperJunkSection measureContents(const DeveloperJunkLocation& row, DeveloperJunkSection section,
