@@ -31,6 +31,34 @@ BulkReadResult refusalOrUnsupported(int error) {
     return BulkReadResult::unsupported();
 }
 
+// Reads the open folder batch by batch into `buffer`, calling `onEntry(name,
+// zeroTerminatedName, type)` for each entry; gives the failure, if any. A
+// listing that breaks off halfway is dropped whole: the fallback lists the
+// folder again from the start.
+template <class OnEntry>
+std::optional<BulkReadResult> readEveryBatch(int directoryFd, std::span<std::byte> buffer, const FileSystemCalls& calls,
+                                             OnEntry&& onEntry) {
+    bool readAnyBatch = false;
+    for (;;) {
+        const long filled = calls.readEntries(directoryFd, buffer.data(), buffer.size());
+        if (filled == 0) {
+            return std::nullopt;
+        }
+        if (filled < 0) {
+            return readAnyBatch ? BulkReadResult::unsupported() : refusalOrUnsupported(static_cast<int>(-filled));
+        }
+        readAnyBatch = true;
+        const bool wellFormed = forEachDirent(std::span<const std::byte>(buffer.data(), static_cast<size_t>(filled)),
+                                              [&](std::string_view name, const char* zeroTerminated, unsigned char type) {
+                                                  onEntry(name, zeroTerminated, type);
+                                                  return true;
+                                              });
+        if (!wellFormed) {
+            return BulkReadResult::unsupported();
+        }
+    }
+}
+
 struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
@@ -96,34 +124,21 @@ BulkReadResult RawDirectoryEntry::readTypes(const std::string& path, const FileS
     constexpr size_t bufferSize = 65536;
     auto buffer = std::make_unique_for_overwrite<std::byte[]>(bufferSize);
     std::vector<RawDirectoryEntry> entries;
-    for (bool first = true;; first = false) {
-        const long filled = calls.readEntries(folder.get(), buffer.get(), bufferSize);
-        if (filled == 0) {
-            break;
-        }
-        if (filled < 0) {
-            return first ? refusalOrUnsupported(static_cast<int>(-filled)) : BulkReadResult::unsupported();
-        }
-        const bool wellFormed = forEachDirent(
-            std::span<const std::byte>(buffer.get(), static_cast<size_t>(filled)),
-            [&](std::string_view name, const char* zeroTerminated, unsigned char type) {
-                RawDirectoryEntry& entry = entries.emplace_back();
-                if (type != DT_UNKNOWN) {
-                    entry.name.assign(name);
-                    entry.isDirectory = type == DT_DIR;
-                    entry.isSymlink = type == DT_LNK;
-                } else if (std::optional<FileStat> stat = calls.statAt(folder.get(), zeroTerminated)) {
-                    entry.assign(name, *stat);
-                } else {
-                    entry.assignNameOnly(name);
-                }
-                return true;
-            });
-        if (!wellFormed) {
-            return BulkReadResult::unsupported();
-        }
-    }
-    return BulkReadResult::listed(std::move(entries));
+    const std::optional<BulkReadResult> failure =
+        readEveryBatch(folder.get(), std::span(buffer.get(), bufferSize), calls,
+                       [&](std::string_view name, const char* zeroTerminated, unsigned char type) {
+                           RawDirectoryEntry& entry = entries.emplace_back();
+                           if (type != DT_UNKNOWN) {
+                               entry.name.assign(name);
+                               entry.isDirectory = type == DT_DIR;
+                               entry.isSymlink = type == DT_LNK;
+                           } else if (std::optional<FileStat> stat = calls.statAt(folder.get(), zeroTerminated)) {
+                               entry.assign(name, *stat);
+                           } else {
+                               entry.assignNameOnly(name);
+                           }
+                       });
+    return failure ? *failure : BulkReadResult::listed(std::move(entries));
 }
 
 BulkReadResult RawDirectoryEntry::readBulk(int directoryFd, std::span<std::byte> buffer, const FileSystemCalls& calls,
@@ -132,36 +147,21 @@ BulkReadResult RawDirectoryEntry::readBulk(int directoryFd, std::span<std::byte>
     // names keep their heap blocks from one folder to the next.
     std::vector<RawDirectoryEntry> entries = std::move(storage);
     size_t used = 0;
-    bool readAnyBatch = false;
-    for (;;) {
-        long filled = calls.readEntries(directoryFd, buffer.data(), buffer.size());
-        if (filled == 0) {
-            break;
-        }
-        if (filled < 0) {
-            // A listing that breaks off halfway is dropped whole: the
-            // fallback lists the folder again from the start.
-            return readAnyBatch ? BulkReadResult::unsupported() : refusalOrUnsupported(static_cast<int>(-filled));
-        }
-        readAnyBatch = true;
-        const bool wellFormed = forEachDirent(
-            std::span<const std::byte>(buffer.data(), static_cast<size_t>(filled)),
-            [&](std::string_view name, const char* zeroTerminated, unsigned char) {
-                std::optional<FileStat> stat = calls.statAt(directoryFd, zeroTerminated);
-                if (used == entries.size()) {
-                    entries.emplace_back();
-                }
-                RawDirectoryEntry& entry = entries[used++];
-                if (stat) {
-                    entry.assign(name, *stat);
-                } else {
-                    entry.assignNameOnly(name);
-                }
-                return true;
-            });
-        if (!wellFormed) {
-            return BulkReadResult::unsupported();
-        }
+    const std::optional<BulkReadResult> failure =
+        readEveryBatch(directoryFd, buffer, calls, [&](std::string_view name, const char* zeroTerminated, unsigned char) {
+            std::optional<FileStat> stat = calls.statAt(directoryFd, zeroTerminated);
+            if (used == entries.size()) {
+                entries.emplace_back();
+            }
+            RawDirectoryEntry& entry = entries[used++];
+            if (stat) {
+                entry.assign(name, *stat);
+            } else {
+                entry.assignNameOnly(name);
+            }
+        });
+    if (failure) {
+        return *failure;
     }
     entries.resize(used);
     return BulkReadResult::listed(std::move(entries));
