@@ -39,6 +39,7 @@ Item {
         Text {
             Layout.alignment: Qt.AlignHCenter
             text: root.title
+            textFormat: Text.PlainText
             font: KorvelType.systemFont(17, 600)
             color: Korvel.colors.text
         }
@@ -46,6 +47,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             Layout.maximumWidth: 320
             text: root.message
+            textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
             font: KorvelType.systemFont(13, 400)

@@ -13,6 +13,7 @@ namespace {
 const QHash<QString, QString>& table() {
     static const QHash<QString, QString> symbols{
         {"app", "crop_square"},
+        {"app.badge", "apps"},
         {"app.badge.checkmark", "apps"},
         {"app.fill", "stop"},
         {"archivebox", "archive"},
@@ -81,6 +82,7 @@ const QHash<QString, QString>& table() {
         {"gearshape", "settings"},
         {"gearshape.2.fill", "settings_applications"},
         {"gearshape.fill", "settings"},
+        {"globe", "public"},
         {"hammer", "build"},
         {"hammer.fill", "build"},
         {"hand.point.up.left", "touch_app"},
@@ -114,6 +116,7 @@ const QHash<QString, QString>& table() {
         {"plus.circle", "add_circle_outline"},
         {"power", "power_settings_new"},
         {"questionmark.circle", "help_outline"},
+        {"questionmark.folder", "folder_open"},
         {"record.circle", "radio_button_checked"},
         {"rectangle.dashed", "crop_free"},
         {"shippingbox", "all_inbox"},

@@ -32,6 +32,8 @@ QString MainWindowModel::detailScreen() const {
         return QStringLiteral("diskMap");
     case AppModel::Section::changes:
         return QStringLiteral("changes");
+    case AppModel::Section::downloads:
+        return QStringLiteral("downloads");
     default:
         return QStringLiteral("placeholder");
     }

@@ -18,10 +18,12 @@ Item {
         anchors.fill: parent
         sourceComponent: window.detailScreen === "diskMap" ? diskMap
                        : window.detailScreen === "changes" ? changes
+                       : window.detailScreen === "downloads" ? downloads
                        : placeholder
     }
     Component { id: diskMap; DiskMapView { objectName: "diskMapView"; model: root.model } }
     Component { id: changes; ChangesView { objectName: "changesView"; model: root.model; scanningView: scanning } }
+    Component { id: downloads; DownloadsView { objectName: "downloadsView"; model: root.model } }
     Component { id: scanning; ScanningView { objectName: "scanningView"; model: root.model } }
     Component {
         id: placeholder

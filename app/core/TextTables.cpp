@@ -21,6 +21,10 @@ const std::map<std::string_view, std::string_view>& englishPatterns() {
         {"Moved %lld items to the Trash · %@ will be freed when you empty it",
          "{0, plural, =1 {Moved # item to the Trash · {1} will be freed when you empty it} "
          "other {Moved # items to the Trash · {1} will be freed when you empty it}}"},
+        {"Move %lld downloads to the Trash?",
+         "{0, plural, =1 {Move # download to the Trash?} other {Move # downloads to the Trash?}}"},
+        {"%lld items · grouped by where they came from",
+         "{0, plural, =1 {# item · grouped by where it came from} other {# items · grouped by where they came from}}"},
         {"Move %lld items to the Trash?",
          "{0, plural, =1 {Move # item to the Trash?} other {Move # items to the Trash?}}"},
         {"Put back %lld items", "{0, plural, =1 {Put back # item} other {Put back # items}}"},

@@ -4,6 +4,7 @@ dustmere_app_folder(platform
         QuickLookWindow.qml
     SOURCES
         FileManager.h FileManager.cpp
+        FileTypeIcon.h FileTypeIcon.cpp
         QuickLookPreview.h QuickLookPreview.cpp
     RESOURCES
         dustmere.svg

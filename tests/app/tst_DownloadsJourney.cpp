@@ -1,0 +1,258 @@
+// The Downloads screen through the program's real window over a temporary
+// home whose Downloads folder is made with fallocate and touch -d: the
+// spinner of the first read, the list by site and by app, ages on a clock
+// the test moves, a move of two items of which one was touched in between,
+// the re-read on the disk-space signal, an empty folder and a missing one.
+// With DUSTMERE_SHOTS set to a folder, each stage is saved there, light and dark.
+#include "MainWindowFixture.h"
+#include "QuickItemSearch.h"
+#include "TestHome.h"
+
+#include "core/AppEvents.h"
+#include "core/SharedModels.h"
+#include "downloads/DownloadRows.h"
+#include "downloads/DownloadsModel.h"
+#include "shell/AppStartup.h"
+
+#include "KorvelAppearance.h"
+#include "base/Text.h"
+#include "devjunk/DirectorySize.h"
+#include "sys/ProcessRunner.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <sys/xattr.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+
+using namespace dustmere;
+using namespace dustmere::app;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using dustmere::test::MainWindowFixture;
+
+namespace {
+
+const test::TestHome* testHome = nullptr;
+
+bool run(const char* tool, const std::vector<std::string>& arguments) {
+    const auto output = ProcessRunner::run(tool, arguments, ProcessRunner::Seconds(20));
+    return output && output->status == 0;
+}
+
+// A download of `size` ("40M"), last modified as `touch -d` reads `date`.
+void download(const fs::path& path, const char* size, const char* date) {
+    QVERIFY(run("/usr/bin/fallocate", {"-l", size, path.string()}));
+    QVERIFY(run("/usr/bin/touch", {"-d", date, path.string()}));
+}
+
+void tag(const fs::path& path, const char* name, const std::string& value) {
+    ::setxattr(path.c_str(), name, value.data(), value.size(), 0);
+}
+
+void shoot(QQuickWindow* window, const char* stage) {
+    const QString folder = qEnvironmentVariable("DUSTMERE_SHOTS");
+    if (folder.isEmpty()) {
+        return;
+    }
+    QTest::mouseMove(window, QPoint(window->width() - 20, window->height() / 2)); // no tooltip over the picture
+    for (const bool dark : {false, true}) {
+        korvel::KorvelAppearance::shared().setSystemDarkOverride(dark);
+        QTest::qWait(400);
+        window->grabWindow().save(QStringLiteral("%1/downloads-%2-%3.png")
+                                      .arg(folder, QLatin1String(stage), dark ? "dark" : "light"));
+    }
+    korvel::KorvelAppearance::shared().setSystemDarkOverride(false);
+}
+
+// The first folder walk waits until the test lets it go, so that the
+// first read can be seen under way.
+struct Gate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool open = false;
+};
+
+QStringList groupTitles(const DownloadRows& rows) {
+    QStringList titles;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (rows.data(rows.index(row), int(DownloadRows::Role::isHeader)).toBool()) {
+            titles << rows.data(rows.index(row), int(DownloadRows::Role::title)).toString();
+        }
+    }
+    return titles;
+}
+
+} // namespace
+
+class DownloadsJourneyTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aJourneyThroughDownloads() {
+        setNaturalOrderLocale("en_US");
+        const fs::path downloads = testHome->home() / "Downloads";
+        fs::create_directories(downloads / "Holiday photos");
+        download(downloads / "ubuntu-24.04-desktop-amd64.iso", "48M", "2024-05-02 10:00");
+        download(downloads / "code_1.85.1_amd64.deb", "12M", "2024-01-10 09:30");
+        download(downloads / "Invoice 2024-03.pdf", "300K", "2024-03-05");
+        download(downloads / "firefox-126.0.tar.bz2", "9M", "2024-06-01");
+        download(downloads / "notes.txt", "8K", "1900-01-01");
+        download(downloads / "Holiday photos/beach.jpg", "4M", "2023-08-14");
+        download(downloads / "Holiday photos/dunes.jpg", "3M", "2023-08-14");
+        download(downloads / "Report \xFF.odt", "64K", "2300-01-01"); // a name that is not UTF-8
+        tag(downloads / "ubuntu-24.04-desktop-amd64.iso", "user.xdg.origin.url",
+            "https://releases.ubuntu.com/24.04/ubuntu-24.04-desktop-amd64.iso");
+        tag(downloads / "ubuntu-24.04-desktop-amd64.iso", "user.xdg.referrer.url", "https://ubuntu.com/download");
+        tag(downloads / "code_1.85.1_amd64.deb", "user.xdg.origin.url", "https://az764295.vo.msecnd.net/code.deb");
+        tag(downloads / "code_1.85.1_amd64.deb", "user.xdg.referrer.url",
+            "https://code.visualstudio.com/Download");
+        tag(downloads / "firefox-126.0.tar.bz2", "user.xdg.origin.url", "https://download.mozilla.org/firefox.tar.bz2");
+        tag(downloads / "Invoice 2024-03.pdf", "user.com.apple.quarantine", "0083;65a1b2c3;com.apple.Safari;");
+        tag(downloads / "firefox-126.0.tar.bz2", "user.com.apple.quarantine", "0083;65a1b2c3;Firefox;");
+
+        // The Downloads model as the screen will find it, with a clock the test moves.
+        auto now = std::make_shared<TimePoint>(std::chrono::system_clock::now());
+        auto gate = std::make_shared<Gate>();
+        DownloadsModel::Services services = DownloadsModel::Services::system();
+        services.clock = [now] { return *now; };
+        services.showInFiles = [](const std::string&) {};
+        services.folderSize = [gate](const std::string& path, const DownloadsScanner::IsCancelled& isCancelled) {
+            std::unique_lock guard(gate->lock);
+            gate->changed.wait(guard, [&] { return gate->open; });
+            return DirectorySize::allocatedSize(path, isCancelled);
+        };
+
+        MainWindowFixture f(*testHome);
+        auto* downloadsModel = new DownloadsModel(services, &f.model());
+        downloadsModel->setAppModel(&f.model());
+        SharedModels::add(downloadsModel);
+        QVERIFY(f.launch());
+        QQuickWindow* window = f.window();
+
+        // The first read shows a spinner, then the list by site.
+        f.model().setSection(AppModel::Section::downloads);
+        QQuickItem* spinner = nullptr;
+        QTRY_VERIFY((spinner = f.item(QStringLiteral("loadingSpinner"))) && spinner->isVisible());
+        shoot(window, "loading");
+        {
+            std::lock_guard guard(gate->lock);
+            gate->open = true;
+        }
+        gate->changed.notify_all();
+        QQuickItem* list = nullptr;
+        QTRY_VERIFY((list = f.item(QStringLiteral("downloadRows"))) && list->isVisible());
+        QVERIFY(!spinner->isVisible());
+        const DownloadRows& rows = *downloadsModel->rows();
+        QCOMPARE(groupTitles(rows), (QStringList{"ubuntu.com", "code.visualstudio.com", "download.mozilla.org",
+                                                 "Other"}));
+        QCOMPARE(f.item(QStringLiteral("itemCount"))->property("text").toString(),
+                 QStringLiteral("7 items · grouped by where they came from"));
+        QVERIFY(f.drawn());
+        shoot(window, "by-site");
+
+        // By app: what has no record of the app that saved it is "Other".
+        QQuickItem* groupPicker = f.item(QStringLiteral("groupPicker"));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                          groupPicker->mapToScene(QPointF(groupPicker->width() / 4, groupPicker->height() / 2)).toPoint());
+        QTRY_COMPARE(downloadsModel->groupBy(), DownloadGrouping::Key::app);
+        QCOMPARE(groupTitles(rows), (QStringList{"Firefox", "Safari", "Other"}));
+        QVERIFY(f.drawn());
+        shoot(window, "by-app");
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                          groupPicker->mapToScene(QPointF(groupPicker->width() * 3 / 4, groupPicker->height() / 2)).toPoint());
+        QTRY_COMPARE(downloadsModel->groupBy(), DownloadGrouping::Key::site);
+
+        // Ages: everything was added now (its status changed as it was made);
+        // forty days on, "30+ Days" shows it all, "90+ Days" nothing.
+        QQuickItem* agePicker = f.item(QStringLiteral("agePicker"));
+        const auto ageSegment = [&](int index) {
+            return agePicker->mapToScene(QPointF(agePicker->width() * (index + 0.5) / 4, agePicker->height() / 2))
+                .toPoint();
+        };
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, ageSegment(1));
+        QTRY_COMPARE(downloadsModel->content(), QStringLiteral("nothingThatOld"));
+        *now += 40 * 24h;
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, ageSegment(0));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, ageSegment(1));
+        QTRY_COMPARE(downloadsModel->visibleEntries().size(), size_t(7));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, ageSegment(2));
+        QTRY_VERIFY(f.item(QStringLiteral("emptyBlock"))->isVisible());
+        QCOMPARE(downloadsModel->content(), QStringLiteral("nothingThatOld"));
+        QVERIFY(f.drawn());
+        shoot(window, "nothing-that-old");
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, ageSegment(0));
+        QTRY_COMPARE(downloadsModel->content(), QStringLiteral("list"));
+
+        // Two items moved: the one touched after the listing stays, selected.
+        const std::string iso = (downloads / "ubuntu-24.04-desktop-amd64.iso").string();
+        const std::string deb = (downloads / "code_1.85.1_amd64.deb").string();
+        QTRY_VERIFY(rows.rowOf(iso) >= 0);
+        list->forceActiveFocus();
+        downloadsModel->clickRow(rows.rowOf(iso), Qt::NoModifier);
+        downloadsModel->clickRow(rows.rowOf(deb), Qt::ControlModifier);
+        QCOMPARE(downloadsModel->selectedEntries().size(), size_t(2));
+        QVERIFY(f.drawn());
+        shoot(window, "selected");
+        QVERIFY(run("/usr/bin/touch", {"-d", "2024-07-01", iso}));
+        f.click(f.item(QStringLiteral("trashButton")));
+        QTRY_VERIFY(f.model().pendingTrash().has_value());
+        QCOMPARE(f.model().pendingTrash()->title(), QStringLiteral("Move 2 downloads to the Trash?"));
+        auto* confirmation = window->findChild<QObject*>(QStringLiteral("trashConfirmation"));
+        QVERIFY(confirmation);
+        QTRY_VERIFY(confirmation->property("opened").toBool());
+        shoot(window, "confirmation");
+        auto* confirm = qobject_cast<QQuickItem*>(confirmation->findChild<QObject*>(QStringLiteral("confirm")));
+        QVERIFY(confirm);
+        f.click(confirm);
+        QTRY_VERIFY(!fs::exists(deb));
+        QVERIFY(fs::exists(testHome->dataHome() / "Trash/files/code_1.85.1_amd64.deb"));
+        QVERIFY(fs::exists(iso));
+        QTRY_VERIFY(f.model().lastOutcome().has_value());
+        QCOMPARE(f.model().lastOutcome()->failures,
+                 QStringList{QStringLiteral("ubuntu-24.04-desktop-amd64.iso: changed since it was listed")});
+        QTRY_VERIFY(!downloadsModel->loading());
+        QCOMPARE(downloadsModel->selection(), (std::set<std::string>{iso}));
+        QVERIFY(downloadsModel->entriesWithIDs({deb}).empty()); // read again
+        QVERIFY(f.drawn());
+        shoot(window, "after-move");
+
+        // The disk-space signal reads the folder again while the screen is shown.
+        download(downloads / "later.zip", "1M", "2024-07-02");
+        emit AppEvents::shared().diskSpaceChanged();
+        QTRY_VERIFY(!downloadsModel->entriesWithIDs({(downloads / "later.zip").string()}).empty());
+
+        // An empty folder, then none at all.
+        for (const auto& item : fs::directory_iterator(downloads)) {
+            fs::remove_all(item.path());
+        }
+        f.click(f.item(QStringLiteral("refreshButton")));
+        QTRY_VERIFY(f.item(QStringLiteral("emptyBlock"))->isVisible());
+        QCOMPARE(downloadsModel->content(), QStringLiteral("empty"));
+        QCOMPARE(f.item(QStringLiteral("totalSize"))->property("text").toString(), QStringLiteral("0 bytes"));
+        QVERIFY(f.drawn());
+        shoot(window, "empty");
+        fs::remove(downloads);
+        f.click(f.item(QStringLiteral("refreshButton")));
+        QTRY_VERIFY(f.item(QStringLiteral("lockedBlock"))->isVisible());
+        QVERIFY(f.drawn());
+        shoot(window, "locked");
+        fs::create_directories(downloads);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    test::TestHome home; // before Qt reads any setting or path
+    testHome = &home;
+    QGuiApplication application(argc, argv);
+    configureApplication(application);
+    DownloadsJourneyTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_DownloadsJourney.moc"
