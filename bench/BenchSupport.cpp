@@ -1,6 +1,10 @@
 #include "BenchSupport.h"
 
+#include "sys/ProcessRunner.h"
+
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <sys/resource.h>
 #include <time.h>
@@ -85,6 +89,21 @@ std::string figures(const char* name, const Timing& timing) {
     char text[160];
     std::snprintf(text, sizeof text, " %s_ms=%.1f/%.1f/%.1f", name, timing.median, timing.slowest, timing.work);
     return text;
+}
+
+std::pair<double, int64_t> runDuTotal(const std::vector<std::string>& paths) {
+    std::vector<std::string> arguments{"-s", "-c", "--block-size=1", "--"};
+    arguments.insert(arguments.end(), paths.begin(), paths.end());
+    const auto start = std::chrono::steady_clock::now();
+    const auto output = ProcessRunner::run("/usr/bin/du", arguments, ProcessRunner::Seconds(3600));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    int64_t total = -1;
+    if (output) {
+        const std::string& text = output->standardOutput;
+        const size_t last = text.rfind('\n', text.size() >= 2 ? text.size() - 2 : 0);
+        total = std::atoll(text.c_str() + (last == std::string::npos ? 0 : last + 1));
+    }
+    return {seconds, total};
 }
 
 } // namespace dustmere::bench

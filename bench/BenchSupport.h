@@ -1,10 +1,12 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "BenchRegistry.h"
@@ -34,5 +36,9 @@ struct Timing {
 Timing measure(int count, const std::function<void(int)>& step, const std::function<void()>& body);
 // " <name>_ms=<median>/<slowest>/<work>"
 std::string figures(const char* name, const Timing& timing);
+
+// du -s -c over the paths as one run, as a user compares: its wall time and
+// the total it printed (-1 when none). Give it at least one path.
+std::pair<double, int64_t> runDuTotal(const std::vector<std::string>& paths);
 
 } // namespace dustmere::bench

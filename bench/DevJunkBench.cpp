@@ -1,17 +1,13 @@
 // The developer junk evaluation over a home folder beside du over the same
 // folders, and the folder walker alone beside du on one large folder.
 #include "BenchSupport.h"
+#include "HomeWriter.h"
 
 #include "devjunk/DeveloperJunkEvaluator.h"
 #include "scan/FolderSizeWalker.h"
 #include "scan/MeasurementPool.h"
-#include "sys/ProcessRunner.h"
 
 #include <fmt/format.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 
@@ -27,47 +22,6 @@ namespace dustmere::bench {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Writes the synthetic home's files with openat relative to each folder: a
-// million files by path would spend most of the time looking folders up.
-class HomeWriter {
-public:
-    explicit HomeWriter(uint64_t seed) : random_(seed) {}
-
-    // `count` files in `folder` (made with its parents), most of them
-    // empty, the others a few kilobytes, as package files are.
-    void files(const fs::path& folder, int count, const char* stem = "f") {
-        fs::create_directories(folder);
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        for (int i = 0; i < count; ++i) {
-            const std::string name = fmt::format("{}{}", stem, i);
-            const int file = ::openat(fd, name.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
-            if (file >= 0 && random_() % 5 == 0) {
-                const std::string bytes(1 + random_() % 12'000, 'x');
-                [[maybe_unused]] const ssize_t written = ::write(file, bytes.data(), bytes.size());
-            }
-            ::close(file);
-            ++written_;
-        }
-        ::close(fd);
-    }
-
-    // `packages` package folders of `perPackage` files each, spread over
-    // two-letter folders as content-addressed caches keep them.
-    void hashed(const fs::path& folder, int packages, int perPackage) {
-        for (int i = 0; i < packages; ++i) {
-            char shard[8];
-            std::snprintf(shard, sizeof shard, "%02x", i % 256);
-            files(folder / shard / fmt::format("p{}", i), perPackage);
-        }
-    }
-
-    int64_t written() const { return written_; }
-
-private:
-    std::mt19937_64 random_;
-    int64_t written_ = 0;
-};
 
 // A few hundred projects with their dependencies and build output, and the
 // package caches, toolchains and VM disks of the catalog, laid out the Linux
@@ -168,22 +122,6 @@ int peakThreadsDuring(const std::function<void()>& body) {
     return peak.load();
 }
 
-// du over the paths as one run, as a user compares: its wall time and total.
-std::pair<double, int64_t> runDu(const std::vector<std::string>& paths) {
-    std::vector<std::string> arguments{"-s", "-c", "--block-size=1", "--"};
-    arguments.insert(arguments.end(), paths.begin(), paths.end());
-    const auto start = std::chrono::steady_clock::now();
-    const auto output = ProcessRunner::run("/usr/bin/du", arguments, ProcessRunner::Seconds(3600));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    int64_t total = -1;
-    if (output) {
-        const std::string& text = output->standardOutput;
-        const size_t last = text.rfind('\n', text.size() >= 2 ? text.size() - 2 : 0);
-        total = std::atoll(text.c_str() + (last == std::string::npos ? 0 : last + 1));
-    }
-    return {seconds, total};
-}
-
 int devJunkBench(BenchArguments args) {
     const std::vector<std::string_view> paths = positional(args, {"--repeat", "--fixture", "--threads"});
     const int repeat = std::max(option(args, "--repeat") ? std::stoi(std::string(*option(args, "--repeat"))) : 5, 1);
@@ -215,7 +153,7 @@ int devJunkBench(BenchArguments args) {
             walked += FolderSizeWalker(FolderSizeWalker::Options(), &pool).measure(*section.location).bytes;
         }
     }
-    runDu(present);
+    runDuTotal(present);
 
     std::vector<double> ours;
     std::vector<double> theirs;
@@ -225,7 +163,7 @@ int devJunkBench(BenchArguments args) {
         const auto start = std::chrono::steady_clock::now();
         peakThreads = std::max(peakThreads, peakThreadsDuring([&] { sections = evaluator.evaluate(rows); }));
         ours.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        const auto [seconds, total] = runDu(present);
+        const auto [seconds, total] = runDuTotal(present);
         theirs.push_back(seconds);
         duTotal = total;
     }
@@ -260,7 +198,7 @@ int devJunkBench(BenchArguments args) {
         const auto start = std::chrono::steady_clock::now();
         walkedLarge = FolderSizeWalker(FolderSizeWalker::Options(), &pool).measure(large).bytes;
         walker.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        const auto [seconds, total] = runDu({large});
+        const auto [seconds, total] = runDuTotal({large});
         duLarge.push_back(seconds);
         duWalked = total;
     }

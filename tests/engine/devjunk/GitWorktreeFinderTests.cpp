@@ -1,4 +1,5 @@
 #include "devjunk/GitWorktreeFinder.h"
+#include "devjunk/GitWorktreeSafety.h"
 
 #include "GitFixture.h"
 #include "TestHome.h"
@@ -186,6 +187,8 @@ TEST(GitWorktreeFinder, RecordsThatDoNotNameTheirWorktreeBack) {
     for (const Case& c : cases) {
         c.spoil();
         EXPECT_EQ(GitWorktreeFinder::recordForWorktree(worktree.string()).has_value(), c.isWorktree) << c.what;
+        EXPECT_EQ(GitWorktreeSafety::isRemovable(worktree.string(), f.h.string()), c.isWorktree)
+            << c.what << ": removable only as a worktree";
         // Put the real worktree back for the next row.
         if (fs::is_symlink(record)) {
             fs::remove(record);
