@@ -209,4 +209,33 @@ std::string mediumDateTimeText(TimePoint date, const std::string& timeZone) {
     return mediumDateTimeText(date, timeZone, currentLocale());
 }
 
+struct MediumDateFormat::Formatter {
+    std::unique_ptr<icu::DateFormat> format;
+};
+
+MediumDateFormat::MediumDateFormat(const std::string& timeZone, const std::string& localeId)
+    : formatter_(std::make_unique<Formatter>()) {
+    formatter_->format.reset(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium,
+                                                                 icu::Locale(localeId.c_str())));
+    if (formatter_->format && !timeZone.empty()) {
+        formatter_->format->adoptTimeZone(icu::TimeZone::createTimeZone(unicode(timeZone)));
+    }
+}
+
+MediumDateFormat::MediumDateFormat(const std::string& timeZone) : MediumDateFormat(timeZone, currentLocale()) {}
+
+MediumDateFormat::~MediumDateFormat() = default;
+MediumDateFormat::MediumDateFormat(MediumDateFormat&&) noexcept = default;
+MediumDateFormat& MediumDateFormat::operator=(MediumDateFormat&&) noexcept = default;
+
+std::string MediumDateFormat::text(TimePoint date) const {
+    if (!formatter_ || !formatter_->format) {
+        return {};
+    }
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
+    icu::UnicodeString result;
+    formatter_->format->format(static_cast<UDate>(millis), result);
+    return utf8(result);
+}
+
 } // namespace dustmere

@@ -3,6 +3,7 @@
 #include "base/IsoDate.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -47,5 +48,24 @@ std::string relativeDateText(TimePoint date, TimePoint now, const std::string& t
 // zone (an IANA name; empty for the system's).
 std::string mediumDateTimeText(TimePoint date, const std::string& timeZone, const std::string& localeId);
 std::string mediumDateTimeText(TimePoint date, const std::string& timeZone = {});
+
+// Dates as the locale writes them with an abbreviated month and no time of
+// day ("Dec 11, 2025" in English), in the time zone (an IANA name; empty for
+// the system's). It keeps one formatter for many dates, as a table does for
+// its rows; one thread at a time.
+class MediumDateFormat {
+public:
+    MediumDateFormat(const std::string& timeZone, const std::string& localeId);
+    explicit MediumDateFormat(const std::string& timeZone = {});
+    ~MediumDateFormat();
+    MediumDateFormat(MediumDateFormat&&) noexcept;
+    MediumDateFormat& operator=(MediumDateFormat&&) noexcept;
+
+    std::string text(TimePoint date) const;
+
+private:
+    struct Formatter;
+    std::unique_ptr<Formatter> formatter_;
+};
 
 } // namespace dustmere

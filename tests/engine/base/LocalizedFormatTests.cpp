@@ -144,3 +144,28 @@ TEST(LocalizedFormat, WritesDatesWithAnAbbreviatedDateAndAShortTime) {
         EXPECT_EQ(mediumDateTimeText(at(c.date), c.zone, c.locale), c.expected) << c.date << " " << c.zone;
     }
 }
+
+TEST(LocalizedFormat, WritesDatesWithoutATimeOfDay) {
+    struct Case {
+        TimePoint date;
+        const char* zone;
+        const char* locale;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {at("2025-12-11T05:48:29Z"), "UTC", "en_US", "Dec 11, 2025"},
+        {at("2025-12-11T23:30:00Z"), "Europe/Berlin", "en_US", "Dec 12, 2025"},
+        {at("2025-12-11T05:48:29Z"), "Europe/Berlin", "de_DE", "11.12.2025"},
+        {at("2025-03-04T12:00:00Z"), "UTC", "ja_JP", "2025/03/04"},
+        // Far from now either way, as file systems may store them.
+        {at("1900-01-01T12:00:00Z"), "UTC", "en_US", "Jan 1, 1900"},
+        {TimePoint::max(), "UTC", "en_US", "Apr 11, 2262"},
+        {TimePoint::min(), "UTC", "en_US", "Sep 21, 1677"},
+    };
+    for (const Case& c : cases) {
+        const MediumDateFormat format(c.zone, c.locale);
+        EXPECT_EQ(format.text(c.date), c.expected) << c.zone << " " << c.locale;
+        // Formatting again with the same formatter gives the same text.
+        EXPECT_EQ(format.text(c.date), c.expected);
+    }
+}
