@@ -15,8 +15,11 @@ T.MenuItem {
     readonly property string shortcutText: action ? MenuShortcuts.nativeText(action.shortcut) : ""
     readonly property bool lit: (highlighted || down) && enabled && !note && !separator
 
-    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
-                            implicitContentWidth + leftPadding + rightPadding)
+    // The widest the entry may make its menu; a longer title is cut at its end.
+    property real maximumWidth: 100000
+
+    implicitWidth: Math.min(maximumWidth, Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                                                   implicitContentWidth + leftPadding + rightPadding))
     implicitHeight: separator ? 9 : Math.max(implicitBackgroundHeight + topInset + bottomInset,
                                              implicitContentHeight + topPadding + bottomPadding)
 
@@ -24,11 +27,20 @@ T.MenuItem {
     topPadding: separator ? 0 : 3
     bottomPadding: topPadding
     leftPadding: separator ? 0 : 22
-    rightPadding: separator ? 0 : 10
+    rightPadding: separator ? 0 : subMenu ? 24 : 10
     focusPolicy: separator || note ? Qt.NoFocus : Qt.StrongFocus
     Accessible.ignored: separator
     Accessible.checkable: checkMark
     Accessible.checked: checkMark
+
+    arrow: KorvelIcon {
+        visible: control.subMenu !== null
+        x: control.width - width - 6
+        y: (control.height - height) / 2
+        symbol: "chevron.right"
+        pointSize: 11
+        color: control.lit ? "white" : control.enabled ? Korvel.colors.textSecondary : Korvel.colors.textTertiary
+    }
 
     indicator: KorvelIcon {
         visible: control.checkMark && !control.separator

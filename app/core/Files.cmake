@@ -7,6 +7,10 @@ dustmere_app_folder(core
         AppMenu.qml
         AppMenuItem.qml
         AppMenuSeparator.qml
+        AppPicker.qml
+        AppSwitch.qml
+        SymbolButton.qml
+        ThemedControls.qml
         AppMenuBar.qml
         ContentView.qml
         DustmereSidebar.qml
@@ -31,6 +35,8 @@ dustmere_app_folder(core
         BuildInfo.h BuildInfo.cpp
         ByteSizeText.h
         AppEvents.h AppEvents.cpp
+        MenuEntries.h MenuEntries.cpp
+        RowSelection.h RowSelection.cpp
         AppModel.h AppModel.cpp
         AppModelScan.cpp
         AppModelTrash.cpp

@@ -34,6 +34,8 @@ QString MainWindowModel::detailScreen() const {
         return QStringLiteral("changes");
     case AppModel::Section::downloads:
         return QStringLiteral("downloads");
+    case AppModel::Section::largeFiles:
+        return QStringLiteral("largeFiles");
     default:
         return QStringLiteral("placeholder");
     }

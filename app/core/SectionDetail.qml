@@ -19,11 +19,21 @@ Item {
         sourceComponent: window.detailScreen === "diskMap" ? diskMap
                        : window.detailScreen === "changes" ? changes
                        : window.detailScreen === "downloads" ? downloads
+                       : window.detailScreen === "largeFiles" ? largeFiles
                        : placeholder
     }
     Component { id: diskMap; DiskMapView { objectName: "diskMapView"; model: root.model } }
     Component { id: changes; ChangesView { objectName: "changesView"; model: root.model; scanningView: scanning } }
     Component { id: downloads; DownloadsView { objectName: "downloadsView"; model: root.model } }
+    Component {
+        id: largeFiles
+        LargeFilesView {
+            objectName: "largeFilesView"
+            model: root.model
+            large: LargeFilesModel
+            scanningView: scanning
+        }
+    }
     Component { id: scanning; ScanningView { objectName: "scanningView"; model: root.model } }
     Component {
         id: placeholder

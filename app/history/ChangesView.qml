@@ -9,30 +9,13 @@ import Dustmere
 // shows and does goes through ChangesModel, over the application model and
 // its scan history.
 //     ChangesView { model: AppModel; scanningView: scanningComponent }
-Item {
+ThemedControls {
     id: root
 
     property AppModel model
     // What shows while a scan runs: the scanning screen.
     property Component scanningView: plainScanning
     readonly property ChangesModel changes: changesModel
-
-    // The standard controls here (the picker, the switch, the context menus,
-    // tooltips) take the theme's colours.
-    palette.window: Korvel.colors.elevated
-    palette.windowText: Korvel.colors.text
-    palette.base: Korvel.colors.elevated
-    palette.alternateBase: Korvel.colors.surface
-    palette.text: Korvel.colors.text
-    palette.button: Korvel.colors.surface
-    palette.buttonText: Korvel.colors.text
-    palette.highlight: Korvel.accent.dark
-    palette.highlightedText: "white"
-    palette.toolTipBase: Korvel.colors.elevated
-    palette.toolTipText: Korvel.colors.text
-    palette.disabled.text: Korvel.colors.textTertiary
-    palette.disabled.windowText: Korvel.colors.textTertiary
-    palette.disabled.buttonText: Korvel.colors.textTertiary
 
     ChangesModel {
         id: changesModel
@@ -347,44 +330,12 @@ Item {
                         }
                     }
                     Item { Layout.fillWidth: true }
-                    Switch {
-                        id: deepestSwitch
+                    AppSwitch {
                         objectName: "deepestOnlySwitch"
                         text: qsTr("Deepest folders only")
-                        font: KorvelType.font("body")
                         checked: changesModel.deepestOnly
                         onToggled: changesModel.setDeepestOnly(checked)
-                        spacing: 8
-                        indicator: Rectangle {
-                            x: deepestSwitch.leftPadding
-                            y: (deepestSwitch.height - height) / 2
-                            implicitWidth: 32
-                            implicitHeight: 18
-                            radius: height / 2
-                            color: deepestSwitch.checked ? Korvel.accent.dark
-                                                         : AppColors.capacityTrackOf(Korvel.colors.textSecondary)
-                            Rectangle {
-                                x: deepestSwitch.checked ? parent.width - width - 2 : 2
-                                y: 2
-                                width: parent.height - 4
-                                height: width
-                                radius: width / 2
-                                color: "white"
-                                Behavior on x {
-                                    enabled: !Korvel.reduceMotion
-                                    NumberAnimation { duration: 120 }
-                                }
-                            }
-                        }
-                        contentItem: KorvelText {
-                            leftPadding: deepestSwitch.indicator.width + deepestSwitch.spacing
-                            text: deepestSwitch.text
-                            verticalAlignment: Text.AlignVCenter
-                        }
-                        HoverHandler { id: deepestPointer }
-                        ToolTip.visible: deepestPointer.hovered
-                        ToolTip.delay: 800
-                        ToolTip.text: qsTr("Hide a folder when one of its subfolders accounts for most of its change.")
+                        toolTip: qsTr("Hide a folder when one of its subfolders accounts for most of its change.")
                     }
                 }
 

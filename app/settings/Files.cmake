@@ -1,5 +1,7 @@
 # Files of the app's QML module in this folder.
 dustmere_app_folder(settings
+    QML
+        ExclusionsNote.qml
     SOURCES
         FreeSpaceSettings.h FreeSpaceSettings.cpp
         KorvelOnboardingPresenter.h KorvelOnboardingPresenter.cpp

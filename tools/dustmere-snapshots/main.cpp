@@ -7,6 +7,7 @@
 #include <oneapi/tbb/global_control.h>
 
 #include "CollectorFixture.h"
+#include "LargeFilesFixture.h"
 #include "MapCanvasFixture.h"
 #include "MapFixture.h"
 #include "WhatGrewFixture.h"
@@ -99,6 +100,8 @@ int main(int argc, char* argv[]) {
     qmlRegisterType<StartScreenFixture>("DustmereSnapshots", 1, 0, "StartScreenFixture");
     // The Updates section and the update window take updaters in chosen states.
     qmlRegisterType<UpdatesFixture>("DustmereSnapshots", 1, 0, "UpdatesFixture");
+    // Large & Old Files' scenes take both models in a chosen state.
+    qmlRegisterType<LargeFilesFixture>("DustmereSnapshots", 1, 0, "LargeFilesFixture");
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));

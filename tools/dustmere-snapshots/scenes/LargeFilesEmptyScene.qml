@@ -1,0 +1,4 @@
+// Large & Old Files before any scan.
+import QtQuick
+
+LargeFilesStage { fixtureState: "empty" }

@@ -1,0 +1,4 @@
+// Large & Old Files while the home folder is scanned.
+import QtQuick
+
+LargeFilesStage { fixtureState: "scanning" }
