@@ -24,6 +24,8 @@ SheetPopup {
             Layout.topMargin: 18
             Layout.maximumWidth: 360
             text: root.title
+            // Titles name files, whose names are never markup.
+            textFormat: Text.PlainText
             textStyle: "headline"
             wrapMode: Text.WordWrap
         }
@@ -34,6 +36,7 @@ SheetPopup {
             Layout.maximumWidth: 360
             Layout.preferredWidth: 360
             text: root.message
+            textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font: KorvelType.font("callout")
             color: Korvel.colors.textSecondary

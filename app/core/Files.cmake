@@ -9,6 +9,7 @@ dustmere_app_folder(core
         AppMenuSeparator.qml
         AppPicker.qml
         AppSwitch.qml
+        PlainToolTip.qml
         SymbolButton.qml
         ThemedControls.qml
         AppMenuBar.qml

@@ -25,6 +25,8 @@ SheetPopup {
     }
 
     contentItem: ColumnLayout {
+        // The sheet draws in the window's overlay: the brand's accent again.
+        Korvel.accent: KorvelAccents.green
         spacing: 10
 
         KorvelText {

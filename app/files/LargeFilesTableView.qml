@@ -45,7 +45,7 @@ Item {
                 root.takeKeys()
                 if (mouse.button === Qt.RightButton) {
                     if (root.screen.prepareRowMenu(cell.row))
-                        rowMenu.popup()
+                        rowMenu.popup(cell, mouse.x, mouse.y)
                 } else {
                     root.rows.click(cell.row, mouse.modifiers)
                 }
@@ -63,9 +63,27 @@ Item {
         maximumLineCount: 1
     }
 
+    // The help of the cell under the pointer, shown by the one tooltip.
+    property Item tipCell: null
+    property string tipText
+
     component Hint: HoverHandler {
         property Cell cell
-        property string text: hovered ? root.rows.toolTip(cell.row, cell.column) : ""
+        onHoveredChanged: {
+            if (hovered) {
+                root.tipText = root.rows.toolTip(cell.row, cell.column)
+                root.tipCell = cell
+            } else if (root.tipCell === cell) {
+                root.tipCell = null
+            }
+        }
+    }
+
+    PlainToolTip {
+        objectName: "cellTip"
+        parent: root.tipCell ? root.tipCell : root
+        visible: root.tipCell !== null && text !== ""
+        text: root.tipText
     }
 
     HorizontalHeaderView {
@@ -204,10 +222,7 @@ Item {
                             color: nameCell.textColor
                         }
                     }
-                    Hint { id: nameHint; cell: nameCell }
-                    ToolTip.visible: nameHint.hovered && nameHint.text !== ""
-                    ToolTip.delay: 800
-                    ToolTip.text: nameHint.text
+                    Hint { cell: nameCell }
                 }
             }
             DelegateChoice {
@@ -244,10 +259,7 @@ Item {
                         Accessible.role: Accessible.Indicator
                         Accessible.name: root.rows.accessibleText(staleCell.row, staleCell.column)
                     }
-                    Hint { id: staleHint; cell: staleCell }
-                    ToolTip.visible: staleHint.hovered && staleHint.text !== ""
-                    ToolTip.delay: 800
-                    ToolTip.text: staleHint.text
+                    Hint { cell: staleCell }
                 }
             }
             DelegateChoice {
@@ -299,10 +311,7 @@ Item {
                         elide: Text.ElideLeft
                         color: folderCell.secondaryColor
                     }
-                    Hint { id: folderHint; cell: folderCell }
-                    ToolTip.visible: folderHint.hovered && folderHint.text !== ""
-                    ToolTip.delay: 800
-                    ToolTip.text: folderHint.text
+                    Hint { cell: folderCell }
                 }
             }
         }

@@ -750,6 +750,16 @@ private slots:
         QTest::mouseDClick(&window, Qt::LeftButton, Qt::NoModifier, centerOf(cellAt(table, 3, 5)));
         QCOMPARE(f.app->quickLookURL(), std::optional<std::string>(f.shown()[3]));
 
+        // The pointer on a name: its whole path as plain text, even one
+        // that looks like markup.
+        const int markupRow = f.rowOf("Docs/" + f.markupName);
+        QTest::mouseMove(&window, centerOf(cellAt(table, markupRow, 0)));
+        auto* tip = child(view, "cellTip");
+        QTRY_COMPARE(tip->property("text").toString(), QString::fromStdString(f.path("Docs/" + f.markupName)));
+        QCOMPARE(tip->property("contentItem").value<QObject*>()->property("textFormat").toInt(), int(Qt::PlainText));
+        QTest::mouseMove(&window, centerOf(child<QQuickItem>(view, "countText")));
+        QTRY_VERIFY(!tip->property("visible").toBool());
+
         // No row of the kinds chosen: the notice, and nothing to export or
         // select; the hidden selection still counts.
         QVERIFY(!shown(view, "noMatch"));
