@@ -9,6 +9,13 @@
 #include <QString>
 
 #include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -235,6 +242,31 @@ inline app::AppModelServices servicesWithoutScans(const app::Defaults& defaults,
         .defaults = defaults,
         .exclusions = &exclusions,
     };
+}
+
+// A file of `bytes` allocated bytes (no data written, as fallocate makes
+// it), last modified and accessed so many days ago (as `touch -m -d` and
+// `touch -a -d` set them), making its folders. Throws when it cannot.
+inline void makeAgedFile(const std::filesystem::path& path, int64_t bytes, int modifiedDaysAgo, int accessedDaysAgo) {
+    std::filesystem::create_directories(path.parent_path());
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    const bool allocated = fd >= 0 && ::posix_fallocate(fd, 0, bytes) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    const auto secondsAgo = [](int days) { return ::time(nullptr) - int64_t(days) * 86'400; };
+    const timespec times[2] = {{secondsAgo(accessedDaysAgo), 0}, {secondsAgo(modifiedDaysAgo), 0}};
+    if (!allocated || ::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
+        throw std::runtime_error("cannot make " + path.string());
+    }
+}
+
+// The whole content of a file, as bytes.
+inline std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream out;
+    out << file.rdbuf();
+    return out.str();
 }
 
 // Writes `bytes` bytes to a new file, making its folders.

@@ -31,4 +31,11 @@ inline QQuickItem* findItem(QObject* root, const QString& name) {
     return nullptr;
 }
 
+// The cell a TableView draws at (row, column), or nothing while it is not drawn.
+inline QQuickItem* tableCell(QQuickItem* table, int row, int column) {
+    QQuickItem* cell = nullptr;
+    QMetaObject::invokeMethod(table, "itemAtCell", Q_RETURN_ARG(QQuickItem*, cell), Q_ARG(QPoint, QPoint(column, row)));
+    return cell;
+}
+
 } // namespace dustmere::test

@@ -42,18 +42,6 @@ std::string numbered(std::string name, int number) {
 constexpr int64_t MB = 1'000'000;
 using Phase = AppModel::Phase;
 
-// A file of `bytes` allocated bytes (no data written), last modified and
-// accessed `modifiedDaysAgo` and `accessedDaysAgo` days ago.
-void makeFile(const fs::path& path, int64_t bytes, int modifiedDaysAgo, int accessedDaysAgo) {
-    fs::create_directories(path.parent_path());
-    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-    QVERIFY(fd >= 0);
-    QCOMPARE(::posix_fallocate(fd, 0, bytes), 0);
-    ::close(fd);
-    const auto secondsAgo = [](int days) { return ::time(nullptr) - int64_t(days) * 86'400; };
-    const timespec times[2] = {{secondsAgo(accessedDaysAgo), 0}, {secondsAgo(modifiedDaysAgo), 0}};
-    QCOMPARE(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
 
 // Date reads that wait while the gate holds them, as a slow disk makes them.
 struct DateGate {
@@ -93,10 +81,10 @@ struct Fixture {
     const std::string oddName = "clip\xFF.mov";
 
     explicit Fixture(bool show = true) {
-        makeFile(root / "Media/old.iso", 150 * MB, 730, 730);
-        makeFile(root / "Media" / oddName, 120 * MB, 400, 400);
-        makeFile(root / "Media/new.mkv", 200 * MB, 0, 0);
-        makeFile(root / "Docs/report.pdf", 30 * MB, 500, 500);
+        test::makeAgedFile(root / "Media/old.iso", 150 * MB, 730, 730);
+        test::makeAgedFile(root / "Media" / oddName, 120 * MB, 400, 400);
+        test::makeAgedFile(root / "Media/new.mkv", 200 * MB, 0, 0);
+        test::makeAgedFile(root / "Docs/report.pdf", 30 * MB, 500, 500);
         fs::create_symlink("../Media/old.iso", root / "Docs/link");
         AppModelServices services = test::servicesWithoutScans(defaults, exclusions, home.home().string());
         services.scan = scans.function();
@@ -219,7 +207,7 @@ private slots:
         // The swept path left the selection; the other stays.
         QCOMPARE(f.large->selection(), (std::set<std::string>{f.path("Media/old.iso")}));
 
-        makeFile(f.root / "Media/fresh.bin", 300 * MB, 0, 0);
+        test::makeAgedFile(f.root / "Media/fresh.bin", 300 * MB, 0, 0);
         f.app->startScan(f.root.string(), std::nullopt, false);
         // While the new scan runs there is no result: nothing is listed.
         QVERIFY(QTest::qWaitFor([&] { return f.large->items().empty(); }));

@@ -7,9 +7,11 @@
 // Trash; the Filters menu applies, saves and deletes; an export goes through
 // the save dialog. With DUSTMERE_SHOTS set to a folder, each stage leaves a
 // picture there, light and dark.
+#include "AppTestSupport.h"
 #include "MainWindowFixture.h"
 #include "QuickItemSearch.h"
 #include "TestHome.h"
+#include "WindowShots.h"
 
 #include "core/AppModel.h"
 #include "core/PathUrl.h"
@@ -17,8 +19,6 @@
 #include "files/LargeFilesScreen.h"
 #include "files/LargeFilesTable.h"
 #include "shell/AppStartup.h"
-
-#include "KorvelAppearance.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -44,50 +44,13 @@ namespace {
 const test::TestHome* testHome = nullptr;
 constexpr int64_t MB = 1'000'000;
 
-// fallocate: a file of real allocated bytes; then its dates, as
-// `touch -m -d` and `touch -a -d` set them.
-void makeFile(const fs::path& path, int64_t bytes, int modifiedDaysAgo, int accessedDaysAgo) {
-    fs::create_directories(path.parent_path());
-    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-    QVERIFY(fd >= 0);
-    QCOMPARE(::posix_fallocate(fd, 0, bytes), 0);
-    ::close(fd);
-    const auto secondsAgo = [](int days) { return ::time(nullptr) - int64_t(days) * 86'400; };
-    const timespec times[2] = {{secondsAgo(accessedDaysAgo), 0}, {secondsAgo(modifiedDaysAgo), 0}};
-    QCOMPARE(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
 
-std::string contents(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream out;
-    out << file.rdbuf();
-    return out.str();
-}
 
-QPoint centerOf(const QQuickItem* item) {
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
 
 void shoot(QQuickWindow* window, const char* stage) {
-    const QString folder = qEnvironmentVariable("DUSTMERE_SHOTS");
-    if (folder.isEmpty()) {
-        return;
-    }
-    for (const bool dark : {false, true}) {
-        korvel::KorvelAppearance::shared().setSystemDarkOverride(dark);
-        QTest::qWait(400);
-        window->grabWindow().save(QStringLiteral("%1/largefiles-%2-%3.png")
-                                      .arg(folder, QLatin1String(stage), dark ? QStringLiteral("dark")
-                                                                              : QStringLiteral("light")));
-    }
-    korvel::KorvelAppearance::shared().setSystemDarkOverride(false);
+    test::shootWindow(window, QStringLiteral("largefiles-") + QLatin1String(stage));
 }
 
-QQuickItem* cellAt(QQuickItem* table, int row, int column) {
-    QQuickItem* cell = nullptr;
-    QMetaObject::invokeMethod(table, "itemAtCell", Q_RETURN_ARG(QQuickItem*, cell), Q_ARG(QPoint, QPoint(column, row)));
-    return cell;
-}
 
 } // namespace
 
@@ -97,12 +60,12 @@ class LargeFilesJourneyTest : public QObject {
 private slots:
     void aUserFindsOldLargeFilesAndLetsThemGo() {
         const fs::path home = testHome->home();
-        makeFile(home / "Movies/holiday.mov", 300 * MB, 900, 800);
-        makeFile(home / "Downloads/installer.iso", 250 * MB, 700, 700);
-        makeFile(home / "Downloads/clip\xFF.mkv", 200 * MB, 500, 500);
-        makeFile(home / "Documents/<b>report<i>.pdf", 150 * MB, 400, 400);
-        makeFile(home / "Music/fresh.flac", 120 * MB, 1, 1);
-        makeFile(home / "Documents/small.txt", 1 * MB, 900, 900);
+        test::makeAgedFile(home / "Movies/holiday.mov", 300 * MB, 900, 800);
+        test::makeAgedFile(home / "Downloads/installer.iso", 250 * MB, 700, 700);
+        test::makeAgedFile(home / "Downloads/clip\xFF.mkv", 200 * MB, 500, 500);
+        test::makeAgedFile(home / "Documents/<b>report<i>.pdf", 150 * MB, 400, 400);
+        test::makeAgedFile(home / "Music/fresh.flac", 120 * MB, 1, 1);
+        test::makeAgedFile(home / "Documents/small.txt", 1 * MB, 900, 900);
 
         MainWindowFixture f(*testHome);
         QVERIFY(f.launch());
@@ -163,11 +126,11 @@ private slots:
 
         // Shift-click, Ctrl-click and Ctrl+A select.
         QQuickItem* table = part(QStringLiteral("table"));
-        QTRY_VERIFY(cellAt(table, 3, 0));
-        f.click(cellAt(table, 0, 0));
-        QTest::mouseClick(window, Qt::LeftButton, Qt::ShiftModifier, centerOf(cellAt(table, 2, 2)));
+        QTRY_VERIFY(test::tableCell(table, 3, 0));
+        f.click(test::tableCell(table, 0, 0));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::ShiftModifier, MainWindowFixture::centerOf(test::tableCell(table, 2, 2)));
         QCOMPARE(large.selection().size(), size_t(3));
-        QTest::mouseClick(window, Qt::LeftButton, Qt::ControlModifier, centerOf(cellAt(table, 1, 5)));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::ControlModifier, MainWindowFixture::centerOf(test::tableCell(table, 1, 5)));
         QCOMPARE(large.selection(), (std::set<std::string>{largestFirst[0], largestFirst[2]}));
         QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(large.selection().size(), size_t(4));
@@ -181,8 +144,8 @@ private slots:
         QTRY_COMPARE(screen->table()->rowCountValue(), 4);
 
         // The row menu of one row, then of the selection.
-        f.click(cellAt(table, 3, 0));
-        QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, centerOf(cellAt(table, 3, 0)));
+        f.click(test::tableCell(table, 3, 0));
+        QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, MainWindowFixture::centerOf(test::tableCell(table, 3, 0)));
         QObject* rowMenu = f.app().mainWindow()->findChild<QObject*>(QStringLiteral("rowMenu"));
         QTRY_VERIFY(rowMenu->property("opened").toBool());
         QCOMPARE(screen->rowMenu()->count(), 7);
@@ -190,21 +153,21 @@ private slots:
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!rowMenu->property("visible").toBool());
         QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-        QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, centerOf(cellAt(table, 1, 0)));
+        QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, MainWindowFixture::centerOf(test::tableCell(table, 1, 0)));
         QTRY_VERIFY(rowMenu->property("opened").toBool());
         QCOMPARE(screen->rowMenu()->count(), 2);
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!rowMenu->property("visible").toBool());
 
         // Add to Collector empties the selection.
-        f.click(cellAt(table, 0, 0));
+        f.click(test::tableCell(table, 0, 0));
         QCOMPARE(large.selection().size(), size_t(1));
         f.click(part(QStringLiteral("addToCollectorButton")));
         QVERIFY(large.selection().empty());
         QCOMPARE(f.model().collectorCount(), 1);
 
         // Move to Trash…, confirmed after one file was touched and one deleted.
-        f.click(cellAt(table, 0, 0));
+        f.click(test::tableCell(table, 0, 0));
         QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
         f.click(part(QStringLiteral("moveToTrashButton")));
         auto* confirmation = window->findChild<QObject*>(QStringLiteral("trashConfirmation"));
@@ -263,7 +226,7 @@ private slots:
         QMetaObject::invokeMethod(part(QStringLiteral("sizePickerBox")), "activated", Q_ARG(int, 0));
         QMetaObject::invokeMethod(part(QStringLiteral("agePickerBox")), "activated", Q_ARG(int, 0));
         QTRY_VERIFY(!large.loading() && screen->table()->rowCountValue() > 0);
-        makeFile(home / "Downloads/again\xFE.iso", 20 * MB, 10, 10);
+        test::makeAgedFile(home / "Downloads/again\xFE.iso", 20 * MB, 10, 10);
         f.model().rescan();
         QTRY_VERIFY_WITH_TIMEOUT(f.model().phase() == AppModel::Phase::results, 20'000);
         QTRY_VERIFY(!large.loading() && screen->hasRows());
@@ -275,7 +238,7 @@ private slots:
         const fs::path target = home / "export.csv";
         exportDialog->setProperty("selectedFile", fileUrl(target.string()));
         QMetaObject::invokeMethod(exportDialog, "accepted");
-        const std::string written = contents(target);
+        const std::string written = test::readBytes(target);
         QCOMPARE(written, QString::fromUtf8(text.data(), qsizetype(text.size())).toUtf8().toStdString());
         QVERIFY(written.find("again\xEF\xBF\xBD.iso") != std::string::npos);
     }

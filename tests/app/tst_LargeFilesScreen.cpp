@@ -54,24 +54,7 @@ constexpr int64_t MB = 1'000'000;
 using Phase = AppModel::Phase;
 using Paths = std::vector<std::string>;
 
-// A file of `bytes` allocated bytes, last modified and accessed so many days ago.
-void makeFile(const fs::path& path, int64_t bytes, int modifiedDaysAgo, int accessedDaysAgo) {
-    fs::create_directories(path.parent_path());
-    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-    QVERIFY(fd >= 0);
-    QCOMPARE(::posix_fallocate(fd, 0, bytes), 0);
-    ::close(fd);
-    const auto secondsAgo = [](int days) { return ::time(nullptr) - int64_t(days) * 86'400; };
-    const timespec times[2] = {{secondsAgo(accessedDaysAgo), 0}, {secondsAgo(modifiedDaysAgo), 0}};
-    QCOMPARE(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
 
-std::string contents(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream out;
-    out << file.rdbuf();
-    return out.str();
-}
 
 // A home with a scanned folder, an application model that really scans it
 // and moves to the home's own Trash, the screen's model (at 10 MB) and the
@@ -99,12 +82,12 @@ struct Fixture {
     int beeps = 0;
 
     Fixture() {
-        makeFile(root / "Media/old.iso", 60 * MB, 730, 730);
-        makeFile(root / "Media/new.mkv", 40 * MB, 0, 0);
-        makeFile(root / "Media" / oddName, 30 * MB, 400, 400);
-        makeFile(root / "Docs/report.pdf", 20 * MB, 500, 500);
-        makeFile(root / "Docs" / markupName, 15 * MB, 100, 100);
-        makeFile(root / "Docs/nodate.bin", 12 * MB, 3, 3);
+        test::makeAgedFile(root / "Media/old.iso", 60 * MB, 730, 730);
+        test::makeAgedFile(root / "Media/new.mkv", 40 * MB, 0, 0);
+        test::makeAgedFile(root / "Media" / oddName, 30 * MB, 400, 400);
+        test::makeAgedFile(root / "Docs/report.pdf", 20 * MB, 500, 500);
+        test::makeAgedFile(root / "Docs" / markupName, 15 * MB, 100, 100);
+        test::makeAgedFile(root / "Docs/nodate.bin", 12 * MB, 3, 3);
         AppModelServices services = test::servicesWithoutScans(defaults, exclusions, home.home().string());
         services.scan = scans.function();
         app = std::make_unique<AppModel>(&history, std::move(services));
@@ -193,12 +176,6 @@ QPoint centerOf(const QQuickItem* item) {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
-// The table's cell item at (row, column), once drawn.
-QQuickItem* cellAt(QQuickItem* table, int row, int column) {
-    QQuickItem* cell = nullptr;
-    QMetaObject::invokeMethod(table, "itemAtCell", Q_RETURN_ARG(QQuickItem*, cell), Q_ARG(QPoint, QPoint(column, row)));
-    return cell;
-}
 
 } // namespace
 
@@ -624,7 +601,7 @@ private slots:
         QVERIFY(csv.starts_with("Name,Path,Bytes,Size,Kind,Modified,Accessed,Stale Score"));
         const fs::path target = f.home.home() / "Documents/Large & Old Files.csv";
         QVERIFY(s.saveExport(fileUrl(target.string())));
-        const std::string written = contents(target);
+        const std::string written = test::readBytes(target);
         QVERIFY(written.find("clip\xEF\xBF\xBD.mov") != std::string::npos);
         QVERIFY(written.find('\xFF') == std::string::npos);
         QCOMPARE(written.size(), QString::fromUtf8(csv.data(), qsizetype(csv.size())).toUtf8().size());
@@ -642,7 +619,7 @@ private slots:
         const fs::path link = f.home.home() / "Documents/link.txt";
         fs::create_symlink(precious, link);
         QVERIFY(s.saveExport(fileUrl(link.string())));
-        QCOMPARE(contents(precious), std::string("keep"));
+        QCOMPARE(test::readBytes(precious), std::string("keep"));
         QVERIFY(!fs::is_symlink(link));
 
         // A folder the user cannot write: a beep and no file, old or partial.
@@ -657,7 +634,7 @@ private slots:
             return s.saveExport(fileUrl((closed / "old.csv").string())) ? 1 : f.beeps == 1 ? 0 : 2;
         });
         QCOMPARE(status, std::optional<int>(0));
-        QCOMPARE(contents(closed / "old.csv"), std::string("old"));
+        QCOMPARE(test::readBytes(closed / "old.csv"), std::string("old"));
         QCOMPARE(std::distance(fs::directory_iterator(closed), fs::directory_iterator()), 1);
         s.cancelExport();
         // Nothing prepared, or not a local file: a beep.
@@ -731,13 +708,13 @@ private slots:
 
         // Click, Shift-click, Ctrl-click, then the keys.
         QQuickItem* first = nullptr;
-        QTRY_VERIFY((first = cellAt(table, 0, 0)));
+        QTRY_VERIFY((first = test::tableCell(table, 0, 0)));
         QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centerOf(first));
         QCOMPARE(f.large->selection(), std::set<std::string>{f.shown()[0]});
         QVERIFY(table->hasActiveFocus());
-        QTest::mouseClick(&window, Qt::LeftButton, Qt::ShiftModifier, centerOf(cellAt(table, 2, 4)));
+        QTest::mouseClick(&window, Qt::LeftButton, Qt::ShiftModifier, centerOf(test::tableCell(table, 2, 4)));
         QCOMPARE(f.large->selection().size(), size_t(3));
-        QTest::mouseClick(&window, Qt::LeftButton, Qt::ControlModifier, centerOf(cellAt(table, 1, 1)));
+        QTest::mouseClick(&window, Qt::LeftButton, Qt::ControlModifier, centerOf(test::tableCell(table, 1, 1)));
         QCOMPARE(f.large->selection(), (std::set<std::string>{f.shown()[0], f.shown()[2]}));
         QTest::keyClick(&window, Qt::Key_Down, Qt::ShiftModifier);
         QCOMPARE(f.large->selection(), (std::set<std::string>{f.shown()[1], f.shown()[2]}));
@@ -747,13 +724,13 @@ private slots:
         QTest::keyClick(&window, Qt::Key_Space);
         QCOMPARE(f.app->quickLookURL(), std::optional<std::string>(f.shown()[0]));
         f.app->setQuickLookURL(std::nullopt);
-        QTest::mouseDClick(&window, Qt::LeftButton, Qt::NoModifier, centerOf(cellAt(table, 3, 5)));
+        QTest::mouseDClick(&window, Qt::LeftButton, Qt::NoModifier, centerOf(test::tableCell(table, 3, 5)));
         QCOMPARE(f.app->quickLookURL(), std::optional<std::string>(f.shown()[3]));
 
         // The pointer on a name: its whole path as plain text, even one
         // that looks like markup.
         const int markupRow = f.rowOf("Docs/" + f.markupName);
-        QTest::mouseMove(&window, centerOf(cellAt(table, markupRow, 0)));
+        QTest::mouseMove(&window, centerOf(test::tableCell(table, markupRow, 0)));
         auto* tip = child(view, "cellTip");
         QTRY_COMPARE(tip->property("text").toString(), QString::fromStdString(f.path("Docs/" + f.markupName)));
         QCOMPARE(tip->property("contentItem").value<QObject*>()->property("textFormat").toInt(), int(Qt::PlainText));
@@ -799,7 +776,7 @@ private slots:
         const fs::path target = f.home.home() / "export.csv";
         exportDialog->setProperty("selectedFile", fileUrl(target.string()));
         QMetaObject::invokeMethod(exportDialog, "accepted");
-        QCOMPARE(contents(target), QString::fromUtf8(expected.data(), qsizetype(expected.size())).toUtf8().toStdString());
+        QCOMPARE(test::readBytes(target), QString::fromUtf8(expected.data(), qsizetype(expected.size())).toUtf8().toStdString());
         QCOMPARE(f.beeps, 0);
     }
 };

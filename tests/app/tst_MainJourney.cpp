@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "QuickItemSearch.h"
 #include "TestHome.h"
+#include "WindowShots.h"
 
 #include "core/AppModel.h"
 #include "core/FolderPanel.h"
@@ -112,22 +113,7 @@ QQuickItem* visibleItemWithText(QQuickItem* root, const QString& text) {
     return nullptr;
 }
 
-// With DUSTMERE_SHOTS set to a folder, the journey leaves a picture of the
-// window at each stage there, light and dark, to be looked at.
-void shoot(QQuickWindow* window, const char* stage) {
-    const QString folder = qEnvironmentVariable("DUSTMERE_SHOTS");
-    if (folder.isEmpty()) {
-        return;
-    }
-    for (const bool dark : {false, true}) {
-        korvel::KorvelAppearance::shared().setSystemDarkOverride(dark);
-        QTest::qWait(400);
-        window->grabWindow().save(QStringLiteral("%1/%2-%3.png")
-                                      .arg(folder, QLatin1String(stage), dark ? QStringLiteral("dark")
-                                                                              : QStringLiteral("light")));
-    }
-    korvel::KorvelAppearance::shared().setSystemDarkOverride(false);
-}
+void shoot(QQuickWindow* window, const char* stage) { test::shootWindow(window, QLatin1String(stage)); }
 
 } // namespace
 
