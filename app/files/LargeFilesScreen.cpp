@@ -237,6 +237,7 @@ void LargeFilesScreen::refreshFilterMenus() {
     }
     std::vector<MenuEntries::Entry> deletions;
     if (large_ && !large_->savedFilters().empty()) {
+        entries.push_back(MenuEntries::Entry::separator());
         entries.push_back(MenuEntries::Entry::heading(tr("Saved")));
         const std::vector<SavedLargeFileFilter>& saved = large_->savedFilters();
         for (size_t i = 0; i < saved.size(); ++i) {

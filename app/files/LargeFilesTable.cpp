@@ -87,13 +87,17 @@ void LargeFilesTable::reloadRows() {
         endResetModel();
         emit shownRowsChanged();
     }
-    selectionWasChanged();
+    cursorMayHaveMoved();
 }
 
 void LargeFilesTable::selectionWasChanged() {
     if (!shown_.empty()) {
         emit dataChanged(index(0, 0), index(rowCountValue() - 1, columnCountValue - 1), {int(Role::selected)});
     }
+    cursorMayHaveMoved();
+}
+
+void LargeFilesTable::cursorMayHaveMoved() {
     const int cursor = cursorRowValue();
     if (cursor != cursorRow_) {
         cursorRow_ = cursor;
@@ -108,7 +112,7 @@ void LargeFilesTable::click(int row, int modifiers) {
         return;
     }
     large_->setSelection(selection_.click(large_->selection(), shownPaths_, size_t(row), modifierOf(modifiers)));
-    selectionWasChanged();
+    cursorMayHaveMoved();
 }
 
 void LargeFilesTable::selectAll() {
@@ -120,7 +124,7 @@ void LargeFilesTable::selectAll() {
 int LargeFilesTable::step(int rows, bool extend) {
     if (large_) {
         large_->setSelection(selection_.step(large_->selection(), shownPaths_, rows, extend));
-        selectionWasChanged();
+        cursorMayHaveMoved();
     }
     return cursorRowValue();
 }

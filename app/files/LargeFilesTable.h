@@ -111,6 +111,7 @@ signals:
 private:
     void reloadRows();
     void selectionWasChanged();
+    void cursorMayHaveMoved();
     QString dateText(const std::optional<TimePoint>& date) const;
     int scoreOf(const LargeFileItem& item) const;
 

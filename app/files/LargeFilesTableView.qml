@@ -235,7 +235,7 @@ Item {
                         anchors.rightMargin: 10
                         textStyle: "callout"
                         font.weight: Font.DemiBold
-                        tabularDigits: true
+                        tabularDigits: false
                         text: sizeCell.display
                         color: sizeCell.textColor
                     }
@@ -272,7 +272,7 @@ Item {
                         anchors.left: parent.left
                         anchors.leftMargin: 8
                         textStyle: "callout"
-                        tabularDigits: !modifiedCell.missing
+                        tabularDigits: false
                         text: modifiedCell.display
                         color: modifiedCell.missing && !(modifiedCell.selected && root.focused)
                                ? Korvel.colors.textTertiary : modifiedCell.secondaryColor
@@ -289,7 +289,7 @@ Item {
                         anchors.left: parent.left
                         anchors.leftMargin: 8
                         textStyle: "callout"
-                        tabularDigits: !accessedCell.missing
+                        tabularDigits: false
                         text: accessedCell.display
                         color: accessedCell.missing && !(accessedCell.selected && root.focused)
                                ? Korvel.colors.textTertiary : accessedCell.secondaryColor

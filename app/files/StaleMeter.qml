@@ -32,7 +32,7 @@ Row {
         leftPadding: 3
         textStyle: "caption"
         font.weight: Font.DemiBold
-        tabularDigits: true
+        tabularDigits: false
         text: root.score
         color: root.textColor
     }

@@ -212,7 +212,18 @@ private slots:
             QTRY_VERIFY(!dialog->property("visible").toBool());
         }
         QCOMPARE(large.savedFilterNames(), QStringList{QStringLiteral("Giants")});
-        QCOMPARE(screen->filterMenu()->entries()[4].title, QStringLiteral("Saved"));
+        QCOMPARE(screen->filterMenu()->entries()[5].title, QStringLiteral("Saved"));
+        // A name of 10,000 characters is kept whole and cut in the menu.
+        const QString longName = QStringLiteral("Really old ") + QString(9'989, QLatin1Char('x'));
+        screen->saveCurrentFilter(longName);
+        QCOMPARE(large.savedFilterNames().back(), longName);
+        f.click(part(QStringLiteral("filtersButton")));
+        QTRY_VERIFY(filtersMenu->property("opened").toBool());
+        QVERIFY(filtersMenu->property("width").toDouble() < 400);
+        shoot(window, "filters-menu");
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!filtersMenu->property("visible").toBool());
+        screen->deleteSavedFilter(1);
         screen->deleteSavedFilter(0);
         QCOMPARE(screen->filterMenu()->count(), 4);
 

@@ -543,7 +543,9 @@ private slots:
         const auto titles = [](const MenuEntries& menu) {
             QStringList made;
             for (const MenuEntries::Entry& entry : menu.entries()) {
-                made << (entry.kind == MenuEntries::Kind::heading ? QStringLiteral("# ") + entry.title : entry.title);
+                made << (entry.kind == MenuEntries::Kind::heading     ? QStringLiteral("# ") + entry.title
+                         : entry.kind == MenuEntries::Kind::separator ? QStringLiteral("—")
+                                                                      : entry.title);
             }
             return made;
         };
@@ -562,11 +564,11 @@ private slots:
         s.chooseSize(0);
         s.saveCurrentFilter(QStringLiteral("  Old videos "));
         QCOMPARE(titles(*s.filterMenu()), (QStringList{"# Presets", "Old videos", "Installers & archives",
-                                                       "Forgotten giants", "# Saved", "Mine", "Old videos"}));
+                                                       "Forgotten giants", "—", "# Saved", "Mine", "Old videos"}));
         QCOMPARE(titles(*s.deleteMenu()), (QStringList{"Mine", "Old videos"}));
-        s.triggerFilterEntry(5);
-        QCOMPARE(f.large->minSize(), int64_t(50 * MB));
         s.triggerFilterEntry(6);
+        QCOMPARE(f.large->minSize(), int64_t(50 * MB));
+        s.triggerFilterEntry(7);
         QCOMPARE(f.large->minSize(), int64_t(10 * MB));
 
         // A very long name is kept whole.
