@@ -54,8 +54,6 @@ constexpr int64_t MB = 1'000'000;
 using Phase = AppModel::Phase;
 using Paths = std::vector<std::string>;
 
-
-
 // A home with a scanned folder, an application model that really scans it
 // and moves to the home's own Trash, the screen's model (at 10 MB) and the
 // screen over both.
@@ -175,7 +173,6 @@ void typeText(QWindow& window, const char* text) {
 QPoint centerOf(const QQuickItem* item) {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
-
 
 } // namespace
 
@@ -535,6 +532,63 @@ private slots:
             return !f.large->loading() &&
                    f.shown() == Paths{f.path("Media/old.iso"), f.path("Media/" + f.oddName), f.path("Docs/report.pdf")};
         }));
+    }
+
+    // Hundreds of rows in one move while some were touched, some deleted and
+    // one whole folder swapped for a link to its own contents: the batch goes
+    // past every failure, moves all the rest and names each file it left.
+    void aLargeMoveGoesOnPastEachFailureAndNamesIt() {
+        Fixture f;
+        constexpr int perFolder = 100;
+        for (const char* letter : {"a", "b", "c"}) {
+            for (int i = 0; i < perFolder; ++i) {
+                test::makeAgedFile(f.root / "Many" / letter / (letter + std::to_string(i) + ".bin"), 64 * 1024, 400,
+                                   400);
+            }
+        }
+        f.large->setMinSize(32 * 1024);
+        QVERIFY(f.scanned());
+        QCOMPARE(int(f.shown().size()), 6 + 3 * perFolder);
+        f.screen->selectAll();
+        f.screen->moveSelectionToTrash();
+        QVERIFY(f.app->hasPendingTrash());
+
+        QStringList expected;
+        const timespec touched[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+        for (int i = 0; i < perFolder; i += 10) {
+            const std::string a = "a" + std::to_string(i) + ".bin";
+            const std::string b = "b" + std::to_string(i) + ".bin";
+            QCOMPARE(::utimensat(AT_FDCWD, f.path("Many/a/" + a).c_str(), touched, 0), 0);
+            fs::remove(f.path("Many/b/" + b));
+            expected << QString::fromStdString(a + ": it changed since the list was made")
+                     << QString::fromStdString(b + ": it no longer exists");
+        }
+        fs::rename(f.path("Many/c"), f.path("Many/c-moved"));
+        fs::create_directory_symlink(f.path("Many/c-moved"), f.path("Many/c"));
+        for (int i = 0; i < perFolder; ++i) {
+            expected << QString::fromStdString("c" + std::to_string(i) + ".bin: it changed since the list was made");
+        }
+
+        f.app->confirmPendingTrash();
+        QVERIFY(QTest::qWaitFor([&] { return !f.app->isTrashBusy(); }, 30'000));
+        QVERIFY(f.app->lastOutcome());
+        const int skipped = perFolder / 10 * 2 + perFolder;
+        QCOMPARE(f.app->lastOutcome()->movedCount, 6 + 3 * perFolder - skipped);
+        QStringList failures = f.app->lastOutcome()->failures;
+        failures.sort();
+        expected.sort();
+        QCOMPARE(failures, expected);
+        for (int i = 0; i < perFolder; ++i) {
+            const std::string a = "a" + std::to_string(i) + ".bin";
+            const std::string b = "b" + std::to_string(i) + ".bin";
+            const bool left = i % 10 == 0;
+            QCOMPARE(f.trashed(a), !left);
+            QCOMPARE(fs::exists(f.path("Many/a/" + a)), left);
+            QCOMPARE(f.trashed(b), !left);
+            QVERIFY(!f.trashed("c" + std::to_string(i) + ".bin"));
+            QVERIFY(fs::exists(f.path("Many/c-moved/c" + std::to_string(i) + ".bin")));
+        }
+        QVERIFY(fs::is_symlink(f.path("Many/c")));
     }
 
     void theFiltersMenuListsPresetsAndSavedFilters() {
