@@ -7,6 +7,7 @@
 
 #include "core/AppModel.h"
 #include "core/ExclusionStore.h"
+#include "core/SharedModels.h"
 #include "files/LargeFilesModel.h"
 #include "files/LargeFilesScreen.h"
 #include "files/LargeFilesTable.h"
@@ -108,6 +109,9 @@ int runTable(BenchArguments args) {
     LargeFilesModel large(LargeFilesModel::Services{
         .defaults = defaults, .exclusions = &exclusions, .readDates = madeUpDates});
     large.setAppModel(&model);
+    // The screen's parts that read the application model as QML's singleton find this one.
+    SharedModels::add(&model);
+    const std::unique_ptr<AppModel, void (*)(AppModel*)> shared(&model, [](AppModel* m) { SharedModels::remove(m); });
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -137,13 +141,17 @@ int runTable(BenchArguments args) {
     // what the engine's sort alone costs.
     const Timing idleFrame = measure(repeat, [](int) {}, [&] { window.grabWindow(); });
     std::string engineFigures;
-    for (LargeFileSortField field : {LargeFileSortField::name, LargeFileSortField::size, LargeFileSortField::staleScore,
-                                     LargeFileSortField::modified, LargeFileSortField::folder}) {
-        const std::vector<LargeFileComparator> order{{field, true}, {LargeFileSortField::size, false}};
+    for (int column = 0; column < LargeFilesTable::columnCountValue; ++column) {
+        const std::optional<LargeFileSortField> field = LargeFilesTable::sortField(LargeFilesTable::Column(column));
+        if (!field) {
+            continue;
+        }
+        const std::vector<LargeFileComparator> order{{*field, true}, {LargeFileSortField::size, false}};
         const Timing sorted = measure(repeat, [](int) {}, [&] {
             (void)sortedLargeFiles(large.items(), order, std::chrono::system_clock::now());
         });
-        engineFigures += figures(("engine_sort_" + std::to_string(int(field))).c_str(), sorted);
+        const std::string label = "engine_sort_" + table.columnTitle(column).toLower().toStdString();
+        engineFigures += figures(label.c_str(), sorted);
     }
 
     // A header click: the column first (each click alternates its direction).
