@@ -14,8 +14,15 @@ LocaleFollower::LocaleFollower(QObject* parent) : QObject(parent) {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
+std::string LocaleFollower::icuLocaleName(const QLocale& locale) {
+    if (locale.language() == QLocale::C) {
+        return "en_US_POSIX";
+    }
+    return locale.name().toStdString();
+}
+
 void LocaleFollower::applySystemLocale() {
-    const std::string name = QLocale::system().name().toStdString(); // "de_DE"
+    const std::string name = icuLocaleName(QLocale::system());
     ByteSize::setLocale(FormatLocale::named(name));
     setNaturalOrderLocale(name);
 }

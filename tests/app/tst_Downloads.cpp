@@ -6,9 +6,11 @@
 #include "TestHome.h"
 
 #include "core/AppEvents.h"
+#include "core/LocaleFollower.h"
 #include "downloads/DownloadRows.h"
 #include "downloads/DownloadsModel.h"
 
+#include "base/LocalizedFormat.h"
 #include "base/Text.h"
 #include "trash/TrashReport.h"
 
@@ -352,6 +354,14 @@ private slots:
         QCOMPARE(model.entries().size(), size_t(1));
         QCOMPARE(model.entries().front().size, 4096);
         held.release();
+    }
+
+    void agesReadAsEnglishWithoutALanguageSet() {
+        // Without LANG the rows said "1 minutes ago".
+        const std::string c = LocaleFollower::icuLocaleName(QLocale(QLocale::C));
+        QCOMPARE(QString::fromStdString(relativeDateText(now - 61s, now, "UTC", c)), QStringLiteral("1 minute ago"));
+        QCOMPARE(QString::fromStdString(relativeDateText(now - 2h, now, "UTC", c)), QStringLiteral("2 hours ago"));
+        QCOMPARE(LocaleFollower::icuLocaleName(QLocale(QLocale::German, QLocale::Germany)), std::string("de_DE"));
     }
 
     void theDiskSpaceSignalReadsAgainOnlyWhileShownAndRead() {
