@@ -112,10 +112,9 @@ FocusScope {
                         }
                     }
                     BusyIndicator {
-                        // Its place is kept while it rests, so the controls beside it stay put.
                         objectName: "smallSpinner"
-                        opacity: downloads.loading ? 1 : 0
-                        running: downloads.loading
+                        visible: downloads.loading
+                        running: visible
                         Layout.preferredWidth: 18
                         Layout.preferredHeight: 18
                     }

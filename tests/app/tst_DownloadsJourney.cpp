@@ -2,7 +2,8 @@
 // home whose Downloads folder is made with fallocate and touch -d: the
 // spinner of the first read, the list by site and by app, ages on a clock
 // the test moves, a move of two items of which one was touched in between,
-// the re-read on the disk-space signal, an empty folder and a missing one.
+// the re-read on the disk-space signal, an empty folder, an unreadable one
+// and a missing one.
 // With DUSTMERE_SHOTS set to a folder, each stage is saved there, light and dark.
 #include "MainWindowFixture.h"
 #include "QuickItemSearch.h"
@@ -24,9 +25,14 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 
@@ -49,6 +55,22 @@ bool run(const char* tool, const std::vector<std::string>& arguments) {
 void download(const fs::path& path, const char* size, const char* date) {
     QVERIFY(run("/usr/bin/fallocate", {"-l", size, path.string()}));
     QVERIFY(run("/usr/bin/touch", {"-d", date, path.string()}));
+}
+
+// Tests run as root, whom permissions never stop. This process and every
+// thread it starts from here on give up root's power to read and search
+// what its permissions deny, so a folder of mode 000 is unreadable to the
+// whole program, as it is to an ordinary user.
+bool dropFileAccessOverride() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0) {
+        return false;
+    }
+    for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        data[capability / 32].effective &= ~(1u << (capability % 32));
+    }
+    return ::syscall(SYS_capset, &header, data) == 0;
 }
 
 void tag(const fs::path& path, const char* name, const std::string& value) {
@@ -237,11 +259,22 @@ private slots:
         QCOMPARE(f.item(QStringLiteral("totalSize"))->property("text").toString(), QStringLiteral("0 bytes"));
         QVERIFY(f.drawn());
         shoot(window, "empty");
-        fs::remove(downloads);
+        // A folder that may not be read, then none at all.
+        ::chmod(downloads.c_str(), 0);
         f.click(f.item(QStringLiteral("refreshButton")));
         QTRY_VERIFY(f.item(QStringLiteral("lockedBlock"))->isVisible());
+        QCOMPARE(downloadsModel->lockedText(),
+                 QStringLiteral("Dustmere may not read %1. Check its permissions, then refresh.")
+                     .arg(QString::fromStdString(downloads.string())));
         QVERIFY(f.drawn());
         shoot(window, "locked");
+        ::chmod(downloads.c_str(), 0755);
+        fs::remove(downloads);
+        f.click(f.item(QStringLiteral("refreshButton")));
+        QTRY_COMPARE(downloadsModel->lockedText(),
+                     QStringLiteral("There is no folder at %1.").arg(QString::fromStdString(downloads.string())));
+        QVERIFY(f.item(QStringLiteral("lockedBlock"))->isVisible());
+        shoot(window, "missing");
         fs::create_directories(downloads);
     }
 };
@@ -249,6 +282,10 @@ private slots:
 int main(int argc, char* argv[]) {
     test::TestHome home; // before Qt reads any setting or path
     testHome = &home;
+    if (!dropFileAccessOverride()) {
+        std::fprintf(stderr, "could not give up the power to read what permissions deny\n");
+        return 1;
+    }
     QGuiApplication application(argc, argv);
     configureApplication(application);
     DownloadsJourneyTest test;
