@@ -334,7 +334,7 @@ FocusScope {
                 kind: "prominent"
                 text: qsTr("Move to Trash…")
                 enabled: downloads.canMoveToTrash
-                opacity: enabled ? 1 : 0.5
+                opacity: enabled ? 1 : 0.4
                 onClicked: downloads.moveSelectionToTrash()
                 contentItem: Row {
                     spacing: 5

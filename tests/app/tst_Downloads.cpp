@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A file of `bytes` allocated bytes, with nothing written.
-void makeFile(const fs::path& path, int64_t bytes) {
+void makeDownload(const fs::path& path, int64_t bytes) {
     fs::create_directories(path.parent_path());
     const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
     QVERIFY(fd >= 0);
@@ -44,7 +44,7 @@ void makeFile(const fs::path& path, int64_t bytes) {
     ::close(fd);
 }
 
-std::vector<std::string> namesOf(const std::vector<DownloadEntry>& entries) {
+std::vector<std::string> downloadNames(const std::vector<DownloadEntry>& entries) {
     std::vector<std::string> names;
     for (const DownloadEntry& entry : entries) {
         names.emplace_back(entry.name());
@@ -152,7 +152,7 @@ private slots:
         };
         for (const Case& c : cases) {
             test::writeFile(home.configHome() / "user-dirs.dirs", c.userDirs);
-            makeFile(downloads / "stays-unlisted.iso", 4096);
+            makeDownload(downloads / "stays-unlisted.iso", 4096);
             model.setSelection({(downloads / "stays-unlisted.iso").string()});
             QVERIFY(read(model));
             QVERIFY(model.unreadable());
@@ -164,12 +164,12 @@ private slots:
     }
 
     void agesOnTheClockAndTheSelectionThroughReads() {
-        makeFile(downloads / "a.iso", 3 << 20);
-        makeFile(downloads / "b.deb", 1 << 20);
-        makeFile(downloads / "c.zip", 2 << 20);
+        makeDownload(downloads / "a.iso", 3 << 20);
+        makeDownload(downloads / "b.deb", 1 << 20);
+        makeDownload(downloads / "c.zip", 2 << 20);
         DownloadsModel model(services());
         QVERIFY(read(model));
-        QCOMPARE(namesOf(model.visibleEntries()), (std::vector<std::string>{"a.iso", "b.deb", "c.zip"}));
+        QCOMPARE(downloadNames(model.visibleEntries()), (std::vector<std::string>{"a.iso", "b.deb", "c.zip"}));
         QCOMPARE(model.countText(), QStringLiteral("3 items · grouped by where they came from"));
         QCOMPARE(model.content(), QStringLiteral("list"));
 
@@ -205,9 +205,9 @@ private slots:
     }
 
     void rowsAndClicks() {
-        makeFile(downloads / "big.iso", 3 << 20);
-        makeFile(downloads / "file2.txt", 8192);
-        makeFile(downloads / "file10.txt", 8192);
+        makeDownload(downloads / "big.iso", 3 << 20);
+        makeDownload(downloads / "file2.txt", 8192);
+        makeDownload(downloads / "file10.txt", 8192);
         DownloadsModel model(services());
         QVERIFY(read(model));
         model.setSort(DownloadGrouping::Sort::name);
@@ -240,10 +240,10 @@ private slots:
     }
 
     void theTrashRequestAndItsLastMomentCheck() {
-        makeFile(downloads / "one.iso", 1 << 20);
-        makeFile(downloads / "two.deb", 1 << 20);
-        makeFile(downloads / "three.zip", 1 << 20);
-        makeFile(downloads / "four.bin", 1 << 20);
+        makeDownload(downloads / "one.iso", 1 << 20);
+        makeDownload(downloads / "two.deb", 1 << 20);
+        makeDownload(downloads / "three.zip", 1 << 20);
+        makeDownload(downloads / "four.bin", 1 << 20);
         fs::create_directory(downloads / "folder");
         fs::create_symlink(downloads / "one.iso", downloads / "link");
         DownloadsModel model(services());
@@ -298,16 +298,16 @@ private slots:
         QVERIFY(test::setModificationTime(downloads / "four.bin", listedDate));
         QCOMPARE(veto("four.bin"), changed);
         fs::remove(downloads / "folder");
-        makeFile(downloads / "folder", 0);
+        makeDownload(downloads / "folder", 0);
         QCOMPARE(veto("folder"), changed);
         fs::remove(downloads / "link");
-        makeFile(downloads / "link", 0);
+        makeDownload(downloads / "link", 0);
         QCOMPARE(veto("link"), changed);
     }
 
     void afterAMoveOnlyWhatStayedIsSelectedAndTheFolderIsReadAgain() {
         for (const char* name : {"a", "b", "c"}) {
-            makeFile(downloads / name, 4096);
+            makeDownload(downloads / name, 4096);
         }
         DownloadsModel model(services());
         QVERIFY(read(model));
@@ -321,12 +321,12 @@ private slots:
         QCOMPARE(model.selection(), (std::set<std::string>{c}));
         QVERIFY(model.loading());
         QVERIFY(QTest::qWaitFor([&] { return !model.loading(); }, 10'000));
-        QCOMPARE(namesOf(model.entries()), (std::vector<std::string>{"c"}));
+        QCOMPARE(downloadNames(model.entries()), (std::vector<std::string>{"c"}));
     }
 
     void aNewerReadStopsTheOneItReplaces() {
         fs::create_directories(downloads / "Project");
-        makeFile(downloads / "Project/inside.bin", 8192);
+        makeDownload(downloads / "Project/inside.bin", 8192);
         HeldWalk held;
         DownloadsModel::Services s = services();
         s.folderSize = held.function();
@@ -373,7 +373,7 @@ private slots:
         QVERIFY(!model.hasLoaded()); // the screen's first appearance reads first
         model.appeared();
         QVERIFY(QTest::qWaitFor([&] { return !model.loading(); }, 10'000));
-        makeFile(downloads / "new.iso", 4096);
+        makeDownload(downloads / "new.iso", 4096);
         emit AppEvents::shared().diskSpaceChanged();
         QVERIFY(model.loading());
         QVERIFY(QTest::qWaitFor([&] { return !model.loading(); }, 10'000));

@@ -44,17 +44,17 @@ using dustmere::test::MainWindowFixture;
 
 namespace {
 
-const test::TestHome* testHome = nullptr;
+const test::TestHome* journeyHome = nullptr;
 
-bool run(const char* tool, const std::vector<std::string>& arguments) {
+bool runTool(const char* tool, const std::vector<std::string>& arguments) {
     const auto output = ProcessRunner::run(tool, arguments, ProcessRunner::Seconds(20));
     return output && output->status == 0;
 }
 
 // A download of `size` ("40M"), last modified as `touch -d` reads `date`.
-void download(const fs::path& path, const char* size, const char* date) {
-    QVERIFY(run("/usr/bin/fallocate", {"-l", size, path.string()}));
-    QVERIFY(run("/usr/bin/touch", {"-d", date, path.string()}));
+void makeDownloadFile(const fs::path& path, const char* size, const char* date) {
+    QVERIFY(runTool("/usr/bin/fallocate", {"-l", size, path.string()}));
+    QVERIFY(runTool("/usr/bin/touch", {"-d", date, path.string()}));
 }
 
 // Tests run as root, whom permissions never stop. This process and every
@@ -73,16 +73,16 @@ bool dropFileAccessOverride() {
     return ::syscall(SYS_capset, &header, data) == 0;
 }
 
-void tag(const fs::path& path, const char* name, const std::string& value) {
+void tagDownload(const fs::path& path, const char* name, const std::string& value) {
     ::setxattr(path.c_str(), name, value.data(), value.size(), 0);
 }
 
-void shoot(QQuickWindow* window, const char* stage) {
+void shootDownloads(QQuickWindow* window, const char* stage) {
     const QString folder = qEnvironmentVariable("DUSTMERE_SHOTS");
     if (folder.isEmpty()) {
         return;
     }
-    QTest::mouseMove(window, QPoint(window->width() - 20, window->height() / 2)); // no tooltip over the picture
+    QTest::mouseMove(window, QPoint(window->width() - 20, 12)); // no tooltip over the picture
     for (const bool dark : {false, true}) {
         korvel::KorvelAppearance::shared().setSystemDarkOverride(dark);
         QTest::qWait(400);
@@ -94,13 +94,13 @@ void shoot(QQuickWindow* window, const char* stage) {
 
 // The first folder walk waits until the test lets it go, so that the
 // first read can be seen under way.
-struct Gate {
+struct FirstWalkGate {
     std::mutex lock;
     std::condition_variable changed;
     bool open = false;
 };
 
-QStringList groupTitles(const DownloadRows& rows) {
+QStringList downloadGroupTitles(const DownloadRows& rows) {
     QStringList titles;
     for (int row = 0; row < rows.rowCount(); ++row) {
         if (rows.data(rows.index(row), int(DownloadRows::Role::isHeader)).toBool()) {
@@ -118,29 +118,30 @@ class DownloadsJourneyTest : public QObject {
 private slots:
     void aJourneyThroughDownloads() {
         setNaturalOrderLocale("en_US");
-        const fs::path downloads = testHome->home() / "Downloads";
+        const fs::path downloads = journeyHome->home() / "Downloads";
         fs::create_directories(downloads / "Holiday photos");
-        download(downloads / "ubuntu-24.04-desktop-amd64.iso", "48M", "2024-05-02 10:00");
-        download(downloads / "code_1.85.1_amd64.deb", "12M", "2024-01-10 09:30");
-        download(downloads / "Invoice 2024-03.pdf", "300K", "2024-03-05");
-        download(downloads / "firefox-126.0.tar.bz2", "9M", "2024-06-01");
-        download(downloads / "notes.txt", "8K", "1900-01-01");
-        download(downloads / "Holiday photos/beach.jpg", "4M", "2023-08-14");
-        download(downloads / "Holiday photos/dunes.jpg", "3M", "2023-08-14");
-        download(downloads / "Report \xFF.odt", "64K", "2300-01-01"); // a name that is not UTF-8
-        tag(downloads / "ubuntu-24.04-desktop-amd64.iso", "user.xdg.origin.url",
+        makeDownloadFile(downloads / "ubuntu-24.04-desktop-amd64.iso", "48M", "2024-05-02 10:00");
+        makeDownloadFile(downloads / "code_1.85.1_amd64.deb", "12M", "2024-01-10 09:30");
+        makeDownloadFile(downloads / "Invoice 2024-03.pdf", "300K", "2024-03-05");
+        makeDownloadFile(downloads / "firefox-126.0.tar.bz2", "9M", "2024-06-01");
+        makeDownloadFile(downloads / "notes.txt", "8K", "1900-01-01");
+        makeDownloadFile(downloads / "Holiday photos/beach.jpg", "4M", "2023-08-14");
+        makeDownloadFile(downloads / "Holiday photos/dunes.jpg", "3M", "2023-08-14");
+        makeDownloadFile(downloads / "Report \xFF.odt", "64K", "2300-01-01"); // a name that is not UTF-8
+        fs::create_symlink(downloads / "notes.txt", downloads / "latest notes");
+        tagDownload(downloads / "ubuntu-24.04-desktop-amd64.iso", "user.xdg.origin.url",
             "https://releases.ubuntu.com/24.04/ubuntu-24.04-desktop-amd64.iso");
-        tag(downloads / "ubuntu-24.04-desktop-amd64.iso", "user.xdg.referrer.url", "https://ubuntu.com/download");
-        tag(downloads / "code_1.85.1_amd64.deb", "user.xdg.origin.url", "https://az764295.vo.msecnd.net/code.deb");
-        tag(downloads / "code_1.85.1_amd64.deb", "user.xdg.referrer.url",
+        tagDownload(downloads / "ubuntu-24.04-desktop-amd64.iso", "user.xdg.referrer.url", "https://ubuntu.com/download");
+        tagDownload(downloads / "code_1.85.1_amd64.deb", "user.xdg.origin.url", "https://az764295.vo.msecnd.net/code.deb");
+        tagDownload(downloads / "code_1.85.1_amd64.deb", "user.xdg.referrer.url",
             "https://code.visualstudio.com/Download");
-        tag(downloads / "firefox-126.0.tar.bz2", "user.xdg.origin.url", "https://download.mozilla.org/firefox.tar.bz2");
-        tag(downloads / "Invoice 2024-03.pdf", "user.com.apple.quarantine", "0083;65a1b2c3;com.apple.Safari;");
-        tag(downloads / "firefox-126.0.tar.bz2", "user.com.apple.quarantine", "0083;65a1b2c3;Firefox;");
+        tagDownload(downloads / "firefox-126.0.tar.bz2", "user.xdg.origin.url", "https://download.mozilla.org/firefox.tar.bz2");
+        tagDownload(downloads / "Invoice 2024-03.pdf", "user.com.apple.quarantine", "0083;65a1b2c3;com.apple.Safari;");
+        tagDownload(downloads / "firefox-126.0.tar.bz2", "user.com.apple.quarantine", "0083;65a1b2c3;Firefox;");
 
         // The Downloads model as the screen will find it, with a clock the test moves.
         auto now = std::make_shared<TimePoint>(std::chrono::system_clock::now());
-        auto gate = std::make_shared<Gate>();
+        auto gate = std::make_shared<FirstWalkGate>();
         DownloadsModel::Services services = DownloadsModel::Services::system();
         services.clock = [now] { return *now; };
         services.showInFiles = [](const std::string&) {};
@@ -150,7 +151,7 @@ private slots:
             return DirectorySize::allocatedSize(path, isCancelled);
         };
 
-        MainWindowFixture f(*testHome);
+        MainWindowFixture f(*journeyHome);
         auto* downloadsModel = new DownloadsModel(services, &f.model());
         downloadsModel->setAppModel(&f.model());
         SharedModels::add(downloadsModel);
@@ -161,7 +162,7 @@ private slots:
         f.model().setSection(AppModel::Section::downloads);
         QQuickItem* spinner = nullptr;
         QTRY_VERIFY((spinner = f.item(QStringLiteral("loadingSpinner"))) && spinner->isVisible());
-        shoot(window, "loading");
+        shootDownloads(window, "loading");
         {
             std::lock_guard guard(gate->lock);
             gate->open = true;
@@ -171,21 +172,21 @@ private slots:
         QTRY_VERIFY((list = f.item(QStringLiteral("downloadRows"))) && list->isVisible());
         QVERIFY(!spinner->isVisible());
         const DownloadRows& rows = *downloadsModel->rows();
-        QCOMPARE(groupTitles(rows), (QStringList{"ubuntu.com", "code.visualstudio.com", "download.mozilla.org",
+        QCOMPARE(downloadGroupTitles(rows), (QStringList{"ubuntu.com", "code.visualstudio.com", "download.mozilla.org",
                                                  "Other"}));
         QCOMPARE(f.item(QStringLiteral("itemCount"))->property("text").toString(),
-                 QStringLiteral("7 items · grouped by where they came from"));
+                 QStringLiteral("8 items · grouped by where they came from"));
         QVERIFY(f.drawn());
-        shoot(window, "by-site");
+        shootDownloads(window, "by-site");
 
         // By app: what has no record of the app that saved it is "Other".
         QQuickItem* groupPicker = f.item(QStringLiteral("groupPicker"));
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
                           groupPicker->mapToScene(QPointF(groupPicker->width() / 4, groupPicker->height() / 2)).toPoint());
         QTRY_COMPARE(downloadsModel->groupBy(), DownloadGrouping::Key::app);
-        QCOMPARE(groupTitles(rows), (QStringList{"Firefox", "Safari", "Other"}));
+        QCOMPARE(downloadGroupTitles(rows), (QStringList{"Firefox", "Safari", "Other"}));
         QVERIFY(f.drawn());
-        shoot(window, "by-app");
+        shootDownloads(window, "by-app");
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
                           groupPicker->mapToScene(QPointF(groupPicker->width() * 3 / 4, groupPicker->height() / 2)).toPoint());
         QTRY_COMPARE(downloadsModel->groupBy(), DownloadGrouping::Key::site);
@@ -202,38 +203,48 @@ private slots:
         *now += 40 * 24h;
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, ageSegment(0));
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, ageSegment(1));
-        QTRY_COMPARE(downloadsModel->visibleEntries().size(), size_t(7));
+        QTRY_COMPARE(downloadsModel->visibleEntries().size(), size_t(8));
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, ageSegment(2));
         QTRY_VERIFY(f.item(QStringLiteral("emptyBlock"))->isVisible());
         QCOMPARE(downloadsModel->content(), QStringLiteral("nothingThatOld"));
         QVERIFY(f.drawn());
-        shoot(window, "nothing-that-old");
+        shootDownloads(window, "nothing-that-old");
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, ageSegment(0));
         QTRY_COMPARE(downloadsModel->content(), QStringLiteral("list"));
 
-        // Two items moved: the one touched after the listing stays, selected.
+        // Four items moved: the one touched after the listing stays, selected;
+        // a name that is not UTF-8 goes by its bytes, a link as itself.
         const std::string iso = (downloads / "ubuntu-24.04-desktop-amd64.iso").string();
         const std::string deb = (downloads / "code_1.85.1_amd64.deb").string();
+        const std::string odd = (downloads / "Report \xFF.odt").string();
+        const std::string link = (downloads / "latest notes").string();
         QTRY_VERIFY(rows.rowOf(iso) >= 0);
         list->forceActiveFocus();
         downloadsModel->clickRow(rows.rowOf(iso), Qt::NoModifier);
-        downloadsModel->clickRow(rows.rowOf(deb), Qt::ControlModifier);
-        QCOMPARE(downloadsModel->selectedEntries().size(), size_t(2));
+        for (const std::string& path : {deb, odd, link}) {
+            downloadsModel->clickRow(rows.rowOf(path), Qt::ControlModifier);
+        }
+        QCOMPARE(downloadsModel->selectedEntries().size(), size_t(4));
         QVERIFY(f.drawn());
-        shoot(window, "selected");
-        QVERIFY(run("/usr/bin/touch", {"-d", "2024-07-01", iso}));
+        shootDownloads(window, "selected");
+        QVERIFY(runTool("/usr/bin/touch", {"-d", "2024-07-01", iso}));
         f.click(f.item(QStringLiteral("trashButton")));
         QTRY_VERIFY(f.model().pendingTrash().has_value());
-        QCOMPARE(f.model().pendingTrash()->title(), QStringLiteral("Move 2 downloads to the Trash?"));
+        QCOMPARE(f.model().pendingTrash()->title(), QStringLiteral("Move 4 downloads to the Trash?"));
         auto* confirmation = window->findChild<QObject*>(QStringLiteral("trashConfirmation"));
         QVERIFY(confirmation);
         QTRY_VERIFY(confirmation->property("opened").toBool());
-        shoot(window, "confirmation");
+        shootDownloads(window, "confirmation");
         auto* confirm = qobject_cast<QQuickItem*>(confirmation->findChild<QObject*>(QStringLiteral("confirm")));
         QVERIFY(confirm);
         f.click(confirm);
         QTRY_VERIFY(!fs::exists(deb));
-        QVERIFY(fs::exists(testHome->dataHome() / "Trash/files/code_1.85.1_amd64.deb"));
+        QVERIFY(fs::exists(journeyHome->dataHome() / "Trash/files/code_1.85.1_amd64.deb"));
+        QTRY_VERIFY(!fs::exists(odd));
+        QVERIFY(fs::exists(journeyHome->dataHome() / "Trash/files/Report \xFF.odt"));
+        QTRY_VERIFY(fs::symlink_status(link).type() == fs::file_type::not_found);
+        QVERIFY(fs::is_symlink(journeyHome->dataHome() / "Trash/files/latest notes"));
+        QVERIFY(fs::is_regular_file(downloads / "notes.txt")); // the target stays
         QVERIFY(fs::exists(iso));
         QTRY_VERIFY(f.model().lastOutcome().has_value());
         QCOMPARE(f.model().lastOutcome()->failures,
@@ -242,10 +253,10 @@ private slots:
         QCOMPARE(downloadsModel->selection(), (std::set<std::string>{iso}));
         QVERIFY(downloadsModel->entriesWithIDs({deb}).empty()); // read again
         QVERIFY(f.drawn());
-        shoot(window, "after-move");
+        shootDownloads(window, "after-move");
 
         // The disk-space signal reads the folder again while the screen is shown.
-        download(downloads / "later.zip", "1M", "2024-07-02");
+        makeDownloadFile(downloads / "later.zip", "1M", "2024-07-02");
         emit AppEvents::shared().diskSpaceChanged();
         QTRY_VERIFY(!downloadsModel->entriesWithIDs({(downloads / "later.zip").string()}).empty());
 
@@ -258,7 +269,7 @@ private slots:
         QCOMPARE(downloadsModel->content(), QStringLiteral("empty"));
         QCOMPARE(f.item(QStringLiteral("totalSize"))->property("text").toString(), QStringLiteral("0 bytes"));
         QVERIFY(f.drawn());
-        shoot(window, "empty");
+        shootDownloads(window, "empty");
         // A folder that may not be read, then none at all.
         ::chmod(downloads.c_str(), 0);
         f.click(f.item(QStringLiteral("refreshButton")));
@@ -267,21 +278,21 @@ private slots:
                  QStringLiteral("Dustmere may not read %1. Check its permissions, then refresh.")
                      .arg(QString::fromStdString(downloads.string())));
         QVERIFY(f.drawn());
-        shoot(window, "locked");
+        shootDownloads(window, "locked");
         ::chmod(downloads.c_str(), 0755);
         fs::remove(downloads);
         f.click(f.item(QStringLiteral("refreshButton")));
         QTRY_COMPARE(downloadsModel->lockedText(),
                      QStringLiteral("There is no folder at %1.").arg(QString::fromStdString(downloads.string())));
         QVERIFY(f.item(QStringLiteral("lockedBlock"))->isVisible());
-        shoot(window, "missing");
+        shootDownloads(window, "missing");
         fs::create_directories(downloads);
     }
 };
 
 int main(int argc, char* argv[]) {
     test::TestHome home; // before Qt reads any setting or path
-    testHome = &home;
+    journeyHome = &home;
     if (!dropFileAccessOverride()) {
         std::fprintf(stderr, "could not give up the power to read what permissions deny\n");
         return 1;

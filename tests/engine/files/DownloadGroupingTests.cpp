@@ -11,14 +11,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const TimePoint now = TimePoint(std::chrono::seconds(1'800'000'000));
+const TimePoint groupingNow = TimePoint(std::chrono::seconds(1'800'000'000));
 
-DownloadEntry entry(std::string name, int64_t size, std::optional<TimePoint> added = std::nullopt,
+DownloadEntry groupingEntry(std::string name, int64_t size, std::optional<TimePoint> added = std::nullopt,
                     std::optional<std::string> app = std::nullopt, std::optional<std::string> site = std::nullopt) {
     return DownloadEntry("/d/" + name, size, false, added, added, std::move(app), std::move(site));
 }
 
-std::vector<std::string> names(const std::vector<DownloadEntry>& entries) {
+std::vector<std::string> groupingNames(const std::vector<DownloadEntry>& entries) {
     std::vector<std::string> result;
     for (const DownloadEntry& e : entries) {
         result.emplace_back(e.name());
@@ -26,7 +26,7 @@ std::vector<std::string> names(const std::vector<DownloadEntry>& entries) {
     return result;
 }
 
-std::vector<std::string> titles(const std::vector<DownloadGrouping::Group>& groups) {
+std::vector<std::string> groupTitlesOf(const std::vector<DownloadGrouping::Group>& groups) {
     std::vector<std::string> result;
     for (const DownloadGrouping::Group& g : groups) {
         result.push_back(g.title);
@@ -47,7 +47,7 @@ TEST(DownloadEntry, StoresTheStandardisedPathAndANonNegativeSize) {
 }
 
 TEST(DownloadEntry, IsUnchangedWithinLessThanASecond) {
-    const TimePoint listed = now;
+    const TimePoint listed = groupingNow;
     struct Case {
         std::optional<TimePoint> listed;
         std::optional<TimePoint> current;
@@ -65,7 +65,7 @@ TEST(DownloadEntry, IsUnchangedWithinLessThanASecond) {
         {TimePoint::min(), TimePoint::max(), false}, // a difference no time point holds
     };
     for (const Case& c : cases) {
-        DownloadEntry e = entry("a", 1);
+        DownloadEntry e = groupingEntry("a", 1);
         e.modified = c.listed;
         EXPECT_EQ(e.isUnchanged(c.current), c.unchanged)
             << (c.listed ? c.listed->time_since_epoch().count() : -1) << " "
@@ -89,12 +89,12 @@ TEST(DownloadGrouping, RawValuesOfKeysAndSorts) {
 
 TEST(DownloadGrouping, KeepsWhatWasAddedStrictlyBeforeTheCutOff) {
     const std::vector<DownloadEntry> entries{
-        entry("exactly-30-days", 1, now - 30 * 24h),
-        entry("a-moment-more", 1, now - 30 * 24h - 1ns),
-        entry("yesterday", 1, now - 24h),
-        entry("no-date", 1, std::nullopt),
-        entry("1900", 1, TimePoint::min()),
-        entry("2300", 1, TimePoint::max()),
+        groupingEntry("exactly-30-days", 1, groupingNow - 30 * 24h),
+        groupingEntry("a-moment-more", 1, groupingNow - 30 * 24h - 1ns),
+        groupingEntry("yesterday", 1, groupingNow - 24h),
+        groupingEntry("no-date", 1, std::nullopt),
+        groupingEntry("1900", 1, TimePoint::min()),
+        groupingEntry("2300", 1, TimePoint::max()),
     };
     struct Case {
         std::optional<int64_t> days;
@@ -109,31 +109,31 @@ TEST(DownloadGrouping, KeepsWhatWasAddedStrictlyBeforeTheCutOff) {
         {std::numeric_limits<int64_t>::min(), {"exactly-30-days", "a-moment-more", "yesterday", "1900", "2300"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(names(DownloadGrouping::filterByMinimumAge(entries, c.days, now)), c.kept)
+        EXPECT_EQ(groupingNames(DownloadGrouping::filterByMinimumAge(entries, c.days, groupingNow)), c.kept)
             << (c.days ? *c.days : -999);
     }
 }
 
 TEST(DownloadGrouping, EntriesInEachOrder) {
     const std::vector<DownloadEntry> entries{
-        entry("b.iso", 100, now - 3h),
-        entry("file10.zip", 50, now - 1h),
-        entry("a.iso", 100, now - 2h),
-        entry("file2.zip", 50, now - 1h),
-        entry("Zed.deb", 50, std::nullopt),
-        entry("\xFF.bin", 7, now - 5h), // not UTF-8
-        entry("e\xCC\x81.txt", 7, now - 5h), // "é" decomposed: equal to the composed form
-        entry("\xC3\xA9.txt", 7, now - 5h),
+        groupingEntry("b.iso", 100, groupingNow - 3h),
+        groupingEntry("file10.zip", 50, groupingNow - 1h),
+        groupingEntry("a.iso", 100, groupingNow - 2h),
+        groupingEntry("file2.zip", 50, groupingNow - 1h),
+        groupingEntry("Zed.deb", 50, std::nullopt),
+        groupingEntry("\xFF.bin", 7, groupingNow - 5h), // not UTF-8
+        groupingEntry("e\xCC\x81.txt", 7, groupingNow - 5h), // "é" decomposed: equal to the composed form
+        groupingEntry("\xC3\xA9.txt", 7, groupingNow - 5h),
     };
     using S = DownloadGrouping::Sort;
-    EXPECT_EQ(names(DownloadGrouping::sorted(entries, S::size)),
+    EXPECT_EQ(groupingNames(DownloadGrouping::sorted(entries, S::size)),
               (std::vector<std::string>{"a.iso", "b.iso", "Zed.deb", "file10.zip", "file2.zip", "e\xCC\x81.txt",
                                         "\xC3\xA9.txt", "\xFF.bin"}));
-    EXPECT_EQ(names(DownloadGrouping::sorted(entries, S::date)),
+    EXPECT_EQ(groupingNames(DownloadGrouping::sorted(entries, S::date)),
               (std::vector<std::string>{"file10.zip", "file2.zip", "a.iso", "b.iso", "e\xCC\x81.txt", "\xC3\xA9.txt",
                                         "\xFF.bin", "Zed.deb"}));
     setNaturalOrderLocale("en_US"); // as a file browser in English orders names
-    const std::vector<std::string> byName = names(DownloadGrouping::sorted(entries, S::name));
+    const std::vector<std::string> byName = groupingNames(DownloadGrouping::sorted(entries, S::name));
     const auto at = [&](const std::string& n) { return std::find(byName.begin(), byName.end(), n) - byName.begin(); };
     EXPECT_LT(at("file2.zip"), at("file10.zip")); // digits compared as numbers
     EXPECT_LT(at("a.iso"), at("b.iso"));
@@ -143,34 +143,34 @@ TEST(DownloadGrouping, EntriesInEachOrder) {
 
 TEST(DownloadGrouping, GroupsInDisplayOrder) {
     const std::vector<DownloadEntry> entries{
-        entry("big-unknown.iso", 9'000, now, std::nullopt, std::nullopt),
-        entry("a.deb", 10, now, "Firefox", "debian.org"),
-        entry("b.deb", 30, now, "Google Chrome", "Example.COM"),
-        entry("c.deb", 20, now, "Firefox", "debian.org"),
-        entry("d.deb", 40, now, "slack", std::nullopt), // an agent outside the table, as written
-        entry("e.deb", 40, now, "Slack", std::nullopt),
-        entry("f.deb", 40, now, "Brave Browser", "zz.org"),
+        groupingEntry("big-unknown.iso", 9'000, groupingNow, std::nullopt, std::nullopt),
+        groupingEntry("a.deb", 10, groupingNow, "Firefox", "debian.org"),
+        groupingEntry("b.deb", 30, groupingNow, "Google Chrome", "Example.COM"),
+        groupingEntry("c.deb", 20, groupingNow, "Firefox", "debian.org"),
+        groupingEntry("d.deb", 40, groupingNow, "slack", std::nullopt), // an agent outside the table, as written
+        groupingEntry("e.deb", 40, groupingNow, "Slack", std::nullopt),
+        groupingEntry("f.deb", 40, groupingNow, "Brave Browser", "zz.org"),
     };
     using K = DownloadGrouping::Key;
     const auto byApp = DownloadGrouping::group(entries, K::app, DownloadGrouping::Sort::size);
     // "Other" last however large; equal totals by title, capitals first.
-    EXPECT_EQ(titles(byApp), (std::vector<std::string>{"Brave Browser", "Slack", "slack", "Firefox", "Google Chrome",
+    EXPECT_EQ(groupTitlesOf(byApp), (std::vector<std::string>{"Brave Browser", "Slack", "slack", "Firefox", "Google Chrome",
                                                        "Other"}));
-    EXPECT_EQ(names(byApp[3].items), (std::vector<std::string>{"c.deb", "a.deb"}));
+    EXPECT_EQ(groupingNames(byApp[3].items), (std::vector<std::string>{"c.deb", "a.deb"}));
     EXPECT_EQ(byApp[3].totalSize(), 30);
-    EXPECT_EQ(names(DownloadGrouping::group(entries, K::app, DownloadGrouping::Sort::name)[3].items),
+    EXPECT_EQ(groupingNames(DownloadGrouping::group(entries, K::app, DownloadGrouping::Sort::name)[3].items),
               (std::vector<std::string>{"a.deb", "c.deb"}));
     EXPECT_TRUE(byApp.back().isOther());
     EXPECT_FALSE(byApp.front().isOther());
 
     const auto bySite = DownloadGrouping::group(entries, K::site, DownloadGrouping::Sort::size);
-    EXPECT_EQ(titles(bySite), (std::vector<std::string>{"zz.org", "Example.COM", "debian.org", "Other"}));
-    EXPECT_EQ(names(bySite.back().items),
+    EXPECT_EQ(groupTitlesOf(bySite), (std::vector<std::string>{"zz.org", "Example.COM", "debian.org", "Other"}));
+    EXPECT_EQ(groupingNames(bySite.back().items),
               (std::vector<std::string>{"big-unknown.iso", "d.deb", "e.deb"}));
     EXPECT_TRUE(DownloadGrouping::group({}, K::app, DownloadGrouping::Sort::name).empty());
 }
 
 TEST(DownloadGrouping, TotalsHoldAtTheLimit) {
-    const DownloadGrouping::Group group{"x", {entry("a", std::numeric_limits<int64_t>::max()), entry("b", 5)}};
+    const DownloadGrouping::Group group{"x", {groupingEntry("a", std::numeric_limits<int64_t>::max()), groupingEntry("b", 5)}};
     EXPECT_EQ(group.totalSize(), std::numeric_limits<int64_t>::max());
 }

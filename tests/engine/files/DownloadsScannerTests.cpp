@@ -28,11 +28,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool setAttribute(const fs::path& path, const std::string& name, const std::string& value) {
+bool setOwnAttribute(const fs::path& path, const std::string& name, const std::string& value) {
     return ::lsetxattr(path.c_str(), name.c_str(), value.data(), value.size(), 0) == 0;
 }
 
-std::map<std::string, DownloadEntry> byName(const std::vector<DownloadEntry>& entries) {
+std::map<std::string, DownloadEntry> entriesByName(const std::vector<DownloadEntry>& entries) {
     std::map<std::string, DownloadEntry> map;
     for (const DownloadEntry& e : entries) {
         map.emplace(std::string(e.name()), e);
@@ -40,7 +40,7 @@ std::map<std::string, DownloadEntry> byName(const std::vector<DownloadEntry>& en
     return map;
 }
 
-std::set<std::string> namesOf(const std::vector<DownloadEntry>& entries) {
+std::set<std::string> entryNames(const std::vector<DownloadEntry>& entries) {
     std::set<std::string> names;
     for (const DownloadEntry& e : entries) {
         names.emplace(e.name());
@@ -141,12 +141,12 @@ TEST_F(DownloadsScannerTest, ListsTheTopLevelAsItsItemsWithoutHiddenOrUnfinished
         return int64_t{123'456};
     });
     ASSERT_TRUE(listing.listed);
-    EXPECT_EQ(namesOf(listing.entries),
+    EXPECT_EQ(entryNames(listing.entries),
               (std::set<std::string>{"app_1.0_amd64.deb", "download", "part", "photos", "link-to-photos", "dangling",
                                      "\xFF\xFEname.bin", "<b>markup<i>.txt"}));
     EXPECT_EQ(sized, (std::vector<std::string>{(downloads / "photos").string()})) << "only real folders are walked";
 
-    const auto entries = byName(listing.entries);
+    const auto entries = entriesByName(listing.entries);
     const DownloadEntry& deb = entries.at("app_1.0_amd64.deb");
     const FileStat debStatus = *FileStat::lstat((downloads / "app_1.0_amd64.deb").string());
     EXPECT_EQ(deb.url, (downloads / "app_1.0_amd64.deb").string());
@@ -216,23 +216,23 @@ TEST_F(DownloadsScannerTest, WhereEachItemCameFromByItsAttributes) {
     }
     const fs::path both = downloads / "both.deb";
     test::writeFile(both, "b");
-    ASSERT_TRUE(setAttribute(both, "user.xdg.origin.url", "https://dl.Example.com:8443/both.deb"));
-    ASSERT_TRUE(setAttribute(both, "user.xdg.referrer.url", "https://WWW.example.org/download"));
-    ASSERT_TRUE(setAttribute(both, "user.com.apple.quarantine", "0083;65a1b2c3;Firefox;"));
+    ASSERT_TRUE(setOwnAttribute(both, "user.xdg.origin.url", "https://dl.Example.com:8443/both.deb"));
+    ASSERT_TRUE(setOwnAttribute(both, "user.xdg.referrer.url", "https://WWW.example.org/download"));
+    ASSERT_TRUE(setOwnAttribute(both, "user.com.apple.quarantine", "0083;65a1b2c3;Firefox;"));
     const fs::path origin = downloads / "origin.tar.gz";
     test::writeFile(origin, "o");
-    ASSERT_TRUE(setAttribute(origin, "user.xdg.origin.url", "https://user:secret@[2001:db8::1]:8080/x.tar.gz"));
+    ASSERT_TRUE(setOwnAttribute(origin, "user.xdg.origin.url", "https://user:secret@[2001:db8::1]:8080/x.tar.gz"));
     const fs::path bad = downloads / "bad.bin";
     test::writeFile(bad, "x");
-    ASSERT_TRUE(setAttribute(bad, "user.xdg.origin.url", "https://\xFF\xFE.com/"));
-    ASSERT_TRUE(setAttribute(bad, "user.com.apple.quarantine", "\xFF;\xFE;\xC3"));
+    ASSERT_TRUE(setOwnAttribute(bad, "user.xdg.origin.url", "https://\xFF\xFE.com/"));
+    ASSERT_TRUE(setOwnAttribute(bad, "user.com.apple.quarantine", "\xFF;\xFE;\xC3"));
     const fs::path other = downloads / "other.zip";
     test::writeFile(other, "z");
-    ASSERT_TRUE(setAttribute(other, "user.xdg.origin.url", "ftp://files.example.com/other.zip"));
+    ASSERT_TRUE(setOwnAttribute(other, "user.xdg.origin.url", "ftp://files.example.com/other.zip"));
     // A link carries its own attributes, never its target's.
     fs::create_symlink(both, downloads / "link.deb");
 
-    const auto entries = byName(DownloadsScanner().scan(downloads.string(), {}, {}).entries);
+    const auto entries = entriesByName(DownloadsScanner().scan(downloads.string(), {}, {}).entries);
     EXPECT_EQ(entries.at("both.deb").site, "example.org") << "the referrer's host when both exist";
     EXPECT_EQ(entries.at("both.deb").app, "Firefox");
     EXPECT_EQ(entries.at("origin.tar.gz").site, "[2001:db8::1]");
@@ -271,7 +271,7 @@ TEST_F(DownloadsScannerTest, FilesFetchedByWgetAndCurlGroupUnderTheirSites) {
                                                 DownloadGrouping::Sort::name);
     std::map<std::string, std::set<std::string>> grouped;
     for (const auto& group : groups) {
-        grouped[group.title] = namesOf(group.items);
+        grouped[group.title] = entryNames(group.items);
     }
     EXPECT_EQ(grouped, (std::map<std::string, std::set<std::string>>{{"127.0.0.1", {"tool_2.1.tar.gz"}},
                                                                       {"example.net", {"app.AppImage"}}}));
@@ -289,7 +289,7 @@ TEST_F(DownloadsScannerTest, TheDownloadsFolderOrWhyThereIsNone) {
     using State = DownloadsFolder::State;
     const DownloadsFolder listed = read(downloads.string());
     EXPECT_EQ(listed.state, State::listed);
-    EXPECT_EQ(namesOf(listed.entries), std::set<std::string>{"a.deb"});
+    EXPECT_EQ(entryNames(listed.entries), std::set<std::string>{"a.deb"});
     EXPECT_EQ(listed.folder, downloads.string());
 
     EXPECT_EQ(read(downloads.string(), true).state, State::turnedOff);
