@@ -80,7 +80,7 @@ int sweepCheckBench(BenchArguments args) {
     size_t admitted = 0;
     const double seconds = median(timeRuns(5, [&] {
         admitted = 0;
-        const DeveloperJunkSweepPlaces places =
+        DeveloperJunkSweepPlaces places =
             DeveloperJunkSweepPlaces::resolve(PlatformLocations::forHome(home.string()));
         for (const std::string& path : paths) {
             admitted += DeveloperJunkSafety::canSweep(path, places, {});

@@ -66,4 +66,16 @@ std::vector<std::string> AIClutterCatalog::cacheFolders(const PlatformLocations&
     return folders;
 }
 
+const AIAppCache* AIClutterCatalog::app(std::string_view itemPath, const PlatformLocations& locations) {
+    const std::string item = normalizePath(itemPath);
+    for (const AIAppCache& app : apps()) {
+        for (const std::string& folder : app.cacheFolders(locations)) {
+            if (isSameOrInside(item, folder)) {
+                return &app;
+            }
+        }
+    }
+    return nullptr;
+}
+
 } // namespace dustmere

@@ -40,6 +40,10 @@ struct AIClutterCatalog {
     // Every app's cache folders, app by app in table order.
     static std::vector<std::string> cacheFolders(const PlatformLocations& locations);
     static std::vector<std::string> cacheFolders(std::string_view homePath);
+    // The first app with a cache folder that is the item or holds it, by
+    // whole components compared exactly, links not resolved; so that an item
+    // is not swept while its app runs.
+    static const AIAppCache* app(std::string_view itemPath, const PlatformLocations& locations);
 };
 
 } // namespace dustmere

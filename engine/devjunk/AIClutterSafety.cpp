@@ -30,11 +30,14 @@ bool AIClutterSafety::canRemove(std::string_view path, std::string_view home, co
     if (CleanupSafety::isProtected(path, home)) {
         return false;
     }
-    const std::string target = resolvingParentSymlinks(normalizePath(path));
+    return liesInAIPlace(resolvingParentSymlinks(normalizePath(path)), places);
+}
+
+bool AIClutterSafety::liesInAIPlace(std::string_view resolvedPath, const AIClutterPlaces& places) {
     return std::ranges::any_of(places.modelStoreRoots,
-                               [&](const std::string& root) { return isStrictlyInside(target, root); }) ||
+                               [&](const std::string& root) { return isStrictlyInside(resolvedPath, root); }) ||
            std::ranges::any_of(places.cacheFolders,
-                               [&](const std::string& folder) { return isSameOrInside(target, folder); });
+                               [&](const std::string& folder) { return isSameOrInside(resolvedPath, folder); });
 }
 
 bool AIClutterSafety::canRemove(std::string_view path, const PlatformLocations& locations) {

@@ -33,6 +33,9 @@ struct AIClutterSafety {
     // of their parent folders.
     static bool canRemove(std::string_view path, std::string_view home, const AIClutterPlaces& places);
     static bool canRemove(std::string_view path, const PlatformLocations& locations);
+    // The place test alone, for a path whose parent folders' links are
+    // resolved already and that is known not to be protected.
+    static bool liesInAIPlace(std::string_view resolvedPath, const AIClutterPlaces& places);
 };
 
 } // namespace dustmere

@@ -25,23 +25,43 @@ std::string asciiUppercased(std::string_view text) {
 DeveloperJunkSweepPlaces DeveloperJunkSweepPlaces::resolve(const PlatformLocations& locations) {
     DeveloperJunkSweepPlaces places;
     places.home = normalizePath(locations.home());
+    places.resolvedHome = resolvingSymlinks(places.home);
     for (const DeveloperJunkLocation& row : DeveloperJunkCatalog::locations()) {
         if (row.scope == DeveloperJunkLocation::Scope::contents) {
-            places.contentsLocations.push_back(resolvingParentSymlinks(row.location(locations)));
+            places.contentsLocations.push_back(dustmere::resolvingParentSymlinks(row.location(locations)));
         }
     }
     places.simulatorDevices =
-        resolvingParentSymlinks(appendingPathComponent(places.home, "Library/Developer/CoreSimulator/Devices"));
+        dustmere::resolvingParentSymlinks(appendingPathComponent(places.home, "Library/Developer/CoreSimulator/Devices"));
     places.ai = AIClutterPlaces::resolve(locations);
     return places;
 }
 
-bool DeveloperJunkSafety::canSweep(std::string_view path, const DeveloperJunkSweepPlaces& places,
+std::string DeveloperJunkSweepPlaces::resolvingParentSymlinks(const std::string& normalPath) {
+    if (normalPath == "/") {
+        return normalPath;
+    }
+    const std::string parent = parentPath(normalPath);
+    auto found = resolvedParents_.find(parent);
+    if (found == resolvedParents_.end()) {
+        found = resolvedParents_.emplace(parent, resolvingSymlinks(parent)).first;
+    }
+    return appendingPathComponent(found->second, lastPathComponent(normalPath));
+}
+
+bool DeveloperJunkSafety::canSweep(std::string_view path, DeveloperJunkSweepPlaces& places,
                                    const std::set<std::string>& unavailableSimulators,
                                    const ProjectArtifactCatalog::Exists& exists) {
-    const std::string resolved = resolvingParentSymlinks(normalizePath(path));
-    if (CleanupSafety::isProtected(resolved, places.home) || CleanupSafety::isProtected(path, places.home)) {
-        return false;
+    // The protection rules judge the path as written and resolved, against
+    // the home as written and resolved, as CleanupSafety::isProtected does,
+    // with the folders resolved once per request.
+    const std::string written = normalizePath(path);
+    const std::string resolved = places.resolvingParentSymlinks(written);
+    for (const std::string* item : {&written, &resolved}) {
+        if (CleanupSafety::isProtectedPath(*item, places.home) ||
+            CleanupSafety::isProtectedPath(*item, places.resolvedHome)) {
+            return false;
+        }
     }
     // A catalog folder itself stays; only what lies inside it may go.
     if (std::ranges::any_of(places.contentsLocations,
@@ -52,7 +72,7 @@ bool DeveloperJunkSafety::canSweep(std::string_view path, const DeveloperJunkSwe
         unavailableSimulators.contains(asciiUppercased(lastPathComponent(resolved)))) {
         return true;
     }
-    return AIClutterSafety::canRemove(path, places.home, places.ai) ||
+    return AIClutterSafety::liesInAIPlace(resolved, places.ai) ||
            ProjectArtifactSafety::isRemovable(path, places.home, exists) ||
            GitWorktreeSafety::isRemovable(path, places.home);
 }

@@ -98,6 +98,13 @@ std::string OllamaManifest::displayName(const std::vector<std::string>& componen
 OllamaStore::OllamaStore(std::string root, std::vector<OllamaManifest> manifests, bool uncertain)
     : root_(normalizePath(root)), manifests_(std::move(manifests)), uncertain_(uncertain) {
     std::ranges::stable_sort(manifests_, {}, &OllamaManifest::name);
+    for (const OllamaManifest& manifest : manifests_) {
+        for (const std::string& digest : manifest.digests) {
+            if (std::optional<std::string> name = blobFileName(digest)) {
+                blobFileNames_.insert(std::move(*name));
+            }
+        }
+    }
 }
 
 OllamaStore OllamaStore::load(std::string_view root) {
@@ -291,11 +298,7 @@ bool OllamaStore::references(std::string_view blobPath) const {
     if (uncertain_) {
         return true;
     }
-    const std::string_view fileName = lastPathComponent(blobPath);
-    return std::ranges::any_of(manifests_, [&](const OllamaManifest& manifest) {
-        return std::ranges::any_of(manifest.digests,
-                                   [&](const std::string& digest) { return blobFileName(digest) == fileName; });
-    });
+    return blobFileNames_.contains(std::string(lastPathComponent(blobPath)));
 }
 
 bool OllamaStore::blobIsReferenced(std::string_view blobPath, std::string_view root) {

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace dustmere {
@@ -97,6 +98,7 @@ private:
     std::string root_;
     std::vector<OllamaManifest> manifests_;
     bool uncertain_ = false;
+    std::unordered_set<std::string> blobFileNames_; // of every digest listed
 };
 
 } // namespace dustmere

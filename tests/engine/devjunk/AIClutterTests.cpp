@@ -215,8 +215,29 @@ TEST(DeveloperJunkSafetyTests, CanSweepOnlyWhatTheEngineCleans) {
         {"/etc/passwd", {}, false},
         {"/", {}, false},
     };
-    const DeveloperJunkSweepPlaces places = DeveloperJunkSweepPlaces::resolve(PlatformLocations::forHome(h.string()));
+    DeveloperJunkSweepPlaces places = DeveloperJunkSweepPlaces::resolve(PlatformLocations::forHome(h.string()));
     for (const auto& [path, simulators, expected] : cases) {
         EXPECT_EQ(DeveloperJunkSafety::canSweep(path.string(), places, simulators), expected) << path;
+    }
+}
+
+TEST(AIClutterCatalogTests, OwnerOfAnItemIsFoundByWholeComponents) {
+    const fs::path config = test::currentTestHome().configHome();
+    const fs::path h = home();
+    const std::vector<std::pair<fs::path, const char*>> cases{
+        {config / "Code/GPUCache/data_1", "vscode"},
+        {config / "Code/User/settings.json", nullptr},
+        {config / "Cursor/Cache", "cursor"},
+        {config / "Cursor/Cache2", nullptr},
+        {config / "CODE/GPUCache", nullptr},
+        {h / "Library/Caches/com.openai.chat/x", "chatgpt"},
+        {h / "Library/Caches/com.openai.chat2", nullptr},
+    };
+    const PlatformLocations locations = PlatformLocations::forHome(h.string());
+    for (const auto& [path, id] : cases) {
+        const AIAppCache* app = AIClutterCatalog::app(path.string(), locations);
+        EXPECT_EQ(app ? std::optional<std::string>(app->id) : std::nullopt,
+                  id ? std::optional<std::string>(id) : std::nullopt)
+            << path;
     }
 }
