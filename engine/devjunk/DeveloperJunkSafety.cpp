@@ -57,11 +57,14 @@ bool DeveloperJunkSafety::canSweep(std::string_view path, DeveloperJunkSweepPlac
     // with the folders resolved once per request.
     const std::string written = normalizePath(path);
     const std::string resolved = places.resolvingParentSymlinks(written);
-    for (const std::string* item : {&written, &resolved}) {
-        if (CleanupSafety::isProtectedPath(*item, places.home) ||
-            CleanupSafety::isProtectedPath(*item, places.resolvedHome)) {
-            return false;
-        }
+    // Most paths and homes have no links, so each distinct pair is judged once.
+    const bool homeHasLinks = places.resolvedHome != places.home;
+    const bool pathHasLinks = resolved != written;
+    if (CleanupSafety::isProtectedPath(written, places.home) ||
+        (homeHasLinks && CleanupSafety::isProtectedPath(written, places.resolvedHome)) ||
+        (pathHasLinks && (CleanupSafety::isProtectedPath(resolved, places.home) ||
+                          (homeHasLinks && CleanupSafety::isProtectedPath(resolved, places.resolvedHome))))) {
+        return false;
     }
     // A catalog folder itself stays; only what lies inside it may go.
     if (std::ranges::any_of(places.contentsLocations,
