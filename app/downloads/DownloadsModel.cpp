@@ -14,7 +14,7 @@
 #include "base/UserDirectories.h"
 #include "devjunk/DirectorySize.h"
 #include "scan/MeasurementPool.h"
-#include "sys/FileStat.h"
+#include "files/ListedItemCheck.h"
 
 #include <QQmlEngine>
 
@@ -504,21 +504,21 @@ void DownloadsModel::afterTrash(const TrashReport& report) {
 }
 
 std::optional<std::string> DownloadsModel::recheckOnDisk(const DownloadEntry& listed) {
-    const std::optional<FileStat> status = FileStat::lstat(listed.url);
-    const auto changed = [] { return localizedText(changedReason).toStdString(); };
-    if (!status) {
-        return listed.isUnchanged(std::nullopt) ? std::nullopt : std::optional(changed());
+    ListedItemCheck::Listed shown{ListedItemCheck::Kind::file, listed.modified, std::nullopt};
+    switch (listed.kind) {
+    case DownloadEntry::Kind::file: break;
+    case DownloadEntry::Kind::folder: shown.kind = ListedItemCheck::Kind::folder; break;
+    case DownloadEntry::Kind::link: shown.kind = ListedItemCheck::Kind::link; break;
     }
-    const DownloadEntry::Kind kind = status->isSymlink     ? DownloadEntry::Kind::link
-                                     : status->isDirectory ? DownloadEntry::Kind::folder
-                                                           : DownloadEntry::Kind::file;
-    const bool sameItem =
-        !listed.identity || (listed.identity->item.device == status->device && listed.identity->item.inode == status->inode);
-    if (kind != listed.kind || !sameItem ||
-        !listed.isUnchanged(status->hasModified ? std::optional(status->modified) : std::nullopt)) {
-        return changed();
+    if (listed.identity && listed.identity->item.device && listed.identity->item.inode) {
+        shown.deviceAndInode = std::pair(*listed.identity->item.device, *listed.identity->item.inode);
     }
-    return std::nullopt;
+    // The items are the folder's own: the folder is opened, the item read in it.
+    const ListedItemCheck::Result result = ListedItemCheck::check(parentPath(listed.url), listed.url, shown);
+    if (result == ListedItemCheck::Result::same) {
+        return std::nullopt;
+    }
+    return localizedText(changedReason).toStdString();
 }
 
 } // namespace dustmere::app

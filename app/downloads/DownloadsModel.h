@@ -167,9 +167,10 @@ public:
     // After a move: what moved leaves the selection, and the folder is read again.
     void afterTrash(const TrashReport& report);
 
-    // The check a move makes of a listed item just before it: the same kind
-    // of thing, the same item, its modification date less than a second from
-    // the listed one; a missing item has changed too.
+    // The check a move makes of a listed item just before it (the shared
+    // last look at a listed item, from the Downloads folder opened without
+    // a link): the same kind of thing, the same item, its modification date
+    // less than a second from the listed one; a missing item has changed too.
     static std::optional<std::string> recheckOnDisk(const DownloadEntry& listed);
 
     DownloadRows* rows() const { return rows_; }

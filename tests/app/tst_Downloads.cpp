@@ -244,6 +244,7 @@ private slots:
         makeDownload(downloads / "two.deb", 1 << 20);
         makeDownload(downloads / "three.zip", 1 << 20);
         makeDownload(downloads / "four.bin", 1 << 20);
+        makeDownload(downloads / "five.txt", 4096);
         fs::create_directory(downloads / "folder");
         fs::create_symlink(downloads / "one.iso", downloads / "link");
         DownloadsModel model(services());
@@ -267,7 +268,8 @@ private slots:
         QVERIFY(!model.makeTrashRequest({}));
 
         const auto request = model.makeTrashRequest({entry("one.iso"), entry("two.deb"), entry("three.zip"),
-                                                     entry("four.bin"), entry("folder"), entry("link")});
+                                                     entry("four.bin"), entry("five.txt"), entry("folder"),
+                                                     entry("link")});
         const auto veto = [&](const char* name) { return request->precondition(TrashItem((downloads / name).string(), 0)); };
         QCOMPARE(veto("one.iso"), std::nullopt);
         QCOMPARE(veto("folder"), std::nullopt);
@@ -303,6 +305,16 @@ private slots:
         fs::remove(downloads / "link");
         makeDownload(downloads / "link", 0);
         QCOMPARE(veto("link"), changed);
+
+        // The folder itself swapped for a link to where it went: the same
+        // names and dates behind it, but no longer the listed folder.
+        QCOMPARE(veto("five.txt"), std::nullopt);
+        const fs::path moved = downloads.parent_path() / "Downloads-moved";
+        fs::rename(downloads, moved);
+        fs::create_directory_symlink(moved, downloads);
+        QCOMPARE(veto("five.txt"), changed);
+        fs::remove(downloads);
+        fs::rename(moved, downloads);
     }
 
     void afterAMoveOnlyWhatStayedIsSelectedAndTheFolderIsReadAgain() {
