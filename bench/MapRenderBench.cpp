@@ -16,7 +16,8 @@
 // scene-graph geometry nodes (no labels, marks or strokes), rebuilt on a new
 // scene and on every morph frame. The software renderer does not draw custom
 // geometry at all; run under a GL display (`--backend opengl`, e.g. inside
-// xvfb-run) to time it.
+// xvfb-run) to time it. `--only KIND` measures one kind of frame alone;
+// `--pictures DIR` also saves the frames of both morphs, light and dark.
 // oneTBB first: Qt defines `emit` as a macro, which TBB uses as a name.
 #include <oneapi/tbb/global_control.h>
 
@@ -41,6 +42,7 @@
 #include <QSGGeometryNode>
 #include <QSGVertexColorMaterial>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +50,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace dustmere::bench {
@@ -165,8 +168,43 @@ void morphOutlines(const MapScene& scene, double progress, std::vector<QPolygonF
     }
 }
 
-void printCase(const Case& c, const MapScene& scene, int count, QQuickWindow& window) {
+// The kinds of frame measured, each alone with --only.
+constexpr std::string_view frameKinds[] = {"idle", "redraw", "morph", "zoom", "live", "uncached", "geometry"};
+
+// The frames of a morph into the case's mode and of the morph back, in light
+// and dark, as PNG files in `folder`: to look at, frame by frame.
+void saveMorphPictures(const Case& c, const MapScene& scene, MapView& view, QQuickWindow& window,
+                       const QString& folder) {
+    constexpr int frameCount = 12;
+    for (const bool dark : {false, true}) {
+        view.setProperty("dark", dark);
+        window.setColor(dark ? QColor(30, 30, 30) : Qt::white);
+        for (const MapMode to : {c.mode == MapMode::treemap ? MapMode::sunburst : MapMode::treemap, c.mode}) {
+            const MapMode from = to == MapMode::treemap ? MapMode::sunburst : MapMode::treemap;
+            view.setMode(to);
+            view.setAnimation(MapAnimation::morph(from, to, MapMorph::pairs(scene.tiles, scene.segments), 5000));
+            for (int i = 0; i <= frameCount; ++i) {
+                view.setProperty("frameTime", 5000 + MapAnimation::morphDuration * i / frameCount);
+                const QString name = QStringLiteral("%1/%2-%3-to-%4-%5.png")
+                                         .arg(folder, QString::fromUtf8(c.name), dark ? u"dark" : u"light",
+                                              to == MapMode::treemap ? u"treemap" : u"sunburst")
+                                         .arg(i, 2, 10, QLatin1Char('0'));
+                window.grabWindow().save(name);
+            }
+            view.setAnimation(std::nullopt);
+        }
+    }
+    view.setProperty("dark", false);
+    view.setMode(c.mode);
+    window.setColor(Qt::white);
+}
+
+void printCase(const Case& c, const MapScene& scene, int count, QQuickWindow& window, std::string_view only,
+               const QString& pictures) {
     const size_t shapes = c.mode == MapMode::treemap ? scene.tiles.size() : scene.segments.size();
+    const auto runs = [only](std::string_view kind) { return only.empty() || only == kind; };
+    std::string line;
+    const auto report = [&line](const char* name, const Timing& timing) { line += figures(name, timing); };
 
     MapView view;
     view.setSize(QSizeF(width, height));
@@ -178,73 +216,93 @@ void printCase(const Case& c, const MapScene& scene, int count, QQuickWindow& wi
     view.setProperty("volumeTotal", 1e12);
     view.setProperty("volumeAvailable", 2e11);
 
-    const Timing idle = frames(window, count, [&](int i) { view.setProperty("hovered", int(i * 7919 % shapes)); });
-    view.setProperty("hovered", -1);
-    const Timing redraw = frames(window, count, [&](int) {
-        view.setScene(std::make_shared<const MapScene>(scene)); // a new scene object: the cache misses
-    });
-    const Timing morph = frames(window, count, [&](int i) {
-        if (i == 0) {
-            const MapMode from = c.mode == MapMode::treemap ? MapMode::sunburst : MapMode::treemap;
-            view.setAnimation(MapAnimation::morph(from, c.mode, MapMorph::pairs(scene.tiles, scene.segments), 1000));
-        }
-        view.setProperty("frameTime", 1000 + 0.7 * (i + 1) / (count + 1));
-    });
-    const Timing zoom = frames(window, count, [&](int i) {
-        if (i == 0) {
-            view.setAnimation(MapAnimation::zoomIn(TreemapRect(800, 400, 200, 150), 2000));
-        }
-        view.setProperty("frameTime", 2000 + 0.55 * (i + 1) / (count + 1));
-    });
+    if (runs("idle")) {
+        report("idle", frames(window, count, [&](int i) { view.setProperty("hovered", int(i * 7919 % shapes)); }));
+        view.setProperty("hovered", -1);
+    }
+    if (runs("redraw")) {
+        report("redraw", frames(window, count, [&](int) {
+                   view.setScene(std::make_shared<const MapScene>(scene)); // a new scene object: the cache misses
+               }));
+    }
+    if (runs("morph")) {
+        report("morph", frames(window, count, [&](int i) {
+                   if (i == 0) {
+                       const MapMode from = c.mode == MapMode::treemap ? MapMode::sunburst : MapMode::treemap;
+                       view.setAnimation(
+                           MapAnimation::morph(from, c.mode, MapMorph::pairs(scene.tiles, scene.segments), 1000));
+                   }
+                   view.setProperty("frameTime", 1000 + 0.7 * (i + 1) / (count + 1));
+               }));
+    }
+    if (runs("zoom")) {
+        report("zoom", frames(window, count, [&](int i) {
+                   if (i == 0) {
+                       view.setAnimation(MapAnimation::zoomIn(TreemapRect(800, 400, 200, 150), 2000));
+                   }
+                   view.setProperty("frameTime", 2000 + 0.55 * (i + 1) / (count + 1));
+               }));
+    }
     view.setAnimation(std::nullopt);
-    view.setProperty("live", true);
-    view.setProperty("liveStart", 3000.0);
-    const Timing live = frames(window, count, [&](int i) { view.setProperty("frameTime", 3000 + i / 24.0); });
-    view.setProperty("live", false);
+    if (runs("live")) {
+        view.setProperty("live", true);
+        view.setProperty("liveStart", 3000.0);
+        report("live", frames(window, count, [&](int i) { view.setProperty("frameTime", 3000 + i / 24.0); }));
+        view.setProperty("live", false);
+    }
+    if (!pictures.isEmpty()) {
+        saveMorphPictures(c, scene, view, window, pictures);
+    }
     view.setParentItem(nullptr);
 
-    // The whole frame painted each time, with no cached layer.
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    const app::MapRenderer renderer = view.renderer(1000);
-    const app::MapFrame frame = view.frame();
-    const Timing uncached = measure(count, [](int) {}, [&] {
-        image.fill(Qt::transparent);
-        app::MapDrawList list;
-        renderer.draw(list, frame);
-        app::MapRasterizer::paint(list, image, QPointF(), 1);
-    });
-    // Its two halves: the renderer's list of drawing calls, and their rasterization.
-    app::MapDrawList recorded;
-    const Timing record = measure(count, [&](int) { recorded = {}; }, [&] { renderer.draw(recorded, frame); });
-    const Timing raster = measure(count, [&](int) { image.fill(Qt::transparent); },
-                                  [&] { app::MapRasterizer::paint(recorded, image, QPointF(), 1); });
+    if (runs("uncached")) {
+        // The whole frame painted each time, with no cached layer.
+        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+        const app::MapRenderer renderer = view.renderer(1000);
+        const app::MapFrame frame = view.frame();
+        report("uncached", measure(count, [](int) {}, [&] {
+                   image.fill(Qt::transparent);
+                   app::MapDrawList list;
+                   renderer.draw(list, frame);
+                   app::MapRasterizer::paint(list, image, QPointF(), 1);
+               }));
+        // Its two halves: the renderer's list of drawing calls, and their rasterization.
+        app::MapDrawList recorded;
+        report("record", measure(count, [&](int) { recorded = {}; }, [&] { renderer.draw(recorded, frame); }));
+        report("raster", measure(count, [&](int) { image.fill(Qt::transparent); },
+                                 [&] { app::MapRasterizer::paint(recorded, image, QPointF(), 1); }));
+    }
 
-    // The geometry-node design.
-    GeometryMapItem geometry;
-    geometry.setSize(QSizeF(width, height));
-    geometry.setParentItem(window.contentItem());
-    std::vector<QPolygonF> outlines;
-    std::vector<QColor> colors;
-    const Timing geometryScene = frames(window, count, [&](int) {
-        morphOutlines(scene, c.mode == MapMode::treemap ? 1.0 : 0.0, outlines, colors);
-        geometry.show(outlines, colors);
-    });
-    const Timing geometryMorph = frames(window, count, [&](int i) {
-        morphOutlines(scene, double(i + 1) / (count + 1), outlines, colors);
-        geometry.show(outlines, colors);
-    });
-    geometry.setParentItem(nullptr);
+    if (runs("geometry")) {
+        // The geometry-node design.
+        GeometryMapItem geometry;
+        geometry.setSize(QSizeF(width, height));
+        geometry.setParentItem(window.contentItem());
+        std::vector<QPolygonF> outlines;
+        std::vector<QColor> colors;
+        report("geometry_scene", frames(window, count, [&](int) {
+                   morphOutlines(scene, c.mode == MapMode::treemap ? 1.0 : 0.0, outlines, colors);
+                   geometry.show(outlines, colors);
+               }));
+        report("geometry_morph", frames(window, count, [&](int i) {
+                   morphOutlines(scene, double(i + 1) / (count + 1), outlines, colors);
+                   geometry.show(outlines, colors);
+               }));
+        geometry.setParentItem(nullptr);
+    }
 
-    std::printf("map-render: case=%s shapes=%zu%s%s%s%s%s%s%s%s%s%s\n", c.name, shapes, figures("idle", idle).c_str(),
-                figures("redraw", redraw).c_str(), figures("morph", morph).c_str(), figures("zoom", zoom).c_str(),
-                figures("live", live).c_str(), figures("uncached", uncached).c_str(), figures("record", record).c_str(),
-                figures("raster", raster).c_str(),
-                figures("geometry_scene", geometryScene).c_str(), figures("geometry_morph", geometryMorph).c_str());
+    std::printf("map-render: case=%s shapes=%zu%s\n", c.name, shapes, line.c_str());
 }
 
 int runMapRender(BenchArguments args) {
     const int count = option(args, "--frames") ? std::atoi(std::string(*option(args, "--frames")).c_str()) : 30;
     const std::string backend(option(args, "--backend").value_or("software"));
+    const std::string_view only = option(args, "--only").value_or("");
+    const QString pictures = QString::fromUtf8(option(args, "--pictures").value_or(""));
+    if (!only.empty() && std::find(std::begin(frameKinds), std::end(frameKinds), only) == std::end(frameKinds)) {
+        std::fprintf(stderr, "map-render: --only takes idle, redraw, morph, zoom, live, uncached or geometry\n");
+        return 2;
+    }
     if (!selectQuickBackend(backend, "map-render")) {
         return 2;
     }
@@ -265,7 +323,7 @@ int runMapRender(BenchArguments args) {
 
     for (const Case& c : mapCapCases(option(args, "--case").value_or(""))) {
         const auto scene = sceneOf(c);
-        printCase(c, *scene, std::max(count, 1), window);
+        printCase(c, *scene, std::max(count, 1), window, only, pictures);
     }
     std::printf("map-render: backend=%s threads=%d frames=%d (each: wall median/wall slowest/processor median)\n",
                 backend.c_str(), threads, count);
@@ -275,7 +333,7 @@ int runMapRender(BenchArguments args) {
 }
 
 const BenchRegistration registration{
-    "map-render", "map-render [--frames N] [--backend software|opengl] [--case sunburst-cap|treemap-cap] [--threads N]   frames of the map at the caps, 1920x1080",
+    "map-render", "map-render [--frames N] [--backend software|opengl] [--case sunburst-cap|treemap-cap] [--threads N] [--only KIND] [--pictures DIR]   frames of the map at the caps, 1920x1080",
     runMapRender};
 
 } // namespace

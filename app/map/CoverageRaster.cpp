@@ -3,22 +3,6 @@
 #include <cmath>
 
 namespace dustmere::app {
-namespace {
-
-// The area under a ramp that rises from 0 at `from` to 1 at `to`, taken from
-// the far left up to x.
-float rampArea(float x, float from, float to) {
-    if (x <= from) {
-        return 0;
-    }
-    if (x >= to) {
-        return (to - from) / 2 + (x - to);
-    }
-    return (x - from) * (x - from) / (2 * (to - from));
-}
-
-} // namespace
-
 void CoverageRaster::begin(const QRect& clip) {
     clip_ = clip;
     stride_ = clip.width() + 2;
@@ -86,25 +70,39 @@ void CoverageRaster::addEdge(QPointF from, QPointF to) {
         }
         const float left = std::min(xa, xb);
         const float right = std::max(xa, xb);
-        const int firstColumn = static_cast<int>(left);
-        int lastColumn = firstColumn + 1;
-        if (static_cast<int>(right) == firstColumn) {
+        const float leftFloor = std::floor(left);
+        const int firstColumn = static_cast<int>(leftFloor);
+        const int lastColumn = std::max(static_cast<int>(std::ceil(right)), firstColumn + 1);
+        if (lastColumn == firstColumn + 1) {
             // Within one column: the part of the pixel right of the edge's middle.
-            const float inside = static_cast<float>(firstColumn + 1) - (left + right) * 0.5f;
+            const float inside = leftFloor + 1 - (left + right) * 0.5f;
             cells[firstColumn] += cover * inside;
             cells[firstColumn + 1] += cover * (1 - inside);
         } else {
             // A pixel's coverage is the mean, across it, of a ramp rising
             // from 0 where the edge enters the row to the full cover where
-            // it leaves; each cell holds the step from its left neighbour.
-            lastColumn = static_cast<int>(right) + 1;
-            float before = 0;
-            for (int column = firstColumn; column <= lastColumn; ++column) {
-                const float covered = rampArea(static_cast<float>(column + 1), left, right) -
-                                      rampArea(static_cast<float>(column), left, right);
-                cells[column] += (covered - before) * cover;
-                before = covered;
+            // it leaves; each cell holds the step from its left neighbour:
+            // a corner of the ramp in the first and last columns, and the
+            // same step, its slope, in every column between.
+            const float step = 1 / (right - left);
+            const float enter = 1 - (left - leftFloor);
+            const float leave = right - static_cast<float>(lastColumn) + 1;
+            const float first = 0.5f * step * enter * enter;
+            const float last = 0.5f * step * leave * leave;
+            cells[firstColumn] += cover * first;
+            if (lastColumn == firstColumn + 2) {
+                cells[firstColumn + 1] += cover * (1 - first - last);
+            } else {
+                const float second = step * (enter + 0.5f); // the ramp's mean over the second column
+                cells[firstColumn + 1] += cover * (second - first);
+                const float middle = cover * step;
+                for (int column = firstColumn + 2; column < lastColumn - 1; ++column) {
+                    cells[column] += middle;
+                }
+                const float beforeLast = second + static_cast<float>(lastColumn - firstColumn - 3) * step;
+                cells[lastColumn - 1] += cover * (1 - beforeLast - last);
             }
+            cells[lastColumn] += cover * last;
         }
         *rowFirst = std::min(*rowFirst, firstColumn);
         *rowLast = std::max(*rowLast, lastColumn);

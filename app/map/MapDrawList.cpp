@@ -49,7 +49,7 @@ void MapDrawList::fill(MapMark mark, const QPainterPath& path, const QBrush& bru
     finish(op, 1);
 }
 
-bool MapDrawList::joins(MapDrawOp::Kind kind, MapMark mark, const QColor& color, const QPen& pen, bool closed,
+bool MapDrawList::joins(MapDrawOp::Kind kind, MapMark mark, const QColor& color, const QPen* pen, bool closed,
                         const QPolygonF& polygon) {
     if (ops_.empty()) {
         return false;
@@ -57,17 +57,17 @@ bool MapDrawList::joins(MapDrawOp::Kind kind, MapMark mark, const QColor& color,
     MapDrawOp& last = ops_.back();
     if (last.kind != kind || last.mark != mark || last.color != color || last.gradient || last.closed != closed ||
         last.transform != transform_ || last.opacity != opacity_ ||
-        (kind == MapDrawOp::Kind::stroke && last.pen != pen)) {
+        (pen && last.pen != *pen)) {
         return false;
     }
     last.polygons.push_back(polygon);
-    const double reach = kind == MapDrawOp::Kind::stroke ? pen.widthF() + 1 : 1;
+    const double reach = pen ? pen->widthF() + 1 : 1;
     last.bounds |= transform_.mapRect(polygon.boundingRect().adjusted(-reach, -reach, reach, reach));
     return true;
 }
 
 void MapDrawList::fill(MapMark mark, const QPolygonF& polygon, const QColor& color) {
-    if (joins(MapDrawOp::Kind::fill, mark, color, QPen(), true, polygon)) {
+    if (joins(MapDrawOp::Kind::fill, mark, color, nullptr, true, polygon)) {
         return;
     }
     MapDrawOp& op = add(MapDrawOp::Kind::fill, mark);
@@ -90,7 +90,7 @@ void MapDrawList::stroke(MapMark mark, const QPainterPath& path, const QPen& pen
 }
 
 void MapDrawList::stroke(MapMark mark, const QPolygonF& points, bool closed, const QPen& pen) {
-    if (joins(MapDrawOp::Kind::stroke, mark, pen.color(), pen, closed, points)) {
+    if (joins(MapDrawOp::Kind::stroke, mark, pen.color(), &pen, closed, points)) {
         return;
     }
     MapDrawOp& op = add(MapDrawOp::Kind::stroke, mark);
@@ -118,6 +118,14 @@ void MapDrawList::text(MapMark mark, const MapText& text) {
     op.color = text.color;
     op.premultiplied = qPremultiply(op.paint().rgba());
     op.bounds = op.transform.mapRect(text.clip.intersected(text.box).adjusted(-1, -1, 1, 1));
+}
+
+void MapDrawList::image(MapMark mark, const QImage& image, const QRectF& rect, double opacity) {
+    MapDrawOp& op = add(MapDrawOp::Kind::image, mark);
+    op.image = image;
+    op.imageRect = rect;
+    op.opacity *= opacity;
+    op.bounds = op.transform.mapRect(rect);
 }
 
 void MapDrawList::append(MapDrawList&& other) {

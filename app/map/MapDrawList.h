@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QImage>
 #include <QPainterPath>
 #include <QPen>
 #include <QPolygonF>
@@ -64,7 +65,7 @@ struct MapGradient {
 
 // One drawing call of a frame, with everything the rasterizer needs.
 struct MapDrawOp {
-    enum class Kind { fill, stroke, stripes, text };
+    enum class Kind { fill, stroke, stripes, text, image };
 
     Kind kind = Kind::fill;
     MapMark mark = MapMark::tileFill;
@@ -77,6 +78,8 @@ struct MapDrawOp {
     double spacing = 0;
     double width = 0;
     MapText text;
+    QImage image;                    // image: drawn into `imageRect` at the op's opacity
+    QRectF imageRect;
     QTransform transform;            // the frame's zoom when the op was drawn
     double opacity = 1;
     QRectF bounds;                   // where it may draw, after the transform
@@ -104,6 +107,8 @@ public:
     void stripes(MapMark mark, const QPainterPath& shape, const QRectF& lattice, double spacing, double width,
                  const QColor& color);
     void text(MapMark mark, const MapText& text);
+    // A picture of shapes painted before, into `rect` at `opacity`.
+    void image(MapMark mark, const QImage& image, const QRectF& rect, double opacity);
     // Everything after this call is drawn through the transform at the opacity.
     void setFrame(const QTransform& transform, double opacity);
 
@@ -117,8 +122,8 @@ public:
 
 private:
     MapDrawOp& add(MapDrawOp::Kind kind, MapMark mark);
-    // Adds the polygon to the last call when it is drawn alike.
-    bool joins(MapDrawOp::Kind kind, MapMark mark, const QColor& color, const QPen& pen, bool closed,
+    // Adds the polygon to the last call when it is drawn alike (a stroke's with the same pen).
+    bool joins(MapDrawOp::Kind kind, MapMark mark, const QColor& color, const QPen* pen, bool closed,
                const QPolygonF& polygon);
     void finish(MapDrawOp& op, double reach);
 

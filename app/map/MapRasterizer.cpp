@@ -1,4 +1,5 @@
 // oneTBB first: Qt defines `emit` as a macro, which TBB uses as a name.
+#include <oneapi/tbb/enumerable_thread_specific.h>
 #include <oneapi/tbb/parallel_for.h>
 
 #include "map/MapRasterizer.h"
@@ -202,7 +203,8 @@ Prepared prepare(const MapDrawOp& op, const Device& device) {
         }
         break;
     }
-    case MapDrawOp::Kind::text: prepared.withPainter = true; break;
+    case MapDrawOp::Kind::text:
+    case MapDrawOp::Kind::image: prepared.withPainter = true; break;
     }
     prepared.rows.reserve(prepared.polygons.size());
     for (const std::vector<QPointF>& polygon : prepared.polygons) {
@@ -216,8 +218,8 @@ Prepared prepare(const MapDrawOp& op, const Device& device) {
 // One band of rows: its own raster, and a painter for text made when first needed.
 class Band {
 public:
-    Band(CoverageRaster::Pixels pixels, QImage::Format format, QRect rows, Device device)
-        : rows_(rows), device_(device), pixels_(pixels), format_(format) {}
+    Band(CoverageRaster& raster, CoverageRaster::Pixels pixels, QImage::Format format, QRect rows, Device device)
+        : rows_(rows), device_(device), pixels_(pixels), format_(format), raster_(raster) {}
 
     void run(const MapDrawOp& op, const Prepared& prepared) {
         const QRect clip = prepared.reach.intersected(rows_);
@@ -225,7 +227,11 @@ public:
             return;
         }
         if (prepared.withPainter) {
-            op.kind == MapDrawOp::Kind::text ? text(op) : strokeWithPainter(op);
+            switch (op.kind) {
+            case MapDrawOp::Kind::text: text(op); break;
+            case MapDrawOp::Kind::image: image(op, clip); break;
+            default: strokeWithPainter(op); break;
+            }
             return;
         }
         raster_.begin(clip);
@@ -239,7 +245,8 @@ public:
         case MapDrawOp::Kind::fill: fill(op); break;
         case MapDrawOp::Kind::stroke: raster_.blend(pixels_, op.premultiplied); break;
         case MapDrawOp::Kind::stripes: stripes(op); break;
-        case MapDrawOp::Kind::text: break;
+        case MapDrawOp::Kind::text:
+        case MapDrawOp::Kind::image: break;
         }
     }
 
@@ -349,18 +356,63 @@ private:
         on.restore();
     }
 
+    // A picture painted at this resolution is blended pixel for pixel;
+    // another one goes through QPainter, scaled.
+    void image(const MapDrawOp& op, const QRect& clip) {
+        const QPointF topLeft = device_.map(op.transform, op.imageRect.topLeft());
+        const QPointF size = device_.map(op.transform, op.imageRect.bottomRight()) - topLeft;
+        const QPoint origin = topLeft.toPoint();
+        const bool pixelForPixel = std::abs(size.x() - op.image.width()) < 0.01 &&
+                                   std::abs(size.y() - op.image.height()) < 0.01 &&
+                                   (topLeft - QPointF(origin)).manhattanLength() < 0.01 &&
+                                   op.image.format() == QImage::Format_ARGB32_Premultiplied;
+        if (!pixelForPixel) {
+            QPainter& on = painter();
+            place(on, op);
+            on.save();
+            on.setOpacity(op.opacity);
+            on.drawImage(op.imageRect, op.image);
+            on.restore();
+            return;
+        }
+        const QRect area = clip.intersected(QRect(origin, op.image.size()));
+        const auto amount = static_cast<uint32_t>(std::clamp(op.opacity, 0.0, 1.0) * 256 + 0.5);
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const auto* source = reinterpret_cast<const QRgb*>(op.image.constScanLine(y - origin.y())) - origin.x();
+            QRgb* target = pixels_.row(y);
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (source[x] != 0) {
+                    target[x] = coverage::over(coverage::scaled(source[x], amount), target[x]);
+                }
+            }
+        }
+    }
+
     QRect rows_;
     Device device_;
     CoverageRaster::Pixels pixels_;
     QImage::Format format_;
-    CoverageRaster raster_;
+    CoverageRaster& raster_; // left with no coverage after each op
     QImage view_;
     std::unique_ptr<QPainter> painter_;
 };
 
 } // namespace
 
+struct Workspace::Rasters {
+    tbb::enumerable_thread_specific<CoverageRaster> byThread;
+};
+
+Workspace::Workspace() : rasters_(std::make_unique<Rasters>()) {}
+
+Workspace::~Workspace() = default;
+
 void paint(const MapDrawList& list, QImage& image, QPointF origin, double pixelRatio) {
+    Workspace workspace;
+    paint(list, image, origin, pixelRatio, workspace);
+}
+
+void paint(const MapDrawList& list, QImage& image, QPointF origin, double pixelRatio, Workspace& workspace) {
     if (image.isNull() || list.empty()) {
         return;
     }
@@ -375,7 +427,8 @@ void paint(const MapDrawList& list, QImage& image, QPointF origin, double pixelR
     const int bands = (image.height() + bandRows - 1) / bandRows;
     tbb::parallel_for(0, bands, [&](int index) {
         const QRect rows(0, index * bandRows, image.width(), std::min(bandRows, image.height() - index * bandRows));
-        Band band(pixels, image.format(), rows, device);
+        // A band runs to its end on one thread, which takes no other band meanwhile.
+        Band band(workspace.rasters().byThread.local(), pixels, image.format(), rows, device);
         for (size_t i = 0; i < ops.size(); ++i) {
             band.run(ops[i], prepared[i]);
         }

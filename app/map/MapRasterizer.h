@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPointF>
 
+#include <memory>
+
 namespace dustmere::app {
 
 class MapDrawList;
@@ -13,8 +15,27 @@ class MapDrawList;
 // coverage rasterizer; text, and strokes with round caps, through QPainter.
 namespace MapRasterizer {
 
+// The memory the bands work in, kept from one paint to the next: painting
+// frame after frame in fresh memory costs the system pages it must find and
+// clear every time. One paint at a time uses it.
+class Workspace {
+public:
+    Workspace();
+    ~Workspace();
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    struct Rasters; // a coverage raster for each thread
+    Rasters& rasters() { return *rasters_; }
+
+private:
+    std::unique_ptr<Rasters> rasters_;
+};
+
 // Paints the list into a premultiplied ARGB32 image whose top-left corner
 // shows the map's point `origin`, at `pixelRatio` pixels a point.
+void paint(const MapDrawList& list, QImage& image, QPointF origin, double pixelRatio, Workspace& workspace);
+// The same in a workspace of its own.
 void paint(const MapDrawList& list, QImage& image, QPointF origin, double pixelRatio);
 
 } // namespace MapRasterizer

@@ -4,6 +4,7 @@
 #include "map/MapRenderer.h"
 
 #include "map/MapDrawList.h"
+#include "map/MapMorphOutlines.h"
 #include "map/MapTextSources.h"
 #include "map/MapTexts.h"
 
@@ -214,9 +215,11 @@ public:
         }
     }
 
-    void morph(const MapAnimation& animation, double progress);
-    std::optional<QPolygonF> morphPair(const MapMorph::Pair& pair, MapMode from, double progress,
-                                       double treemapWeight, double sunburstWeight);
+    // The shapes of a morph: all of them, or only those that fade where they lie.
+    enum class MorphPart { all, fading };
+    void morph(const MapAnimation& animation, double progress, MorphPart part = MorphPart::all);
+    std::optional<QPolygonF> morphPair(const MapMorph::Pair& pair, const QPolygonF& treemap,
+                                       const QPolygonF& sunburst, MapMode from, double progress, double treemapWeight);
 
 private:
     // Draws items 0 … count − 1 in ranges side by side on the processors,
@@ -581,67 +584,83 @@ void FrameDrawer::drawLiveSweep(double elapsed) {
     painter_.stroke(MapMark::sweepLine, line, false, solidPen(withOpacity(safe, 0.9), 2));
 }
 
-void FrameDrawer::morph(const MapAnimation& animation, double p) {
+void FrameDrawer::morph(const MapAnimation& animation, double p, MorphPart part) {
+    std::optional<MapMorphOutlines> ownOutlines;
+    const MapMorphOutlines& outlines =
+        frame_.morphOutlines ? *frame_.morphOutlines : ownOutlines.emplace(scene_, animation);
     const double treemapWeight = std::min(animation.from == MapMode::treemap ? 1 - p : p, 1.0);
     const double sunburstWeight = std::min(1 - treemapWeight, 1.0);
-    // Fills first, then the edges of the shapes that have them: shapes of one
-    // colour merge into one call.
-    inChunks(animation.pairs.size(), [&](FrameDrawer& drawer, size_t begin, size_t end) {
-        std::vector<std::optional<QPolygonF>> edges;
-        for (size_t i = begin; i < end; ++i) {
-            edges.push_back(drawer.morphPair(animation.pairs[i], animation.from, p, treemapWeight, sunburstWeight));
-        }
-        const QPen edge = solidPen(withOpacity(drawer.look_.hairlineBase, 0.4), 0.5);
-        for (const std::optional<QPolygonF>& shape : edges) {
-            if (shape) {
-                drawer.painter_.stroke(MapMark::morphEdge, *shape, true, edge);
+    // The pairs with a tile come first, the segments left without one after them.
+    const size_t count = std::min(animation.pairs.size(), outlines.size());
+    size_t lone = count;
+    while (lone > 0 && !animation.pairs[lone - 1].treemapIndex) {
+        --lone;
+    }
+    if (part != MorphPart::fading) {
+        // Fills first, then the edges of the shapes that have them: shapes of
+        // one colour merge into one call.
+        inChunks(lone, [&](FrameDrawer& drawer, size_t begin, size_t end) {
+            std::vector<QPolygonF> edges;
+            for (size_t i = begin; i < end; ++i) {
+                if (std::optional<QPolygonF> edge =
+                        drawer.morphPair(animation.pairs[i], outlines.treemap(i), outlines.sunburst(i), animation.from,
+                                         p, treemapWeight)) {
+                    edges.push_back(std::move(*edge));
+                }
             }
+            const QPen edge = solidPen(withOpacity(drawer.look_.hairlineBase, 0.4), 0.5);
+            for (const QPolygonF& shape : edges) {
+                drawer.painter_.stroke(MapMark::morphEdge, shape, true, edge);
+            }
+        });
+        if (sunburstWeight <= 0.01) {
+            return;
+        }
+        if (!frame_.morphFading.isNull()) {
+            painter_.image(MapMark::morphShape, frame_.morphFading, frame_.morphFadingArea, sunburstWeight);
+            return;
+        }
+    }
+    // The lone segments fade where they lie, over the pairs.
+    const double opacity = part == MorphPart::fading ? 1 : sunburstWeight;
+    inChunks(count - lone, [&](FrameDrawer& drawer, size_t begin, size_t end) {
+        for (size_t i = lone + begin; i < lone + end; ++i) {
+            const QPolygonF& outline = outlines.sunburst(i);
+            if (outline.isEmpty()) {
+                continue;
+            }
+            const SunburstSegment& segment = scene_.segments[static_cast<size_t>(*animation.pairs[i].sunburstIndex)];
+            const QColor color = drawer.look_.baseColor(segment.node, segment.node && segment.node->isVirtual(),
+                                                        segment.depth, segment.category);
+            drawer.painter_.fill(MapMark::morphShape, outline, withOpacity(color, opacity));
         }
     });
 }
 
-// Fills one pair's shape; gives the outline to edge when the pair has both shapes.
-std::optional<QPolygonF> FrameDrawer::morphPair(const MapMorph::Pair& pair, MapMode from, double p,
-                                                double treemapWeight, double sunburstWeight) {
-    const MapPoint center{center_.x(), center_.y()};
-    auto polygon = [](const std::vector<MapPoint>& points) {
-        QPolygonF result;
-        result.reserve(qsizetype(points.size()));
-        for (const MapPoint& point : points) {
-            result.append({point.x, point.y});
-        }
-        return result;
-    };
+// Fills the shape of a pair with a tile; gives the outline to edge when the
+// pair has both shapes.
+std::optional<QPolygonF> FrameDrawer::morphPair(const MapMorph::Pair& pair, const QPolygonF& treemap,
+                                                const QPolygonF& sunburst, MapMode from, double p,
+                                                double treemapWeight) {
     auto color = [&](const FileNode::Ptr& node, int depth, SpaceCategory category) {
         return look_.baseColor(node, node && node->isVirtual(), depth, category);
     };
-    auto valid = [](std::optional<int> index, size_t count) {
-        return !index || (*index >= 0 && static_cast<size_t>(*index) < count);
-    };
-    if ((!pair.treemapIndex && !pair.sunburstIndex) || !valid(pair.treemapIndex, scene_.tiles.size()) ||
-        !valid(pair.sunburstIndex, scene_.segments.size())) {
-        return std::nullopt;
-    }
-    if (pair.treemapIndex && pair.sunburstIndex) {
+    if (!treemap.isEmpty() && !sunburst.isEmpty()) {
         const TreemapTile& tile = scene_.tiles[static_cast<size_t>(*pair.treemapIndex)];
-        const SunburstSegment& segment = scene_.segments[static_cast<size_t>(*pair.sunburstIndex)];
-        const auto rect = MapMorph::rectOutline(6, tile.rect);
-        const auto ring = MapMorph::segmentOutline(segment, 6, center);
         const bool fromTreemap = from == MapMode::treemap;
-        QPolygonF shape = polygon(MapMorph::blend(fromTreemap ? rect : ring, fromTreemap ? ring : rect, p));
+        const QPolygonF& start = fromTreemap ? treemap : sunburst;
+        const QPolygonF& end = fromTreemap ? sunburst : treemap;
+        QPolygonF shape(start.size());
+        for (qsizetype i = 0; i < start.size(); ++i) {
+            // std::lerp is exact at both ends, so a finished morph is exactly the target shape.
+            shape[i] = {std::lerp(start[i].x(), end[i].x(), p), std::lerp(start[i].y(), end[i].y(), p)};
+        }
         painter_.fill(MapMark::morphShape, shape, color(tile.node, tile.depth, tile.category));
         return shape;
     }
-    if (pair.treemapIndex) {
-        if (treemapWeight > 0.01) {
-            const TreemapTile& tile = scene_.tiles[static_cast<size_t>(*pair.treemapIndex)];
-            painter_.fill(MapMark::morphShape, polygon(MapMorph::rectOutline(6, tile.rect)),
-                          withOpacity(color(tile.node, tile.depth, tile.category), treemapWeight));
-        }
-    } else if (sunburstWeight > 0.01) {
-        const SunburstSegment& segment = scene_.segments[static_cast<size_t>(*pair.sunburstIndex)];
-        painter_.fill(MapMark::morphShape, polygon(MapMorph::segmentOutline(segment, 6, center)),
-                      withOpacity(color(segment.node, segment.depth, segment.category), sunburstWeight));
+    if (!treemap.isEmpty() && treemapWeight > 0.01) {
+        const TreemapTile& tile = scene_.tiles[static_cast<size_t>(*pair.treemapIndex)];
+        painter_.fill(MapMark::morphShape, treemap, withOpacity(color(tile.node, tile.depth, tile.category), treemapWeight));
     }
     return std::nullopt;
 }
@@ -728,9 +747,13 @@ void MapRenderer::drawLayer(MapDrawList& painter, const MapFrame& frame, Layer l
     const MapFrameEffect frameEffect = effect(frame);
     FrameDrawer drawer(*this, painter, frame);
     if (frameEffect.morphProgress) {
-        if (layer == Layer::base) {
-            drawer.morph(*frameEffect.morph, *frameEffect.morphProgress);
+        if (layer != Layer::overlay) {
+            drawer.morph(*frameEffect.morph, *frameEffect.morphProgress,
+                         layer == Layer::morphFading ? FrameDrawer::MorphPart::fading : FrameDrawer::MorphPart::all);
         }
+        return;
+    }
+    if (layer == Layer::morphFading) {
         return;
     }
     if (layer == Layer::base) {

@@ -7,6 +7,7 @@
 #include "map/MapScene.h"
 
 #include <QColor>
+#include <QImage>
 #include <QRectF>
 #include <QTransform>
 
@@ -18,6 +19,7 @@
 namespace dustmere::app {
 
 class MapDrawList;
+class MapMorphOutlines;
 
 // When each shape first appeared during a live scan, on the map clock, by
 // "<parent's name>/<name>".
@@ -32,6 +34,12 @@ struct MapFrame {
     std::optional<VolumeUsage> volume;
     int64_t collectorTotal = 0;
     double liveStart = 0;
+    // The morph's outlines, kept from frame to frame; none: worked out for the frame.
+    const MapMorphOutlines* morphOutlines = nullptr;
+    // The morph's fading shapes (Layer::morphFading) painted once over
+    // `morphFadingArea`, for every frame of the morph; none: drawn as shapes.
+    QImage morphFading;
+    QRectF morphFadingArea;
 };
 
 // What a running animation does to the frame as a whole.
@@ -69,7 +77,10 @@ struct MapRenderer {
     // The whole frame, in the order above, through the frame effect.
     void draw(MapDrawList& painter, const MapFrame& frame) const;
 
-    enum class Layer { base, overlay };
+    // During a morph, the base layer draws it whole but for the shapes it
+    // fades in or out where they lie (the segments without a tile), which
+    // morphFading draws at full opacity: a picture of them serves every frame.
+    enum class Layer { base, overlay, morphFading };
     // One layer without the frame effect; a morph is drawn as the base layer.
     void drawLayer(MapDrawList& painter, const MapFrame& frame, Layer layer) const;
     MapFrameEffect effect(const MapFrame& frame) const;

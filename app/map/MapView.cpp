@@ -58,6 +58,7 @@ MapView::~MapView() = default;
 
 void MapView::setScene(std::shared_ptr<const MapScene> scene) {
     scene_ = std::move(scene);
+    forgetMorph();
     emit sceneChanged();
 }
 
@@ -107,6 +108,7 @@ void MapView::setDragRefusal(std::optional<MapRefusal> refusal) {
 
 void MapView::setAnimation(std::optional<MapAnimation> animation) {
     animation_ = std::move(animation);
+    forgetMorph();
     refresh();
 }
 
@@ -165,6 +167,9 @@ MapFrame MapView::frame() const {
     }
     result.collectorTotal = static_cast<int64_t>(collectorTotal_);
     result.liveStart = liveStart_;
+    result.morphOutlines = morphOutlines_.get();
+    result.morphFading = morphFading_;
+    result.morphFadingArea = QRectF(QPointF(), size());
     return result;
 }
 
@@ -234,18 +239,22 @@ MapView::BaseKey MapView::baseKey(double pixelRatio) const {
 }
 
 QImage MapView::paintLayer(const MapRenderer& renderer, const MapFrame& frame, MapRenderer::Layer layer,
-                           const QRectF& area, double pixelRatio) const {
+                           const QRectF& area, double pixelRatio, QImage reuse) {
     const QSize pixels(static_cast<int>(std::ceil(area.width() * pixelRatio)),
                        static_cast<int>(std::ceil(area.height() * pixelRatio)));
     if (pixels.isEmpty()) {
         return {};
     }
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    // An image no texture holds any longer is painted over rather than made
+    // anew: a new one costs the system fresh pages, cleared, on every frame.
+    QImage image = reuse.size() == pixels && reuse.isDetached()
+                       ? std::move(reuse)
+                       : QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::transparent);
     MapDrawList list;
     renderer.drawLayer(list, frame, layer);
-    MapRasterizer::paint(list, image, area.topLeft(), pixelRatio);
+    MapRasterizer::paint(list, image, area.topLeft(), pixelRatio, workspace_);
     return image;
 }
 
@@ -254,15 +263,18 @@ void MapView::updatePolish() {
     const double now = frameTime_ > 0 ? frameTime_ : mapClockNow();
     if (!scene_ || size().isEmpty()) {
         baseChanged_ = overlayChanged_ = !base_.isNull() || !overlay_.isNull();
-        base_ = overlay_ = QImage();
+        base_ = overlay_ = spareBase_ = spareOverlay_ = morphFading_ = QImage();
+        morphFadingKey_.reset();
         baseKey_.reset();
         overlayKey_.reset();
         effect_ = {};
         return;
     }
+    if (animation_ && animation_->kind == MapAnimation::Kind::morph && !morphOutlines_) {
+        morphOutlines_ = std::make_unique<const MapMorphOutlines>(*scene_, *animation_);
+    }
     const MapRenderer current = renderer(now);
-    const MapFrame currentFrame = frame();
-    effect_ = current.effect(currentFrame);
+    effect_ = current.effect(frame());
 
     // A morph or shapes growing in change the base layer on every frame. A
     // morph moves too fast for its edges to be seen, and draws no words: it
@@ -275,8 +287,22 @@ void MapView::updatePolish() {
     const double layerRatio = morphing || zooming ? pixelRatio / 2 : pixelRatio;
     const bool baseMoves = morphing || current.isAppearing();
     const BaseKey key = baseKey(layerRatio);
+    // The shapes a morph fades where they lie are painted once for all its frames.
+    if (!morphing) {
+        morphFading_ = QImage();
+        morphFadingKey_.reset();
+    } else if (morphFadingKey_ != key) {
+        morphFading_ = paintLayer(current, frame(), MapRenderer::Layer::morphFading, QRectF(QPointF(), size()),
+                                  layerRatio, {});
+        morphFadingKey_ = key;
+    }
+    const MapFrame currentFrame = frame();
+
     if (baseMoves || key != baseKey_) {
-        base_ = paintLayer(current, currentFrame, MapRenderer::Layer::base, QRectF(QPointF(), size()), layerRatio);
+        // The image before last is free again once its texture has gone.
+        QImage painted = paintLayer(current, currentFrame, MapRenderer::Layer::base, QRectF(QPointF(), size()),
+                                    layerRatio, std::move(spareBase_));
+        spareBase_ = std::exchange(base_, std::move(painted));
         baseKey_ = baseMoves ? std::nullopt : std::optional<BaseKey>(key);
         baseChanged_ = true;
         ++basePaints_;
@@ -285,13 +311,21 @@ void MapView::updatePolish() {
     const QRectF area = current.overlayBounds(currentFrame);
     const OverlayKey overlayKey{key, hovered_, focused_, live_ || baseMoves ? now : 0};
     if (overlayKey != overlayKey_ || area != overlayRect_) {
-        overlay_ = area.isEmpty() ? QImage()
-                                  : paintLayer(current, currentFrame, MapRenderer::Layer::overlay, area, pixelRatio);
+        QImage painted = area.isEmpty() ? QImage()
+                                        : paintLayer(current, currentFrame, MapRenderer::Layer::overlay, area,
+                                                     pixelRatio, std::move(spareOverlay_));
+        spareOverlay_ = std::exchange(overlay_, std::move(painted));
         overlayRect_ = area;
         overlayKey_ = overlayKey;
         overlayChanged_ = true;
         ++overlayPaints_;
     }
+}
+
+void MapView::forgetMorph() {
+    morphOutlines_.reset();
+    morphFading_ = QImage();
+    morphFadingKey_.reset();
 }
 
 QSGNode* MapView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {

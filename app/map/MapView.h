@@ -3,6 +3,8 @@
 #include "map/HubReadout.h"
 #include "map/MapAnimation.h"
 #include "map/MapDragPreview.h"
+#include "map/MapMorphOutlines.h"
+#include "map/MapRasterizer.h"
 #include "map/MapRenderer.h"
 #include "map/MapTextSources.h"
 #include "map/MapTooltip.h"
@@ -140,8 +142,9 @@ private:
     void refresh();
     void refreshReadouts();
     QImage paintLayer(const MapRenderer& renderer, const MapFrame& frame, MapRenderer::Layer layer, const QRectF& area,
-                      double pixelRatio) const;
+                      double pixelRatio, QImage reuse);
     BaseKey baseKey(double pixelRatio) const;
+    void forgetMorph();
 
     std::shared_ptr<const MapScene> scene_;
     Mode mode_ = Mode::Sunburst;
@@ -164,6 +167,11 @@ private:
     FileNode::Weak dragging_;
     std::optional<MapRefusal> dragRefusal_;
     std::optional<MapAnimation> animation_;
+    // Of the running morph in the scene shown: its outlines, and its fading
+    // shapes painted once for the layer it was painted for.
+    std::unique_ptr<const MapMorphOutlines> morphOutlines_;
+    QImage morphFading_;
+    std::optional<BaseKey> morphFadingKey_;
     std::shared_ptr<const MapAppearTimes> appeared_;
     MapTextSources sources_;
 
@@ -177,6 +185,9 @@ private:
     std::optional<OverlayKey> overlayKey_;
     QImage base_;
     QImage overlay_;
+    MapRasterizer::Workspace workspace_;
+    QImage spareBase_; // the layers painted before, painted over when no texture holds them
+    QImage spareOverlay_;
     QRectF overlayRect_;
     MapFrameEffect effect_;
     bool baseChanged_ = false;

@@ -185,6 +185,33 @@ private slots:
         QVERIFY(inside > 50);
     }
 
+    // A picture is blended at its opacity: pixel for pixel where it was
+    // painted at the layer's resolution, scaled by QPainter where not, to the
+    // same colours inside.
+    void picturesBlendAtTheirOpacity() {
+        QImage picture = canvas(40, 20);
+        picture.fill(qRgba(0, 0, 0, 0));
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                picture.setPixel(x, y, qRgba(200, 0, 0, 255)); // its left half red, its right half clear
+            }
+        }
+        for (const double ratio : {1.0, 0.5}) {
+            QImage image = canvas(100, 100);
+            image.fill(qRgba(0, 0, 255, 255));
+            MapDrawList list;
+            // At ratio 1 the picture covers 40 × 20 pixels, as painted; at 0.5 it is scaled down.
+            list.image(MapMark::morphShape, picture, QRectF(10, 30, 40, 20), 0.5);
+            MapRasterizer::paint(list, image, QPointF(), ratio);
+            const auto at = [ratio](double x, double y) { return QPoint(int(x * ratio), int(y * ratio)); };
+            const QRgb red = image.pixel(at(18, 40));
+            QVERIFY2(std::abs(qRed(red) - 100) <= 2 && std::abs(qBlue(red) - 127) <= 2 && qAlpha(red) == 255,
+                     qPrintable(QString::number(red, 16)));
+            QCOMPARE(image.pixel(at(40, 40)), qRgba(0, 0, 255, 255)); // clear: what was there shows
+            QCOMPARE(image.pixel(at(60, 40)), qRgba(0, 0, 255, 255)); // beside it
+        }
+    }
+
     // At less than one pixel a point (a layer painted at half resolution),
     // text and painted strokes land where the fills do.
     void aHalfResolutionLayerKeepsItsTextInPlace() {

@@ -4,9 +4,13 @@
 // the item's rows.
 #include "MapTestScenes.h"
 
+#include "map/MapDrawList.h"
+#include "map/MapMorphOutlines.h"
+#include "map/MapRasterizer.h"
 #include "map/MapView.h"
 
 #include "base/ByteSize.h"
+#include "map/SunburstGeometry.h"
 
 #include "TestHome.h"
 
@@ -40,6 +44,38 @@ std::shared_ptr<const MapScene> homeScene(double width, double height) {
     inputs.width = width;
     inputs.height = height;
     return std::make_shared<const MapScene>(MapScene::build(inputs));
+}
+
+// Folders of folders of files: the sunburst shows many more shapes than the
+// treemap, so a morph fades most of its segments where they lie.
+std::shared_ptr<const MapScene> deepScene(double width, double height) {
+    std::vector<FileNode::Ptr> folders;
+    for (int i = 0; i < 6; ++i) {
+        std::vector<FileNode::Ptr> inner;
+        for (int j = 0; j < 5; ++j) {
+            std::vector<FileNode::Ptr> files;
+            for (int k = 0; k < 12; ++k) {
+                files.push_back(file("f" + std::to_string(k), (k + 1) * (j + 1) * GB / 10));
+            }
+            inner.push_back(FileNode::makeFolder("d" + std::to_string(j), false, std::move(files)));
+        }
+        folders.push_back(FileNode::makeFolder("folder-" + std::to_string(i), false, std::move(inner)));
+    }
+    MapScene::Inputs inputs;
+    inputs.folder = FileNode::makeRoot("/home/me", std::string_view("me"), std::move(folders));
+    inputs.width = width;
+    inputs.height = height;
+    return std::make_shared<const MapScene>(MapScene::build(inputs));
+}
+
+QImage paintLayer(const MapRenderer& renderer, const MapFrame& frame, MapRenderer::Layer layer, QSize size,
+                  double ratio) {
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    MapDrawList list;
+    renderer.drawLayer(list, frame, layer);
+    MapRasterizer::paint(list, image, QPointF(), ratio);
+    return image;
 }
 
 template <typename T = QObject> T* child(QObject* root, const char* name) {
@@ -103,6 +139,84 @@ private slots:
         view.setProperty("frameTime", 10.1);
         window.grabWindow();
         QCOMPARE(view.basePaints(), 2);
+    }
+
+    // A morph paints the segments it fades where they lie once, as a picture
+    // for all its frames: each frame looks as it does with every shape drawn.
+    void aMorphsFadingPictureLooksLikeItsShapes() {
+        const QSize size(400, 300);
+        const auto scene = deepScene(size.width(), size.height());
+        const auto pairs = MapMorph::pairs(scene->tiles, scene->segments);
+        const auto lone = std::count_if(pairs.begin(), pairs.end(), [](const auto& pair) { return !pair.treemapIndex; });
+        QVERIFY2(lone > 20, qPrintable(QString::number(lone)));
+        for (const MapMode to : {MapMode::sunburst, MapMode::treemap}) {
+            const MapMode from = to == MapMode::treemap ? MapMode::sunburst : MapMode::treemap;
+            const MapAnimation morph = MapAnimation::morph(from, to, pairs, 10);
+            const MapMorphOutlines outlines(*scene, morph);
+            for (const double time : {10.05, 10.2, 10.4, 10.6}) {
+                for (const double ratio : {0.5, 1.0}) {
+                    MapRenderer renderer;
+                    renderer.scene = scene.get();
+                    renderer.now = time;
+                    MapFrame frame;
+                    frame.mode = to;
+                    frame.animation = &morph;
+                    frame.morphOutlines = &outlines;
+                    const QImage shapes = paintLayer(renderer, frame, MapRenderer::Layer::base, size, ratio);
+                    frame.morphFading = paintLayer(renderer, frame, MapRenderer::Layer::morphFading, size, ratio);
+                    frame.morphFadingArea = QRectF(QPointF(), size);
+                    const QImage withPicture = paintLayer(renderer, frame, MapRenderer::Layer::base, size, ratio);
+                    // Only where two fading segments meet may an edge pixel differ a little.
+                    double sum = 0;
+                    int largest = 0;
+                    for (int y = 0; y < shapes.height(); ++y) {
+                        for (int x = 0; x < shapes.width(); ++x) {
+                            const QRgb a = shapes.pixel(x, y);
+                            const QRgb b = withPicture.pixel(x, y);
+                            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                            sum += d;
+                            largest = std::max(largest, d);
+                        }
+                    }
+                    const double mean = sum / (shapes.width() * shapes.height());
+                    QVERIFY2(mean < 0.5 && largest < 64,
+                             qPrintable(QStringLiteral("at %1 ×%2: mean %3, largest %4")
+                                            .arg(time).arg(ratio).arg(mean).arg(largest)));
+                }
+            }
+        }
+    }
+
+    // A morph's outlines have the corners of both shapes, with points
+    // between only where an arc needs them.
+    void aMorphsOutlinesHaveAsManyPointsAsTheirArcsNeed() {
+        MapScene scene = sceneOfSize(400, 300);
+        const auto folder = FileNode::makeFolder("folder", false, {file("a"), file("b")});
+        scene.tiles = {tile(0, QRectF(10, 10, 200, 100), folder), tile(1, QRectF(10, 120, 200, 100), nullptr)};
+        scene.segments = {segment(0, folder, 1, 0, 3.0, 40, 80), segment(1, file("c"), 1, 3.0, 3.02, 40, 80),
+                          segment(2, file("d"), 1, 3.02, 3.2, 40, 80)};
+        const MapAnimation morph = MapAnimation::morph(MapMode::sunburst, MapMode::treemap,
+                                                       MapMorph::pairs(scene.tiles, scene.segments), 10);
+        const MapMorphOutlines outlines(scene, morph);
+        QCOMPARE(outlines.size(), 4u); // the folder's pair, the lone tile, the two lone segments
+        QCOMPARE(outlines.treemap(0).size(), 24);  // an arc of 240 points: six a side
+        QCOMPARE(outlines.sunburst(0).size(), 24);
+        QCOMPARE(outlines.treemap(1).size(), 4);   // no arc: its corners
+        QVERIFY(outlines.sunburst(1).isEmpty());
+        QCOMPARE(outlines.sunburst(2).size(), 4);  // an arc of 1.6 points
+        QCOMPARE(outlines.sunburst(3).size(), 8);  // of 14.4 points: two a side
+        const QPolygonF& sliver = outlines.sunburst(2);
+        const auto at = [](double radius, double angle) {
+            const MapPoint point = SunburstGeometry::point({200, 150}, radius, angle);
+            return QPointF(point.x, point.y);
+        };
+        for (const QPointF& corner : {at(80, 3.0), at(80, 3.02), at(40, 3.02), at(40, 3.0)}) {
+            QVERIFY(std::any_of(sliver.begin(), sliver.end(),
+                                [&](QPointF point) { return QLineF(point, corner).length() < 1e-9; }));
+        }
+        const QPolygonF& rect = outlines.treemap(1);
+        QCOMPARE(rect.boundingRect(), QRectF(10, 120, 200, 100));
     }
 
     // A zoom paints its new scene once, roughly, and sharp when it is over.
