@@ -19,7 +19,8 @@ Item {
     // The selection's colour: the tint while the table has the keys, a
     // quiet grey otherwise.
     readonly property color selectionColor: focused ? Korvel.tint
-        : Qt.rgba(Korvel.colors.textSecondary.r, Korvel.colors.textSecondary.g, Korvel.colors.textSecondary.b, 0.22)
+        : Qt.rgba(Korvel.colors.textSecondary.r, Korvel.colors.textSecondary.g, Korvel.colors.textSecondary.b,
+                  Korvel.dark ? 0.22 : 0.15)
     readonly property color stripeColor: Qt.rgba(Korvel.colors.text.r, Korvel.colors.text.g, Korvel.colors.text.b,
                                                  Korvel.dark ? 0.035 : 0.025)
 

@@ -127,6 +127,13 @@ void LargeFilesFixture::componentComplete() {
     if (state_ == QLatin1String("empty") || state_.isEmpty()) {
         return;
     }
+    // The filter that matches nothing is chosen before the scan: a table
+    // in a window never shown draws no change in its rows after the first.
+    if (state_ == QLatin1String("noMatch")) {
+        large_->setMinSize(5 * GB);
+        large_->setMinAgeDays(730);
+        large_->setKinds({LargeFileKindGroup::audio});
+    }
     model_->startScan(homePath, QStringLiteral("mira"), false);
     if (state_ == QLatin1String("scanning")) {
         waitFor([&] { return model_->scanProgress()->filesScanned() > 0; });
@@ -134,11 +141,7 @@ void LargeFilesFixture::componentComplete() {
     }
     waitFor([&] { return model_->phase() == AppModel::Phase::results; });
     large_->setShown(true);
-    if (state_ == QLatin1String("noMatch")) {
-        large_->setMinSize(5 * GB);
-        large_->setMinAgeDays(730);
-        large_->setKinds({LargeFileKindGroup::audio});
-    } else {
+    if (state_ != QLatin1String("noMatch")) {
         large_->setMinSize(100 * MB);
         large_->saveCurrentFilter(QStringLiteral("Big downloads"));
         large_->saveCurrentFilter(QStringLiteral("Everything older than a year"));
