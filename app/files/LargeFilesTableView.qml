@@ -14,7 +14,9 @@ Item {
     property LargeFilesScreen screen
     readonly property LargeFilesTable rows: screen.table
     readonly property real rowHeight: 26
-    readonly property bool focused: table.activeFocus
+    // The row menu takes the keys while it is open; the rows it acts on keep
+    // their emphasis.
+    readonly property bool focused: table.activeFocus || rowMenu.opened
 
     // The selection's colour: the tint while the table has the keys, a
     // quiet grey otherwise.

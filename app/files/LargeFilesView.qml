@@ -192,6 +192,8 @@ ThemedControls {
         id: exportDialog
         objectName: "exportDialog"
         fileMode: FileDialog.SaveFile
+        // The dialog drawn by Qt itself says "Open" unless told otherwise.
+        acceptLabel: qsTr("Save")
         nameFilters: largeScreen.exportFilters
         defaultSuffix: largeScreen.exportSuffix
         onAccepted: largeScreen.saveExport(selectedFile)

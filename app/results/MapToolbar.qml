@@ -240,6 +240,8 @@ Item {
         id: saveDialog
         objectName: "saveDialog"
         fileMode: FileDialog.SaveFile
+        // The dialog drawn by Qt itself says "Open" unless told otherwise.
+        acceptLabel: qsTr("Save")
         nameFilters: [qsTr("CSV files (*.csv)")]
         defaultSuffix: "csv"
         onAccepted: exporter.save(selectedFile)

@@ -24,6 +24,7 @@
 #include "files/LargeFileRecheck.h"
 #include "files/ScanReport.h"
 #include "files/StaleScore.h"
+#include "sys/FileStat.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -365,6 +366,41 @@ private slots:
             total += table.columnWidth(column, 700);
         }
         QVERIFY(total <= 700 && total > 690);
+    }
+
+    // Dates a file system may hold far from now either way show as dates
+    // and sort in time order, after the missing ones.
+    void datesFarFromNowShowAsDatesAndSortInTimeOrder() {
+        Fixture f;
+        const auto dated = [&](const std::string& name, time_t seconds) {
+            test::makeAgedFile(f.root / "Far" / name, 11 * MB, 0, 0);
+            const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, f.path("Far/" + name).c_str(), times, 0), 0);
+        };
+        dated("ancient.bin", -2'208'988'800); // 1900, or as early as the file system keeps
+        dated("future.bin", 10'413'792'000);  // 2300
+        QVERIFY(f.scanned());
+        f.table().sortBy(int(Column::modified));
+        QVERIFY(f.table().sortAscending());
+        const Paths rows = f.shown();
+        QCOMPARE(rows[0], f.path("Docs/nodate.bin"));
+        QCOMPARE(rows[1], f.path("Far/ancient.bin"));
+        QCOMPARE(rows.back(), f.path("Far/future.bin"));
+        const MediumDateFormat dates;
+        for (const char* name : {"Far/ancient.bin", "Far/future.bin"}) {
+            const std::optional<FileStat> status = FileStat::lstat(f.path(name));
+            QVERIFY(status && status->hasModified);
+            QCOMPARE(f.cell(name, Column::modified), QString::fromStdString(dates.text(status->modified)));
+            QCOMPARE(f.cell(name, Column::accessed), QString::fromStdString(dates.text(status->accessed)));
+        }
+        QVERIFY(f.cell("Far/ancient.bin", Column::modified).contains(QStringLiteral("190")));
+        // The move's check reads the same date again: such a file moves.
+        f.large->setSelection({f.path("Far/ancient.bin"), f.path("Far/future.bin")});
+        f.screen->moveSelectionToTrash();
+        f.app->confirmPendingTrash();
+        QVERIFY(QTest::qWaitFor([&] { return !f.app->isTrashBusy(); }, 10'000));
+        QCOMPARE(f.app->lastOutcome()->movedCount, 2);
+        QVERIFY(f.trashed("ancient.bin") && f.trashed("future.bin"));
     }
 
     void staleMetersLightBarsInTheirBandsColour() {
