@@ -110,7 +110,7 @@ private slots:
         fs::create_directories(target.parent_path());
         QVERIFY(exporter.save(fileUrl(target.string())));
         QCOMPARE(beeps, 0);
-        const std::string golden = readFile(fs::path(DUSTMERE_APP_FIXTURES) / "folder-sizes.csv");
+        const std::string golden = readFile(test::besideExecutable(DUSTMERE_APP_FIXTURES "/folder-sizes.csv"));
         QVERIFY(!golden.empty());
         QCOMPARE(QString::fromStdString(readFile(target)), QString::fromStdString(golden));
         QVERIFY(!exporter.isPrepared());

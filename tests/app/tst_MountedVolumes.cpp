@@ -20,7 +20,7 @@ using namespace dustmere::app;
 namespace {
 
 std::vector<MountEntry> fixture(const char* name) {
-    const std::string path = std::string(DUSTMERE_APP_FIXTURES) + "/mountinfo/" + name;
+    const std::string path = test::besideExecutable(DUSTMERE_APP_FIXTURES "/mountinfo/") / name;
     std::optional<std::string> text = readWholeFile(path);
     if (!text) {
         qFatal("missing fixture %s", path.c_str());

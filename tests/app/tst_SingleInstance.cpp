@@ -43,7 +43,7 @@ QString scanLink(const std::string& path) {
 // The real program, started the way the desktop starts it.
 std::unique_ptr<QProcess> startDustmere(const QStringList& arguments) {
     auto process = std::make_unique<QProcess>();
-    process->setProgram(QStringLiteral(DUSTMERE_EXECUTABLE));
+    process->setProgram(QString::fromStdString(dustmere::test::besideExecutable(DUSTMERE_EXECUTABLE)));
     process->setArguments(arguments);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start();

@@ -5,9 +5,11 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "TestHome.h"
+
 namespace {
 
-const QString sourceRoot = QStringLiteral(DUSTMERE_SOURCE_ROOT);
+const QString sourceRoot = QString::fromStdString(dustmere::test::besideExecutable(DUSTMERE_SOURCE_ROOT).string());
 
 QString readText(const QString& path) {
     QFile file(path);

@@ -61,7 +61,7 @@ void collectItems(QQuickItem* root, const QString& name, QList<QQuickItem*>& out
 
 // The volumes of a recorded desktop mount table, each 500 GB with 100 GB free.
 std::vector<VolumeInfo> fixtureVolumes() {
-    const std::string path = std::string(DUSTMERE_APP_FIXTURES) + "/mountinfo/desktop.txt";
+    const std::string path = test::besideExecutable(DUSTMERE_APP_FIXTURES "/mountinfo/desktop.txt");
     const std::optional<std::string> text = readWholeFile(path);
     return listMountedVolumes(VolumeProbe{
         .mounts = [text] { return text ? MountTable::parse(*text) : std::vector<MountEntry>{}; },

@@ -65,6 +65,10 @@ TestHome::~TestHome() {
     std::filesystem::remove_all(root_, ec);
 }
 
+std::filesystem::path besideExecutable(const std::filesystem::path& relative) {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / relative).lexically_normal();
+}
+
 void writeFile(const std::filesystem::path& path, std::string_view contents) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -35,6 +35,11 @@ private:
 // The home of the GoogleTest test that is running (every test gets one).
 const TestHome& currentTestHome();
 
+// `relative` taken from the folder of the running test executable. CMake hands
+// fixture folders to the tests this way, so that a test compiles the same in
+// every checkout and ccache reuses it in another one.
+std::filesystem::path besideExecutable(const std::filesystem::path& relative);
+
 // Writes a file with the given contents, creating its folders.
 void writeFile(const std::filesystem::path& path, std::string_view contents = {});
 std::string readFile(const std::filesystem::path& path);

@@ -407,7 +407,8 @@ private slots:
         QStringList missing;
         int uses = 0;
         for (const char* folder : {"/ui", "/app"}) {
-            QDirIterator files(QStringLiteral(KORVEL_SOURCE_ROOT) + QLatin1String(folder), {"*.qml"},
+            const auto root = QString::fromStdString(dustmere::test::besideExecutable(KORVEL_SOURCE_ROOT).string());
+            QDirIterator files(QDir::cleanPath(root + QLatin1String(folder)), {"*.qml"},
                                QDir::Files, QDirIterator::Subdirectories);
             while (files.hasNext()) {
                 QFile file(files.next());

@@ -71,7 +71,7 @@ TEST_F(CleanupHistoryStoreTest, ARecordIsStoredExactlyAsTheGoldenFile) {
     ASSERT_FALSE(store.append(record));
     EXPECT_EQ(CleanupHistoryStore::fileName(record), "001740837909250-e621e1f8-c36c-495a-93fc-0c247a3e6e5f.json");
     const std::string written = test::readFile(folder / CleanupHistoryStore::fileName(record));
-    const std::string golden = test::readFile(fs::path(DUSTMERE_TEST_DATA) / "cleanup-record.json");
+    const std::string golden = test::readFile(test::besideExecutable(DUSTMERE_TEST_DATA "/cleanup-record.json"));
     EXPECT_EQ(written, golden);
     EXPECT_EQ(test::readFile(folder / "totals.json"),
               R"({"freed":0,"since":"2025-03-01T14:05:09Z","swept":52428800})");

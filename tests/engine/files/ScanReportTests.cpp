@@ -58,7 +58,7 @@ TEST(ScanReport, FolderSizesMatchTheGoldenFile) {
     auto root = FileNode::makeRoot("/data/r", std::nullopt,
                                    {app, odd, deep, FileNode::makeFile("small", 10, false), FileNode::makeAggregate(40, 1'500'000)});
     std::string csv = ScanReport::treeCSV(*root, 2, 1'000'000);
-    EXPECT_EQ(csv, test::readFile(GOLDEN_DIR "/tree.csv"));
+    EXPECT_EQ(csv, test::readFile(test::besideExecutable(GOLDEN_DIR "/tree.csv")));
     EXPECT_EQ(ScanReport::treeCSV(*root, 0, 1'000'000), "Path,Bytes,Size,Files,Kind,Depth\r\n/data/r,10500010,10.5 MB,44,Folder,0\r\n");
 }
 
