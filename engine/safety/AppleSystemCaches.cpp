@@ -30,7 +30,7 @@ struct CacheNames {
     };
 };
 
-const CacheNames& names() {
+const CacheNames& cacheNames() {
     static const CacheNames instance;
     return instance;
 }
@@ -40,17 +40,17 @@ const CacheNames& names() {
 bool AppleSystemCaches::looksLikeAppleCache(std::string_view folderName) {
     const std::string n = lowercased(folderName);
     return n.starts_with("com.apple.") || n.starts_with("group.com.apple.") || n.starts_with("apple") ||
-           names().systemCacheNames.contains(n);
+           cacheNames().systemCacheNames.contains(n);
 }
 
 bool AppleSystemCaches::isDesktopSystemCacheName(std::string_view folderName) {
     const std::string n = lowercased(folderName);
     // KDE's service cache is one file per configuration ("ksycoca5_en_…").
-    return names().desktopCacheNames.contains(n) || n.starts_with("ksycoca");
+    return cacheNames().desktopCacheNames.contains(n) || n.starts_with("ksycoca");
 }
 
 bool AppleSystemCaches::isSystemCacheName(std::string_view folderName) {
-    return (looksLikeAppleCache(folderName) && !names().appCacheNames.contains(lowercased(folderName))) ||
+    return (looksLikeAppleCache(folderName) && !cacheNames().appCacheNames.contains(lowercased(folderName))) ||
            isDesktopSystemCacheName(folderName);
 }
 

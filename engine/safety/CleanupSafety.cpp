@@ -72,7 +72,7 @@ bool equalsOrIsBelow(std::string_view path, std::string_view prefix) {
     return path == prefix || (path.starts_with(prefix) && path.size() > prefix.size() && path[prefix.size()] == '/');
 }
 
-bool beginsWith(const Components& components, const Components& prefix) {
+bool componentsBeginWith(const Components& components, const Components& prefix) {
     return components.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), components.begin());
 }
 
@@ -217,7 +217,7 @@ bool CleanupSafety::isProtectedPath(std::string_view itemPath, std::string_view 
 
     const std::string home = normalizedPath(homePath);
     const Components q = pathComponents(home);
-    if (!beginsWith(c, q)) {
+    if (!componentsBeginWith(c, q)) {
         return false;
     }
     const Components r(c.begin() + static_cast<std::ptrdiff_t>(q.size()), c.end());
@@ -232,17 +232,17 @@ bool CleanupSafety::isProtectedPath(std::string_view itemPath, std::string_view 
         return true;
     }
     for (const Components& prefix : t.homePrefixes) {
-        if (beginsWith(r, prefix)) {
+        if (componentsBeginWith(r, prefix)) {
             return true;
         }
     }
     for (const Components& prefix : t.linuxHomePrefixes) {
-        if (beginsWith(r, prefix)) {
+        if (componentsBeginWith(r, prefix)) {
             return true;
         }
     }
     if (r.size() >= 3 && r[0] == "library") {
-        if (r.size() >= 7 && beginsWith(r, t.mailDownloads)) {
+        if (r.size() >= 7 && componentsBeginWith(r, t.mailDownloads)) {
             return false; // what the Mail-downloads cleaner offers
         }
         if (r[1] == "containers" && r[2].starts_with("com.apple.")) {

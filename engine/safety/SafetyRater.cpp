@@ -23,7 +23,7 @@ struct RaterNames {
                                                              "cores",   "usr",     "system", "bin", "sbin"};
 };
 
-const RaterNames& names() {
+const RaterNames& raterNames() {
     static const RaterNames instance;
     return instance;
 }
@@ -125,7 +125,7 @@ SafetyRater::SafetyRater(const PlatformLocations& locations) : home_(locations.h
     for (const Rule& rule : rules_) {
         lookAt(rule.components);
     }
-    const RaterNames& t = names();
+    const RaterNames& t = raterNames();
     lookAt(t.personalLibraryFolders);
     lookAt(t.systemTopLevelNames);
     lookAt(std::array<std::string_view, 2>{"node_modules", "library"});
@@ -211,7 +211,7 @@ std::optional<SafetyLevel> SafetyRater::level(std::span<const std::string_view> 
     if (std::find(c.begin(), c.end(), "node_modules") != c.end()) {
         return SafetyLevel::regenerates;
     }
-    const RaterNames& t = names();
+    const RaterNames& t = raterNames();
     if (c.size() > homeComps_.size() && beginsWith(c, homeComps_)) {
         std::span<const std::string> r = std::span(c).subspan(homeComps_.size());
         if (r.size() >= 3 && r[0] == "library" && t.personalLibraryFolders.contains(r[1])) {

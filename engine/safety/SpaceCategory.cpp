@@ -41,7 +41,7 @@ struct CategoryNames {
     }
 };
 
-const CategoryNames& names() {
+const CategoryNames& categoryNames() {
     static const CategoryNames instance;
     return instance;
 }
@@ -104,7 +104,7 @@ std::optional<SpaceCategory> adjustedSpaceCategory(std::optional<SpaceCategory> 
     if (current == SpaceCategory::developer || current == SpaceCategory::apps) {
         return current;
     }
-    const CategoryNames& t = names();
+    const CategoryNames& t = categoryNames();
     // Every list name has a shape of its own and every suffix a ".": most
     // names are neither, and change nothing.
     const NameShape shape = NameShape::of(name);

@@ -12,7 +12,7 @@ namespace dustmere {
 namespace {
 
 // A stored rule, exactly as stored, when it can be read and validates.
-std::optional<ExclusionRule> decodeRule(const nlohmann::json& item) {
+std::optional<ExclusionRule> decodeExclusionRule(const nlohmann::json& item) {
     if (!item.is_object()) {
         return std::nullopt;
     }
@@ -204,7 +204,7 @@ Loaded<ExclusionList> ExclusionList::decodeWithReport(const std::optional<std::s
     Loaded<ExclusionList> loaded;
     ExclusionList& list = loaded.value;
     for (const nlohmann::json& item : document["rules"]) {
-        std::optional<ExclusionRule> rule = decodeRule(item);
+        std::optional<ExclusionRule> rule = decodeExclusionRule(item);
         if (!rule) {
             ++loaded.report.skippedRecords;
             continue;

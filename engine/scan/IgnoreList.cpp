@@ -40,7 +40,7 @@ bool startsWithComponents(const std::vector<std::string_view>& whole, const std:
     return prefix.size() <= whole.size() && std::equal(prefix.begin(), prefix.end(), whole.begin());
 }
 
-std::optional<IgnoreRule> decodeRule(const nlohmann::json& item) {
+std::optional<IgnoreRule> decodeIgnoreRule(const nlohmann::json& item) {
     if (!item.is_object()) {
         return std::nullopt;
     }
@@ -210,7 +210,7 @@ Loaded<IgnoreList> IgnoreList::decodeWithReport(const std::optional<std::string>
     // Smart Scan sweep what the user said never to suggest.
     Loaded<IgnoreList> loaded;
     for (const nlohmann::json& item : document["rules"]) {
-        if (auto rule = decodeRule(item)) {
+        if (auto rule = decodeIgnoreRule(item)) {
             loaded.value.rules.push_back(std::move(*rule));
         } else {
             ++loaded.report.skippedRecords;
