@@ -121,3 +121,178 @@ function(dustmere_unity_qmlcache target)
         math(EXPR first "${first} + 16")
     endwhile()
 endfunction()
+
+# dustmere_qt_test(<program> <name> <source> [<headers>...] LABEL <label>
+#                  [LIBRARIES <libraries>...] [DEFINITIONS <definitions>...] [DEPENDS <targets>...])
+# A Qt Test executable with its own main, run by ctest as <name>.
+#
+# With DUSTMERE_UNITY the tests of one folder become one program, <program>,
+# which runs the test its first argument names (`<program> <name> [Qt Test
+# options]`); ctest still runs each test in a process of its own. The program's
+# sources are compiled a few at a time: each batch includes every header its
+# tests include once, then each test inside a namespace of its own (so their
+# helpers and their mains keep their names). A test file therefore puts nothing
+# in the global namespace on purpose: no Q_DECLARE_METATYPE (Qt 6 needs none),
+# no specializations of other namespaces' templates.
+# The libraries, definitions and dependencies of every test go to the program.
+function(dustmere_qt_test program name source)
+    cmake_parse_arguments(arg "" "LABEL" "LIBRARIES;DEFINITIONS;DEPENDS" ${ARGN})
+    if(NOT DUSTMERE_UNITY)
+        qt_add_executable(${name} ${source} ${arg_UNPARSED_ARGUMENTS})
+        target_link_libraries(${name} PRIVATE ${arg_LIBRARIES})
+        target_compile_definitions(${name} PRIVATE ${arg_DEFINITIONS})
+        if(arg_DEPENDS)
+            add_dependencies(${name} ${arg_DEPENDS})
+        endif()
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${arg_LABEL})
+        return()
+    endif()
+    get_property(known DIRECTORY PROPERTY dustmere_programs)
+    if(NOT program IN_LIST known)
+        set_property(DIRECTORY APPEND PROPERTY dustmere_programs ${program})
+        # A deferred call reads its arguments when it runs: the name goes in now.
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL dustmere_add_qt_test_program [[${program}]])")
+    endif()
+    get_filename_component(source ${source} ABSOLUTE)
+    set_property(DIRECTORY APPEND PROPERTY ${program}_tests ${name})
+    set_property(DIRECTORY APPEND PROPERTY ${program}_sources ${source})
+    set_property(DIRECTORY APPEND PROPERTY ${program}_headers ${arg_UNPARSED_ARGUMENTS})
+    set_property(DIRECTORY APPEND PROPERTY ${program}_libraries ${arg_LIBRARIES})
+    set_property(DIRECTORY APPEND PROPERTY ${program}_definitions ${arg_DEFINITIONS})
+    set_property(DIRECTORY APPEND PROPERTY ${program}_depends ${arg_DEPENDS})
+    set_property(DIRECTORY PROPERTY ${program}_label ${arg_LABEL})
+endfunction()
+
+# The includes of <source>, in order, with the oneTBB ones (also those of the
+# folder's own headers it includes) in <tbb_var>: they go before Qt's.
+function(dustmere_hoisted_includes source includes_var tbb_var)
+    get_filename_component(folder ${source} DIRECTORY)
+    file(STRINGS ${source} lines REGEX "^#include ")
+    set(includes)
+    set(tbb)
+    foreach(line IN LISTS lines)
+        if(line MATCHES "\\.moc\"")
+            continue()
+        elseif(line MATCHES "^#include <oneapi/tbb/")
+            list(APPEND tbb "${line}")
+        elseif(line MATCHES "^#include \"([^\"]+)\"")
+            set(header ${folder}/${CMAKE_MATCH_1})
+            if(EXISTS ${header})
+                file(STRINGS ${header} header_tbb REGEX "^#include <oneapi/tbb/")
+                list(APPEND tbb ${header_tbb})
+            endif()
+        endif()
+        list(APPEND includes "${line}")
+    endforeach()
+    set(${includes_var} "${includes}" PARENT_SCOPE)
+    set(${tbb_var} "${tbb}" PARENT_SCOPE)
+endfunction()
+
+function(dustmere_add_qt_test_program program)
+    foreach(item tests sources headers libraries definitions depends label)
+        get_property(${item} DIRECTORY PROPERTY ${program}_${item})
+    endforeach()
+    foreach(item libraries definitions depends)
+        list(REMOVE_DUPLICATES ${item})
+    endforeach()
+    set(folder ${CMAKE_CURRENT_BINARY_DIR}/${program}_unity)
+    set(batch_size 5)
+    set(declarations)
+    set(table)
+    set(imports)
+    set(unity_sources)
+    list(LENGTH tests count)
+    set(first 0)
+    while(first LESS count)
+        set(includes)
+        set(tbb)
+        set(wrapped)
+        math(EXPR last "${first} + ${batch_size} - 1")
+        if(last GREATER_EQUAL count)
+            math(EXPR last "${count} - 1")
+        endif()
+        foreach(index RANGE ${first} ${last})
+            list(GET tests ${index} name)
+            list(GET sources ${index} source)
+            dustmere_hoisted_includes(${source} source_includes source_tbb)
+            file(STRINGS ${source} source_imports REGEX "^Q_IMPORT_QML_PLUGIN\\(")
+            list(APPEND imports ${source_imports})
+            list(APPEND includes ${source_includes})
+            list(APPEND tbb ${source_tbb})
+            file(RELATIVE_PATH relative ${folder} ${source})
+            string(APPEND wrapped "namespace ${name} {\n#include \"${relative}\"\n} // namespace ${name}\n")
+            string(APPEND declarations "namespace ${name} {\nint main(int argc, char* argv[]);\n}\n")
+            string(APPEND table "        {\"${name}\", ${name}::main},\n")
+        endforeach()
+        list(REMOVE_DUPLICATES tbb)
+        list(REMOVE_DUPLICATES includes)
+        if(tbb)
+            list(REMOVE_ITEM includes ${tbb})
+        endif()
+        list(JOIN tbb "\n" tbb)
+        list(JOIN includes "\n" includes)
+        math(EXPR number "${first} / ${batch_size}")
+        set(unity ${folder}/${program}_${number}.cpp)
+        file(CONFIGURE OUTPUT ${unity} CONTENT
+"// Generated by CMake: compiles these tests as one, each in a namespace of its own.
+// Every header they include comes first, so that their own includes add nothing
+// inside the namespaces.
+${tbb}
+${includes}
+
+// A static plugin is imported at global scope, and once: the program's main does it.
+#undef Q_IMPORT_QML_PLUGIN
+#define Q_IMPORT_QML_PLUGIN(PLUGIN)
+
+${wrapped}" @ONLY)
+        list(APPEND unity_sources ${unity})
+        math(EXPR first "${first} + ${batch_size}")
+    endwhile()
+    list(REMOVE_DUPLICATES imports)
+    if(imports)
+        list(JOIN imports "\n" imports)
+        set(imports "\n#include <QtQml/qqmlextensionplugin.h>\n\n// The QML plugins the tests import.\n${imports}\n")
+    endif()
+    set(main ${folder}/${program}_main.cpp)
+    file(CONFIGURE OUTPUT ${main} CONTENT
+"// Generated by CMake: runs the test that the first argument names.
+#include <cstdio>
+#include <cstring>
+${imports}
+${declarations}
+int main(int argc, char* argv[]) {
+    struct Test {
+        const char* name;
+        int (*run)(int, char*[]);
+    };
+    static const Test tests[] = {
+${table}    };
+    for (const Test& test : tests) {
+        if (argc >= 2 && std::strcmp(argv[1], test.name) == 0) {
+            argv[1] = argv[0];
+            return test.run(argc - 1, argv + 1);
+        }
+    }
+    std::fprintf(stderr, \"Usage: %s <test> [Qt Test options]; the tests:\\n\", argv[0]);
+    for (const Test& test : tests) {
+        std::fprintf(stderr, \"  %s\\n\", test.name);
+    }
+    return 2;
+}
+" @ONLY)
+    qt_add_executable(${program} ${main} ${unity_sources} ${sources} ${headers})
+    set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY ON)
+    # The batches include the tests' own headers by name.
+    target_include_directories(${program} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${program} PRIVATE ${libraries})
+    target_compile_definitions(${program} PRIVATE ${definitions})
+    target_compile_options(${program} PRIVATE -Wno-subobject-linkage)
+    if(depends)
+        add_dependencies(${program} ${depends})
+    endif()
+    foreach(name IN LISTS tests)
+        add_test(NAME ${name} COMMAND ${program} ${name})
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${label})
+    endforeach()
+endfunction()

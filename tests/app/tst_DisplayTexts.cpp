@@ -21,12 +21,6 @@ using namespace dustmere;
 using namespace dustmere::app;
 using Status = CleanupRecord::Status;
 
-Q_DECLARE_METATYPE(dustmere::CleanupRecord)
-Q_DECLARE_METATYPE(dustmere::StorageBreakdown)
-Q_DECLARE_METATYPE(dustmere::StorageBreakdown::Kind)
-Q_DECLARE_METATYPE(dustmere::AppLastOpened)
-Q_DECLARE_METATYPE(dustmere::FreeSpaceAlertPolicy::Alert)
-
 namespace {
 
 TimePoint at(const char* iso) { return *parseIso8601(iso); }

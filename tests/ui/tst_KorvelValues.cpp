@@ -29,9 +29,6 @@ using namespace korvel;
 using Style = KorvelType::Style;
 using Token = KorvelThemeColor::Token;
 
-Q_DECLARE_METATYPE(korvel::KorvelType::Style)
-
-
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
