@@ -8,7 +8,7 @@
 namespace korvel {
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("Appcast", text); }
+QString appcastText(const char* text) { return QCoreApplication::translate("Appcast", text); }
 
 std::optional<qint64> lengthValue(QStringView text) {
     bool ok = false;
@@ -57,7 +57,7 @@ std::optional<AppcastItem> readItem(QXmlStreamReader& reader) {
 
 std::variant<QList<AppcastItem>, QString> Appcast::parse(const QByteArray& xml) {
     if (xml.size() > maximumBytes) {
-        return tr("The update feed is larger than 1 MB.");
+        return appcastText("The update feed is larger than 1 MB.");
     }
     QXmlStreamReader reader(xml);
     QList<AppcastItem> items;
@@ -66,11 +66,11 @@ std::variant<QList<AppcastItem>, QString> Appcast::parse(const QByteArray& xml) 
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
-            return tr("The update feed declares a document type, which is not allowed.");
+            return appcastText("The update feed declares a document type, which is not allowed.");
         case QXmlStreamReader::StartElement:
             ++depth;
             if (depth == 1 && reader.name() != QLatin1String("rss")) {
-                return tr("The update feed is not an RSS document.");
+                return appcastText("The update feed is not an RSS document.");
             }
             if (depth == 2 && reader.name() == QLatin1String("channel")) {
                 sawChannel = true;
@@ -92,10 +92,12 @@ std::variant<QList<AppcastItem>, QString> Appcast::parse(const QByteArray& xml) 
         }
     }
     if (reader.hasError()) {
-        return tr("The update feed could not be read: %1 (line %2).").arg(reader.errorString()).arg(reader.lineNumber());
+        return appcastText("The update feed could not be read: %1 (line %2).")
+            .arg(reader.errorString())
+            .arg(reader.lineNumber());
     }
     if (!sawChannel) {
-        return tr("The update feed has no channel.");
+        return appcastText("The update feed has no channel.");
     }
     return items;
 }

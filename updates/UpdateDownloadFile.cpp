@@ -21,7 +21,7 @@
 namespace korvel {
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("UpdateDownloadFile", text); }
+QString downloadText(const char* text) { return QCoreApplication::translate("UpdateDownloadFile", text); }
 
 QString errorText(int error) { return QString::fromStdString(dustmere::systemErrorText(-error)); }
 
@@ -58,13 +58,13 @@ QString reducedName(const QString& text) {
 std::variant<UpdateDownloadFile, QString> UpdateDownloadFile::create(const std::filesystem::path& folder) {
     const QString shown = QFile::decodeName(folder.c_str());
     if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-        return tr("The Downloads folder %1 could not be made: %2").arg(shown, errorText(errno));
+        return downloadText("The Downloads folder %1 could not be made: %2").arg(shown, errorText(errno));
     }
     UpdateDownloadFile file;
     file.folder_ = folder;
     file.folderFd_.reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!file.folderFd_) {
-        return tr("The Downloads folder %1 could not be opened: %2").arg(shown, errorText(errno));
+        return downloadText("The Downloads folder %1 could not be opened: %2").arg(shown, errorText(errno));
     }
     for (int attempt = 0; attempt < 16 && !file.fd_; ++attempt) {
         file.partialName_ = ".korvel-update-" + QByteArray::number(QRandomGenerator::system()->generate64(), 16)
@@ -72,11 +72,11 @@ std::variant<UpdateDownloadFile, QString> UpdateDownloadFile::create(const std::
         file.fd_.reset(::openat(file.folderFd_.get(), file.partialName_.c_str(),
                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!file.fd_ && errno != EEXIST) {
-            return tr("The update could not be saved in %1: %2").arg(shown, errorText(errno));
+            return downloadText("The update could not be saved in %1: %2").arg(shown, errorText(errno));
         }
     }
     if (!file.fd_) {
-        return tr("The update could not be saved in %1.").arg(shown);
+        return downloadText("The update could not be saved in %1.").arg(shown);
     }
     return file;
 }
@@ -110,7 +110,7 @@ std::optional<QString> UpdateDownloadFile::append(const char* data, qint64 size)
             if (errno == EINTR) {
                 continue;
             }
-            return tr("The update could not be saved: %1").arg(errorText(errno));
+            return downloadText("The update could not be saved: %1").arg(errorText(errno));
         }
         data += written;
         size -= written;
@@ -140,14 +140,14 @@ bool UpdateDownloadFile::verify(const QByteArray& publicKey, const QString& sign
 
 std::variant<std::filesystem::path, QString> UpdateDownloadFile::keepAs(const QString& name) {
     if (!fd_ || kept_) {
-        return tr("The update is no longer there to keep.");
+        return downloadText("The update is no longer there to keep.");
     }
     // A name, never a path: whatever it is made of stays in this folder.
     if (name != reducedName(name) || name.isEmpty()) {
-        return tr("The update cannot be given the name %1.").arg(name);
+        return downloadText("The update cannot be given the name %1.").arg(name);
     }
     if (::fdatasync(fd_.get()) != 0) {
-        return tr("The update could not be saved: %1").arg(errorText(errno));
+        return downloadText("The update could not be saved: %1").arg(errorText(errno));
     }
     for (int number = 1; number <= numberedNamesLimit; ++number) {
         const QByteArray finalName = QFile::encodeName(number == 1 ? name : numberedName(name, number));
@@ -164,10 +164,10 @@ std::variant<std::filesystem::path, QString> UpdateDownloadFile::keepAs(const QS
             return folder_ / finalName.toStdString();
         }
         if (moved != -EEXIST) {
-            return tr("The update could not be named %1: %2").arg(name, errorText(-moved));
+            return downloadText("The update could not be named %1: %2").arg(name, errorText(-moved));
         }
     }
-    return tr("Downloads already holds %1 and too many copies of it.").arg(name);
+    return downloadText("Downloads already holds %1 and too many copies of it.").arg(name);
 }
 
 QString UpdateDownloadFile::safeFileName(const QUrl& url, const QString& fallback) {

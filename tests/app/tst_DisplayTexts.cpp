@@ -354,7 +354,8 @@ private slots:
              "Each scan keeps only its 1 largest folder, so folders of X or less that one scan lacks are left out.",
              "Each scan keeps only its 2 largest folders, so folders of X or less that one scan lacks are left out."},
         };
-        const SourceTexts sources = readSourceTexts(QStringLiteral(DUSTMERE_APP_SOURCES));
+        const SourceTexts sources = readSourceTexts(QString::fromStdString(
+            (dustmere::test::besideExecutable(DUSTMERE_SOURCE_ROOT) / "app").string()));
         QVERIFY2(sources.files > 100, "the program's sources were found");
         QVERIFY2(sources.plainCounts.isEmpty(),
                  qPrintable(QStringLiteral("counted texts outside the tables: ") + sources.plainCounts.join(", ")));

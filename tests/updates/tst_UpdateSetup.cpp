@@ -29,8 +29,6 @@ const QString goodFeed = QStringLiteral("https://updates.example.com/updates/dus
 
 } // namespace
 
-Q_DECLARE_METATYPE(std::optional<QUrl>)
-
 class UpdateSetupTest : public QObject {
     Q_OBJECT
 

@@ -281,7 +281,7 @@ TEST(DeveloperJunkEvaluator, AnUnreadableSubfolderIsCountedAndTheItemKeepsWhatCo
 
 TEST(DeveloperJunkEvaluator, BuildsTheSimulatorSectionsFromARecordedListing) {
     const SimulatorInventory inventory =
-        SimulatorInventory::parse(test::readFile(fs::path(DUSTMERE_TEST_DATA) / "simctl-list.json"));
+        SimulatorInventory::parse(test::readFile(test::besideExecutable(DUSTMERE_TEST_DATA) / "simctl-list.json"));
     const fs::path devices = home() / "Library/Developer/CoreSimulator/Devices";
     writeSized(devices / "B7E2C1D0-3F4A-4B5C-9D8E-7F6A5B4C3D2E/data/container", 700'000);
     writeSized(devices / "A1B2C3D4-0000-4000-8000-00000000000A/data/container", 100'000);

@@ -15,7 +15,7 @@ using ParseError = SimulatorInventory::ParseError;
 
 namespace {
 
-std::string recordedListing() { return test::readFile(fs::path(DUSTMERE_TEST_DATA) / "simctl-list.json"); }
+std::string recordedListing() { return test::readFile(test::besideExecutable(DUSTMERE_TEST_DATA) / "simctl-list.json"); }
 
 std::vector<std::string> udids(const std::vector<SimulatorDevice>& devices) {
     std::vector<std::string> result;
