@@ -23,7 +23,7 @@ namespace {
 
 constexpr auto day = std::chrono::seconds(86'400);
 
-std::vector<std::string> itemNames(const std::vector<ExtraJunkItem>& items) {
+std::vector<std::string> names(const std::vector<ExtraJunkItem>& items) {
     std::vector<std::string> out;
     for (const ExtraJunkItem& item : items) {
         out.push_back(fs::path(item.url).filename().string());
@@ -52,7 +52,7 @@ TEST(ExtraJunkItem, ValuesOrderAndIdentity) {
                                      {"/a", 10, {}, SafetyLevel::safe, {}},
                                      {"/B", 10, {}, SafetyLevel::safe, {}}};
     ExtraJunkItem::sortInFindingsOrder(items);
-    EXPECT_EQ(itemNames(items), (std::vector<std::string>{"c", "B", "a", "b"}));
+    EXPECT_EQ(names(items), (std::vector<std::string>{"c", "B", "a", "b"}));
 }
 
 TEST(ExtraJunkItem, ContainmentIsExactWithParentLinksResolved) {
@@ -105,7 +105,7 @@ TEST_F(CrashReportsTest, OldReportsOfTheUsersOwn) {
     fs::create_symlink(folder / "sub/nested.crash", folder / "link.crash");
 
     const std::vector<ExtraJunkItem> items = reports.scan(now);
-    EXPECT_EQ(itemNames(items), (std::vector<std::string>{"_usr_bin_tool.0.crash", "nested.crash"}));
+    EXPECT_EQ(names(items), (std::vector<std::string>{"_usr_bin_tool.0.crash", "nested.crash"}));
     for (const ExtraJunkItem& item : items) {
         EXPECT_EQ(item.level, SafetyLevel::safe);
         EXPECT_TRUE(item.canTrash());
@@ -145,7 +145,7 @@ TEST_F(CrashReportsTest, AHostileTreeThousandsOfLevelsDeep) {
     EXPECT_GT(folders, 1000);
     EXPECT_LT(folders, 3000);
     EXPECT_LT(longest, size_t{PATH_MAX} + 256);
-    EXPECT_EQ(itemNames(reports.scan(now)), (std::vector<std::string>{"old.crash"}));
+    EXPECT_EQ(names(reports.scan(now)), (std::vector<std::string>{"old.crash"}));
     test::removeDeepChain(folder / "deep");
 }
 
@@ -267,7 +267,7 @@ TEST_F(BrokenPreferencesTest, ScanRatesAgesAndBlocks) {
     preference("ByHost/com.example.host.0123456789ab.plist", "garbage", now - day);
 
     const std::vector<ExtraJunkItem> items = preferences.scan(now, {"com.example.editor"});
-    EXPECT_EQ(itemNames(items),
+    EXPECT_EQ(names(items),
               (std::vector<std::string>{"com.example.host.0123456789ab.plist",
                                         "com.example.editor.sync.plist", "com.example.exact.plist"}));
     EXPECT_EQ(items[1].blockedReason, "Its app is open");
@@ -352,7 +352,7 @@ TEST(DeletedUsers, ImagesOfRemovedAccounts) {
         return path.ends_with("ann.DMG") ? 300 : path.ends_with("bundle") ? 500 : -7;
     };
     const std::vector<ExtraJunkItem> items = DeletedUsers::scan(folder.string(), sizes);
-    EXPECT_EQ(itemNames(items), (std::vector<std::string>{"bob.sparsebundle", "ann.DMG", "cy.sparseimage"}));
+    EXPECT_EQ(names(items), (std::vector<std::string>{"bob.sparsebundle", "ann.DMG", "cy.sparseimage"}));
     for (const ExtraJunkItem& item : items) {
         EXPECT_EQ(item.level, SafetyLevel::review);
         EXPECT_EQ(item.blockedReason, "Needs an administrator");

@@ -23,7 +23,7 @@ using Status = CleanupRecord::Status;
 
 namespace {
 
-TimePoint dateAt(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+TimePoint at(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
     return std::chrono::sys_days{std::chrono::year{year} / month / day} + std::chrono::hours{hour} +
            std::chrono::minutes{minute} + std::chrono::seconds{second};
 }
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(CleanupHistoryStoreTest, ARecordIsStoredExactlyAsTheGoldenFile) {
     CleanupRecord record{*Uuid::parse("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"),
-                         dateAt(2025, 3, 1, 14, 5, 9) + std::chrono::milliseconds(250),
+                         at(2025, 3, 1, 14, 5, 9) + std::chrono::milliseconds(250),
                          CleanupSource::smartScan,
                          {
                              {"/home/ann/.cache/pip/wheels", 52428800, "/home/ann/.local/share/Trash/files/wheels",
@@ -78,7 +78,7 @@ TEST_F(CleanupHistoryStoreTest, ARecordIsStoredExactlyAsTheGoldenFile) {
 
     std::optional<CleanupRecord> loaded = store.load(record.id);
     ASSERT_TRUE(loaded);
-    record.date = dateAt(2025, 3, 1, 14, 5, 9); // stored in whole seconds
+    record.date = at(2025, 3, 1, 14, 5, 9); // stored in whole seconds
     EXPECT_EQ(*loaded, record);
 }
 
@@ -105,8 +105,8 @@ TEST_F(CleanupHistoryStoreTest, FileNamesAndWhatCountsAsOne) {
 }
 
 TEST_F(CleanupHistoryStoreTest, LoadsNewestFirstAndSkipsWhatCannotBeRead) {
-    CleanupRecord older = sweepRecord(dateAt(2025, 1, 1), 1);
-    CleanupRecord newer = sweepRecord(dateAt(2025, 2, 1), 2);
+    CleanupRecord older = sweepRecord(at(2025, 1, 1), 1);
+    CleanupRecord newer = sweepRecord(at(2025, 2, 1), 2);
     ASSERT_FALSE(store.write(older));
     ASSERT_FALSE(store.write(newer));
     test::writeFile(folder / "001800000000000-not-a-record.json", "{\"broken\": true}");
@@ -129,7 +129,7 @@ TEST_F(CleanupHistoryStoreTest, ConcurrentAppendsKeepEveryTotal) {
             // Each thread with its own store value for the same folder.
             CleanupHistoryStore own(folder.string(), 90);
             for (int i = 0; i < perThread; ++i) {
-                ASSERT_FALSE(own.append(sweepRecord(dateAt(2025, 1, 1 + t), 1000 + t)));
+                ASSERT_FALSE(own.append(sweepRecord(at(2025, 1, 1 + t), 1000 + t)));
             }
         });
     }
@@ -142,13 +142,13 @@ TEST_F(CleanupHistoryStoreTest, ConcurrentAppendsKeepEveryTotal) {
     }
     CleanupTotals totals = store.loadTotals();
     EXPECT_EQ(totals.swept, expected);
-    EXPECT_EQ(totals.since, dateAt(2025, 1, 1));
+    EXPECT_EQ(totals.since, at(2025, 1, 1));
     EXPECT_EQ(store.loadAll().size(), size_t{threads * perThread});
 }
 
 TEST_F(CleanupHistoryStoreTest, ARewriteAfterAPutBackLeavesOneFile) {
     // The first file's stamp holds milliseconds; the record read back does not.
-    CleanupRecord record = sweepRecord(dateAt(2025, 3, 1, 12) + std::chrono::milliseconds(640), 500);
+    CleanupRecord record = sweepRecord(at(2025, 3, 1, 12) + std::chrono::milliseconds(640), 500);
     ASSERT_FALSE(store.append(record));
     CleanupRecord readBack = *store.load(record.id);
     ASSERT_TRUE(readBack.markRestored({"/h/item"}));
@@ -164,14 +164,14 @@ TEST_F(CleanupHistoryStoreTest, ARewriteAfterAPutBackLeavesOneFile) {
 
     // A second file left by an older version goes too.
     CleanupRecord stray = readBack;
-    stray.date = dateAt(2025, 3, 1, 12, 0, 1);
+    stray.date = at(2025, 3, 1, 12, 0, 1);
     test::writeFile(folder / CleanupHistoryStore::fileName(stray), "{}");
     ASSERT_FALSE(store.write(readBack));
     EXPECT_EQ(fileNames().size(), 2u);
 }
 
 TEST_F(CleanupHistoryStoreTest, PruneKeepsNinetyDaysByTheNameAndNeverTheTotals) {
-    const TimePoint now = dateAt(2025, 6, 1, 12);
+    const TimePoint now = at(2025, 6, 1, 12);
     const TimePoint cutoff = now - std::chrono::days(90);
     CleanupRecord atCutoff = sweepRecord(cutoff, 1);
     CleanupRecord justOlder = sweepRecord(cutoff - std::chrono::milliseconds(1), 2);
@@ -202,7 +202,7 @@ TEST_F(CleanupHistoryStoreTest, DamagedTotalsKeepWhatCanBeReadAndACopy) {
     Loaded<CleanupTotals> damaged = store.loadTotalsWithReport();
     EXPECT_EQ(damaged.value.swept, 700);
     EXPECT_EQ(damaged.report.damagedFiles, std::vector<std::string>{totalsPath}) << "never zeroed in silence";
-    ASSERT_FALSE(store.append(sweepRecord(dateAt(2025, 1, 1), 300)));
+    ASSERT_FALSE(store.append(sweepRecord(at(2025, 1, 1), 300)));
     CleanupTotals totals = store.loadTotals();
     EXPECT_EQ(totals.swept, 1000);
     EXPECT_EQ(totals.freed, 0);
@@ -231,7 +231,7 @@ TEST_F(CleanupHistoryStoreTest, ALinkAtTheTotalsPlaceIsNeitherFollowedNorCopied)
     Loaded<CleanupTotals> before = store.loadTotalsWithReport();
     EXPECT_EQ(before.value, CleanupTotals{});
     EXPECT_EQ(before.report.damagedFiles, std::vector<std::string>{(folder / "totals.json").string()});
-    ASSERT_FALSE(store.append(sweepRecord(dateAt(2025, 1, 1), 300)));
+    ASSERT_FALSE(store.append(sweepRecord(at(2025, 1, 1), 300)));
 
     EXPECT_EQ(test::readFile(secret), "the user's secret");
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -254,7 +254,7 @@ TEST_F(CleanupHistoryStoreTest, TotalsThatCannotBeReadAreNeverReplaced) {
     std::optional<int> status = test::runAsUnprivileged([&] {
         CleanupHistoryStore own(folder.string(), 90);
         bool reported = !own.loadTotalsWithReport().report.isClean();
-        bool refused = static_cast<bool>(own.append(sweepRecord(dateAt(2025, 1, 1), 1)));
+        bool refused = static_cast<bool>(own.append(sweepRecord(at(2025, 1, 1), 1)));
         return reported && refused ? 0 : 1;
     });
     ASSERT_TRUE(status);
@@ -268,7 +268,7 @@ TEST_F(CleanupHistoryStoreTest, TheHistoryIsTheUsersOnly) {
         EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
         return status.st_mode & 07777;
     };
-    CleanupRecord record = sweepRecord(dateAt(2025, 1, 1), 1);
+    CleanupRecord record = sweepRecord(at(2025, 1, 1), 1);
     ASSERT_FALSE(store.append(record));
     EXPECT_EQ(mode(folder.parent_path()), 0700u);
     EXPECT_EQ(mode(folder), 0700u);
@@ -276,14 +276,14 @@ TEST_F(CleanupHistoryStoreTest, TheHistoryIsTheUsersOnly) {
     EXPECT_EQ(mode(folder / "totals.json"), 0600u);
 
     test::writeFile(folder / "totals.json", "damaged");
-    ASSERT_FALSE(store.append(sweepRecord(dateAt(2025, 1, 2), 1)));
+    ASSERT_FALSE(store.append(sweepRecord(at(2025, 1, 2), 1)));
     for (const std::string& name : fileNames()) {
         EXPECT_EQ(mode(folder / name), 0600u) << name;
     }
 }
 
 TEST_F(CleanupHistoryStoreTest, LoadingNamesTheRecordsItCouldNotRead) {
-    CleanupRecord good = sweepRecord(dateAt(2025, 1, 1), 1);
+    CleanupRecord good = sweepRecord(at(2025, 1, 1), 1);
     ASSERT_FALSE(store.append(good));
     Loaded<std::vector<CleanupRecord>> clean = store.loadAllWithReport();
     EXPECT_EQ(clean.value.size(), 1u);
@@ -313,7 +313,7 @@ TEST_F(CleanupHistoryStoreTest, TwoProcessesAppendingTogetherLoseNothing) {
             CleanupHistoryStore own(folder.string(), 90);
             bool ok = true;
             for (int i = 0; i < perProcess; ++i) {
-                ok = !own.append(sweepRecord(dateAt(2025, 1, 1 + p), 100)) && ok;
+                ok = !own.append(sweepRecord(at(2025, 1, 1 + p), 100)) && ok;
             }
             ::_exit(ok ? 0 : 1);
         }
@@ -338,7 +338,7 @@ TEST_F(CleanupHistoryStoreTest, PathsThatAreNotTextRoundTripAndCanBePutBack) {
     std::optional<TrashIdentity> identity = SweepRestorer::defaultIdentify(trashed);
     ASSERT_TRUE(identity);
 
-    CleanupRecord record = sweepRecord(dateAt(2025, 1, 1), 5);
+    CleanupRecord record = sweepRecord(at(2025, 1, 1), 5);
     record.entries[0].path = original;
     record.entries[0].trashedPath = trashed;
     record.entries[0].identity = identity;
@@ -411,12 +411,12 @@ TEST_F(CleanupHistoryStoreTest, AnAppendWithoutTheLockWritesNothing) {
 TEST(CleanupTotals, AddAndRemove) {
     CleanupTotals totals;
     EXPECT_TRUE(totals.isEmpty());
-    CleanupRecord emptied{Uuid::random(), dateAt(2025, 2, 1), CleanupSource::emptyTrash,
+    CleanupRecord emptied{Uuid::random(), at(2025, 2, 1), CleanupSource::emptyTrash,
                           {{"/t/a", 40, std::nullopt, Status::deleted, std::nullopt, std::nullopt}},
                           false, std::nullopt, std::nullopt};
     totals.add(emptied);
-    totals.add(sweepRecord(dateAt(2025, 1, 1), 100));
-    EXPECT_EQ(totals, (CleanupTotals{100, 40, dateAt(2025, 1, 1)}));
+    totals.add(sweepRecord(at(2025, 1, 1), 100));
+    EXPECT_EQ(totals, (CleanupTotals{100, 40, at(2025, 1, 1)}));
     totals.removeSwept(250);
     EXPECT_EQ(totals.swept, 0);
     EXPECT_FALSE(totals.isEmpty());

@@ -13,10 +13,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path testHome() { return test::currentTestHome().home(); }
+fs::path home() { return test::currentTestHome().home(); }
 
 std::optional<std::string> defaultOf(const char* id, const fs::path& location) {
-    return ToolchainDefaults::defaultVersion(id, location.string(), testHome().string());
+    return ToolchainDefaults::defaultVersion(id, location.string(), home().string());
 }
 
 // fnm's folder in XDG data, with the default alias pointing at `destination`.
@@ -30,11 +30,11 @@ fs::path fnmWithDefault(const std::string& destination) {
 }
 
 fs::path nvmWith(const std::vector<const char*>& versions, const char* alias) {
-    const fs::path versionsFolder = testHome() / ".nvm/versions/node";
+    const fs::path versionsFolder = home() / ".nvm/versions/node";
     for (const char* version : versions) {
         fs::create_directories(versionsFolder / version);
     }
-    test::writeFile(testHome() / ".nvm/alias/default", alias);
+    test::writeFile(home() / ".nvm/alias/default", alias);
     return versionsFolder;
 }
 
@@ -102,12 +102,11 @@ TEST(ToolchainDefaults, RustupDefaultIsTheSettingsKeyWithoutQuotes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::writeFile(testHome() / ".rustup/settings.toml", c.settings);
-        EXPECT_EQ(defaultOf("rustup-toolchains", testHome() / ".rustup/toolchains"), c.expected);
+        test::writeFile(home() / ".rustup/settings.toml", c.settings);
+        EXPECT_EQ(defaultOf("rustup-toolchains", home() / ".rustup/toolchains"), c.expected);
     }
-    fs::remove(testHome() / ".rustup/settings.toml");
-    EXPECT_EQ(defaultOf("rustup-toolchains", testHome() / ".rustup/toolchains"), std::nullopt)
-        << "no settings";
+    fs::remove(home() / ".rustup/settings.toml");
+    EXPECT_EQ(defaultOf("rustup-toolchains", home() / ".rustup/toolchains"), std::nullopt) << "no settings";
 }
 
 TEST(ToolchainDefaults, PyenvDefaultIsTheFirstLineUnlessItIsSystem) {
@@ -130,8 +129,8 @@ TEST(ToolchainDefaults, PyenvDefaultIsTheFirstLineUnlessItIsSystem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::writeFile(testHome() / ".pyenv/version", c.file);
-        EXPECT_EQ(defaultOf("pyenv-versions", testHome() / ".pyenv/versions"), c.expected);
+        test::writeFile(home() / ".pyenv/version", c.file);
+        EXPECT_EQ(defaultOf("pyenv-versions", home() / ".pyenv/versions"), c.expected);
     }
 }
 
@@ -154,25 +153,25 @@ TEST(ToolchainDefaults, NvmDefaultIsTheNewestInstalledVersionTheAliasSelects) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(testHome() / ".nvm");
+        fs::remove_all(home() / ".nvm");
         EXPECT_EQ(defaultOf("nvm-node-versions", nvmWith(c.installed, c.alias)), c.expected);
     }
 }
 
 TEST(ToolchainDefaults, OtherLocationsHaveNoDefault) {
-    test::writeFile(testHome() / ".pyenv/version", "3.12.1\n");
-    EXPECT_EQ(defaultOf("uv-python", testHome() / ".local/share/uv/python"), std::nullopt);
-    EXPECT_EQ(defaultOf("pip-cache", testHome() / ".cache/pip"), std::nullopt);
-    EXPECT_EQ(defaultOf("", testHome()), std::nullopt);
+    test::writeFile(home() / ".pyenv/version", "3.12.1\n");
+    EXPECT_EQ(defaultOf("uv-python", home() / ".local/share/uv/python"), std::nullopt);
+    EXPECT_EQ(defaultOf("pip-cache", home() / ".cache/pip"), std::nullopt);
+    EXPECT_EQ(defaultOf("", home()), std::nullopt);
 }
 
 TEST(ToolchainDefaults, SettingsThatAreNoRegularFileGiveNoDefault) {
     // A FIFO must not hang the read, and a folder is no settings file.
-    fs::create_directories(testHome() / ".pyenv");
-    ASSERT_EQ(::mkfifo((testHome() / ".pyenv/version").c_str(), 0600), 0);
-    EXPECT_EQ(defaultOf("pyenv-versions", testHome() / ".pyenv/versions"), std::nullopt);
-    fs::create_directories(testHome() / ".rustup/settings.toml");
-    EXPECT_EQ(defaultOf("rustup-toolchains", testHome() / ".rustup/toolchains"), std::nullopt);
+    fs::create_directories(home() / ".pyenv");
+    ASSERT_EQ(::mkfifo((home() / ".pyenv/version").c_str(), 0600), 0);
+    EXPECT_EQ(defaultOf("pyenv-versions", home() / ".pyenv/versions"), std::nullopt);
+    fs::create_directories(home() / ".rustup/settings.toml");
+    EXPECT_EQ(defaultOf("rustup-toolchains", home() / ".rustup/toolchains"), std::nullopt);
 }
 
 TEST(ToolchainDefaults, ComparesDigitRunsByTheirValue) {

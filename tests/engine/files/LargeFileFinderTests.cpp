@@ -72,7 +72,7 @@ LargeFileQuery query(int64_t minSize, std::optional<int64_t> minAgeDays = {},
     return LargeFileQuery(minSize, minAgeDays, basis, true, limit, ExclusionMatcher::none());
 }
 
-const TimePoint searchedAt = TimePoint(std::chrono::sys_days(std::chrono::year(2025) / 6 / 1).time_since_epoch());
+const TimePoint now = TimePoint(std::chrono::sys_days(std::chrono::year(2025) / 6 / 1).time_since_epoch());
 
 LargeFileFinder::DateReader readerOf(std::map<std::string, LargeFileDates> dates, int* reads = nullptr) {
     return [dates = std::move(dates), reads](const std::string& path) {
@@ -213,13 +213,13 @@ TEST(LargeFileWalk, InStepsFindsWhatOneGoFinds) {
 }
 
 TEST(LargeFileFinder, AgeFilterAndLimit) {
-    const TimePoint cutoff = searchedAt - 30 * 24h;
+    const TimePoint cutoff = now - 30 * 24h;
     const LargeFileDates old{cutoff - 1s, cutoff - 1s};
     const LargeFileDates atCutoff{cutoff, cutoff};
-    const LargeFileDates fresh{searchedAt - 1h, searchedAt - 1h};
-    const LargeFileDates future{searchedAt + 24h, searchedAt + 24h};
+    const LargeFileDates fresh{now - 1h, now - 1h};
+    const LargeFileDates future{now + 24h, now + 24h};
     const LargeFileDates onlyAccessedOld{std::nullopt, cutoff - 1s};
-    const LargeFileDates modifiedOldAccessedNew{cutoff - 1s, searchedAt};
+    const LargeFileDates modifiedOldAccessedNew{cutoff - 1s, now};
     struct Case {
         const char* what;
         LargeFileQuery query;
@@ -241,19 +241,19 @@ TEST(LargeFileFinder, AgeFilterAndLimit) {
     };
     for (const Case& c : cases) {
         std::vector<LargeFileItem> kept =
-            LargeFileFinder::applyingAge({item("/a"), item("/b")}, c.query, searchedAt, readerOf(c.dates));
+            LargeFileFinder::applyingAge({item("/a"), item("/b")}, c.query, now, readerOf(c.dates));
         EXPECT_EQ(pathsOf(kept), c.kept) << c.what;
     }
 }
 
 TEST(LargeFileFinder, TheLimitCountsOnlyOldEnoughItemsAndStopsReading) {
-    const LargeFileDates old{searchedAt - 400 * 24h, searchedAt - 400 * 24h};
-    const LargeFileDates fresh{searchedAt, searchedAt};
+    const LargeFileDates old{now - 400 * 24h, now - 400 * 24h};
+    const LargeFileDates fresh{now, now};
     std::map<std::string, LargeFileDates> dates{{"/1", fresh}, {"/2", old}, {"/3", fresh}, {"/4", old}, {"/5", old}};
     int reads = 0;
     std::vector<LargeFileItem> kept = LargeFileFinder::applyingAge(
         {item("/1"), item("/2"), item("/3"), item("/4"), item("/5")}, query(0, 365, LargeFileAgeBasis::lastUsed, 2),
-        searchedAt, readerOf(dates, &reads));
+        now, readerOf(dates, &reads));
     EXPECT_EQ(pathsOf(kept), (std::vector<std::string>{"/2", "/4"}));
     EXPECT_EQ(reads, 4); // nothing read after the item that filled the limit
     EXPECT_EQ(kept[0].modified, old.modified);
@@ -262,7 +262,7 @@ TEST(LargeFileFinder, TheLimitCountsOnlyOldEnoughItemsAndStopsReading) {
     const LargeFileQuery clamped = query(-10, std::nullopt, LargeFileAgeBasis::lastUsed, 0);
     EXPECT_EQ(clamped.limit, 1);
     EXPECT_EQ(clamped.minSize, 0);
-    EXPECT_EQ(LargeFileFinder::applyingAge({item("/1"), item("/2")}, clamped, searchedAt, readerOf(dates)).size(), 1u);
+    EXPECT_EQ(LargeFileFinder::applyingAge({item("/1"), item("/2")}, clamped, now, readerOf(dates)).size(), 1u);
 }
 
 TEST(LargeFileFinder, AStoppedPassEndsBeforeItsNextItem) {
@@ -272,19 +272,19 @@ TEST(LargeFileFinder, AStoppedPassEndsBeforeItsNextItem) {
         if (++reads == 2) {
             stop.request_stop();
         }
-        return LargeFileDates{searchedAt, searchedAt};
+        return LargeFileDates{now, now};
     };
     std::vector<LargeFileItem> kept =
-        LargeFileFinder::applyingAge({item("/1"), item("/2"), item("/3")}, query(0), searchedAt, reader, stop.get_token());
+        LargeFileFinder::applyingAge({item("/1"), item("/2"), item("/3")}, query(0), now, reader, stop.get_token());
     EXPECT_EQ(pathsOf(kept), (std::vector<std::string>{"/1", "/2"}));
     EXPECT_EQ(reads, 2);
 }
 
 TEST(LargeFileFinder, FindRunsTheWholeSearch) {
     FileNode::Ptr root = sampleTree();
-    const LargeFileDates old{searchedAt - 400 * 24h, searchedAt - 400 * 24h};
+    const LargeFileDates old{now - 400 * 24h, now - 400 * 24h};
     std::vector<LargeFileItem> found = LargeFileFinder::find(
-        query(10 * MB, 365), *root, searchedAt, readerOf({{"/r/Tool.app", old}, {"/r/movies/b.mp4", old}}));
+        query(10 * MB, 365), *root, now, readerOf({{"/r/Tool.app", old}, {"/r/movies/b.mp4", old}}));
     EXPECT_EQ(pathsOf(found), (std::vector<std::string>{"/r/Tool.app", "/r/movies/b.mp4"}));
 }
 
@@ -334,9 +334,9 @@ TEST(LargeFileFinder, DatesOutsideWhatATimePointHoldsAreHeldAtItsEdges) {
 TEST(LargeFileFinder, SortsByOneKeyWithPathsBreakingTies) {
     setNaturalOrderLocale("en_US");
     std::vector<LargeFileItem> items{
-        {.url = "/b/file10", .size = 5, .kind = FileKind::video, .modified = searchedAt},
+        {.url = "/b/file10", .size = 5, .kind = FileKind::video, .modified = now},
         {.url = "/a/file2", .size = 5, .kind = FileKind::archive},
-        {.url = "/c/File1", .size = 9, .kind = FileKind::diskImage, .modified = searchedAt - 1h},
+        {.url = "/c/File1", .size = 9, .kind = FileKind::diskImage, .modified = now - 1h},
     };
     struct Case {
         LargeFileSortKey key;
@@ -376,9 +376,9 @@ TEST(LargeFileFinder, RawValuesAndTitles) {
 }
 
 TEST(LargeFileItem, DerivedValues) {
-    const TimePoint earlier = searchedAt - 2h;
-    LargeFileItem both{.url = "/a/b/c.mov", .modified = earlier, .accessed = searchedAt};
-    EXPECT_EQ(both.lastUsed(), searchedAt);
+    const TimePoint earlier = now - 2h;
+    LargeFileItem both{.url = "/a/b/c.mov", .modified = earlier, .accessed = now};
+    EXPECT_EQ(both.lastUsed(), now);
     EXPECT_EQ(both.folderPath(), "/a/b");
     EXPECT_EQ(both.date(LargeFileAgeBasis::modified), earlier);
     LargeFileItem accessedOnly{.url = "/c.mov", .accessed = earlier};

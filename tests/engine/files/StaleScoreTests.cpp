@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const TimePoint scoredAt = TimePoint(std::chrono::sys_days(std::chrono::year(2025) / 6 / 1).time_since_epoch());
+const TimePoint now = TimePoint(std::chrono::sys_days(std::chrono::year(2025) / 6 / 1).time_since_epoch());
 constexpr auto day = 24h;
 
 } // namespace
@@ -24,29 +24,29 @@ TEST(StaleScore, ScoresBySizeAndAge) {
         std::optional<TimePoint> date;
         int score;
     } cases[] = {
-        {10'000'000, scoredAt, 0},
+        {10'000'000, now, 0},
         {10'000'000, std::nullopt, 30},
-        {10'000'000, scoredAt - 730 * day, 60},
-        {10'000'000, scoredAt - 5000 * day, 60},
-        {10'000'000'000, scoredAt - 730 * day, 100},
-        {std::numeric_limits<int64_t>::max(), scoredAt - 800 * day, 100},
+        {10'000'000, now - 730 * day, 60},
+        {10'000'000, now - 5000 * day, 60},
+        {10'000'000'000, now - 730 * day, 100},
+        {std::numeric_limits<int64_t>::max(), now - 800 * day, 100},
         {1'000'000'000, std::nullopt, 57},
-        {1'000'000'000, scoredAt - 365 * day, 69},
-        {500'000'000, scoredAt - 180 * day, 52},
-        {100'000'000, scoredAt - 365 * day, 56},
+        {1'000'000'000, now - 365 * day, 69},
+        {500'000'000, now - 180 * day, 52},
+        {100'000'000, now - 365 * day, 56},
         // A date in the future counts as today.
-        {100'000'000, scoredAt + 400 * day, 13},
+        {100'000'000, now + 400 * day, 13},
         // Dates at the edges of what a time point holds.
         {0, TimePoint::min(), 60},
         {0, TimePoint::max(), 0},
-        {-5, scoredAt, 0},
+        {-5, now, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(StaleScore::score(c.size, c.date, scoredAt), c.score) << c.size;
+        EXPECT_EQ(StaleScore::score(c.size, c.date, now), c.score) << c.size;
     }
     // An item is scored by its last use, whatever date aged it.
-    LargeFileItem item{.url = "/x", .size = 1'000'000'000, .modified = scoredAt - 900 * day, .accessed = scoredAt - 365 * day};
-    EXPECT_EQ(StaleScore::score(item, scoredAt), 69);
+    LargeFileItem item{.url = "/x", .size = 1'000'000'000, .modified = now - 900 * day, .accessed = now - 365 * day};
+    EXPECT_EQ(StaleScore::score(item, now), 69);
 }
 
 TEST(StaleScore, Bands) {
@@ -58,8 +58,8 @@ TEST(StaleScore, Bands) {
     for (const Case& c : cases) {
         EXPECT_EQ(StaleScore::band(c.score), c.band) << c.score;
     }
-    EXPECT_EQ(StaleScore::band(StaleScore::score(1'000'000'000, scoredAt - 365 * day, scoredAt)), StaleScore::Band::stale);
-    EXPECT_EQ(StaleScore::band(StaleScore::score(500'000'000, scoredAt - 180 * day, scoredAt)), StaleScore::Band::aging);
+    EXPECT_EQ(StaleScore::band(StaleScore::score(1'000'000'000, now - 365 * day, now)), StaleScore::Band::stale);
+    EXPECT_EQ(StaleScore::band(StaleScore::score(500'000'000, now - 180 * day, now)), StaleScore::Band::aging);
     EXPECT_EQ(staleBandFromString("aging"), StaleScore::Band::aging);
     EXPECT_FALSE(staleBandFromString("Aging"));
 }
@@ -91,7 +91,7 @@ TEST(LargeFileOrder, SeveralComparatorsThenPathBytes) {
     };
     const LargeFileComparator byFolderThenSize[] = {{LargeFileSortField::folder, true},
                                                    {LargeFileSortField::size, false}};
-    std::vector<LargeFileItem> sorted = sortedLargeFiles(items, byFolderThenSize, scoredAt);
+    std::vector<LargeFileItem> sorted = sortedLargeFiles(items, byFolderThenSize, now);
     std::vector<std::string> paths;
     for (const LargeFileItem& item : sorted) {
         paths.push_back(item.url);
@@ -100,8 +100,8 @@ TEST(LargeFileOrder, SeveralComparatorsThenPathBytes) {
     // Equal on every comparator: path bytes, ascending, in either direction.
     const LargeFileComparator bySizeDown[] = {{LargeFileSortField::size, false}};
     const LargeFileComparator bySizeUp[] = {{LargeFileSortField::size, true}};
-    EXPECT_EQ(sortedLargeFiles(items, bySizeDown, scoredAt)[1].url, "/a/b");
-    EXPECT_EQ(sortedLargeFiles(items, bySizeUp, scoredAt)[0].url, "/a/b");
+    EXPECT_EQ(sortedLargeFiles(items, bySizeDown, now)[1].url, "/a/b");
+    EXPECT_EQ(sortedLargeFiles(items, bySizeUp, now)[0].url, "/a/b");
 }
 
 TEST(LargeFileOrder, StaleScoresAreTakenAtOneMoment) {
@@ -109,11 +109,11 @@ TEST(LargeFileOrder, StaleScoresAreTakenAtOneMoment) {
     // little while ago: which is staler depends on the moment.
     const std::vector<LargeFileItem> items{
         {.url = "/undated", .size = 10'000'000},
-        {.url = "/recent", .size = 10'000'000, .modified = scoredAt - 150 * day},
+        {.url = "/recent", .size = 10'000'000, .modified = now - 150 * day},
     };
     const LargeFileComparator byStale[] = {{LargeFileSortField::staleScore, false}};
-    EXPECT_EQ(sortedLargeFiles(items, byStale, scoredAt)[0].url, "/undated");
-    EXPECT_EQ(sortedLargeFiles(items, byStale, scoredAt + 100 * day)[0].url, "/recent");
+    EXPECT_EQ(sortedLargeFiles(items, byStale, now)[0].url, "/undated");
+    EXPECT_EQ(sortedLargeFiles(items, byStale, now + 100 * day)[0].url, "/recent");
 }
 
 TEST(LargeFileOrder, NamesThatAreNotUtf8SortBesideTheOthers) {
@@ -122,7 +122,7 @@ TEST(LargeFileOrder, NamesThatAreNotUtf8SortBesideTheOthers) {
                                      {.url = "/d10"}, {.url = "/d9"}};
     const LargeFileComparator byName[] = {{LargeFileSortField::name, true}};
     std::vector<std::string> names;
-    for (const LargeFileItem& item : sortedLargeFiles(items, byName, scoredAt)) {
+    for (const LargeFileItem& item : sortedLargeFiles(items, byName, now)) {
         names.push_back(item.url);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"/a\xFF", "/b", "/c", "/d9", "/d10", "/\xC3\xA9"}));

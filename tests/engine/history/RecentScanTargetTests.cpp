@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-ScanSummary summaryAtSeconds(std::string root, int64_t seconds, int64_t total) {
+ScanSummary summaryAt(std::string root, int64_t seconds, int64_t total) {
     ScanSummary s;
     s.rootPath = std::move(root);
     s.date = TimePoint(std::chrono::seconds(seconds));
@@ -26,10 +26,10 @@ const auto nothingExcluded = [](const std::string&, TimePoint) { return false; }
 TEST(RecentScanTarget, NewestFirstWithThePreviousTotal) {
     ScanHistoryStore store((test::currentTestHome().scratch() / "history").string(), 10);
     EXPECT_TRUE(RecentScanTarget::load(store, 6, nothingExcluded).empty());
-    store.save(summaryAtSeconds("/a", 10, 100));
-    store.save(summaryAtSeconds("/a", 20, 150));
-    store.save(summaryAtSeconds("/b", 30, 7));
-    ScanSummary root = summaryAtSeconds("/", 5, 9'000'000'000);
+    store.save(summaryAt("/a", 10, 100));
+    store.save(summaryAt("/a", 20, 150));
+    store.save(summaryAt("/b", 30, 7));
+    ScanSummary root = summaryAt("/", 5, 9'000'000'000);
     root.folders[".vol"] = 5'000'000'000;
     store.save(root);
 
@@ -51,8 +51,8 @@ TEST(RecentScanTarget, NewestFirstWithThePreviousTotal) {
 
 TEST(RecentScanTarget, DamagedAndForeignFilesAndExcludedRoots) {
     ScanHistoryStore store((test::currentTestHome().scratch() / "history").string(), 10);
-    store.save(summaryAtSeconds("/a", 10, 1));
-    store.save(summaryAtSeconds("/a", 20, 2));
+    store.save(summaryAt("/a", 10, 1));
+    store.save(summaryAt("/a", 20, 2));
     // The newest file of /a is damaged: the one before it becomes the newest.
     test::writeFile(fs::path(store.folder("/a")) / "000009999999999-ffffffff.json", "{");
     for (const char* foreign : {"notes.json", "-123.json", "abc-1.json", "123-x.txt"}) {
@@ -61,7 +61,7 @@ TEST(RecentScanTarget, DamagedAndForeignFilesAndExcludedRoots) {
     // A root whose only summary is damaged is left out.
     test::writeFile(fs::path(store.directory()) / "0123456789abcdef0123/000000000000001-00000000.json", "x");
     for (int i = 0; i < 7; ++i) {
-        store.save(summaryAtSeconds("/r" + std::to_string(i), 100 + i, i));
+        store.save(summaryAt("/r" + std::to_string(i), 100 + i, i));
     }
     auto excluded = [](const std::string& path, TimePoint) { return path == "/r6"; };
     auto targets = RecentScanTarget::load(store, 6, excluded);
@@ -74,7 +74,7 @@ TEST(RecentScanTarget, DamagedAndForeignFilesAndExcludedRoots) {
 
 TEST(RecentScanTarget, TheReportNamesTheSummariesPassedOver) {
     ScanHistoryStore store((test::currentTestHome().scratch() / "history").string(), 10);
-    store.save(summaryAtSeconds("/a", 10, 1));
+    store.save(summaryAt("/a", 10, 1));
     EXPECT_TRUE(RecentScanTarget::loadWithReport(store, 6, nothingExcluded).report.isClean());
     const fs::path damaged = fs::path(store.folder("/a")) / "000009999999999-ffffffff.json";
     test::writeFile(damaged, "{");

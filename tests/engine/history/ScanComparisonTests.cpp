@@ -6,7 +6,7 @@ using namespace dustmere;
 
 namespace {
 
-constexpr int64_t oneMB = 1'000'000;
+constexpr int64_t MB = 1'000'000;
 
 ScanSummary summaryOf(std::map<std::string, int64_t> folders, int64_t total = 0, int64_t maxDepth = 4) {
     ScanSummary s;
@@ -28,12 +28,12 @@ std::vector<std::string> paths(const std::vector<FolderChange>& changes) {
 } // namespace
 
 TEST(ScanComparison, ChangesAtTheThresholdAndDepth) {
-    ScanSummary same = summaryOf({{"a", 50 * oneMB}});
-    EXPECT_TRUE(ScanComparison(same, same, 10 * oneMB).changes.empty());
+    ScanSummary same = summaryOf({{"a", 50 * MB}});
+    EXPECT_TRUE(ScanComparison(same, same, 10 * MB).changes.empty());
 
-    ScanComparison c(summaryOf({{"gone", 20 * oneMB}, {"exact", 10 * oneMB}, {"under", 10 * oneMB}}, 0, 2),
-                     summaryOf({{"new", 12 * oneMB}, {"exact", 20 * oneMB}, {"under", 20 * oneMB - 1}, {"a/b/deep", 50 * oneMB}}),
-                     10 * oneMB);
+    ScanComparison c(summaryOf({{"gone", 20 * MB}, {"exact", 10 * MB}, {"under", 10 * MB}}, 0, 2),
+                     summaryOf({{"new", 12 * MB}, {"exact", 20 * MB}, {"under", 20 * MB - 1}, {"a/b/deep", 50 * MB}}),
+                     10 * MB);
     std::vector<std::string> found = paths(c.changes);
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (std::vector<std::string>{"exact", "gone", "new"}));
@@ -41,7 +41,7 @@ TEST(ScanComparison, ChangesAtTheThresholdAndDepth) {
     ASSERT_EQ(grown.size(), 2u);
     EXPECT_EQ(grown[0].path, "new");
     EXPECT_TRUE(grown[0].isNew());
-    EXPECT_EQ(grown[0].delta(), 12 * oneMB);
+    EXPECT_EQ(grown[0].delta(), 12 * MB);
     EXPECT_EQ(grown[0].percentText(), "new");
     EXPECT_EQ(c.shrunk(10, false)[0].percentText(), "gone");
     EXPECT_TRUE(c.grown(0, false).empty());
@@ -53,49 +53,49 @@ TEST(ScanComparison, ChangesAtTheThresholdAndDepth) {
 }
 
 TEST(ScanComparison, FoldersCutByTheCapAreNotNewOrGone) {
-    // The newer scan hit the folder cap and dropped folders of 400 oneMB or less.
-    ScanSummary older = summaryOf({{"kept", 300 * oneMB}, {"big", 900 * oneMB}});
-    ScanSummary newer = summaryOf({{"big", 600 * oneMB}});
-    newer.cutOffSize = 400 * oneMB;
-    ScanComparison c(older, newer, 10 * oneMB);
+    // The newer scan hit the folder cap and dropped folders of 400 MB or less.
+    ScanSummary older = summaryOf({{"kept", 300 * MB}, {"big", 900 * MB}});
+    ScanSummary newer = summaryOf({{"big", 600 * MB}});
+    newer.cutOffSize = 400 * MB;
+    ScanComparison c(older, newer, 10 * MB);
     EXPECT_EQ(paths(c.changes), (std::vector<std::string>{"big"}));
     // A folder larger than the cut-off that is missing really is gone.
-    older.folders["huge"] = 500 * oneMB;
-    EXPECT_EQ(ScanComparison(older, newer, 10 * oneMB).shrunk(5, false).size(), 2u);
+    older.folders["huge"] = 500 * MB;
+    EXPECT_EQ(ScanComparison(older, newer, 10 * MB).shrunk(5, false).size(), 2u);
     // Without the new field (older files) nothing changes.
     newer.cutOffSize.reset();
-    EXPECT_EQ(ScanComparison(older, newer, 10 * oneMB).changes.size(), 3u);
+    EXPECT_EQ(ScanComparison(older, newer, 10 * MB).changes.size(), 3u);
 }
 
 TEST(ScanComparison, DeepestOnlyDropsExplainedParents) {
     auto compare = [](int64_t childGrowth) {
-        return ScanComparison(summaryOf({{"A", 100 * oneMB}, {"A/B", 100 * oneMB}, {"A/S", 100 * oneMB}}),
-                              summaryOf({{"A", 200 * oneMB}, {"A/B", 100 * oneMB + childGrowth}, {"A/S", 50 * oneMB}}),
-                              10 * oneMB);
+        return ScanComparison(summaryOf({{"A", 100 * MB}, {"A/B", 100 * MB}, {"A/S", 100 * MB}}),
+                              summaryOf({{"A", 200 * MB}, {"A/B", 100 * MB + childGrowth}, {"A/S", 50 * MB}}),
+                              10 * MB);
     };
-    EXPECT_EQ(paths(compare(85 * oneMB).grown(10, true)), (std::vector<std::string>{"A/B"}));
-    EXPECT_EQ(paths(compare(70 * oneMB).grown(10, true)), (std::vector<std::string>{"A", "A/B"}));
-    EXPECT_EQ(paths(compare(85 * oneMB).grown(10, false)), (std::vector<std::string>{"A", "A/B"}));
-    EXPECT_EQ(paths(compare(85 * oneMB).shrunk(10, true)), (std::vector<std::string>{"A/S"}));
+    EXPECT_EQ(paths(compare(85 * MB).grown(10, true)), (std::vector<std::string>{"A/B"}));
+    EXPECT_EQ(paths(compare(70 * MB).grown(10, true)), (std::vector<std::string>{"A", "A/B"}));
+    EXPECT_EQ(paths(compare(85 * MB).grown(10, false)), (std::vector<std::string>{"A", "A/B"}));
+    EXPECT_EQ(paths(compare(85 * MB).shrunk(10, true)), (std::vector<std::string>{"A/S"}));
 }
 
 TEST(ScanComparison, ExactlyEightyPercentInTheChildrenCountsAsExplained) {
-    // A grew by 100 oneMB, its children by 50 and 30: exactly 80 %.
-    ScanComparison grown(summaryOf({{"A", 100 * oneMB}, {"A/B", 10 * oneMB}, {"A/C", 10 * oneMB}}),
-                         summaryOf({{"A", 200 * oneMB}, {"A/B", 60 * oneMB}, {"A/C", 40 * oneMB}}), 10 * oneMB);
+    // A grew by 100 MB, its children by 50 and 30: exactly 80 %.
+    ScanComparison grown(summaryOf({{"A", 100 * MB}, {"A/B", 10 * MB}, {"A/C", 10 * MB}}),
+                         summaryOf({{"A", 200 * MB}, {"A/B", 60 * MB}, {"A/C", 40 * MB}}), 10 * MB);
     EXPECT_EQ(paths(grown.grown(10, true)), (std::vector<std::string>{"A/B", "A/C"}));
     // One byte short of 80 % and A stays.
-    ScanComparison almost(summaryOf({{"A", 100 * oneMB}, {"A/B", 10 * oneMB}, {"A/C", 10 * oneMB}}),
-                          summaryOf({{"A", 200 * oneMB}, {"A/B", 60 * oneMB}, {"A/C", 40 * oneMB - 1}}), 10 * oneMB);
+    ScanComparison almost(summaryOf({{"A", 100 * MB}, {"A/B", 10 * MB}, {"A/C", 10 * MB}}),
+                          summaryOf({{"A", 200 * MB}, {"A/B", 60 * MB}, {"A/C", 40 * MB - 1}}), 10 * MB);
     EXPECT_EQ(paths(almost.grown(10, true)), (std::vector<std::string>{"A", "A/B", "A/C"}));
     // The same on the shrinking side.
-    ScanComparison shrunk(summaryOf({{"S", 500 * oneMB}, {"S/T", 300 * oneMB}}),
-                          summaryOf({{"S", 400 * oneMB}, {"S/T", 220 * oneMB}}), 10 * oneMB);
+    ScanComparison shrunk(summaryOf({{"S", 500 * MB}, {"S/T", 300 * MB}}),
+                          summaryOf({{"S", 400 * MB}, {"S/T", 220 * MB}}), 10 * MB);
     EXPECT_EQ(paths(shrunk.shrunk(10, true)), (std::vector<std::string>{"S/T"}));
 }
 
 TEST(ScanComparison, EqualDeltasOrderByPath) {
-    ScanComparison c(summaryOf({}), summaryOf({{"b", 20 * oneMB}, {"a", 20 * oneMB}, {"c", 30 * oneMB}}), 10 * oneMB);
+    ScanComparison c(summaryOf({}), summaryOf({{"b", 20 * MB}, {"a", 20 * MB}, {"c", 30 * MB}}), 10 * MB);
     EXPECT_EQ(paths(c.grown(10, false)), (std::vector<std::string>{"c", "a", "b"}));
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-std::vector<SunburstSegment> layOutRings(const FileNode::Ptr& top, double radius, const SunburstLayout& layout = {},
+std::vector<SunburstSegment> layOut(const FileNode::Ptr& top, double radius, const SunburstLayout& layout = {},
                                     const ExpandedPredicate& expanded = {}) {
     return layout.layout(top, std::nullopt, 1, nullptr, radius, expanded);
 }
@@ -51,16 +51,16 @@ TEST(SunburstLayout, RingRadiiShrinkOutwardsAndEndAtTheRadius) {
 
 TEST(SunburstLayout, NothingToShowYieldsNoSegments) {
     auto top = root("/s", {file("a", 10)});
-    EXPECT_TRUE(layOutRings(top, 0).empty());
-    EXPECT_TRUE(layOutRings(root("/s", {file("a", 0)}), 100).empty());
+    EXPECT_TRUE(layOut(top, 0).empty());
+    EXPECT_TRUE(layOut(root("/s", {file("a", 0)}), 100).empty());
     SunburstLayout noRings;
     noRings.maxRings = 0;
-    EXPECT_TRUE(layOutRings(top, 100, noRings).empty());
+    EXPECT_TRUE(layOut(top, 100, noRings).empty());
 }
 
 TEST(SunburstLayout, OneFullChildIsAFullRing) {
     auto only = file("a", 10);
-    auto segments = layOutRings(root("/s", {only}), 100);
+    auto segments = layOut(root("/s", {only}), 100);
     ASSERT_EQ(segments.size(), 1u);
     EXPECT_EQ(segments[0].node, only);
     EXPECT_EQ(segments[0].startAngle, 0);
@@ -71,7 +71,7 @@ TEST(SunburstLayout, OneFullChildIsAFullRing) {
 }
 
 TEST(SunburstLayout, AFolderLargerThanItsChildLeavesTheRestEmpty) {
-    auto segments = layOutRings(rootWithOwnSize("/s", {file("a", 10)}, 10), 100);
+    auto segments = layOut(rootWithOwnSize("/s", {file("a", 10)}, 10), 100);
     ASSERT_EQ(segments.size(), 1u);
     EXPECT_DOUBLE_EQ(segments[0].endAngle, pi);
 }
@@ -86,7 +86,7 @@ TEST(SunburstLayout, TheMinimumArcDecidesWhoKeepsASegment) {
         int64_t small = sizeForAngle(angle);
         auto top = root("/s", {file("big", total - small), file("small", small)});
         auto segments =
-            layOutRings(top, 100, {}, expanded ? ExpandedPredicate([](const FileNode&) { return true; }) : nullptr);
+            layOut(top, 100, {}, expanded ? ExpandedPredicate([](const FileNode&) { return true; }) : nullptr);
         return segments.size() > 1 && segments[1].node != nullptr;
     };
     EXPECT_TRUE(keeps(3.001 / mid, false));
@@ -100,7 +100,7 @@ TEST(SunburstLayout, TheAggregateNeedsHalfTheMinimumArc) {
     const int64_t total = 1'000'000'000;
     auto aggregateKept = [&](double arc) {
         auto small = static_cast<int64_t>(std::ceil(arc / mid / (2 * pi) * total));
-        auto segments = layOutRings(root("/s", {file("big", total - small), file("small", small)}), 100);
+        auto segments = layOut(root("/s", {file("big", total - small), file("small", small)}), 100);
         return segments.size() == 2 && segments[1].isAggregate();
     };
     EXPECT_FALSE(aggregateKept(1.4));
@@ -108,7 +108,7 @@ TEST(SunburstLayout, TheAggregateNeedsHalfTheMinimumArc) {
 }
 
 TEST(SunburstLayout, FiveHundredWideChildrenGiveTheCapAndOneAggregate) {
-    auto segments = layOutRings(root("/s", equalFiles(500, 10)), 1000);
+    auto segments = layOut(root("/s", equalFiles(500, 10)), 1000);
     ASSERT_EQ(segments.size(), 301u);
     EXPECT_TRUE(segments[300].isAggregate());
     EXPECT_EQ(segments[300].aggregatedCount, 200);
@@ -123,7 +123,7 @@ TEST(SunburstLayout, TheSegmentCapStillAppendsTheAggregateOfThatFolder) {
     for (int i = 0; i < 101; ++i) {
         folders.push_back(folder(numbered("d", 1000 + i), equalFiles(100, 10)));
     }
-    auto segments = layOutRings(root("/s", folders), 100'000);
+    auto segments = layOut(root("/s", folders), 100'000);
     // Ring 0 holds 101 folders; 58 folders give 5,800 more; the 59th reaches
     // 6,000 after 99 children and folds its last one.
     ASSERT_EQ(segments.size(), 6001u);
@@ -140,7 +140,7 @@ TEST(SunburstLayout, RunsRingByRingWithParentIDs) {
     auto a = folder("a", {a1});
     auto b = folder("b", {b1});
     auto c = file("c", 5);
-    auto segments = layOutRings(root("/s", {a, b, c}), 100);
+    auto segments = layOut(root("/s", {a, b, c}), 100);
     ASSERT_EQ(segments.size(), 5u);
     EXPECT_EQ(segments[0].node, a);
     EXPECT_EQ(segments[1].node, c);
@@ -161,7 +161,7 @@ TEST(SunburstLayout, ChildrenOfTheFifthRingGetNoSegments) {
     for (int level = 6; level >= 0; --level) {
         chain = folder(numbered("l", level), {chain});
     }
-    auto segments = layOutRings(root("/s", {chain}), 100);
+    auto segments = layOut(root("/s", {chain}), 100);
     ASSERT_EQ(segments.size(), 5u);
     EXPECT_EQ(segments.back().depth, 4);
 }
@@ -181,7 +181,7 @@ TEST(SunburstGeometry, AnglesRunClockwiseFromTwelve) {
 }
 
 TEST(SunburstGeometry, HitTestIsHalfOpen) {
-    auto segments = layOutRings(root("/s", {folder("a", {file("x", 10)}), file("b", 10)}), 100);
+    auto segments = layOut(root("/s", {folder("a", {file("x", 10)}), file("b", 10)}), 100);
     ASSERT_EQ(segments.size(), 3u);
     MapPoint c{0, 0};
     auto at = [&](double radius, double angle) {

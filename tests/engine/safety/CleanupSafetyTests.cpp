@@ -9,13 +9,13 @@ using namespace dustmere;
 
 namespace {
 
-struct ProtectionCase {
+struct Case {
     std::string path;
     bool isProtected;
 };
 
-void expectProtection(std::string_view home, std::initializer_list<ProtectionCase> cases) {
-    for (const ProtectionCase& c : cases) {
+void expectProtection(std::string_view home, std::initializer_list<Case> cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(CleanupSafety::isProtectedPath(c.path, home), c.isProtected) << c.path << " (home " << home << ")";
     }
 }

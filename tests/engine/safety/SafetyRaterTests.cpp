@@ -10,7 +10,7 @@ using namespace dustmere;
 
 namespace {
 
-struct RatingCase {
+struct Case {
     std::string path;
     std::optional<SafetyLevel> level;
 };
@@ -32,7 +32,7 @@ TEST(SafetyLevel, TitlesRawValuesAndCleanability) {
 
 TEST(SafetyRater, LevelsOfPaths) {
     SafetyRater rater("/Users/me/");
-    const RatingCase cases[] = {
+    const Case cases[] = {
         {"/Users/me", SafetyLevel::risky},                               // home is protected
         {"/Users/me/Library/Caches", SafetyLevel::risky},                // protected; rules are strictly inside
         {"/Users/me/Library/Caches/com.example.app", SafetyLevel::safe},
@@ -72,7 +72,7 @@ TEST(SafetyRater, LevelsOfPaths) {
         {"/", SafetyLevel::risky},
         {"/home/me/.ssh/id_ed25519", std::nullopt}, // not this home: the home rules do not apply
     };
-    for (const RatingCase& c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(show(rater.levelOfPath(c.path)), show(c.level)) << c.path;
     }
 }

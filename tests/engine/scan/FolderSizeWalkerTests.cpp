@@ -22,13 +22,13 @@
 
 using namespace dustmere;
 namespace fs = std::filesystem;
-using SizeKind = FolderSize::Kind;
+using Kind = FolderSize::Kind;
 
 namespace {
 
-fs::path walkScratch() { return test::currentTestHome().scratch(); }
+fs::path scratch() { return test::currentTestHome().scratch(); }
 
-void writeWalkFile(const fs::path& path, size_t bytes) { test::writeFile(path, std::string(bytes, 'x')); }
+void writeSized(const fs::path& path, size_t bytes) { test::writeFile(path, std::string(bytes, 'x')); }
 
 void makeEmptyFiles(const fs::path& folder, int count) {
     fs::create_directories(folder);
@@ -56,7 +56,7 @@ FolderSize measureWith(const fs::path& path, MeasurementPool* pool = nullptr,
 struct Fixture {
     const char* name;
     std::function<void(const fs::path& root)> make;
-    SizeKind kind = SizeKind::folder;
+    Kind kind = Kind::folder;
     std::function<void(const fs::path& root)> tidy = {};
 };
 
@@ -69,46 +69,46 @@ TEST(FolderSizeWalker, AgreesWithDuOnEveryFixture) {
     const std::vector<Fixture> fixtures{
         {"plain tree",
          [](const fs::path& root) {
-             writeWalkFile(root / "a.bin", 10'000);
-             writeWalkFile(root / "sub/b.bin", 70'000);
-             writeWalkFile(root / "sub/deeper/c.bin", 1);
+             writeSized(root / "a.bin", 10'000);
+             writeSized(root / "sub/b.bin", 70'000);
+             writeSized(root / "sub/deeper/c.bin", 1);
              fs::create_directories(root / "empty");
          }},
         {"a link inside pointing at /", [](const fs::path& root) {
-             writeWalkFile(root / "file", 5000);
+             writeSized(root / "file", 5000);
              fs::create_directory_symlink("/", root / "up");
          }},
         {"a link inside pointing at the home", [&](const fs::path& root) {
-             writeWalkFile(root / "file", 5000);
-             writeWalkFile(home / "big", 300'000);
+             writeSized(root / "file", 5000);
+             writeSized(home / "big", 300'000);
              fs::create_directory_symlink(home, root / "home");
          }},
         {"the folder replaced by a link", [&](const fs::path& root) {
-             writeWalkFile(root.parent_path() / "elsewhere/big", 300'000);
+             writeSized(root.parent_path() / "elsewhere/big", 300'000);
              fs::create_directory_symlink(root.parent_path() / "elsewhere", root);
-         }, SizeKind::link},
-        {"a tree 10,000 levels deep", [](const fs::path& root) { test::makeDeepChain(root, 10'000); }, SizeKind::folder,
+         }, Kind::link},
+        {"a tree 10,000 levels deep", [](const fs::path& root) { test::makeDeepChain(root, 10'000); }, Kind::folder,
          test::removeDeepChain},
         {"a folder of 200,000 entries", [](const fs::path& root) {
              makeEmptyFiles(root / "many", 200'000);
-             writeWalkFile(root / "many/with-bytes", 9000);
+             writeSized(root / "many/with-bytes", 9000);
          }},
         {"names that are not valid UTF-8", [](const fs::path& root) {
-             writeWalkFile(root / std::string("caf\xe9", 4) / std::string("\xff\xfe.bin", 6), 20'000);
-             writeWalkFile(root / std::string("\x80", 1), 3000);
+             writeSized(root / std::string("caf\xe9", 4) / std::string("\xff\xfe.bin", 6), 20'000);
+             writeSized(root / std::string("\x80", 1), 3000);
          }},
         {"hard links", [](const fs::path& root) {
-             writeWalkFile(root / "one/original", 50'000);
+             writeSized(root / "one/original", 50'000);
              fs::create_directories(root / "two");
              fs::create_hard_link(root / "one/original", root / "two/again");
              fs::create_hard_link(root / "one/original", root / "one/third");
          }},
-        {"a plain file", [](const fs::path& root) { writeWalkFile(root, 12'345); }, SizeKind::file},
+        {"a plain file", [](const fs::path& root) { writeSized(root, 12'345); }, Kind::file},
     };
     MeasurementPool pool(4);
     for (const Fixture& fixture : fixtures) {
         SCOPED_TRACE(fixture.name);
-        const fs::path root = walkScratch() / fmt::format("fixture-{}", &fixture - fixtures.data()) / "root";
+        const fs::path root = scratch() / fmt::format("fixture-{}", &fixture - fixtures.data()) / "root";
         fs::create_directories(root.parent_path());
         fixture.make(root);
         const std::optional<int64_t> du = test::duBytes(root);
@@ -128,17 +128,17 @@ TEST(FolderSizeWalker, AgreesWithDuOnEveryFixture) {
 }
 
 TEST(FolderSizeWalker, AMissingPathMeasuresNothing) {
-    const FolderSize size = measureWith(walkScratch() / "nothing-here");
-    EXPECT_EQ(size.kind, SizeKind::missing);
+    const FolderSize size = measureWith(scratch() / "nothing-here");
+    EXPECT_EQ(size.kind, Kind::missing);
     EXPECT_EQ(size.bytes, 0);
     EXPECT_FALSE(size.isPartial());
 }
 
 TEST(FolderSizeWalker, CountsAFolderWithAFileAndALinkToALargeFileAsDuDoes) {
-    const fs::path root = walkScratch() / "one-file";
-    writeWalkFile(root / "file", 4096);
-    writeWalkFile(walkScratch() / "large", 1 << 20);
-    fs::create_symlink(walkScratch() / "large", root / "link");
+    const fs::path root = scratch() / "one-file";
+    writeSized(root / "file", 4096);
+    writeSized(scratch() / "large", 1 << 20);
+    fs::create_symlink(scratch() / "large", root / "link");
     const FolderSize size = measureWith(root);
     EXPECT_EQ(size.bytes, *test::duBytes(root)) << "the file and the folder's own blocks, never the large file";
     EXPECT_LT(size.bytes, 1 << 20);
@@ -149,12 +149,12 @@ TEST(FolderSizeWalker, CountsUnreadableSubfoldersAndReportsThePartialSize) {
         GTEST_SKIP() << "needs root to hand the fixture to another user";
     }
     const test::UnprivilegedUser nobody = test::unprivilegedUser();
-    const fs::path root = walkScratch() / "partly";
-    writeWalkFile(root / "readable/file", 40'000);
-    writeWalkFile(root / "locked/secret", 900'000);
-    writeWalkFile(root / "also-locked/deeper/secret", 900'000);
+    const fs::path root = scratch() / "partly";
+    writeSized(root / "readable/file", 40'000);
+    writeSized(root / "locked/secret", 900'000);
+    writeSized(root / "also-locked/deeper/secret", 900'000);
     fs::create_directories(root / "searchable-only");
-    writeWalkFile(root / "searchable-only/file", 10'000);
+    writeSized(root / "searchable-only/file", 10'000);
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
         ASSERT_EQ(::lchown(entry.path().c_str(), nobody.uid, nobody.gid), 0);
     }
@@ -163,7 +163,7 @@ TEST(FolderSizeWalker, CountsUnreadableSubfoldersAndReportsThePartialSize) {
     ::chmod((root / "also-locked").c_str(), 0000);
     ::chmod((root / "searchable-only").c_str(), 0300); // entries readable only by name: not listable
     ::chmod(test::currentTestHome().root().c_str(), 0755);
-    ::chmod(walkScratch().c_str(), 0755);
+    ::chmod(scratch().c_str(), 0755);
 
     const std::optional<int> status = test::runAsUnprivileged([&] {
         const FolderSize size = measureWith(root);
@@ -184,7 +184,7 @@ TEST(FolderSizeWalker, CountsUnreadableSubfoldersAndReportsThePartialSize) {
 }
 
 TEST(FolderSizeWalker, HoldsFewFoldersOpenInADeepTree) {
-    const fs::path root = walkScratch() / "deep";
+    const fs::path root = scratch() / "deep";
     test::makeDeepChain(root, 3000);
     std::atomic<int> atBottom{-1};
     const int before = openDescriptors();
@@ -205,9 +205,9 @@ TEST(FolderSizeWalker, HoldsFewFoldersOpenInADeepTree) {
 }
 
 TEST(FolderSizeWalker, NeverEntersAnotherMount) {
-    const fs::path root = walkScratch() / "mounts";
+    const fs::path root = scratch() / "mounts";
     for (const char* name : {"mnt", "bind", "ext", "plain"}) {
-        writeWalkFile(root / name / "file", 100'000);
+        writeSized(root / name / "file", 100'000);
     }
     // A real mount cannot be made here: the status call stands in for one.
     FileSystemCalls calls = FileSystemCalls::real();
@@ -239,17 +239,17 @@ TEST(FolderSizeWalker, NeverEntersAnotherMount) {
 }
 
 TEST(FolderSizeWalker, NeverFollowsAFolderSwappedForALink) {
-    const fs::path root = walkScratch() / "tree";
-    writeWalkFile(root / "victim/inside", 10'000);
-    writeWalkFile(root / "keep/file", 20'000);
-    writeWalkFile(walkScratch() / "outside/big", 1 << 20);
+    const fs::path root = scratch() / "tree";
+    writeSized(root / "victim/inside", 10'000);
+    writeSized(root / "keep/file", 20'000);
+    writeSized(scratch() / "outside/big", 1 << 20);
     const int64_t expected = *test::duBytes(root) - *test::duBytes(root / "victim/inside");
     FileSystemCalls calls = FileSystemCalls::real();
     calls.openDirectory = [&, inner = calls.openDirectory](int fd, const char* path) {
         if (std::string_view(path) == "victim") {
             // Between the listing and the opening, the folder becomes a link.
-            fs::rename(root / "victim", walkScratch() / "victim-moved");
-            fs::create_directory_symlink(walkScratch() / "outside", root / "victim");
+            fs::rename(root / "victim", scratch() / "victim-moved");
+            fs::create_directory_symlink(scratch() / "outside", root / "victim");
         }
         return inner(fd, path);
     };
@@ -259,14 +259,14 @@ TEST(FolderSizeWalker, NeverFollowsAFolderSwappedForALink) {
 }
 
 TEST(FolderSizeWalker, RefusesAFolderReplacedByAnotherFolderBeforeItIsOpened) {
-    const fs::path root = walkScratch() / "tree";
-    writeWalkFile(root / "victim/inside", 10'000);
-    writeWalkFile(walkScratch() / "other/big", 1 << 20);
+    const fs::path root = scratch() / "tree";
+    writeSized(root / "victim/inside", 10'000);
+    writeSized(scratch() / "other/big", 1 << 20);
     FileSystemCalls calls = FileSystemCalls::real();
     calls.openDirectory = [&, inner = calls.openDirectory](int fd, const char* path) {
         if (std::string_view(path) == "victim") {
-            fs::rename(root / "victim", walkScratch() / "victim-moved");
-            fs::rename(walkScratch() / "other", root / "victim");
+            fs::rename(root / "victim", scratch() / "victim-moved");
+            fs::rename(scratch() / "other", root / "victim");
         }
         return inner(fd, path);
     };
@@ -282,10 +282,10 @@ TEST(FolderSizeWalker, AsksWhetherToStopEvery2048Entries) {
     };
     for (const Case& c : {Case{2047, 2047}, Case{5000, 2047}}) {
         SCOPED_TRACE(c.files);
-        const fs::path root = walkScratch() / fmt::format("flat-{}", c.files);
+        const fs::path root = scratch() / fmt::format("flat-{}", c.files);
         fs::create_directories(root);
         for (int i = 0; i < c.files; ++i) {
-            writeWalkFile(root / fmt::format("f{}", i), static_cast<size_t>(1 + i % 3) * 4096);
+            writeSized(root / fmt::format("f{}", i), static_cast<size_t>(1 + i % 3) * 4096);
         }
         // The listing order is the kernel's: sum the first entries in it.
         struct stat own {};
@@ -312,7 +312,7 @@ TEST(FolderSizeWalker, AsksWhetherToStopEvery2048Entries) {
 }
 
 TEST(FolderSizeWalker, StopsEveryTaskOfAPoolOnceCancelled) {
-    const fs::path root = walkScratch() / "wide";
+    const fs::path root = scratch() / "wide";
     for (int folder = 0; folder < 40; ++folder) {
         makeEmptyFiles(root / fmt::format("folder-{}", folder), 600);
     }
@@ -325,9 +325,9 @@ TEST(FolderSizeWalker, StopsEveryTaskOfAPoolOnceCancelled) {
 }
 
 TEST(FolderSizeWalker, KeepsTheLatestAccessOfRegularFilesWhenAsked) {
-    const fs::path root = walkScratch() / "used";
-    writeWalkFile(root / "old", 100);
-    writeWalkFile(root / "sub/recent", 100);
+    const fs::path root = scratch() / "used";
+    writeSized(root / "old", 100);
+    writeSized(root / "sub/recent", 100);
     fs::create_directories(root / "sub/empty");
     fs::create_symlink("old", root / "link");
     auto setAccess = [](const fs::path& path, time_t seconds) {
@@ -351,12 +351,12 @@ TEST(FolderSizeWalker, KeepsTheLatestAccessOfRegularFilesWhenAsked) {
 }
 
 TEST(FolderSizeWalker, MeasuresEachChildAsDuDoesAndSharedHardLinksOnce) {
-    const fs::path root = walkScratch() / "row";
-    writeWalkFile(root / "alpha/a", 30'000);
-    writeWalkFile(root / "beta/deep/b", 70'000);
-    writeWalkFile(root / "loose.bin", 8000);
+    const fs::path root = scratch() / "row";
+    writeSized(root / "alpha/a", 30'000);
+    writeSized(root / "beta/deep/b", 70'000);
+    writeSized(root / "loose.bin", 8000);
     fs::create_symlink("/", root / "to-root");
-    writeWalkFile(root / "gamma/shared", 400'000);
+    writeSized(root / "gamma/shared", 400'000);
     fs::create_directories(root / "delta");
     fs::create_hard_link(root / "gamma/shared", root / "delta/shared-again");
 
@@ -374,8 +374,8 @@ TEST(FolderSizeWalker, MeasuresEachChildAsDuDoesAndSharedHardLinksOnce) {
         for (const char* name : {"alpha", "beta", "loose.bin", "to-root"}) {
             EXPECT_EQ(byName[name].bytes, *test::duBytes(root / name)) << name;
         }
-        EXPECT_EQ(byName["to-root"].kind, SizeKind::link);
-        EXPECT_EQ(byName["alpha"].kind, SizeKind::folder);
+        EXPECT_EQ(byName["to-root"].kind, Kind::link);
+        EXPECT_EQ(byName["alpha"].kind, Kind::folder);
         struct stat own {};
         ::lstat(root.c_str(), &own);
         EXPECT_EQ(total, *test::duBytes(root) - own.st_blocks * 512) << "a shared file counts once between the children";
@@ -387,9 +387,9 @@ TEST(FolderSizeWalker, GivesEachSharedFileToTheFirstChildInListingOrderOnEveryRu
     // Thirty children link the same files: the one du counts them for, given
     // the children in listing order, holds them, whichever task meets them
     // first.
-    const fs::path root = walkScratch() / "store";
+    const fs::path root = scratch() / "store";
     for (int file = 0; file < 40; ++file) {
-        writeWalkFile(root / "origin" / fmt::format("f{}", file), 8000);
+        writeSized(root / "origin" / fmt::format("f{}", file), 8000);
     }
     for (int child = 0; child < 30; ++child) {
         const fs::path folder = root / fmt::format("child-{}", child);
@@ -424,9 +424,9 @@ TEST(FolderSizeWalker, GivesEachSharedFileToTheFirstChildInListingOrderOnEveryRu
 }
 
 TEST(FolderSizeWalker, ListsNothingInAFolderThatIsALinkOrMissing) {
-    writeWalkFile(walkScratch() / "real/file", 5000);
-    fs::create_directory_symlink(walkScratch() / "real", walkScratch() / "link");
-    EXPECT_FALSE(FolderSizeWalker().measureChildren((walkScratch() / "link").string()).listed);
-    EXPECT_FALSE(FolderSizeWalker().measureChildren((walkScratch() / "missing").string()).listed);
-    EXPECT_FALSE(FolderSizeWalker().measureChildren((walkScratch() / "real/file").string()).listed);
+    writeSized(scratch() / "real/file", 5000);
+    fs::create_directory_symlink(scratch() / "real", scratch() / "link");
+    EXPECT_FALSE(FolderSizeWalker().measureChildren((scratch() / "link").string()).listed);
+    EXPECT_FALSE(FolderSizeWalker().measureChildren((scratch() / "missing").string()).listed);
+    EXPECT_FALSE(FolderSizeWalker().measureChildren((scratch() / "real/file").string()).listed);
 }

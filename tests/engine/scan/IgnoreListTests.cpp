@@ -7,7 +7,7 @@ using namespace std::chrono;
 
 namespace {
 
-TimePoint atSecond(int secondsSinceEpoch) { return TimePoint(seconds(secondsSinceEpoch)); }
+TimePoint at(int secondsSinceEpoch) { return TimePoint(seconds(secondsSinceEpoch)); }
 
 } // namespace
 
@@ -114,20 +114,20 @@ TEST(IgnoreList, SmartScanPlansLoseIgnoredCandidates) {
 TEST(IgnoreList, StoredFormRoundTripsWithWholeSeconds) {
     EXPECT_EQ(IgnoreList::encode(IgnoreList()), R"({"rules":[]})");
     IgnoreList list;
-    list.add(IgnoreRule::forPath("/data/x", IgnoreScope::smartScan, atSecond(1'700'000'000) + milliseconds(750)));
-    list.add(IgnoreRule::forBundleID("com.app", IgnoreScope::orphans, atSecond(1'700'000'001)));
+    list.add(IgnoreRule::forPath("/data/x", IgnoreScope::smartScan, at(1'700'000'000) + milliseconds(750)));
+    list.add(IgnoreRule::forBundleID("com.app", IgnoreScope::orphans, at(1'700'000'001)));
     std::string data = IgnoreList::encode(list);
     EXPECT_EQ(data, R"({"rules":[{"added":"2023-11-14T22:13:20Z","scope":"smartScan","target":{"path":{"_0":"\/data\/x"}}},)"
                     R"({"added":"2023-11-14T22:13:21Z","scope":"orphans","target":{"bundleID":{"_0":"com.app"}}}]})");
     IgnoreList back = IgnoreList::decode(data);
-    list.rules[0].added = atSecond(1'700'000'000);
+    list.rules[0].added = at(1'700'000'000);
     EXPECT_EQ(back, list);
 }
 
 TEST(IgnoreList, PathsThatAreNotTextSurviveAReload) {
     IgnoreList list;
-    list.add(IgnoreRule::forPath("/data/x\xFF", IgnoreScope::quickClean, atSecond(1'700'000'000)));
-    list.add(IgnoreRule::forBundleID("com.\xFE.app", IgnoreScope::orphans, atSecond(1'700'000'000)));
+    list.add(IgnoreRule::forPath("/data/x\xFF", IgnoreScope::quickClean, at(1'700'000'000)));
+    list.add(IgnoreRule::forBundleID("com.\xFE.app", IgnoreScope::orphans, at(1'700'000'000)));
     IgnoreList back = IgnoreList::decode(IgnoreList::encode(list));
     EXPECT_EQ(back, list);
     EXPECT_TRUE(back.ignores("/data/x\xFF/cache", IgnoreScope::quickClean));

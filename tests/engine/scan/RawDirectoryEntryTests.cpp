@@ -24,7 +24,7 @@ using Status = BulkReadResult::Status;
 
 namespace {
 
-fs::path scratchFolder() { return test::currentTestHome().scratch(); }
+fs::path scratch() { return test::currentTestHome().scratch(); }
 
 std::set<std::string> namesOf(const std::vector<RawDirectoryEntry>& entries) {
     std::set<std::string> names;
@@ -42,7 +42,7 @@ const RawDirectoryEntry* find(const std::vector<RawDirectoryEntry>& entries, std
 } // namespace
 
 TEST(RawDirectoryEntry, ListsAFolderThatNeedsManyBatches) {
-    fs::path folder = scratchFolder() / "many";
+    fs::path folder = scratch() / "many";
     fs::create_directories(folder);
     std::set<std::string> expected;
     for (int i = 0; i < 10000; ++i) {
@@ -64,7 +64,7 @@ TEST(RawDirectoryEntry, ListsAFolderThatNeedsManyBatches) {
 }
 
 TEST(RawDirectoryEntry, DescribesEachKindOfEntry) {
-    fs::path folder = scratchFolder() / "kinds";
+    fs::path folder = scratch() / "kinds";
     test::writeFile(folder / "file.txt", std::string(9000, 'x'));
     fs::create_directories(folder / "sub");
     fs::create_symlink("file.txt", folder / "link");
@@ -102,22 +102,22 @@ TEST(RawDirectoryEntry, DescribesEachKindOfEntry) {
 }
 
 TEST(RawDirectoryEntry, AnEmptyFolderIsASuccessfulListing) {
-    fs::create_directories(scratchFolder() / "empty");
-    BulkReadResult result = RawDirectoryEntry::readBulk((scratchFolder() / "empty").string());
+    fs::create_directories(scratch() / "empty");
+    BulkReadResult result = RawDirectoryEntry::readBulk((scratch() / "empty").string());
     EXPECT_EQ(result.status, Status::entries);
     EXPECT_TRUE(result.entries.empty());
 }
 
 TEST(RawDirectoryEntry, TellsARefusalFromAnUnsupportedListing) {
-    test::writeFile(scratchFolder() / "plain-file", "x");
-    EXPECT_EQ(RawDirectoryEntry::readBulk((scratchFolder() / "plain-file").string()).status, Status::unsupported);
-    EXPECT_EQ(RawDirectoryEntry::readBulk((scratchFolder() / "missing").string()).status, Status::unsupported);
+    test::writeFile(scratch() / "plain-file", "x");
+    EXPECT_EQ(RawDirectoryEntry::readBulk((scratch() / "plain-file").string()).status, Status::unsupported);
+    EXPECT_EQ(RawDirectoryEntry::readBulk((scratch() / "missing").string()).status, Status::unsupported);
 
-    fs::path locked = scratchFolder() / "locked";
+    fs::path locked = scratch() / "locked";
     fs::create_directories(locked);
     ::chmod(locked.c_str(), 0700);
     ::chmod(test::currentTestHome().root().c_str(), 0755); // let the unprivileged child reach the fixture
-    ::chmod(scratchFolder().c_str(), 0755);
+    ::chmod(scratch().c_str(), 0755);
     std::optional<int> status = test::runAsUnprivileged([&] {
         BulkReadResult result = RawDirectoryEntry::readBulk(locked.string());
         return result.status == Status::denied && result.error == EACCES ? 0 : 1;
@@ -127,7 +127,7 @@ TEST(RawDirectoryEntry, TellsARefusalFromAnUnsupportedListing) {
 }
 
 TEST(RawDirectoryEntry, DropsAListingThatBreaksOffOrIsMalformed) {
-    fs::path folder = scratchFolder() / "f";
+    fs::path folder = scratch() / "f";
     test::writeFile(folder / "a");
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     std::vector<std::byte> buffer(4096);
@@ -163,7 +163,7 @@ TEST(RawDirectoryEntry, DropsAListingThatBreaksOffOrIsMalformed) {
 }
 
 TEST(RawDirectoryEntry, KeepsAnEntryWhoseStatusFailsByNameForALaterLook) {
-    fs::path folder = scratchFolder() / "f";
+    fs::path folder = scratch() / "f";
     test::writeFile(folder / "a");
     test::writeFile(folder / "b");
     FileSystemCalls calls = FileSystemCalls::real();
@@ -183,7 +183,7 @@ TEST(RawDirectoryEntry, KeepsAnEntryWhoseStatusFailsByNameForALaterLook) {
 }
 
 TEST(RawDirectoryEntry, ThePlainListingFillsTheSameFactsButIdentities) {
-    fs::path folder = scratchFolder() / "f";
+    fs::path folder = scratch() / "f";
     test::writeFile(folder / "file", std::string(5000, 'x'));
     fs::create_directories(folder / "sub");
     fs::create_symlink("file", folder / "link");

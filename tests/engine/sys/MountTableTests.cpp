@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace dustmere {
+using namespace dustmere;
+
 namespace {
 
 TEST(MountTable, ReadsTheMountedFolderOfEachFileSystem) {
@@ -17,4 +18,3 @@ TEST(MountTable, ReadsTheMountedFolderOfEachFileSystem) {
 }
 
 } // namespace
-} // namespace dustmere

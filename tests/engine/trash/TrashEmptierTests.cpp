@@ -100,7 +100,7 @@ TrashSystemCalls alteringOpenStatus(std::function<void(const std::string& path, 
     return calls;
 }
 
-mode_t permissionsOf(const fs::path& path) {
+mode_t modeOf(const fs::path& path) {
     struct stat st {};
     ::lstat(path.c_str(), &st);
     return st.st_mode & 07777;
@@ -513,7 +513,7 @@ TEST_F(TrashEmptierTest, EmptiesReadOnlyAndLockedFoldersOfTheUsersOwn) {
     EXPECT_FALSE(fs::exists(trash / "files/modcache"));
     EXPECT_FALSE(fs::exists(trash / "info/modcache.trashinfo"));
     EXPECT_TRUE(fs::exists(trash / "files/mixed/roots/file"));
-    EXPECT_EQ(permissionsOf(trash / "files/mixed/roots"), 0555u);
+    EXPECT_EQ(modeOf(trash / "files/mixed/roots"), 0555u);
 }
 
 TEST_F(TrashEmptierTest, NeverChangesThePermissionsOfWhatTheUserDoesNotOwn) {
