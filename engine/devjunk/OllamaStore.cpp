@@ -20,7 +20,7 @@ namespace {
 
 using nlohmann::json;
 
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
+std::string joinedParts(const std::vector<std::string>& parts, std::string_view separator) {
     std::string text;
     for (const std::string& part : parts) {
         if (!text.empty() || &part != &parts.front()) {
@@ -92,7 +92,7 @@ std::string OllamaManifest::displayName(const std::vector<std::string>& componen
         }
         return space == "library" ? tail : space + "/" + tail;
     }
-    return joined(components, "/");
+    return joinedParts(components, "/");
 }
 
 OllamaStore::OllamaStore(std::string root, std::vector<OllamaManifest> manifests, bool uncertain)
