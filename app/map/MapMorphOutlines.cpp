@@ -15,7 +15,7 @@ QPolygonF polygon(const std::vector<MapPoint>& points) {
     return result;
 }
 
-template <typename Shape> const Shape* at(const std::vector<Shape>& shapes, std::optional<int> index) {
+template <typename Shape> const Shape* shapeAt(const std::vector<Shape>& shapes, std::optional<int> index) {
     return index && *index >= 0 && static_cast<size_t>(*index) < shapes.size() ? &shapes[static_cast<size_t>(*index)]
                                                                                   : nullptr;
 }
@@ -27,8 +27,8 @@ MapMorphOutlines::MapMorphOutlines(const MapScene& scene, const MapAnimation& mo
     shapes_.resize(morph.pairs.size());
     for (size_t i = 0; i < morph.pairs.size(); ++i) {
         const MapMorph::Pair& pair = morph.pairs[i];
-        const TreemapTile* tile = at(scene.tiles, pair.treemapIndex);
-        const SunburstSegment* segment = at(scene.segments, pair.sunburstIndex);
+        const TreemapTile* tile = shapeAt(scene.tiles, pair.treemapIndex);
+        const SunburstSegment* segment = shapeAt(scene.segments, pair.sunburstIndex);
         if ((pair.treemapIndex && !tile) || (pair.sunburstIndex && !segment)) {
             continue; // drawn as nothing, as an index out of the scene
         }
