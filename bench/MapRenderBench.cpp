@@ -171,8 +171,9 @@ void morphOutlines(const MapScene& scene, double progress, std::vector<QPolygonF
 // The kinds of frame measured, each alone with --only.
 constexpr std::string_view frameKinds[] = {"idle", "redraw", "morph", "zoom", "live", "uncached", "geometry"};
 
-// The frames of a morph into the case's mode and of the morph back, in light
-// and dark, as PNG files in `folder`: to look at, frame by frame.
+// The frames of a morph into the case's mode and of the morph back, and the
+// map each ends on, in light and dark, as PNG files in `folder`: to look at,
+// frame by frame.
 void saveMorphPictures(const Case& c, const MapScene& scene, MapView& view, QQuickWindow& window,
                        const QString& folder) {
     constexpr int frameCount = 12;
@@ -191,7 +192,10 @@ void saveMorphPictures(const Case& c, const MapScene& scene, MapView& view, QQui
                                          .arg(i, 2, 10, QLatin1Char('0'));
                 window.grabWindow().save(name);
             }
-            view.setAnimation(std::nullopt);
+            view.setAnimation(std::nullopt); // and the map that stays
+            window.grabWindow().save(QStringLiteral("%1/%2-%3-%4.png")
+                                         .arg(folder, QString::fromUtf8(c.name), dark ? u"dark" : u"light",
+                                              to == MapMode::treemap ? u"treemap" : u"sunburst"));
         }
     }
     view.setProperty("dark", false);
