@@ -211,7 +211,9 @@ public:
     // for the main window to ask the user.
     void requestTrash(TrashRequest request);
     // The same checks, then the move at once (Smart Scan, Quick Clean).
-    void trashWithoutConfirmation(TrashRequest request);
+    // False when the request was refused (nothing to move, the Trash busy,
+    // the policy): its completion will then never run.
+    bool trashWithoutConfirmation(TrashRequest request);
     // The refusal of the first item the trash policy refuses, or nothing.
     std::optional<QString> validateTrash(const TrashRequest& request) const;
     // Starts the batch move of a confirmed request.

@@ -65,11 +65,13 @@ void AppModel::requestTrash(TrashRequest request) {
     }
 }
 
-void AppModel::trashWithoutConfirmation(TrashRequest request) {
-    if (admitTrashRequest(request)) {
-        recordMissingIdentities(request.items);
-        performTrash(std::move(request));
+bool AppModel::trashWithoutConfirmation(TrashRequest request) {
+    if (!admitTrashRequest(request)) {
+        return false;
     }
+    recordMissingIdentities(request.items);
+    performTrash(std::move(request));
+    return true;
 }
 
 std::optional<QString> AppModel::validateTrash(const TrashRequest& request) const {

@@ -9,6 +9,9 @@
 #include "map/TreemapTile.h"
 #include "safety/SpaceCategory.h"
 
+#include <QDateTime>
+#include <QLocale>
+
 namespace dustmere::app {
 namespace {
 
@@ -119,6 +122,12 @@ QString storageTitleText(int64_t part, int64_t total, const QString& volumeName)
 
 QString relativeDayText(TimePoint date, const DayClock& clock) {
     return QString::fromStdString(dustmere::relativeDayText(date, clock.now, clock.timeZone));
+}
+
+QString shortDateText(TimePoint date) {
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(
+        std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count());
+    return QLocale().toString(time.date(), QLocale::ShortFormat);
 }
 
 QString relativeDateText(TimePoint date, const DayClock& clock) {

@@ -59,6 +59,8 @@ QString storageTitleText(int64_t part, int64_t total, const QString& volumeName)
 
 // "today", "yesterday", "3 days ago", "last month", … for the day of `date`.
 QString relativeDayText(TimePoint date, const DayClock& clock = DayClock::system());
+// The day of `date` in the locale's short form ("3/1/25").
+QString shortDateText(TimePoint date);
 // "5 minutes ago", "yesterday", "last week": the largest whole unit, in words.
 QString relativeDateText(TimePoint date, const DayClock& clock = DayClock::system());
 // "Last opened yesterday", "Last opened about 2 weeks ago", "Never opened on this computer"

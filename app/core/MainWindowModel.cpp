@@ -36,6 +36,8 @@ QString MainWindowModel::detailScreen() const {
         return QStringLiteral("downloads");
     case AppModel::Section::largeFiles:
         return QStringLiteral("largeFiles");
+    case AppModel::Section::quickClean:
+        return QStringLiteral("quickClean");
     default:
         return QStringLiteral("placeholder");
     }

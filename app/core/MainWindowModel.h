@@ -21,8 +21,8 @@ class MainWindowModel : public QObject {
     // "start", "scanning" or "results".
     Q_PROPERTY(QString diskMapScreen READ diskMapScreen NOTIFY diskMapScreenChanged)
     // The screen the detail column shows for the section: "diskMap",
-    // "changes", "largeFiles", or "placeholder" for a section whose screen is
-    // still to come.
+    // "changes", "downloads", "largeFiles", "quickClean", or "placeholder"
+    // for a section whose screen is still to come.
     Q_PROPERTY(QString detailScreen READ detailScreen NOTIFY sectionChanged)
     Q_PROPERTY(int section READ section NOTIFY sectionChanged)
     // done / total of the running Trash operation, 0 while the total is 0.

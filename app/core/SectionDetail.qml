@@ -20,6 +20,7 @@ Item {
                        : window.detailScreen === "changes" ? changes
                        : window.detailScreen === "downloads" ? downloads
                        : window.detailScreen === "largeFiles" ? largeFiles
+                       : window.detailScreen === "quickClean" ? quickClean
                        : placeholder
     }
     Component { id: diskMap; DiskMapView { objectName: "diskMapView"; model: root.model } }
@@ -34,6 +35,7 @@ Item {
             scanningView: scanning
         }
     }
+    Component { id: quickClean; QuickCleanView { objectName: "quickCleanView"; model: root.model } }
     Component { id: scanning; ScanningView { objectName: "scanningView"; model: root.model } }
     Component {
         id: placeholder

@@ -1,5 +1,7 @@
 #include "core/WorkerPools.h"
 
+#include "scan/MeasurementPool.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QThreadPool>
@@ -28,6 +30,11 @@ QThreadPool& WorkerPools::pool(TaskPriority priority) {
     // file systems cannot take every thread.
     static QThreadPool* const utility = makePool("utility", 4, QThread::LowPriority);
     return priority == TaskPriority::userInitiated ? *userInitiated : *utility;
+}
+
+MeasurementPool& WorkerPools::measurements() {
+    static MeasurementPool* const shared = new MeasurementPool(); // never deleted, as the pools above
+    return *shared;
 }
 
 bool WorkerPools::waitForIdle(std::chrono::milliseconds timeout) {

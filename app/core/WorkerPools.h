@@ -4,6 +4,10 @@
 
 class QThreadPool;
 
+namespace dustmere {
+class MeasurementPool;
+}
+
 namespace dustmere::app {
 
 // How urgent a piece of background work is: what the user waits for (a scan,
@@ -15,6 +19,10 @@ enum class TaskPriority { userInitiated, utility };
 class WorkerPools {
 public:
     static QThreadPool& pool(TaskPriority priority);
+    // The threads every folder measurement of the screens shares (Quick
+    // Clean's rules, the developer junk rows, …): however many run at once,
+    // together they never walk with more than its width.
+    static MeasurementPool& measurements();
 
     // Gives running work up to `timeout` to finish; true when both pools are
     // idle. The application calls it once as it ends, after cancelling its

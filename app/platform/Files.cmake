@@ -6,6 +6,7 @@ dustmere_app_folder(platform
         FileManager.h FileManager.cpp
         FileTypeIcon.h FileTypeIcon.cpp
         QuickLookPreview.h QuickLookPreview.cpp
+        RunningAppsService.h RunningAppsService.cpp
     RESOURCES
         dustmere.svg
 )

@@ -10,6 +10,7 @@
 #include "shell/AppUpdater.h"
 #include "shell/DustmereAppDelegate.h"
 
+#include "cleaners/QuickCleanExtrasModel.h"
 #include "cleaners/QuickCleanModel.h"
 #include "cleaners/SmartScanModel.h"
 #include "collector/CleanupHistoryModel.h"
@@ -80,7 +81,16 @@ DustmereApp::DustmereApp(Options options, QObject* parent) : QObject(parent), op
     CleanupHistoryModel::shared().attach(model_);
     SharedModels::add(model_);
     reportStep(Step::createAppModel);
-    quickClean_ = makeModel<QuickCleanModel>(*this, Step::createQuickCleanModel);
+    quickClean_ = new QuickCleanModel(options_.quickCleanServices.value_or(QuickCleanModel::Services::system()), this);
+    quickClean_->setAppModel(model_);
+    SharedModels::add(quickClean_);
+    reportStep(Step::createQuickCleanModel);
+    // Made now but idle until its rows are first shown.
+    quickCleanExtras_ = new QuickCleanExtrasModel(
+        options_.quickCleanExtrasServices.value_or(QuickCleanExtrasModel::Services::system()), this);
+    quickCleanExtras_->setAppModel(model_);
+    quickCleanExtras_->setQuickClean(quickClean_);
+    SharedModels::add(quickCleanExtras_);
     duplicates_ = makeModel<DuplicatesModel>(*this, Step::createDuplicatesModel);
     largeFiles_ = makeModel<LargeFilesModel>(*this, Step::createLargeFilesModel);
     largeFiles_->setAppModel(model_);
@@ -124,7 +134,7 @@ DustmereApp::DustmereApp(Options options, QObject* parent) : QObject(parent), op
 }
 
 DustmereApp::~DustmereApp() {
-    for (QObject* model : std::initializer_list<QObject*>{model_, quickClean_, duplicates_, largeFiles_, uninstaller_,
+    for (QObject* model : std::initializer_list<QObject*>{model_, quickClean_, quickCleanExtras_, duplicates_, largeFiles_, uninstaller_,
                                                           developerJunk_, smartScan_, insights_, sidebarVolumes_,
                                                           onboarding_}) {
         SharedModels::remove(model);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cleaners/QuickCleanExtrasModel.h"
+#include "cleaners/QuickCleanModel.h"
 #include "core/AppModelServices.h"
 #include "core/Defaults.h"
 #include "core/SidebarVolumes.h"
@@ -28,6 +30,7 @@ class DustmereAppDelegate;
 class KorvelOnboardingPresenter;
 class LargeFilesModel;
 class LocaleFollower;
+class QuickCleanExtrasModel;
 class QuickCleanModel;
 class SmartScanModel;
 class SpaceInsightsModel;
@@ -80,6 +83,9 @@ public:
         Defaults defaults = Defaults::standard();
         // The system's when absent.
         std::optional<AppModelServices> services;
+        // Quick Clean's own, the system's when absent.
+        std::optional<QuickCleanModel::Services> quickCleanServices;
+        std::optional<QuickCleanExtrasModel::Services> quickCleanExtrasServices;
         // The system's volume listing when empty.
         SidebarVolumes::Listing volumeListing;
         // Told of every start-up step as it is taken.
@@ -104,6 +110,7 @@ public:
 
     AppModel& model() const { return *model_; }
     QuickCleanModel& quickClean() const { return *quickClean_; }
+    QuickCleanExtrasModel& quickCleanExtras() const { return *quickCleanExtras_; }
     DuplicatesModel& duplicates() const { return *duplicates_; }
     LargeFilesModel& largeFiles() const { return *largeFiles_; }
     UninstallerModel& uninstaller() const { return *uninstaller_; }
@@ -131,6 +138,7 @@ private:
     std::unique_ptr<DustmereAppDelegate> delegate_;
     AppModel* model_ = nullptr; // the models are children of this object
     QuickCleanModel* quickClean_ = nullptr;
+    QuickCleanExtrasModel* quickCleanExtras_ = nullptr;
     DuplicatesModel* duplicates_ = nullptr;
     LargeFilesModel* largeFiles_ = nullptr;
     UninstallerModel* uninstaller_ = nullptr;

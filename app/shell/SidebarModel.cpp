@@ -57,7 +57,7 @@ void SidebarModel::setAppModel(AppModel* model) {
 }
 
 void SidebarModel::setQuickClean(QuickCleanModel* model) {
-    if (!follow(quickClean_, model, this, [this] { watch(quickClean_, {"hasLoadedChanged()", "selectedBytesChanged()"}); })) {
+    if (!follow(quickClean_, model, this, [this] { watch(quickClean_, {"hasLoadedChanged()", "sumsChanged()"}); })) {
         return;
     }
     emit sourcesChanged();
@@ -80,7 +80,7 @@ std::optional<int64_t> SidebarModel::sizeShown(AppModel::Section section) const 
         }
         return std::nullopt;
     case AppModel::Section::quickClean:
-        return quickClean_ && quickClean_->hasLoaded() ? atLeastOneByte(quickClean_->selectedBytes()) : std::nullopt;
+        return quickClean_ && quickClean_->hasLoaded() ? atLeastOneByte(quickClean_->reclaimableBytes()) : std::nullopt;
     case AppModel::Section::developerJunk:
         return developerJunk_ && developerJunk_->hasLoaded() ? atLeastOneByte(developerJunk_->totalSize())
                                                              : std::nullopt;

@@ -78,7 +78,8 @@ bool readGroup(std::string_view text, DesktopEntry& entry) {
 
 // Splits an Exec value into its words: spaces separate them, a word in
 // double quotes keeps its spaces and takes "\" before ", `, $ and \ away.
-std::vector<std::string> execWords(std::string_view exec) {
+// `closed` tells whether every quote was closed.
+std::vector<std::string> execWords(std::string_view exec, bool* closed = nullptr) {
     std::vector<std::string> words;
     std::string word;
     bool inWord = false;
@@ -110,7 +111,33 @@ std::vector<std::string> execWords(std::string_view exec) {
     if (inWord) {
         words.push_back(std::move(word));
     }
+    if (closed) {
+        *closed = !quoted;
+    }
     return words;
+}
+
+// Field codes of the desktop entry rules, current and deprecated; all stand
+// for files, URLs or the entry's own details, and starting an application
+// again passes none.
+bool isFieldCode(char code) { return std::string_view("fFuUickdDnNvm").find(code) != std::string_view::npos; }
+
+// One word with its field codes dropped and "%%" made "%"; nothing for an
+// unknown code.
+std::optional<std::string> withoutFieldCodes(std::string_view word) {
+    std::string out;
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (word[i] != '%') {
+            out += word[i];
+        } else if (i + 1 == word.size()) {
+            return std::nullopt;
+        } else if (const char code = word[++i]; code == '%') {
+            out += '%';
+        } else if (!isFieldCode(code)) {
+            return std::nullopt;
+        }
+    }
+    return out;
 }
 
 // The application entry with a name a file holds; nothing for anything else.
@@ -153,6 +180,25 @@ std::vector<std::string> DesktopEntry::programs() const {
     }
     std::erase_if(result, [](const std::string& program) { return isShell(program); });
     return result;
+}
+
+std::optional<std::vector<std::string>> DesktopEntry::execArguments(std::string_view exec) {
+    bool closed = false;
+    std::vector<std::string> arguments;
+    for (const std::string& word : execWords(exec, &closed)) {
+        std::optional<std::string> argument = withoutFieldCodes(word);
+        if (!argument) {
+            return std::nullopt;
+        }
+        // A field code alone leaves no argument at all.
+        if (!(word.size() == 2 && word[0] == '%' && word[1] != '%')) {
+            arguments.push_back(std::move(*argument));
+        }
+    }
+    if (!closed || arguments.empty() || arguments.front().empty()) {
+        return std::nullopt;
+    }
+    return arguments;
 }
 
 std::string DesktopEntry::name(std::string_view localeId) const {

@@ -30,6 +30,13 @@ struct DesktopEntry {
     // VAR=value words. A shell running a command line names no program.
     std::vector<std::string> programs() const;
 
+    // The program and its arguments of an Exec value (general escapes
+    // already undone), as the desktop entry rules split it, to start it
+    // again without a shell: "%%" is a percent sign and every field code
+    // (%f, %U, %i, …) is dropped, being nothing to open. Nothing for an
+    // empty value, an unclosed quote or an unknown field code.
+    static std::optional<std::vector<std::string>> execArguments(std::string_view exec);
+
     // The "Desktop Entry" group of an entry of type Application with a name;
     // nothing for anything else.
     static std::optional<DesktopEntry> parse(std::string_view text);

@@ -100,8 +100,17 @@ std::optional<CacheException> CacheExceptions::entry(std::string_view itemPath,
 
 std::optional<CacheException> CacheExceptions::entry(std::string_view itemPath,
                                                      const PlatformLocations& locations) const {
+    const std::vector<std::string> folders = locations.userCacheFolders();
+    return entry(itemPath, folders);
+}
+
+std::optional<CacheException> CacheExceptions::entry(std::string_view itemPath,
+                                                     std::span<const std::string> cacheFolders) const {
+    if (entries.empty()) {
+        return std::nullopt;
+    }
     const std::vector<std::string> item = lowercasedPathComponents(itemPath);
-    for (const std::string& folder : locations.userCacheFolders()) {
+    for (const std::string& folder : cacheFolders) {
         const std::vector<std::string> caches = lowercasedPathComponents(folder);
         if (item.size() > caches.size() && std::equal(caches.begin(), caches.end(), item.begin())) {
             if (auto found = entryBelow(std::span(item).subspan(caches.size()))) {
@@ -179,7 +188,14 @@ CacheItemStatus CacheOwnership::status(std::string_view itemPath, std::string_vi
 CacheItemStatus CacheOwnership::status(std::string_view itemPath, const PlatformLocations& locations,
                                        const std::set<std::string>& running,
                                        const CacheExceptions& exceptions) {
-    if (std::optional<CacheException> exception = exceptions.entry(itemPath, locations)) {
+    const std::vector<std::string> folders = locations.userCacheFolders();
+    return status(itemPath, folders, running, exceptions);
+}
+
+CacheItemStatus CacheOwnership::status(std::string_view itemPath, std::span<const std::string> cacheFolders,
+                                       const std::set<std::string>& running,
+                                       const CacheExceptions& exceptions) {
+    if (std::optional<CacheException> exception = exceptions.entry(itemPath, cacheFolders)) {
         return CacheItemStatus::exception(exception->reason);
     }
     const std::string normal = normalizePath(itemPath);

@@ -37,6 +37,8 @@ struct CacheExceptions {
     // here, or the home's Library/Caches.
     std::optional<CacheException> entry(std::string_view itemPath, const PlatformLocations& locations) const;
     std::optional<CacheException> entry(std::string_view itemPath, std::string_view homePath) const;
+    // The same against the caches folders worked out once, for many items.
+    std::optional<CacheException> entry(std::string_view itemPath, std::span<const std::string> cacheFolders) const;
 
 private:
     std::optional<CacheException> entryBelow(std::span<const std::string> relative) const;
@@ -77,6 +79,9 @@ struct CacheOwnership {
     static CacheItemStatus status(std::string_view itemPath, const PlatformLocations& locations,
                                   const std::set<std::string>& running, const CacheExceptions& exceptions);
     static CacheItemStatus status(std::string_view itemPath, std::string_view homePath,
+                                  const std::set<std::string>& running, const CacheExceptions& exceptions);
+    // The same against the caches folders worked out once, for many items.
+    static CacheItemStatus status(std::string_view itemPath, std::span<const std::string> cacheFolders,
                                   const std::set<std::string>& running, const CacheExceptions& exceptions);
     // The plan without the items to hold back, and those items with the reason.
     // Only direct children of the user's caches folder are held back for

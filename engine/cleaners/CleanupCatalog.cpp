@@ -3,6 +3,7 @@
 #include "base/Paths.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace dustmere {
 
@@ -28,6 +29,15 @@ const std::vector<CleanupRule>& CleanupCatalog::rules() {
          "Downloads", Action::showOnly, "Downloads may be important. Review them in Files.", oldDownloadsDays},
     };
     return table;
+}
+
+const CleanupRule& CleanupCatalog::rule(std::string_view id) {
+    for (const CleanupRule& rule : rules()) {
+        if (rule.id == id) {
+            return rule;
+        }
+    }
+    throw std::out_of_range("no Quick Clean rule " + std::string(id));
 }
 
 bool CleanupCatalog::covers(std::string_view itemPath, std::string_view homePath, std::span<const CleanupRule> rules) {

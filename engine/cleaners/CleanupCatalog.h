@@ -14,6 +14,8 @@ struct CleanupCatalog {
     static constexpr int oldDownloadsDays = 90;
 
     static const std::vector<CleanupRule>& rules();
+    // The rule of that id; throws std::out_of_range for any other id.
+    static const CleanupRule& rule(std::string_view id);
 
     // Whether the item lies strictly inside the folder of a rule that cleans
     // its contents, with the links of both parent folders resolved. Asked

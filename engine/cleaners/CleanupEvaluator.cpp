@@ -1,17 +1,18 @@
 #include "cleaners/CleanupEvaluator.h"
 
+#include "base/CancellationError.h"
 #include "base/Paths.h"
 #include "sys/FileStat.h"
-#include "scan/DiskScanner.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <numeric>
 
 namespace dustmere {
 namespace {
 
-std::optional<TimePoint> itemDate(const std::string& path, CleanupEvaluator::DateSource source) {
-    std::optional<FileStat> stat = FileStat::lstat(path);
+std::optional<TimePoint> itemDate(std::optional<FileStat> stat, CleanupEvaluator::DateSource source) {
     if (!stat) {
         return std::nullopt;
     }
@@ -39,17 +40,31 @@ CleanupEvaluator::CleanupEvaluator(PlatformLocations locations, DateSource dateS
       scan(std::move(scan)) {}
 
 CleanupEvaluator::ScannedFolder CleanupEvaluator::defaultScan(const std::string& folder) {
-    // Default options with an exclusion matcher that excludes nothing, so
-    // that no user exclusion hides anything from a cleaner.
-    DiskScanner scanner{ScanOptions()};
-    ScanProgress progress; // nobody watches it
-    ScanResult result = scanner.scan(folder, progress);
-    ScannedFolder scanned;
-    scanned.errorCount = static_cast<int>(result.errorCount);
-    for (FileNode::Ref child : result.root->children()) {
-        scanned.children.push_back({std::string(child->name()), child->isDirectory(), child->size()});
-    }
-    return scanned;
+    return walkerScan(nullptr)(folder);
+}
+
+CleanupEvaluator::Scan CleanupEvaluator::walkerScan(MeasurementPool* pool,
+                                                    FolderSizeWalker::IsCancelled isCancelled,
+                                                    FileSystemCalls calls) {
+    return [pool, isCancelled = std::move(isCancelled), calls = std::move(calls)](const std::string& folder) {
+        const FolderSizeWalker walker(FolderSizeOptions(), pool, calls);
+        FolderSizeWalker::Children measured = walker.measureChildren(folder, isCancelled);
+        if (measured.cancelled) {
+            throw CancellationError();
+        }
+        if (!measured.listed) {
+            throw std::filesystem::filesystem_error("cannot list the folder", folder,
+                                                    std::make_error_code(std::errc::permission_denied));
+        }
+        ScannedFolder scanned;
+        scanned.errorCount = static_cast<int>(measured.unreadable);
+        scanned.folder = measured.folder;
+        for (FolderSizeWalker::Child& child : measured.children) {
+            scanned.children.push_back(
+                {std::move(child.name), child.stat.isDirectory, child.size.bytes, child.stat});
+        }
+        return scanned;
+    };
 }
 
 CleanupCandidate CleanupEvaluator::evaluate(const CleanupRule& rule) const {
@@ -67,11 +82,17 @@ CleanupCandidate CleanupEvaluator::evaluate(const CleanupRule& rule) const {
     }
     for (const ScannedChild& child : scanned.children) {
         std::string url = appendingPathComponent(candidate.location, child.name);
-        std::optional<TimePoint> date = itemDate(url, dateSource);
+        const std::optional<FileStat> stat = child.stat ? child.stat : FileStat::lstat(url);
+        std::optional<TimePoint> date = itemDate(stat, dateSource);
         if (cutoff && (!date || *date >= *cutoff)) {
             continue; // only what is strictly older than the cutoff
         }
-        candidate.items.push_back({std::move(url), child.size, date});
+        std::optional<ItemIdentity> identity;
+        if (scanned.folder && child.stat) {
+            identity = ItemIdentity::of(*scanned.folder, *child.stat).placeOnly();
+        }
+        candidate.items.push_back(
+            {std::move(url), std::max<int64_t>(child.size, 0), date, std::move(identity)});
     }
     std::sort(candidate.items.begin(), candidate.items.end(), [](const CleanupItem& a, const CleanupItem& b) {
         if (a.size != b.size) {

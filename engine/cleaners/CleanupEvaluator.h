@@ -2,6 +2,9 @@
 
 #include "base/IsoDate.h"
 #include "cleaners/CleanupRule.h"
+#include "scan/FolderSizeWalker.h"
+#include "sys/FileStat.h"
+#include "trash/ItemIdentity.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,11 +15,20 @@
 
 namespace dustmere {
 
+class MeasurementPool;
+
 // One item found directly inside a rule's folder.
 struct CleanupItem {
     std::string url;
-    int64_t size = 0; // allocated bytes of the item and everything in it
+    // Allocated bytes of the item and everything in it, as `du -s` counts
+    // them (a folder's own blocks included); a file with several hard links
+    // counts for the first item of the folder that holds it.
+    int64_t size = 0;
     std::optional<TimePoint> date;
+    // Which item and folder the measurement saw (their places only: a cache
+    // that grew is still that cache). The move goes ahead only for them, so
+    // a folder swapped for a link after the measurement is refused.
+    std::optional<ItemIdentity> identity;
 
     const std::string& id() const { return url; }
     bool operator==(const CleanupItem&) const = default;
@@ -53,18 +65,30 @@ public:
         std::string name;
         bool isDirectory = false;
         int64_t size = 0;
+        std::optional<FileStat> stat; // as listed, when the scan kept it
     };
     struct ScannedFolder {
         std::vector<ScannedChild> children;
         int errorCount = 0;
+        std::optional<FileStat> folder; // the folder as it was opened
     };
-    // Scans a folder once; throws when the folder itself cannot be examined.
+    // Scans a folder once; throws when the folder itself cannot be examined
+    // or the scan was cancelled.
     using Scan = std::function<ScannedFolder(const std::string& folder)>;
 
     CleanupEvaluator(std::string_view homePath, DateSource dateSource, TimePoint now, Scan scan = defaultScan);
     CleanupEvaluator(PlatformLocations locations, DateSource dateSource, TimePoint now, Scan scan = defaultScan);
 
+    // The folder walker without a pool.
     static ScannedFolder defaultScan(const std::string& folder);
+    // The folder's children measured by the folder walker on `pool` (may be
+    // null): allocated bytes as du counts them, hard links once within the
+    // folder, never through a link and never into another mount (a mount
+    // point inside the folder is left out whole). Throws
+    // std::filesystem::filesystem_error when the folder cannot be listed and
+    // CancellationError once `isCancelled` answers true.
+    static Scan walkerScan(MeasurementPool* pool, FolderSizeWalker::IsCancelled isCancelled = {},
+                           FileSystemCalls calls = FileSystemCalls::real());
 
     // Throws what the scan throws; a missing folder (or a file or a link in
     // its place) is no failure but a candidate that does not exist.

@@ -59,10 +59,15 @@ bool AppleSystemCaches::isHeldBack(std::string_view itemPath, std::string_view h
 }
 
 bool AppleSystemCaches::isHeldBack(std::string_view itemPath, const PlatformLocations& locations) {
+    const std::vector<std::string> folders = locations.userCacheFolders();
+    return isHeldBack(itemPath, folders);
+}
+
+bool AppleSystemCaches::isHeldBack(std::string_view itemPath, std::span<const std::string> cacheFolders) {
     // Compared without regard to case: that only widens what is held back.
     const std::string item = normalizePath(itemPath);
     const std::string parent = lowercased(parentPath(item));
-    for (const std::string& caches : locations.userCacheFolders()) {
+    for (const std::string& caches : cacheFolders) {
         if (parent == lowercased(caches)) {
             return isSystemCacheName(lastPathComponent(item));
         }

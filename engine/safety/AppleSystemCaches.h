@@ -2,6 +2,8 @@
 
 #include "locations/PlatformLocations.h"
 
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace dustmere {
@@ -22,6 +24,9 @@ struct AppleSystemCaches {
     // row's place, or the home's Library/Caches) are ever held back.
     static bool isHeldBack(std::string_view itemPath, const PlatformLocations& locations);
     static bool isHeldBack(std::string_view itemPath, std::string_view homePath);
+    // The same against the caches folders worked out once (what
+    // `PlatformLocations::userCacheFolders` gives), for many items.
+    static bool isHeldBack(std::string_view itemPath, std::span<const std::string> cacheFolders);
 };
 
 } // namespace dustmere

@@ -161,6 +161,41 @@ bool IgnoreList::ignores(std::string_view path, IgnoreScope scope) const {
     return false;
 }
 
+IgnoreList::PathMatcher::PathMatcher(const IgnoreList& list, IgnoreScope scope) {
+    for (const IgnoreRule& rule : list.rules) {
+        if (rule.target.kind != IgnoreRule::Target::Kind::path || !applies(rule.scope, scope)) {
+            continue;
+        }
+        const std::string rulePath = lowercased(rule.target.value);
+        std::string joined;
+        for (std::string_view part : pathComponents(rulePath)) {
+            joined.append(joined.empty() ? "" : "/").append(part);
+        }
+        if (joined.empty()) {
+            ignoresEverything_ = true;
+        }
+        rulePaths_.insert(std::move(joined));
+    }
+}
+
+bool IgnoreList::PathMatcher::ignores(std::string_view path) const {
+    if (ignoresEverything_) {
+        return true;
+    }
+    if (rulePaths_.empty()) {
+        return false;
+    }
+    const std::string asked = lowercased(normalizePath(path));
+    std::string prefix;
+    for (std::string_view part : pathComponents(asked)) {
+        prefix.append(prefix.empty() ? "" : "/").append(part);
+        if (rulePaths_.contains(prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IgnoreList::ignoresBundleID(std::optional<std::string_view> bundleID, IgnoreScope scope) const {
     if (!bundleID) {
         return false;

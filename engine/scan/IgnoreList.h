@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace dustmere {
@@ -70,6 +71,20 @@ struct IgnoreList {
     std::vector<Group> groups() const;
 
     bool ignores(std::string_view path, IgnoreScope scope) const;
+
+    // The path rules of one scope (and of scope all) prepared once, for
+    // asking about thousands of paths: the same answers as `ignores`, each
+    // in a few lookups whatever the number of rules.
+    class PathMatcher {
+    public:
+        PathMatcher() = default;
+        PathMatcher(const IgnoreList& list, IgnoreScope scope);
+        bool ignores(std::string_view path) const;
+
+    private:
+        std::unordered_set<std::string> rulePaths_; // lower-cased components joined by "/"
+        bool ignoresEverything_ = false;           // a rule without components
+    };
     bool ignoresBundleID(std::optional<std::string_view> bundleID, IgnoreScope scope) const;
 
     template <class Item>

@@ -286,6 +286,8 @@ private slots:
         };
         const std::vector<Row> rows{
             {"%lld items", "1 item", "2 items"},
+            {"and %lld more…", "and 1 more…", "and 2 more…"},
+            {"System caches (%lld)", "System caches (1)", "System caches (2)"},
             {"%lld files", "1 file", "2 files"},
             {"%lld folders", "1 folder", "2 folders"},
             {"%lld smaller items", "1 smaller item", "2 smaller items"},

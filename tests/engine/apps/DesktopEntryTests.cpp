@@ -116,3 +116,36 @@ TEST(DesktopEntry, ListsEveryApplicationOnceAsFindWould) {
         EXPECT_FALSE(DesktopEntry::idOf(file, folders)) << file;
     }
 }
+
+TEST(DesktopEntry, SplitsExecIntoArgumentsWithoutAShell) {
+    using Args = std::vector<std::string>;
+    struct Case {
+        const char* exec;
+        std::optional<Args> expected;
+    };
+    const Case cases[] = {
+        {"gnome-text-editor %U", Args{"gnome-text-editor"}},
+        {"/usr/bin/app --new-window %f", Args{"/usr/bin/app", "--new-window"}},
+        {"app   two  spaces", Args{"app", "two", "spaces"}},
+        {R"("/opt/My App/run" --name "a \"quoted\" word")", Args{"/opt/My App/run", "--name", R"(a "quoted" word)"}},
+        {R"(app "\$HOME" "\`id\`" "back\\slash")", Args{"app", "$HOME", "`id`", R"(back\slash)"}},
+        // No shell ever sees these: they are plain arguments.
+        {"sh -c rm;reboot", Args{"sh", "-c", "rm;reboot"}},
+        {"app 100%% --file=%f", Args{"app", "100%", "--file="}},
+        {"flatpak run --branch=stable org.example.App @@u %U @@", Args{"flatpak", "run", "--branch=stable",
+                                                                      "org.example.App", "@@u", "@@"}},
+        {"app %i %c %k", Args{"app"}},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"%U", std::nullopt},
+        {R"(app "unclosed)", std::nullopt},
+        {"app %z", std::nullopt},
+        {"app 50%", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DesktopEntry::execArguments(c.exec), c.expected) << c.exec;
+    }
+    const auto entry = DesktopEntry::parse("[Desktop Entry]\nType=Application\nName=Ed\nExec=ed\\s--x %F\n");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->exec, "ed --x %F");
+}

@@ -63,3 +63,10 @@ TEST(CleanupCatalog, ParentLinksIntoTheCachesAreSeenThrough) {
     EXPECT_TRUE(CleanupCatalog::covers((home / "shortcut/blob").string(), home.string(), CleanupCatalog::rules()));
     EXPECT_FALSE(CleanupCatalog::covers((home / "shortcut").string(), home.string(), CleanupCatalog::rules()));
 }
+
+TEST(CleanupCatalog, RulesAreFoundByTheirExactId) {
+    EXPECT_EQ(CleanupCatalog::rule("user-caches").relativePath, "Library/Caches");
+    for (const char* id : {"User-Caches", "", "caches"}) {
+        EXPECT_THROW(CleanupCatalog::rule(id), std::out_of_range) << id;
+    }
+}

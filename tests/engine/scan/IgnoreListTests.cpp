@@ -23,8 +23,10 @@ TEST(IgnoreList, PathRulesCoverTheirFolderByComponentsIgnoringCase) {
         {"/data", false},             {"/users/shared/caches/x", true}, {"/data/cache/./x/", true},
         {"/data/cache//x", true},
     };
+    const IgnoreList::PathMatcher matcher(list, IgnoreScope::duplicates);
     for (const Case& c : cases) {
         EXPECT_EQ(list.ignores(c.path, IgnoreScope::duplicates), c.ignored) << c.path;
+        EXPECT_EQ(matcher.ignores(c.path), c.ignored) << "prepared: " << c.path;
     }
 }
 
@@ -46,10 +48,14 @@ TEST(IgnoreList, ScopesWidenOnlyFromSmartScan) {
         IgnoreList list;
         list.add(IgnoreRule::forPath("/x", c.ruleScope));
         EXPECT_EQ(list.ignores("/x/y", c.asked), c.ignored) << toString(c.ruleScope) << " asked " << toString(c.asked);
+        EXPECT_EQ(IgnoreList::PathMatcher(list, c.asked).ignores("/x/y"), c.ignored)
+            << "prepared: " << toString(c.ruleScope) << " asked " << toString(c.asked);
     }
     IgnoreList everything;
     everything.add(IgnoreRule::forPath("/", IgnoreScope::duplicates));
     EXPECT_TRUE(everything.ignores("/any/where", IgnoreScope::duplicates));
+    EXPECT_TRUE(IgnoreList::PathMatcher(everything, IgnoreScope::duplicates).ignores("/any/where"));
+    EXPECT_FALSE(IgnoreList::PathMatcher(everything, IgnoreScope::quickClean).ignores("/any/where"));
 }
 
 TEST(IgnoreList, AddingGoesByIdentity) {
