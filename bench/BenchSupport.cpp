@@ -1,11 +1,13 @@
 #include "BenchSupport.h"
 
+#include "locations/UserFolders.h"
 #include "sys/ProcessRunner.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -104,6 +106,24 @@ std::pair<double, int64_t> runDuTotal(const std::vector<std::string>& paths) {
         total = std::atoll(text.c_str() + (last == std::string::npos ? 0 : last + 1));
     }
     return {seconds, total};
+}
+
+BenchHome benchHome(BenchArguments args, const char* defaultFolder,
+                    const std::function<void(const std::string&)>& build) {
+    namespace fs = std::filesystem;
+    const std::vector<std::string_view> paths = positional(args, {"--repeat", "--fixture", "--threads"});
+    BenchHome home{{}, [](const std::string&) { return std::optional<std::string>(); }};
+    if (!paths.empty()) {
+        home.path = fs::absolute(std::string(paths.front())).lexically_normal().string();
+        if (UserFolders::processEnvironment("HOME") == home.path) {
+            home.environment = UserFolders::processEnvironment; // the user's own home, as the app sees it
+        }
+        return home;
+    }
+    home.path = option(args, "--fixture") ? std::string(*option(args, "--fixture"))
+                                          : (fs::temp_directory_path() / defaultFolder).string();
+    build(home.path);
+    return home;
 }
 
 } // namespace dustmere::bench

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <utility>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,5 +41,14 @@ std::string figures(const char* name, const Timing& timing);
 // du -s -c over the paths as one run, as a user compares: its wall time and
 // the total it printed (-1 when none). Give it at least one path.
 std::pair<double, int64_t> runDuTotal(const std::vector<std::string>& paths);
+
+// The home a cleaner's benchmark runs over: the HOME argument (read as the
+// app reads it when it is the user's own), else `--fixture DIR` or a folder
+// of that name in the temporary folder, which `build` fills first.
+struct BenchHome {
+    std::string path;
+    std::function<std::optional<std::string>(const std::string& name)> environment;
+};
+BenchHome benchHome(BenchArguments args, const char* defaultFolder, const std::function<void(const std::string&)>& build);
 
 } // namespace dustmere::bench

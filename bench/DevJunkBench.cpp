@@ -123,20 +123,11 @@ int peakThreadsDuring(const std::function<void()>& body) {
 }
 
 int devJunkBench(BenchArguments args) {
-    const std::vector<std::string_view> paths = positional(args, {"--repeat", "--fixture", "--threads"});
     const int repeat = std::max(option(args, "--repeat") ? std::stoi(std::string(*option(args, "--repeat"))) : 5, 1);
-    std::string home;
-    UserFolders::Environment environment = [](const std::string&) { return std::optional<std::string>(); };
-    if (!paths.empty()) {
-        home = fs::absolute(std::string(paths.front())).lexically_normal().string();
-        if (UserFolders::processEnvironment("HOME") == home) {
-            environment = UserFolders::processEnvironment; // the user's own home, as the app sees it
-        }
-    } else {
-        home = option(args, "--fixture") ? std::string(*option(args, "--fixture"))
-                                         : (fs::temp_directory_path() / "dustmere-devjunk-home").string();
-        buildDeveloperHome(home);
-    }
+    const BenchHome benchFolder = benchHome(args, "dustmere-devjunk-home",
+                                            [](const std::string& folder) { buildDeveloperHome(folder); });
+    const std::string& home = benchFolder.path;
+    const UserFolders::Environment& environment = benchFolder.environment;
     const PlatformLocations locations(UserFolders::forHome(home, environment));
     MeasurementPool pool(option(args, "--threads") ? std::stoi(std::string(*option(args, "--threads")))
                                                    : MeasurementPool::defaultWidth());

@@ -132,21 +132,6 @@ Found measureAll(const PlatformLocations& locations, MeasurementPool& pool, cons
     return found;
 }
 
-std::pair<double, int64_t> runDu(const std::vector<std::string>& paths) {
-    std::vector<std::string> arguments{"-s", "-c", "--block-size=1", "--"};
-    arguments.insert(arguments.end(), paths.begin(), paths.end());
-    const Clock::time_point start = Clock::now();
-    const auto output = ProcessRunner::run("/usr/bin/du", arguments, ProcessRunner::Seconds(3600));
-    const double seconds = secondsSince(start);
-    int64_t total = -1;
-    if (output) {
-        const std::string& text = output->standardOutput;
-        const size_t last = text.rfind('\n', text.size() >= 2 ? text.size() - 2 : 0);
-        total = std::atoll(text.c_str() + (last == std::string::npos ? 0 : last + 1));
-    }
-    return {seconds, total};
-}
-
 void printItems(const Found& found, const QuickCleanJudge& judge) {
     for (const CleanupCandidate& candidate : found.candidates) {
         for (const CleanupItem& item : candidate.items) {
@@ -226,22 +211,12 @@ void sumsCost() {
 }
 
 int quickCleanBench(BenchArguments args) {
-    const std::vector<std::string_view> paths = positional(args, {"--repeat", "--fixture", "--threads"});
     const int repeat = std::max(option(args, "--repeat") ? std::stoi(std::string(*option(args, "--repeat"))) : 5, 1);
-    std::string home;
-    UserFolders::Environment environment = [](const std::string&) { return std::optional<std::string>(); };
-    if (!paths.empty()) {
-        home = fs::absolute(std::string(paths.front())).lexically_normal().string();
-        if (UserFolders::processEnvironment("HOME") == home) {
-            environment = UserFolders::processEnvironment; // the user's own home, as the app sees it
-        }
-    } else {
-        home = option(args, "--fixture") ? std::string(*option(args, "--fixture"))
-                                         : (fs::temp_directory_path() / "dustmere-quickclean-home").string();
-        buildHome(home);
-    }
+    const BenchHome benchFolder = benchHome(args, "dustmere-quickclean-home",
+                                            [](const std::string& folder) { buildHome(folder); });
+    const std::string& home = benchFolder.path;
     ByteSize::setLocale(FormatLocale::named("en_US"));
-    const PlatformLocations locations(UserFolders::forHome(home, environment));
+    const PlatformLocations locations(UserFolders::forHome(home, benchFolder.environment));
     MeasurementPool pool(option(args, "--threads") ? std::stoi(std::string(*option(args, "--threads")))
                                                    : MeasurementPool::defaultWidth());
     const std::set<std::string> running = RunningApps().runningAppBundleIDs();
@@ -259,7 +234,7 @@ int quickCleanBench(BenchArguments args) {
     if (const std::string crash = CrashReports::forUser(locations).folder; fs::is_directory(crash)) {
         folders.push_back(crash);
     }
-    runDu(folders);
+    runDuTotal(folders);
 
     std::vector<double> ours;
     std::vector<double> theirs;
@@ -268,7 +243,7 @@ int quickCleanBench(BenchArguments args) {
         const Clock::time_point start = Clock::now();
         found = measureAll(locations, pool, running, apps);
         ours.push_back(secondsSince(start));
-        const auto [seconds, total] = runDu(folders);
+        const auto [seconds, total] = runDuTotal(folders);
         theirs.push_back(seconds);
         duTotal = total;
     }
