@@ -25,14 +25,15 @@ Item {
         spacing: 6
 
         KorvelIcon {
-            symbol: "folder"
+            symbol: root.item.isFolder ? "folder" : "doc"
             pointSize: 11
             color: Korvel.colors.textSecondary
         }
         KorvelText {
             objectName: "itemName"
-            Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            // Its whole width while there is room; cut in the middle when not.
+            Layout.preferredWidth: implicitWidth
+            Layout.minimumWidth: Math.min(implicitWidth, 80)
             textStyle: "footnote"
             text: root.item.name
             textFormat: Text.PlainText
@@ -63,17 +64,9 @@ Item {
     }
 
     HoverHandler { id: pointer }
-    ToolTip {
+    PlainToolTip {
         visible: pointer.hovered && !menu.visible && !root.item.badgeText
-        delay: 800
         text: root.item.pathText
-        contentItem: Text {
-            text: root.item.pathText
-            textFormat: Text.PlainText
-            font: KorvelType.font("footnote")
-            wrapMode: Text.Wrap
-            color: Korvel.colors.text
-        }
     }
     TapHandler {
         acceptedButtons: Qt.RightButton
@@ -82,7 +75,7 @@ Item {
     Menu {
         id: menu
         objectName: "itemMenu"
-        MenuItem { objectName: "revealItem"; text: qsTr("Show in Files"); onTriggered: root.quick.reveal(root.item.url) }
+        MenuItem { objectName: "revealItem"; text: qsTr("Reveal in Files"); onTriggered: root.quick.reveal(root.item.url) }
         MenuItem { objectName: "quickLookItem"; text: qsTr("Quick Look"); onTriggered: root.quick.quickLook(root.item.url) }
         MenuItem {
             objectName: "collectItem"

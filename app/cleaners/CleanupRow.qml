@@ -134,8 +134,8 @@ Item {
                     Layout.alignment: Qt.AlignRight
                     visible: root.measure === "loading"
                     running: visible
-                    implicitWidth: 18
-                    implicitHeight: 18
+                    implicitWidth: 22
+                    implicitHeight: 22
                 }
                 KorvelText {
                     objectName: "dash"
@@ -184,9 +184,9 @@ Item {
                 objectName: "reveal"
                 symbol: "magnifyingglass"
                 diameter: 24
-                label: qsTr("Show in Files")
+                label: qsTr("Reveal in Files")
                 enabled: root.revealEnabled
-                Accessible.name: qsTr("Show %1 in Files").arg(root.title)
+                Accessible.name: qsTr("Reveal %1 in Files").arg(root.title)
                 onClicked: root.quick.revealRule(root.ruleId)
             }
             SoftIconButton {
@@ -205,7 +205,7 @@ Item {
             objectName: "opened"
             Layout.fillWidth: true
             Layout.leftMargin: 66
-            Layout.rightMargin: 56
+            Layout.rightMargin: 72
             Layout.bottomMargin: 4
             visible: root.expanded
             spacing: 3

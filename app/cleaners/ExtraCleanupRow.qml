@@ -122,8 +122,8 @@ Item {
                     Layout.alignment: Qt.AlignRight
                     visible: root.status === "loading"
                     running: visible
-                    implicitWidth: 18
-                    implicitHeight: 18
+                    implicitWidth: 22
+                    implicitHeight: 22
                 }
                 KorvelText {
                     objectName: "none"
@@ -166,7 +166,7 @@ Item {
             objectName: "opened"
             Layout.fillWidth: true
             Layout.leftMargin: 28
-            Layout.rightMargin: 56
+            Layout.rightMargin: 72
             Layout.bottomMargin: 4
             visible: root.showsList
             spacing: 3

@@ -35,8 +35,9 @@ Item {
         }
         KorvelText {
             objectName: "itemName"
-            Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            // Its whole width while there is room; cut in the middle when not.
+            Layout.preferredWidth: implicitWidth
+            Layout.minimumWidth: Math.min(implicitWidth, 80)
             textStyle: "footnote"
             text: root.item.name
             textFormat: Text.PlainText
@@ -51,8 +52,8 @@ Item {
         }
         KorvelText {
             objectName: "itemDetail"
-            Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            Layout.preferredWidth: implicitWidth
+            Layout.minimumWidth: Math.min(implicitWidth, 80)
             visible: root.item.detailKind === "installed" || root.item.detailKind === "date"
             textStyle: "footnote"
             text: root.item.detailText
@@ -84,17 +85,9 @@ Item {
     }
 
     HoverHandler { id: pointer }
-    ToolTip {
+    PlainToolTip {
         visible: pointer.hovered && !menu.visible
-        delay: 800
         text: root.item.help !== "" ? root.item.help : root.item.pathText
-        contentItem: Text {
-            text: root.item.help !== "" ? root.item.help : root.item.pathText
-            textFormat: Text.PlainText
-            font: KorvelType.font("footnote")
-            wrapMode: Text.Wrap
-            color: Korvel.colors.text
-        }
     }
     TapHandler {
         acceptedButtons: Qt.RightButton
@@ -103,7 +96,7 @@ Item {
     Menu {
         id: menu
         objectName: "itemMenu"
-        MenuItem { text: qsTr("Show in Files"); onTriggered: root.extras.reveal(root.item.url) }
+        MenuItem { text: qsTr("Reveal in Files"); onTriggered: root.extras.reveal(root.item.url) }
         MenuItem { text: qsTr("Quick Look"); onTriggered: root.extras.quickLook(root.item.url) }
         MenuItem {
             text: qsTr("Add to Collector")

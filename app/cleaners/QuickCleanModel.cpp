@@ -548,6 +548,7 @@ QVariantList QuickCleanModel::itemRows(const std::vector<NotedItem>& items, bool
         list.append(QVariantMap{
             {QStringLiteral("url"), fileUrl(item->url)},
             {QStringLiteral("name"), displayString(lastPathComponent(item->url))},
+            {QStringLiteral("isFolder"), item->identity && item->identity->item.isDirectory.value_or(false)},
             {QStringLiteral("pathText"), displayString(item->url)},
             {QStringLiteral("size"), static_cast<qint64>(item->size)},
             {QStringLiteral("sizeText"), byteSizeText(item->size)},

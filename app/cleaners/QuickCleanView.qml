@@ -9,7 +9,7 @@ import Dustmere
 // about running applications whose caches are skipped, and the two ways to
 // clean. The screen decides nothing: QuickCleanScreen and the two models do.
 //     QuickCleanView { model: AppModel }
-Item {
+ThemedControls {
     id: root
 
     property AppModel model: AppModel
@@ -17,20 +17,6 @@ Item {
     property QuickCleanExtrasModel extras: QuickCleanExtrasModel
     readonly property QuickCleanScreen screen: screenModel
 
-    palette.window: Korvel.colors.elevated
-    palette.windowText: Korvel.colors.text
-    palette.base: Korvel.colors.elevated
-    palette.alternateBase: Korvel.colors.surface
-    palette.text: Korvel.colors.text
-    palette.button: Korvel.colors.surface
-    palette.buttonText: Korvel.colors.text
-    palette.highlight: Korvel.accent.dark
-    palette.highlightedText: "white"
-    palette.toolTipBase: Korvel.colors.elevated
-    palette.toolTipText: Korvel.colors.text
-    palette.disabled.text: Korvel.colors.textTertiary
-    palette.disabled.windowText: Korvel.colors.textTertiary
-    palette.disabled.buttonText: Korvel.colors.textTertiary
 
     QuickCleanScreen {
         id: screenModel
@@ -70,23 +56,12 @@ Item {
                     color: Korvel.colors.textSecondary
                 }
             }
-            KorvelButton {
-                id: rescanButton
+            SymbolButton {
                 objectName: "rescanButton"
                 Layout.alignment: Qt.AlignTop
-                kind: "quiet"
+                symbol: "arrow.clockwise"
                 text: qsTr("Rescan")
                 enabled: !screenModel.busyMeasuring
-                contentItem: Row {
-                    spacing: 5
-                    KorvelIcon { anchors.verticalCenter: parent.verticalCenter; symbol: "arrow.clockwise" }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: rescanButton.text
-                        font: KorvelType.systemFont(13, 500)
-                        color: Korvel.colors.text
-                    }
-                }
                 onClicked: screenModel.rescan()
             }
         }

@@ -26,9 +26,11 @@ namespace dustmere::test {
 
 class MainWindowFixture {
 public:
-    // `adjust` changes the services the model gets (a held scan, say).
+    // `adjust` changes the services the model gets (a held scan, say);
+    // `adjustOptions` the rest of the application's options.
     explicit MainWindowFixture(const TestHome& home,
-                               const std::function<void(app::AppModelServices&)>& adjust = {}) {
+                               const std::function<void(app::AppModelServices&)>& adjust = {},
+                               const std::function<void(app::DustmereApp::Options&)>& adjustOptions = {}) {
         app::FreeSpaceMonitor::shared().stop();
         app::Defaults defaults = app::Defaults::atFile(settings_.filePath(QStringLiteral("settings.ini")));
         defaults.setBoolean(app::KorvelOnboardingPresenter::shownKey, true); // no welcome window takes the keys
@@ -40,13 +42,17 @@ public:
         if (adjust) {
             adjust(services);
         }
-        app_ = std::make_unique<app::DustmereApp>(app::DustmereApp::Options{
+        app::DustmereApp::Options options{
             .arguments = {QStringLiteral("dustmere")},
             .defaults = defaults,
             .services = services,
             .volumeListing = [] { return std::vector<app::VolumeInfo>{}; },
             .onStep = {},
-        });
+        };
+        if (adjustOptions) {
+            adjustOptions(options);
+        }
+        app_ = std::make_unique<app::DustmereApp>(std::move(options));
     }
 
     // Loads the window, shows it and gives it the keyboard.

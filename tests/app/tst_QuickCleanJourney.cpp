@@ -1,0 +1,328 @@
+// Quick Clean through the real main window over a home laid out the Linux
+// way: a pip cache, the cache of an application that runs (found through a
+// /proc of the test's own and its desktop entry), an installer in Downloads.
+// The running application's cache is held back and named; the pip cache is
+// chosen by itself, the installer by hand; Move to Trash… is confirmed, the
+// outcome banner tells it, Undo puts every byte back, and the cleanup
+// history names Quick Clean. With DUSTMERE_SHOTS set, the screen is left as
+// pictures, light and dark: measuring, results, an application running and
+// nothing to clean.
+#include "AppTestSupport.h"
+#include "DiskUsage.h"
+#include "MainWindowFixture.h"
+#include "QuickItemSearch.h"
+#include "TestHome.h"
+
+#include "cleaners/QuickCleanExtrasModel.h"
+#include "cleaners/QuickCleanModel.h"
+#include "cleaners/QuickCleanScreen.h"
+#include "collector/CleanupHistoryModel.h"
+#include "core/AppModel.h"
+#include "shell/AppStartup.h"
+
+#include "KorvelAppearance.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <unistd.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+using namespace dustmere;
+using namespace dustmere::app;
+using dustmere::test::findItem;
+using dustmere::test::MainWindowFixture;
+namespace fs = std::filesystem;
+
+namespace {
+
+const test::TestHome* testHome = nullptr;
+
+void shoot(QQuickWindow* window, const char* stage) {
+    const QString folder = qEnvironmentVariable("DUSTMERE_SHOTS");
+    if (folder.isEmpty()) {
+        return;
+    }
+    QTest::mouseMove(window, QPoint(window->width() - 5, window->height() / 2)); // no tooltip in the picture
+    for (const bool dark : {false, true}) {
+        korvel::KorvelAppearance::shared().setSystemDarkOverride(dark);
+        QTest::qWait(400);
+        window->grabWindow().save(QStringLiteral("%1/quick-clean-%2-%3.png")
+                                      .arg(folder, QLatin1String(stage), dark ? QStringLiteral("dark")
+                                                                              : QStringLiteral("light")));
+    }
+    korvel::KorvelAppearance::shared().setSystemDarkOverride(false);
+}
+
+// Holds the measurement of the user caches until the test opens it.
+struct Gate {
+    std::mutex lock;
+    std::condition_variable opened;
+    bool open = true;
+
+    void close() {
+        std::lock_guard guard(lock);
+        open = false;
+    }
+    void release() {
+        {
+            std::lock_guard guard(lock);
+            open = true;
+        }
+        opened.notify_all();
+    }
+    void pass() {
+        std::unique_lock guard(lock);
+        opened.wait(guard, [&] { return open; });
+    }
+};
+
+std::map<fs::path, std::string> contentsBelow(const std::vector<fs::path>& roots) {
+    std::map<fs::path, std::string> contents;
+    for (const fs::path& root : roots) {
+        if (fs::is_regular_file(root)) {
+            contents[root] = test::readFile(root);
+            continue;
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (entry.is_regular_file()) {
+                contents[entry.path()] = test::readFile(entry.path());
+            }
+        }
+    }
+    return contents;
+}
+
+// Every item of that object name under `root`, in the order drawn.
+void collect(QQuickItem* root, const QString& name, QList<QQuickItem*>& found) {
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == name) {
+            found << child;
+        }
+        collect(child, name, found);
+    }
+}
+
+// The shown item of that name whose text is `text`, if any.
+QQuickItem* shownWithText(QQuickItem* root, const char* name, const QString& text) {
+    QList<QQuickItem*> found;
+    collect(root, QString::fromLatin1(name), found);
+    for (QQuickItem* item : found) {
+        if (item->isVisible() && item->property("text").toString() == text) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class QuickCleanJourneyTest : public QObject {
+    Q_OBJECT
+
+    struct World {
+        fs::path home = testHome->home();
+        fs::path caches = testHome->cacheHome();
+        fs::path proc = testHome->scratch() / "proc";
+        fs::path applications = testHome->scratch() / "applications";
+        std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+        std::shared_ptr<std::vector<std::vector<std::string>>> launched =
+            std::make_shared<std::vector<std::vector<std::string>>>();
+
+        World() {
+            for (const fs::path& folder : {caches, home / "Downloads", proc, applications,
+                                           testHome->dataHome() / "Trash"}) {
+                fs::remove_all(folder);
+            }
+            fs::create_directories(caches);
+            fs::create_directories(proc);
+            test::writeFile(applications / "org.example.Editor.desktop",
+                            "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %U\n");
+        }
+
+        // The editor runs: a process of this user in the editor's application scope.
+        void runEditor() const {
+            const fs::path process = proc / "4242";
+            test::writeFile(process / "status", "Name:\teditor\nUid:\t" + std::to_string(::getuid()) + "\t0\t0\t0\n");
+            test::writeFile(process / "cgroup",
+                            "0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
+                            "app-gnome-org.example.Editor-4242.scope\n");
+        }
+
+        void adjust(DustmereApp::Options& options) const {
+            const PlatformLocations locations = PlatformLocations::forHome(home.string());
+            RunningApps::Options appOptions;
+            appOptions.procRoot = proc;
+            appOptions.applicationFolders = {applications};
+            RunningAppsService apps = RunningAppsService::over(
+                RunningApps(appOptions), QDBusConnection::sessionBus(),
+                [launched = launched](const std::vector<std::string>& arguments) {
+                    launched->push_back(arguments);
+                    return true;
+                });
+            QuickCleanModel::Services quick{locations, apps};
+            quick.evaluate = [gate = gate](const CleanupRule& rule, const PlatformLocations& at, TimePoint now,
+                                           std::stop_token stop) {
+                if (rule.id == QuickCleanJudge::userCachesID) {
+                    gate->pass();
+                }
+                return QuickCleanModel::Services::evaluateWithWalker(rule, at, now, stop);
+            };
+            options.quickCleanServices = quick;
+            QuickCleanExtrasModel::Services extras = QuickCleanExtrasModel::Services::over(locations, apps.bundleIDs);
+            extras.crashReports.folder = (testHome->scratch() / "crash").string();
+            extras.preferences.folder = (testHome->scratch() / "Preferences").string();
+            extras.mountedImages = [] { return MountedDiskImages(); };
+            options.quickCleanExtrasServices = extras;
+        }
+    };
+
+    static QQuickItem* child(QQuickItem* root, const char* name) {
+        QQuickItem* found = findItem(root, QString::fromLatin1(name));
+        if (!found) {
+            qWarning("no item %s", name);
+        }
+        return found;
+    }
+
+private slots:
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/(Dustmere|KorvelUI)/"))); }
+
+    void cleanConfirmUndoAndTheHistory() {
+        World world;
+        test::writeSized(world.caches / "pip/http/a/1", 120'000);
+        test::writeSized(world.caches / "pip/http/b/2", 80'000);
+        test::writeSized(world.caches / "org.example.Editor/cache.db", 50'000);
+        const fs::path installer = world.home / "Downloads/tool_1.0_amd64.deb";
+        test::writeSized(installer, 300'000);
+        world.runEditor();
+        const std::map<fs::path, std::string> before = contentsBelow({world.caches / "pip", installer});
+
+        MainWindowFixture dustmere(*testHome, {}, [&](DustmereApp::Options& options) { world.adjust(options); });
+        QVERIFY(dustmere.launch());
+        QQuickWindow* window = dustmere.window();
+        world.gate->close();
+        dustmere.model().setSection(AppModel::Section::quickClean);
+        QQuickItem* view = nullptr;
+        QTRY_VERIFY((view = dustmere.item(QStringLiteral("quickCleanView"))));
+        auto* screen = view->findChild<QuickCleanScreen*>(QStringLiteral("quickCleanScreen"));
+        QVERIFY(screen);
+
+        // Measuring: the caches row turns, nothing can be moved yet.
+        QQuickItem* caches = nullptr;
+        QTRY_VERIFY((caches = child(view, "rule_user-caches")));
+        QTRY_VERIFY(child(caches, "progress")->isVisible());
+        QQuickItem* move = child(view, "moveToTrashButton");
+        QVERIFY(!move->isEnabled());
+        shoot(window, "loading");
+        world.gate->release();
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->busyMeasuring(), 20'000);
+
+        // The editor's cache is held back and named; the pip cache is chosen.
+        QQuickItem* note = child(view, "runningNote");
+        QTRY_VERIFY(note->isVisible());
+        QCOMPARE(note->property("text").toString(), QStringLiteral("Editor open · skipped"));
+        QVERIFY(child(view, "quitAndCleanButton")->isVisible());
+        const int64_t pip = *test::duBytes(world.caches / "pip");
+        QCOMPARE(screen->amount(), pip);
+        QVERIFY(child(caches, "check")->property("ticked").toBool());
+        dustmere.click(child(caches, "disclosure"));
+        QTRY_VERIFY(shownWithText(caches, "itemBadge", QStringLiteral("Editor is open")));
+        QVERIFY(dustmere.drawn());
+        shoot(window, "app-running");
+        dustmere.click(child(caches, "disclosure"));
+
+        // The installer, chosen by hand.
+        QQuickItem* installers = nullptr;
+        QTRY_VERIFY((installers = child(view, "extra_installers")));
+        QTRY_COMPARE(child(installers, "size")->property("visible").toBool(), true);
+        dustmere.click(child(installers, "disclosure"));
+        QQuickItem* itemCheck = nullptr;
+        QTRY_VERIFY((itemCheck = child(installers, "itemCheck")) && itemCheck->isVisible());
+        QVERIFY(dustmere.drawn());
+        dustmere.click(itemCheck);
+        QTRY_COMPARE(screen->amount(), pip + *test::duBytes(installer));
+        QVERIFY(dustmere.drawn());
+        shoot(window, "results");
+
+        // Move to Trash…, confirmed.
+        QVERIFY(move->isEnabled());
+        dustmere.click(move);
+        QObject* confirmation = nullptr;
+        QTRY_VERIFY((confirmation = window->findChild<QObject*>(QStringLiteral("trashConfirmation"))) &&
+                    confirmation->property("opened").toBool());
+        QCOMPARE(dustmere.model().pendingTrashTitle(), QStringLiteral("Move 2 items to the Trash?"));
+        QVERIFY(dustmere.model().pendingTrashMessage().startsWith(
+            QStringLiteral("Editor is open, so its caches are skipped.")));
+        QQuickItem* confirm = findItem(confirmation, QStringLiteral("confirm"));
+        QVERIFY(confirm);
+        QVERIFY(dustmere.drawn());
+        dustmere.click(confirm);
+
+        // The outcome banner tells it; the editor's cache stayed.
+        QQuickItem* banner = child(dustmere.root(), "outcomeBanner");
+        QQuickItem* summary = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((summary = child(banner, "summary")) && summary->isVisible(), 20'000);
+        QVERIFY2(summary->property("text").toString().startsWith(QStringLiteral("Moved 2 items to the Trash")),
+                 qPrintable(summary->property("text").toString()));
+        QVERIFY(!fs::exists(world.caches / "pip"));
+        QVERIFY(!fs::exists(installer));
+        QVERIFY(fs::exists(world.caches / "org.example.Editor/cache.db"));
+
+        // The cleanup history names Quick Clean.
+        CleanupHistoryModel& history = CleanupHistoryModel::shared();
+        history.waitForStore();
+        history.load();
+        QTRY_VERIFY(history.hasLoaded());
+        QVERIFY(!history.records().empty());
+        QVERIFY(history.records().front().source == CleanupSource::quickClean);
+
+        // Undo puts every byte back.
+        QQuickItem* undo = child(banner, "undo");
+        QVERIFY(undo && undo->isVisible());
+        dustmere.click(undo);
+        QTRY_VERIFY_WITH_TIMEOUT(fs::exists(installer) && fs::exists(world.caches / "pip"), 20'000);
+        QTRY_VERIFY(!dustmere.model().isTrashBusy());
+        QCOMPARE(contentsBelow({world.caches / "pip", installer}), before);
+        QVERIFY(world.launched->empty()); // nothing was quit, so nothing starts again
+    }
+
+    void nothingToCleanSaysSo() {
+        World world;
+        fs::create_directories(world.caches / "empty-folder");
+        MainWindowFixture dustmere(*testHome, {}, [&](DustmereApp::Options& options) { world.adjust(options); });
+        QVERIFY(dustmere.launch());
+        dustmere.model().setSection(AppModel::Section::quickClean);
+        QQuickItem* view = nullptr;
+        QTRY_VERIFY((view = dustmere.item(QStringLiteral("quickCleanView"))));
+        auto* screen = view->findChild<QuickCleanScreen*>(QStringLiteral("quickCleanScreen"));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->quick() && screen->quick()->hasLoaded() && !screen->busyMeasuring(), 20'000);
+        QVERIFY(!child(view, "runningNote")->isVisible());
+        QVERIFY(!child(view, "quitAndCleanButton")->isVisible());
+        QVERIFY(child(view, "moveToTrashButton")->isVisible());
+        QCOMPARE(screen->amount(), *test::duBytes(world.caches / "empty-folder"));
+        fs::remove_all(world.caches / "empty-folder");
+        dustmere.click(child(view, "rescanButton"));
+        QTRY_VERIFY(!screen->busyMeasuring() && screen->amount() == 0);
+        QVERIFY(!child(view, "moveToTrashButton")->isEnabled());
+        QVERIFY(dustmere.drawn());
+        shoot(dustmere.window(), "nothing");
+    }
+};
+
+int main(int argc, char* argv[]) {
+    test::TestHome home; // before Qt reads any setting or path
+    testHome = &home;
+    QGuiApplication application(argc, argv);
+    configureApplication(application);
+    QuickCleanJourneyTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_QuickCleanJourney.moc"
