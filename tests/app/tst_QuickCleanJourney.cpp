@@ -12,6 +12,7 @@
 #include "MainWindowFixture.h"
 #include "QuickItemSearch.h"
 #include "TestHome.h"
+#include "WindowShots.h"
 
 #include "cleaners/QuickCleanExtrasModel.h"
 #include "cleaners/QuickCleanModel.h"
@@ -19,8 +20,6 @@
 #include "collector/CleanupHistoryModel.h"
 #include "core/AppModel.h"
 #include "shell/AppStartup.h"
-
-#include "KorvelAppearance.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -44,20 +43,10 @@ namespace {
 
 const test::TestHome* testHome = nullptr;
 
+// The window as a picture, without a tooltip left over from the last click.
 void shoot(QQuickWindow* window, const char* stage) {
-    const QString folder = qEnvironmentVariable("DUSTMERE_SHOTS");
-    if (folder.isEmpty()) {
-        return;
-    }
-    QTest::mouseMove(window, QPoint(window->width() - 5, window->height() / 2)); // no tooltip in the picture
-    for (const bool dark : {false, true}) {
-        korvel::KorvelAppearance::shared().setSystemDarkOverride(dark);
-        QTest::qWait(400);
-        window->grabWindow().save(QStringLiteral("%1/quick-clean-%2-%3.png")
-                                      .arg(folder, QLatin1String(stage), dark ? QStringLiteral("dark")
-                                                                              : QStringLiteral("light")));
-    }
-    korvel::KorvelAppearance::shared().setSystemDarkOverride(false);
+    QTest::mouseMove(window, QPoint(window->width() - 5, window->height() / 2));
+    test::shootWindow(window, QStringLiteral("quick-clean-") + QLatin1String(stage));
 }
 
 // Holds the measurement of the user caches until the test opens it.
