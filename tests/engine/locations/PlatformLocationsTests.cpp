@@ -1,5 +1,6 @@
 #include "locations/PlatformLocations.h"
 
+#include "DiskUsage.h"
 #include "FakeEnvironment.h"
 #include "TestHome.h"
 #include "base/Paths.h"
@@ -179,7 +180,9 @@ TEST_F(PlatformLocationsTest, AHomeLaidOutTheLinuxWayIsFoundRowByRow) {
         EXPECT_EQ(DiskScanner().totalSize(location.path), duBytes(location.path)) << id;
     }
 
-    // The Quick Clean rules through their evaluator: each item as du sees it.
+    // The Quick Clean rules through their evaluator: each item as `du -s`
+    // counts it, its folders' own blocks included (the scanner leaves those
+    // out; Quick Clean's sizes are du's).
     const CleanupEvaluator evaluator(locations, CleanupEvaluator::DateSource::modified,
                                      std::chrono::system_clock::now() + std::chrono::days(365));
     for (const std::string id : {"user-caches", "trash", "old-downloads"}) {
@@ -190,7 +193,7 @@ TEST_F(PlatformLocationsTest, AHomeLaidOutTheLinuxWayIsFoundRowByRow) {
         EXPECT_EQ(candidate.location, (home / linuxLayout().at(id)).string());
         EXPECT_FALSE(candidate.items.empty()) << id;
         for (const CleanupItem& item : candidate.items) {
-            EXPECT_EQ(item.size, duBytes(item.url)) << item.url;
+            EXPECT_EQ(item.size, test::duBytes(item.url)) << item.url;
         }
     }
     EXPECT_EQ(locations.displayPath("user-caches"), "~/.cache");
@@ -255,7 +258,7 @@ TEST_F(PlatformLocationsTest, AHomeInTheDesignsLayoutStillWorksForTheRowsKeptLit
     ASSERT_TRUE(logs.exists);
     EXPECT_EQ(logs.location, (home / "Library/Logs").string());
     for (const CleanupItem& item : logs.items) {
-        EXPECT_EQ(item.size, duBytes(item.url)) << item.url;
+        EXPECT_EQ(item.size, test::duBytes(item.url)) << item.url;
     }
     // A row that lies elsewhere here is not looked for at the design's place.
     fill(home / "Library/Caches/pip");
