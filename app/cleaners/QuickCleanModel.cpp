@@ -611,7 +611,9 @@ QVariantMap QuickCleanModel::rowOf(const CleanupRule& r) const {
         {QStringLiteral("isTrash"), isTrash},
         {QStringLiteral("markHelp"), isTrash ? localizedText("Emptying the Trash deletes permanently")
                                              : localizedText("Shown for information only")},
-        {QStringLiteral("checked"), selected_.contains(r.id)},
+        // A rule with nothing to clean shows unticked, though it stays chosen
+        // for when it has something again.
+        {QStringLiteral("checked"), selected_.contains(r.id) && !showOnly && found && displayed > 0},
         {QStringLiteral("checkEnabled"), !showOnly && found && displayed > 0},
         {QStringLiteral("revealEnabled"), found && found->exists},
         {QStringLiteral("expanded"), expanded_.contains(r.id)},

@@ -227,6 +227,18 @@ private slots:
         shoot(window, "app-running");
         dustmere.click(child(caches, "disclosure"));
 
+        // Quit & Clean… asks first; Cancel changes nothing.
+        dustmere.click(child(view, "quitAndCleanButton"));
+        QObject* quitConfirmation = view->findChild<QObject*>(QStringLiteral("quitConfirmation"));
+        QTRY_VERIFY(quitConfirmation->property("opened").toBool());
+        QCOMPARE(quitConfirmation->property("title").toString(), QStringLiteral("Quit Editor and clean?"));
+        QVERIFY(dustmere.drawn());
+        shoot(window, "quit-confirmation");
+        dustmere.click(findItem(quitConfirmation, QStringLiteral("cancel")));
+        QTRY_VERIFY(!quitConfirmation->property("visible").toBool());
+        QVERIFY(fs::exists(world.proc / "4242"));
+        QVERIFY(!dustmere.model().hasPendingTrash());
+
         // The installer, chosen by hand.
         QQuickItem* installers = nullptr;
         QTRY_VERIFY((installers = child(view, "extra_installers")));
