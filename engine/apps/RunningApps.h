@@ -36,8 +36,9 @@ struct RunningApp {
 //
 // Linux has no polite, general way to ask an application to quit: a signal
 // may cost the user unsaved work. So nothing here ever signals a process;
-// `quitApps` reports the applications as still running, and callers tell the
-// user which ones to close.
+// `quitApps` reports the applications as still running. The application asks
+// those that export org.freedesktop.Application over D-Bus, as their own
+// Quit does, and tells the user which of the others to close.
 class RunningApps {
 public:
     struct Options {
