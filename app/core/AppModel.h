@@ -504,8 +504,14 @@ private:
     void startProgressPump(const TaskSlot::Ticket& ticket, std::shared_ptr<ScanProgress> progress,
                            const std::string& root);
     void stopProgressPump();
-    void scanEnded(const TaskSlot::Ticket& ticket, const std::string& root, const ExclusionMatcher& exclusions,
-                   std::shared_ptr<const ScanProgress> progress, TaskResult<ScanResult> outcome);
+    // A scan's tree with what is worked out from it on the scan's worker.
+    struct FinishedScan {
+        ScanResult result;
+        ScanSummary summary;
+        FullDiskAccessAdvisor::Advice advice;
+    };
+    void scanEnded(const TaskSlot::Ticket& ticket, const std::string& root,
+                   std::shared_ptr<const ScanProgress> progress, TaskResult<FinishedScan> outcome);
     void scanFailed(const TaskSlot::Ticket& ticket, const std::string& root, std::exception_ptr error);
     void publishScan(const TaskSlot::Ticket& ticket, std::shared_ptr<const ScanProgress> progress,
                      ScanResult result, FullDiskAccessAdvisor::Advice advice, ScanSummary summary);

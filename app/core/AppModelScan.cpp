@@ -103,13 +103,25 @@ void AppModel::startScan(const std::string& path, std::optional<QString> name, b
     // current one: a cancelled or replaced scan writes nothing.
     const TaskSlot::Ticket ticket = scanTask_.begin();
     startProgressPump(ticket, progress, root);
+    // The summary for the history and the advice about unreadable folders
+    // are worked out on the scan's worker as soon as the tree is there: the
+    // scan's end reaches the main thread once, with all it shows.
     runInBackground(
         TaskPriority::userInitiated, this,
-        [scan = services_.scan, root, options, progress, stop = ticket.stop] {
-            return scan(root, options, *progress, stop);
+        [scan = services_.scan, root, options, progress, stop = ticket.stop, home = services_.home] {
+            ScanResult result = scan(root, options, *progress, stop);
+            ScanSummary summary = ScanSummary::build(*result.root, std::nullopt, std::chrono::system_clock::now(),
+                                                     ScanSummary::defaultMaxDepth, ScanSummary::defaultMinFolderSize,
+                                                     ScanSummary::defaultMaxFolders, options.exclusions);
+            const FullDiskAccessAdvisor::Advice advice =
+                result.errorCount <= 0 ? FullDiskAccessAdvisor::Advice::none()
+                                       : FullDiskAccessAdvisor::advice(result.errorCount, result.errorPaths,
+                                                                       FullDiskAccessAdvisor::probeProtectedFolders(home),
+                                                                       home);
+            return FinishedScan{std::move(result), std::move(summary), advice};
         },
-        [this, ticket, root, exclusions = options.exclusions, progress](TaskResult<ScanResult> outcome) {
-            scanEnded(ticket, root, exclusions, progress, std::move(outcome));
+        [this, ticket, root, progress](TaskResult<FinishedScan> outcome) {
+            scanEnded(ticket, root, progress, std::move(outcome));
         });
 }
 
@@ -146,12 +158,12 @@ void AppModel::stopProgressPump() {
     }
 }
 
-void AppModel::scanEnded(const TaskSlot::Ticket& ticket, const std::string& root, const ExclusionMatcher& exclusions,
-                         std::shared_ptr<const ScanProgress> progress, TaskResult<ScanResult> outcome) {
+void AppModel::scanEnded(const TaskSlot::Ticket& ticket, const std::string& root,
+                         std::shared_ptr<const ScanProgress> progress, TaskResult<FinishedScan> outcome) {
     if (!scanTask_.isCurrent(ticket)) {
         // Cancelled or replaced meanwhile: its canceller has set the state.
         if (outcome.hasValue()) {
-            releaseInBackground(std::move(outcome.value()));
+            releaseInBackground(std::move(outcome.value().result));
         }
         return;
     }
@@ -159,40 +171,8 @@ void AppModel::scanEnded(const TaskSlot::Ticket& ticket, const std::string& root
         scanFailed(ticket, root, outcome.error());
         return;
     }
-    // The summary for the history and the advice about unreadable folders
-    // are worked out off the main thread; the tree travels there and back.
-    struct Finished {
-        ScanResult result;
-        ScanSummary summary;
-        FullDiskAccessAdvisor::Advice advice;
-    };
-    runInBackground(
-        TaskPriority::userInitiated, this,
-        [result = std::move(outcome.value()), exclusions, home = services_.home]() mutable {
-            ScanSummary summary = ScanSummary::build(*result.root, std::nullopt, std::chrono::system_clock::now(),
-                                                     ScanSummary::defaultMaxDepth, ScanSummary::defaultMinFolderSize,
-                                                     ScanSummary::defaultMaxFolders, exclusions);
-            const FullDiskAccessAdvisor::Advice advice =
-                result.errorCount <= 0 ? FullDiskAccessAdvisor::Advice::none()
-                                       : FullDiskAccessAdvisor::advice(result.errorCount, result.errorPaths,
-                                                                       FullDiskAccessAdvisor::probeProtectedFolders(home),
-                                                                       home);
-            return Finished{std::move(result), std::move(summary), advice};
-        },
-        [this, ticket, progress](TaskResult<Finished> finished) {
-            if (!scanTask_.isCurrent(ticket)) {
-                if (finished.hasValue()) {
-                    releaseInBackground(std::move(finished.value().result));
-                }
-                return;
-            }
-            if (!finished.hasValue()) {
-                scanFailed(ticket, scanRoot_.value_or(std::string()), finished.error());
-                return;
-            }
-            Finished& done = finished.value();
-            publishScan(ticket, progress, std::move(done.result), done.advice, std::move(done.summary));
-        });
+    FinishedScan& done = outcome.value();
+    publishScan(ticket, progress, std::move(done.result), done.advice, std::move(done.summary));
 }
 
 void AppModel::scanFailed(const TaskSlot::Ticket& ticket, const std::string& root, std::exception_ptr error) {

@@ -49,7 +49,10 @@ FocusScope {
         clip: true
         focus: true
         activeFocusOnTab: true
-        model: items
+        // Rows are made only while the list shows: a hidden list (its pane
+        // is closed unless asked for) would otherwise make its rows anew for
+        // every folder and scan, on the way to the first frame of the map.
+        model: root.visible ? items : null
         reuseItems: true
         boundsBehavior: Flickable.StopAtBounds
         currentIndex: items.rowOf(root.selection)

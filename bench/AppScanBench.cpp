@@ -1,0 +1,159 @@
+// A scan as a person runs it: the program's real main window, the scan
+// started as the start screen starts it, the live map drawn while it runs,
+// beside the disk scanner alone on the same folder with the same options.
+// In a temporary home with settings of its own: nothing of the user's is
+// read or written.
+#include "BenchSupport.h"
+
+#include "core/AppModel.h"
+#include "core/ExclusionStore.h"
+#include "core/WorkerPools.h"
+#include "integration/FreeSpaceMonitor.h"
+#include "settings/KorvelOnboardingPresenter.h"
+#include "shell/DustmereApp.h"
+
+#include "scan/DiskScanner.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+Q_IMPORT_QML_PLUGIN(DustmerePlugin)
+Q_IMPORT_QML_PLUGIN(KorvelUIPlugin)
+
+namespace dustmere::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The folders a program keeps its things in, all inside `home`.
+void moveHomeTo(const QString& home) {
+    qputenv("HOME", home.toUtf8());
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+        qputenv(name, (home + QLatin1Char('/') + QLatin1String(name)).toUtf8());
+    }
+}
+
+int appScanBench(BenchArguments args) {
+    const std::vector<std::string_view> paths = positional(args, {"--repeat"});
+    const std::string path(paths.empty() ? std::string_view("/usr") : paths.front());
+    const int repeat = std::max(option(args, "--repeat") ? std::atoi(std::string(*option(args, "--repeat")).c_str()) : 5, 1);
+
+    QTemporaryDir home;
+    moveHomeTo(home.path());
+    static int argc = 1;
+    static char name[] = "dustmere-bench";
+    static char* argv[] = {name, nullptr};
+    QGuiApplication application(argc, argv);
+
+    app::FreeSpaceMonitor::shared().stop();
+    app::Defaults defaults = app::Defaults::atFile(home.filePath(QStringLiteral("settings.ini")));
+    defaults.setBoolean(app::KorvelOnboardingPresenter::shownKey, true); // no welcome window
+    app::ExclusionStore exclusions(std::nullopt);
+    app::AppModelServices services = app::AppModelServices::system();
+    services.defaults = defaults;
+    services.exclusions = &exclusions;
+    services.home = home.path().toStdString();
+    services.openUrl = [](const QUrl&) {};
+    QQmlApplicationEngine engine;
+    auto program = std::make_unique<app::DustmereApp>(app::DustmereApp::Options{
+        .arguments = {QStringLiteral("dustmere")},
+        .defaults = defaults,
+        .services = services,
+        .volumeListing = [] { return std::vector<app::VolumeInfo>{}; },
+        .onStep = {},
+    });
+    if (!program->launch(engine) || !program->mainWindow()) {
+        std::fprintf(stderr, "app-scan: the main window could not be made\n");
+        return 1;
+    }
+    QQuickWindow& window = *program->mainWindow();
+    app::AppModel& model = program->model();
+
+    // Frames the window draws, and the longest wait between two while a scan runs.
+    int frames = 0;
+    Clock::time_point lastFrame = Clock::now();
+    double longestGap = 0;
+    bool scanning = false;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        if (scanning) {
+            ++frames;
+            longestGap = std::max(longestGap, secondsSince(lastFrame));
+        }
+        lastFrame = Clock::now();
+    });
+    // Runs the event loop, as the program does, until `until` holds; the
+    // wake-up timer only makes sure the condition is looked at.
+    QTimer wakeUp;
+    wakeUp.start(20);
+    const auto spin = [&](const std::function<bool()>& until, int timeoutMs) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!until() && timer.elapsed() < timeoutMs) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    };
+    spin([&] { return window.isExposed() && frames >= 0 && secondsSince(lastFrame) > 0.3; }, 5'000);
+
+    const ScanOptions options = model.scanOptions(path);
+    std::vector<double> engineAlone, scannedIn, toResults, toFirstMap, gaps, frameCounts;
+    for (int run = 0; run < repeat; ++run) {
+        {
+            // As the model runs it: on a thread of its own.
+            std::thread worker([&] {
+                ScanProgress progress;
+                const auto start = Clock::now();
+                ScanResult result = DiskScanner(options).scan(path, progress);
+                engineAlone.push_back(secondsSince(start));
+            });
+            worker.join();
+            app::WorkerPools::waitForIdle(std::chrono::seconds(30));
+        }
+        frames = 0;
+        longestGap = 0;
+        scanning = true;
+        lastFrame = Clock::now();
+        const auto start = Clock::now();
+        model.startScan(path, std::nullopt, true);
+        spin([&] { return model.phase() != app::AppModel::Phase::scanning; }, 600'000);
+        toResults.push_back(secondsSince(start));
+        const int framesBefore = frames;
+        spin([&] { return frames > framesBefore; }, 10'000);
+        toFirstMap.push_back(secondsSince(start));
+        scanning = false;
+        scannedIn.push_back(model.result() ? model.result()->duration : 0);
+        gaps.push_back(longestGap * 1000);
+        frameCounts.push_back(frames);
+        model.resetScan();
+        spin([] { return false; }, 300);
+        app::WorkerPools::waitForIdle(std::chrono::seconds(30));
+    }
+    const double alone = median(engineAlone);
+    std::printf("app-scan: path=%s engine_s=%.3f scanned_in_s=%.3f results_s=%.3f first_map_s=%.3f "
+                "scanned_in_vs_engine=%.2f first_map_vs_engine=%.2f frames=%.0f longest_frame_gap_ms=%.1f\n",
+                path.c_str(), alone, median(scannedIn), median(toResults), median(toFirstMap),
+                alone > 0 ? median(scannedIn) / alone : 0.0, alone > 0 ? median(toFirstMap) / alone : 0.0,
+                median(frameCounts), median(gaps));
+    program.reset();
+    return 0;
+}
+
+const BenchRegistration registration("app-scan", "app-scan [PATH] [--repeat K]   a scan in the real main window beside the scanner alone",
+                                     appScanBench);
+
+} // namespace
+} // namespace dustmere::bench
