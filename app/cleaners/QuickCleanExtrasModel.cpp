@@ -36,6 +36,18 @@ namespace {
 
 int64_t allocatedBytes(const std::string& path) { return FolderSizeWalker().measure(path).bytes; }
 
+// The installers of Downloads, Desktop and Documents, matched to the
+// installed applications (read only when there is an installer).
+std::vector<InstallerFile> findInstallers(const UserFolders& folders, const MountedDiskImages& mounted, TimePoint now) {
+    const std::vector<std::string> candidates = InstallerFinder::candidateURLs(folders);
+    if (candidates.empty()) {
+        return {};
+    }
+    const std::vector<InstalledApp> apps =
+        AppInventory::installedApps(AppInventory::defaultRoots(folders), ByteSize::locale().identifier);
+    return InstallerFinder::installers(candidates, folders, apps, mounted, now);
+}
+
 } // namespace
 
 QString QuickCleanExtrasModel::rawValue(Row row) {
@@ -82,23 +94,19 @@ QuickCleanExtrasModel::Services QuickCleanExtrasModel::Services::over(PlatformLo
     Services services{locations, std::move(running)};
     services.crashReports = CrashReports::forUser(locations);
     services.preferences = BrokenPreferences::forUser(locations);
-    services.find = [locations, crashReports = services.crashReports, preferences = services.preferences](
-                        const MountedDiskImages& mounted, const std::set<std::string>& runningIDs, TimePoint) {
-        Findings findings;
-        const UserFolders& folders = locations.folders();
-        const std::vector<std::string> candidates = InstallerFinder::candidateURLs(folders);
-        if (!candidates.empty()) {
-            const std::vector<InstalledApp> apps =
-                AppInventory::installedApps(AppInventory::defaultRoots(folders), ByteSize::locale().identifier);
-            findings.installers = InstallerFinder::installers(candidates, folders, apps, mounted,
-                                                              std::chrono::system_clock::now());
-        }
-        findings.crashReports = crashReports.scan(std::chrono::system_clock::now());
-        findings.brokenPreferences = preferences.scan(std::chrono::system_clock::now(), runningIDs);
-        findings.deletedUsers = DeletedUsers::scan(std::string(DeletedUsers::folder), allocatedBytes);
-        return findings;
-    };
     return services;
+}
+
+QuickCleanExtrasModel::Findings QuickCleanExtrasModel::Services::findAll(const Services& services,
+                                                                         const MountedDiskImages& mounted,
+                                                                         const std::set<std::string>& running,
+                                                                         TimePoint now) {
+    Findings findings;
+    findings.installers = findInstallers(services.locations.folders(), mounted, now);
+    findings.crashReports = services.crashReports.scan(now);
+    findings.brokenPreferences = services.preferences.scan(now, running);
+    findings.deletedUsers = DeletedUsers::scan(services.deletedUsersFolder, allocatedBytes);
+    return findings;
 }
 
 QuickCleanExtrasModel::Services QuickCleanExtrasModel::Services::system() {
@@ -159,12 +167,11 @@ void QuickCleanExtrasModel::load() {
     };
     load_.run(
         TaskPriority::utility, this,
-        [mountedImages = services_.mountedImages, find = services_.find, running,
-         now = services_.clock()](std::stop_token) {
+        [services = services_, running, now = services_.clock()](std::stop_token) {
             Result result;
-            result.mounted = mountedImages ? mountedImages() : MountedDiskImages();
-            if (find) {
-                result.findings = find(result.mounted, running, now);
+            result.mounted = services.mountedImages ? services.mountedImages() : MountedDiskImages();
+            if (services.find) {
+                result.findings = services.find(services, result.mounted, running, now);
             }
             return result;
         },
@@ -479,6 +486,28 @@ void QuickCleanExtrasModel::refreshMountedImages(std::function<void()> done) {
                 done();
             }
         });
+}
+
+std::vector<SmartScanCandidate> QuickCleanExtrasModel::installersForSmartScan(
+    const Defaults& defaults, const PlatformLocations& locations,
+    const std::function<MountedDiskImages()>& mountedImages) {
+    if (!defaults.boolean(smartScanInstallersKey).value_or(false)) {
+        return {};
+    }
+    const MountedDiskImages mounted = mountedImages ? mountedImages() : MountedDiskImages();
+    return smartScanCandidates(findInstallers(locations.folders(), mounted, std::chrono::system_clock::now()));
+}
+
+std::vector<SmartScanCandidate> QuickCleanExtrasModel::smartScanCandidates(const std::vector<InstallerFile>& installers) {
+    std::vector<SmartScanCandidate> candidates;
+    for (const InstallerFile& installer : installers) {
+        if (installer.isSafe()) {
+            candidates.push_back({normalizePath(installer.url), std::max<int64_t>(installer.size, 0),
+                                  title(Row::installers).toStdString(), SafetyLevel::safe,
+                                  std::string(InstallerSafety::safeReason)});
+        }
+    }
+    return candidates;
 }
 
 // --- Rows ---

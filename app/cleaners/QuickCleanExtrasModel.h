@@ -1,13 +1,16 @@
 #pragma once
 
 #include "cleaners/KeyedRows.h"
+#include "core/Defaults.h"
 #include "core/TaskSlot.h"
 #include "core/TrashRequest.h"
 
 #include "apps/InstalledApp.h"
 #include "base/IsoDate.h"
+#include "base/SmartScanPlan.h"
 #include "cleaners/BrokenPreferences.h"
 #include "cleaners/CrashReports.h"
+#include "cleaners/DeletedUsers.h"
 #include "cleaners/ExtraJunkItem.h"
 #include "installers/InstallerFile.h"
 #include "installers/MountedDiskImages.h"
@@ -71,11 +74,13 @@ public:
         std::function<std::set<std::string>()> runningIDs;
         // The disk images mounted now. On a worker.
         std::function<MountedDiskImages()> mountedImages = [] { return MountedDiskImages::current(); };
-        // Runs the four finders. On a worker.
-        std::function<Findings(const MountedDiskImages& mounted, const std::set<std::string>& running, TimePoint now)>
-            find;
         CrashReports crashReports;
         BrokenPreferences preferences;
+        std::string deletedUsersFolder{DeletedUsers::folder};
+        // Runs the four finders over these services' folders. On a worker.
+        std::function<Findings(const Services& services, const MountedDiskImages& mounted,
+                               const std::set<std::string>& running, TimePoint now)>
+            find = findAll;
         // The "Don't Suggest Again" list; the shared store when null.
         IgnoreStore* ignores = nullptr;
         std::function<TimePoint()> clock = [] { return std::chrono::system_clock::now(); };
@@ -83,6 +88,8 @@ public:
         // The real finders over the folders of `locations`.
         static Services over(PlatformLocations locations, std::function<std::set<std::string>()> runningIDs);
         static Services system();
+        static Findings findAll(const Services& services, const MountedDiskImages& mounted,
+                                const std::set<std::string>& running, TimePoint now);
     };
 
     // An opened row lists at most this many items.
@@ -137,6 +144,17 @@ public:
     // Looks at the mounted images again and drops the installers they
     // come from; `done` runs on the main thread once that is done.
     void refreshMountedImages(std::function<void()> done);
+
+    // Smart Scan's setting "include unused installers", off unless set.
+    static inline const QString smartScanInstallersKey = QStringLiteral("dustmere.smartScan.installers");
+    // The safe unused installers for Smart Scan, when its setting is on;
+    // none, and no look at the mounted images, when it is off. Blocks: call
+    // it on a worker.
+    static std::vector<SmartScanCandidate> installersForSmartScan(
+        const Defaults& defaults, const PlatformLocations& locations,
+        const std::function<MountedDiskImages()>& mountedImages = [] { return MountedDiskImages::current(); });
+    // The safe ones of `installers` as Smart Scan's candidates, in order.
+    static std::vector<SmartScanCandidate> smartScanCandidates(const std::vector<InstallerFile>& installers);
 
 signals:
     void loadingChanged();

@@ -12,13 +12,16 @@
 #include "cleaners/QuickCleanExtrasModel.h"
 #include "cleaners/QuickCleanModel.h"
 #include "cleaners/QuickCleanScreen.h"
+#include "core/AppEvents.h"
 #include "core/AppModel.h"
 #include "core/ExclusionStore.h"
 #include "core/IgnoreStore.h"
 #include "history/ScanHistoryModel.h"
+#include "shell/SidebarModel.h"
 
 #include "base/ByteSize.h"
 #include "base/Paths.h"
+#include "cleaners/CleanupCatalog.h"
 #include "sys/FileStat.h"
 
 #include <QGuiApplication>
@@ -104,9 +107,8 @@ class QuickCleanTest : public QObject {
             extraServices.crashReports.folder = (scratch / "crash").string();
             extraServices.preferences.folder = (scratch / "Preferences").string();
             extraServices.mountedImages = [mounted = mounted] { return *mounted; };
-            extraServices.find = [this](const MountedDiskImages&, const std::set<std::string>&, TimePoint) {
-                return findings;
-            };
+            extraServices.find = [this](const QuickCleanExtrasModel::Services&, const MountedDiskImages&,
+                                        const std::set<std::string>&, TimePoint) { return findings; };
             extraServices.ignores = &ignores;
             extras = std::make_unique<QuickCleanExtrasModel>(std::move(extraServices));
             extras->setAppModel(app.get());
@@ -483,6 +485,79 @@ private slots:
         QVERIFY(f.moves->empty());
         QVERIFY2(f.quick->selected().contains("user-caches"), "the selection stays after a refusal");
         f.app->setTrashProgress(std::nullopt);
+    }
+
+    void freeSpaceChangesMeasureTheTrashAloneAndTheSidebarShowsWhatCouldGo() {
+        Fixture f;
+        test::writeSized(f.caches / "pip/blob", 100'000);
+        QVERIFY(f.load());
+        f.quick->setSelected(QStringLiteral("user-caches"), false);
+
+        SidebarModel sidebar;
+        sidebar.setQuickClean(f.quick.get());
+        QCOMPARE(sidebar.sizeShown(AppModel::Section::quickClean), std::optional(f.quick->reclaimableBytes()));
+
+        // Emptying the Trash while the screen shows: its rule alone is measured.
+        f.screen->setShown(true);
+        emit AppEvents::shared().diskSpaceChanged();
+        QCOMPARE(f.quick->loading(), std::set<std::string>{"trash"});
+        QTRY_VERIFY(!f.quick->isMeasuring());
+        QVERIFY2(f.quick->selected().empty(), "the selection is left alone");
+        f.screen->setShown(false);
+        emit AppEvents::shared().diskSpaceChanged();
+        QVERIFY(!f.quick->isMeasuring());
+
+        // Showing the screen again measures nothing; Rescan measures all.
+        f.screen->appear();
+        QVERIFY(!f.quick->isMeasuring());
+        f.screen->rescan();
+        QCOMPARE(f.quick->loading().size(), CleanupCatalog::rules().size());
+        QTRY_VERIFY(!f.quick->isMeasuring() && !f.extras->loading());
+    }
+
+    void smartScanTakesNoInstallerUnlessItsSettingIsOn() {
+        Fixture f;
+        test::writeSized(f.home / "Downloads/tool-1.2.deb", 40'000);
+        Defaults defaults = Defaults::atFile(f.settingsFolder.filePath(QStringLiteral("smart.ini")));
+        const PlatformLocations locations = PlatformLocations::forHome(f.home.string());
+        int looksAtImages = 0;
+        const auto mountedImages = [&looksAtImages] {
+            ++looksAtImages;
+            return MountedDiskImages();
+        };
+
+        QVERIFY(QuickCleanExtrasModel::installersForSmartScan(defaults, locations, mountedImages).empty());
+        QCOMPARE(looksAtImages, 0);
+        defaults.setBoolean(QuickCleanExtrasModel::smartScanInstallersKey, false);
+        QVERIFY(QuickCleanExtrasModel::installersForSmartScan(defaults, locations, mountedImages).empty());
+        QCOMPARE(looksAtImages, 0);
+
+        defaults.setBoolean(QuickCleanExtrasModel::smartScanInstallersKey, true);
+        QVERIFY2(QuickCleanExtrasModel::installersForSmartScan(defaults, locations, mountedImages).empty(),
+                 "an installer of no installed application is for review, never Smart Scan's");
+        QCOMPARE(looksAtImages, 1);
+    }
+
+    void smartScanGetsTheSafeInstallersAsTheyAre() {
+        InstallerFile safe;
+        safe.url = "/home/u/Downloads/Tool.AppImage/";
+        safe.size = -5;
+        safe.level = SafetyLevel::safe;
+        InstallerFile review = safe;
+        review.url = "/home/u/Downloads/new.deb";
+        review.level = SafetyLevel::review;
+        InstallerFile second = safe;
+        second.url = "/home/u/Desktop/old.rpm";
+        second.size = 7'000;
+
+        const std::vector<SmartScanCandidate> candidates =
+            QuickCleanExtrasModel::smartScanCandidates({safe, review, second});
+        const std::string category = QuickCleanExtrasModel::title(QuickCleanExtrasModel::Row::installers).toStdString();
+        const std::string reason(InstallerSafety::safeReason);
+        QCOMPARE(candidates, (std::vector<SmartScanCandidate>{
+                                 {"/home/u/Downloads/Tool.AppImage", 0, category, SafetyLevel::safe, reason},
+                                 {"/home/u/Desktop/old.rpm", 7'000, category, SafetyLevel::safe, reason},
+                             }));
     }
 
     void rowsListTwentyFiveItemsAndTheSystemCachesApart() {
