@@ -2,10 +2,13 @@
 
 // What the Quick Clean tests share: running applications of the test's own,
 // which quit when asked or not, and a cleanup log that keeps its records.
+#include "core/AppEvents.h"
 #include "core/CleanupLog.h"
 #include "platform/RunningAppsService.h"
+#include "shell/SidebarModel.h"
 
 #include "base/Text.h"
+#include "cleaners/CleanupCatalog.h"
 #include "cleanup/CleanupRecord.h"
 
 #include <QPointer>
