@@ -84,11 +84,14 @@ Item {
                 onClicked: SmartScanModel.showsConfirm = true
             }
 
+            // As many rows as there are sections, each reading its own map:
+            // a new list of rows updates these rows instead of making new ones.
             Repeater {
-                model: root.sidebar.sectionRows
+                model: root.sidebar.sectionCount
                 delegate: Column {
                     id: sectionRow
-                    required property var modelData
+                    required property int index
+                    readonly property var modelData: root.sidebar.sectionRows[index]
                     width: content.width
                     spacing: 4
 

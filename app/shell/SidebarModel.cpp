@@ -110,6 +110,14 @@ QVariantList SidebarModel::sectionRows() const {
     return rows;
 }
 
+int SidebarModel::sectionCount() {
+    int count = 0;
+    for (const SectionGroup& group : sectionGroups) {
+        count += static_cast<int>(group.sections.size());
+    }
+    return count;
+}
+
 QString SidebarModel::scanRootPath() const {
     return model_ && model_->scanRoot() ? displayString(*model_->scanRoot()) : QString();
 }

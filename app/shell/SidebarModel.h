@@ -30,6 +30,11 @@ class SidebarModel : public QObject {
     // "Understand"), `startsGroup` (the first row of its group), `hasSize`,
     // `size` and `sizeText`.
     Q_PROPERTY(QVariantList sectionRows READ sectionRows NOTIFY rowsChanged)
+    // How many rows there are, which never changes: a view repeats this many
+    // rows and reads each one's map from sectionRows, so a change of the rows
+    // (a scan's result, a section chosen) updates the rows it has rather than
+    // making them all again.
+    Q_PROPERTY(int sectionCount READ sectionCount CONSTANT)
     Q_PROPERTY(QString scanRootPath READ scanRootPath NOTIFY rowsChanged)
 
 public:
@@ -43,6 +48,7 @@ public:
     void setDeveloperJunk(DeveloperJunkModel* model);
 
     QVariantList sectionRows() const;
+    static int sectionCount();
     // The size a section's row shows: nothing below 1 byte or before the
     // section has something to tell.
     std::optional<int64_t> sizeShown(AppModel::Section section) const;

@@ -20,6 +20,7 @@
 #include "trash/BatchTrasher.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QWheelEvent>
@@ -300,6 +301,37 @@ private slots:
         f.click(cancel);
         QTRY_VERIFY(model.phase() != AppModel::Phase::scanning);
         scans.release(folder.string());
+    }
+
+    // The sidebar's section rows stay the same items through a scan and a
+    // change of section: what they show changes in place, so the end of a
+    // scan makes no rows (a dozen controls) before the results appear.
+    void theSidebarRowsChangeInPlace() {
+        const fs::path folder = testHome->scratch() / "sidebar-rows";
+        test::writeSized(folder / "a.bin", 300'000);
+        MainWindowFixture f(*testHome);
+        QVERIFY(f.launch());
+        AppModel& model = f.model();
+        const auto rowOf = [&](AppModel::Section section) {
+            return f.item(QStringLiteral("section-%1").arg(static_cast<int>(section)));
+        };
+        const QPointer<QQuickItem> diskMap = rowOf(AppModel::Section::diskMap);
+        const QPointer<QQuickItem> largeFiles = rowOf(AppModel::Section::largeFiles);
+        QVERIFY(diskMap && largeFiles);
+        QVERIFY(!diskMap->property("row").toMap().value(QStringLiteral("hasSize")).toBool());
+
+        QVERIFY(scanned(model, folder));
+        QVERIFY(f.drawn());
+        model.setSection(AppModel::Section::largeFiles);
+        QVERIFY(f.drawn());
+        QCOMPARE(rowOf(AppModel::Section::diskMap), diskMap.get());
+        QCOMPARE(rowOf(AppModel::Section::largeFiles), largeFiles.get());
+        const QVariantMap row = diskMap->property("row").toMap();
+        QVERIFY(row.value(QStringLiteral("hasSize")).toBool());
+        QCOMPARE(row.value(QStringLiteral("size")).toLongLong(), model.result()->root->size());
+        QVERIFY(!row.value(QStringLiteral("sizeText")).toString().isEmpty());
+        QVERIFY(largeFiles->property("selected").toBool());
+        QVERIFY(!diskMap->property("selected").toBool());
     }
 
     // The pointer holds the banner's countdown over the banner and its outer
