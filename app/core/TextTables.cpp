@@ -38,6 +38,19 @@ const std::map<std::string_view, std::string_view>& englishPatterns() {
          "other {# more links were not opened: Dustmere opens at most {1} at a time.}}"},
         {"%@ disappeared in the last %lld minutes.",
          "{1, plural, =1 {{0} disappeared in the last # minute.} other {{0} disappeared in the last # minutes.}}"},
+        {"Sweep %lld developer items to the Trash?",
+         "{0, plural, =1 {Sweep # developer item to the Trash?} other {Sweep # developer items to the Trash?}}"},
+        {"%@ · %lld commits on no branch",
+         "{1, plural, =1 {{0} · # commit on no branch} other {{0} · # commits on no branch}}"},
+        {"%@ · %lld uncommitted changes",
+         "{1, plural, =1 {{0} · # uncommitted change} other {{0} · # uncommitted changes}}"},
+        {"%lld of the worktrees have uncommitted changes, which go to the Trash with the folder.",
+         "{0, plural, =1 {# of the worktrees has uncommitted changes, which go to the Trash with the folder.} "
+         "other {# of the worktrees have uncommitted changes, which go to the Trash with the folder.}}"},
+        {"%lld of the worktrees have commits on no branch, which are lost once the worktree's record is pruned.",
+         "{0, plural, =1 {# of the worktrees has commits on no branch, which are lost once the worktree's record is "
+         "pruned.} other {# of the worktrees have commits on no branch, which are lost once the worktree's record "
+         "is pruned.}}"},
         {"%lld items", "{0, plural, =1 {# item} other {# items}}"},
         {"%lld folders", "{0, plural, =1 {# folder} other {# folders}}"},
         {"%lld unreadable folders", "{0, plural, =1 {# unreadable folder} other {# unreadable folders}}"},

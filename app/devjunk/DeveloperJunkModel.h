@@ -1,51 +1,217 @@
 #pragma once
 
+#include "core/TaskSlot.h"
+#include "core/TrashRequest.h"
+#include "devjunk/DeveloperJunkLoad.h"
+#include "devjunk/DeveloperJunkSweep.h"
+#include "devjunk/WorktreeGit.h"
+
+#include "devjunk/DeveloperJunkSection.h"
+#include "locations/PlatformLocations.h"
+#include "scan/FileNode.h"
+#include "scan/IgnoreList.h"
+#include "trash/ItemIdentity.h"
+
 #include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 class QQmlEngine;
 class QJSEngine;
 
+namespace dustmere {
+class MeasurementPool;
+}
+
 namespace dustmere::app {
 
-// The Developer Junk screen's model. (The least the application core needs:
-// whether the sections have been measured and the total found; its screen
-// brings the rest.)
+class AppModel;
+class IgnoreStore;
+
+// The Developer Junk screen's model: the measured sections of developer
+// locations, project build folders, worktrees, AI model stores and
+// simulators, the user's selection and expanded sections, and the sweep of
+// the selection, which it hands to the application model as one Trash
+// request with a last-moment check per item. It moves nothing itself.
+//
+// One instance for the application; main thread only. A load runs on a
+// worker and is published in one step when it is still the current one;
+// nothing is kept between launches.
 class DeveloperJunkModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // One map per section, in published order (see sectionRow for the keys).
+    Q_PROPERTY(QVariantList sections READ sectionRows NOTIFY sectionsChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(bool hasLoaded READ hasLoaded NOTIFY hasLoadedChanged)
-    Q_PROPERTY(qint64 totalSize READ totalSize NOTIFY totalSizeChanged)
+    // The selected items' paths as file URLs.
+    Q_PROPERTY(QVariantList selected READ selectedUrls NOTIFY selectedChanged)
+    Q_PROPERTY(QStringList expanded READ expandedIDs NOTIFY expandedChanged)
+    Q_PROPERTY(QString simulatorNote READ simulatorNoteText NOTIFY simulatorNoteChanged)
+    Q_PROPERTY(QStringList runningIDs READ runningIDList NOTIFY runningIDsChanged)
+    Q_PROPERTY(qint64 totalSize READ totalSize NOTIFY sectionsChanged)
+    Q_PROPERTY(qint64 sweepableSize READ sweepableSize NOTIFY sectionsChanged)
+    // The sum of the selected items that may go, and how many there are.
+    Q_PROPERTY(qint64 selectedSize READ selectedSize NOTIFY selectedChanged)
+    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectedChanged)
+    // A sweep request is being prepared.
+    Q_PROPERTY(bool preparingSweep READ preparingSweep NOTIFY preparingSweepChanged)
 
 public:
+    // What the model asks of the system; tests put their own in place.
+    struct Services {
+        PlatformLocations locations;
+        // Lower-cased ids of the running applications; may be called on a worker.
+        std::function<std::set<std::string>()> runningBundleIDs;
+        WorktreeGit git;
+        std::filesystem::path xcrun = "/usr/bin/xcrun";
+        // The platform's developer-tools gate of the simulator listing.
+        std::function<bool()> hasDeveloperDirectory;
+        // The "Don't Suggest Again" list; the shared store when null.
+        IgnoreStore* ignores = nullptr;
+        // The folder walks' threads; the shared measurement threads when null.
+        MeasurementPool* pool = nullptr;
+
+        static Services system();
+    };
+
     // Not default-constructible, so that QML asks create() for the application's instance.
-    explicit DeveloperJunkModel(QObject* parent) : QObject(parent) {}
+    explicit DeveloperJunkModel(QObject* parent);
+    explicit DeveloperJunkModel(Services services, QObject* parent = nullptr);
+    ~DeveloperJunkModel() override;
     static DeveloperJunkModel* create(QQmlEngine* engine, QJSEngine* js);
 
-    bool hasLoaded() const { return hasLoaded_; }
-    void setHasLoaded(bool value) {
-        if (hasLoaded_ != value) {
-            hasLoaded_ = value;
-            emit hasLoadedChanged();
-        }
-    }
+    // Sweeps go through its Trash road; the current scan tree comes from it.
+    void setAppModel(AppModel* model);
 
-    qint64 totalSize() const { return totalSize_; }
-    void setTotalSize(qint64 value) {
-        if (totalSize_ != value) {
-            totalSize_ = value;
-            emit totalSizeChanged();
-        }
-    }
+    // --- State ---
+    const std::vector<DeveloperJunkSection>& sections() const { return sections_; }
+    bool loading() const { return loading_; }
+    bool hasLoaded() const { return hasLoaded_; }
+    const std::set<std::string>& selected() const { return selected_; }
+    const std::set<std::string>& expanded() const { return expanded_; }
+    const std::optional<std::string>& simulatorNote() const { return simulatorNote_; }
+    const std::set<std::string>& runningIDs() const { return runningIDs_; }
+    const std::string& home() const { return services_.locations.home(); }
+    const std::set<std::string>& unavailableSimulators() const { return unavailableSimulators_; }
+    bool preparingSweep() const { return sweepTask_.isActive(); }
+
+    // --- Derived values ---
+    int64_t totalSize() const;
+    int64_t sweepableSize() const;
+    // Selected, not report-only, owner not running; section by section.
+    std::vector<DeveloperJunkItem> selectedItems() const;
+    bool isOllamaModel(const DeveloperJunkItem& item) const;
+    // The selected items the Collector may take: no Ollama models, whose
+    // blobs only a sweep can work out.
+    std::vector<DeveloperJunkItem> collectableItems() const;
+    bool ownerIsRunning(const DeveloperJunkItem& item) const;
+    int64_t selectedSize() const;
+    int selectedCount() const;
+
+    // --- Choices ---
+    void setSelected(bool on, const DeveloperJunkSection& section);
+    Q_INVOKABLE void setSectionSelected(const QString& sectionID, bool on);
+    void setItemSelected(const std::string& path, bool on);
+    Q_INVOKABLE void setItemSelected(const QUrl& item, bool on);
+    Q_INVOKABLE bool isSelected(const QUrl& item) const;
+    Q_INVOKABLE void setExpanded(const QString& sectionID, bool expanded);
+    void dontSuggestAgain(const std::string& path);
+    Q_INVOKABLE void dontSuggestAgain(const QUrl& item);
+    // Hands the collectable selection to the Collector.
+    Q_INVOKABLE void collectSelection();
+
+    // The rank comparison the sections are ordered by: a string's rank is
+    // its first index in `order`, 99 when it is not there.
+    static bool precedes(const std::string& a, const std::string& b, const std::vector<std::string>& order);
+    // The sections without what the ignore list holds for Developer Junk;
+    // same length and order.
+    static std::vector<DeveloperJunkSection> filteringIgnored(const std::vector<DeveloperJunkSection>& sections,
+                                                              const IgnoreList& ignores);
+    // Stable, by the rank of each section's id in `order`.
+    static void sortSections(std::vector<DeveloperJunkSection>& sections, const std::vector<std::string>& order);
+    // The published order of the section ids.
+    static const std::vector<std::string>& sectionOrder();
+
+    // --- Worktrees ---
+    // What the screen says under a worktree that is not locked.
+    static DeveloperJunkEvaluator::WorktreeNote worktreeNote(const GitWorktree& worktree,
+                                                             const std::optional<GitWorktreeStatus>& status,
+                                                             bool gitAvailable);
+    // The confirmation's message for what a sweep takes.
+    static QString sweepMessage(const DeveloperJunkSweepPlan& plan);
+
+    // --- Measuring ---
+    // Starts a measurement; a running one is cancelled and publishes nothing.
+    void load(FileNode::Ptr tree);
+    // With the application model's current scan tree, if any.
+    Q_INVOKABLE void reload();
+    // Loads whose work has not ended yet, the cancelled ones included.
+    int runningLoads() const { return runningLoads_->load(); }
+
+    // --- Sweeping ---
+    // The request for the selection, built on a worker (the disk is read:
+    // sweep checks, companion files, the Ollama store, blob sizes) and
+    // handed to `done` on the main thread; nothing when nothing selected
+    // may go. A newer call replaces an older one that has not answered.
+    void sweepRequest(std::function<void(std::optional<TrashRequest>)> done);
+    // The same, handed to the application model to confirm and move.
+    Q_INVOKABLE void sweep();
 
 signals:
+    void sectionsChanged();
+    void loadingChanged();
     void hasLoadedChanged();
-    void totalSizeChanged();
+    void selectedChanged();
+    void expandedChanged();
+    void simulatorNoteChanged();
+    void runningIDsChanged();
+    void preparingSweepChanged();
 
 private:
+    void publish(DeveloperJunkLoad::Result result);
+    void setLoading(bool loading);
+    void setSections(std::vector<DeveloperJunkSection> sections);
+    void setSelectedPaths(std::set<std::string> selected);
+    IgnoreStore& ignores() const;
+    QVariantList sectionRows() const;
+    QVariantMap sectionRow(const DeveloperJunkSection& section) const;
+    QVariantList selectedUrls() const;
+    QStringList expandedIDs() const;
+    QString simulatorNoteText() const;
+    QStringList runningIDList() const;
+    TrashRequest makeRequest(const DeveloperJunkSweepPlan& plan, std::set<std::string> running);
+
+    Services services_;
+    QPointer<AppModel> app_;
+    std::vector<DeveloperJunkSection> sections_;
+    bool loading_ = false;
     bool hasLoaded_ = false;
-    qint64 totalSize_ = 0;
+    std::set<std::string> selected_;
+    std::set<std::string> expanded_;
+    std::optional<std::string> simulatorNote_;
+    std::set<std::string> runningIDs_;
+    std::set<std::string> unavailableSimulators_;
+    // Of the last published load, by item path: what the sweep checks again.
+    std::map<std::string, ItemIdentity> identities_;
+    std::map<std::string, DeveloperJunkLoad::WorktreeFinding> worktrees_;
+    TaskSlot task_;
+    TaskSlot sweepTask_;
+    std::shared_ptr<std::atomic<int>> runningLoads_ = std::make_shared<std::atomic<int>>(0);
 };
 
 } // namespace dustmere::app

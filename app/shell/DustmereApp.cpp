@@ -96,6 +96,7 @@ DustmereApp::DustmereApp(Options options, QObject* parent) : QObject(parent), op
     largeFiles_->setAppModel(model_);
     uninstaller_ = makeModel<UninstallerModel>(*this, Step::createUninstallerModel);
     developerJunk_ = makeModel<DeveloperJunkModel>(*this, Step::createDeveloperJunkModel);
+    developerJunk_->setAppModel(model_);
     smartScan_ = makeModel<SmartScanModel>(*this, Step::createSmartScanModel);
     insights_ = makeModel<SpaceInsightsModel>(*this, Step::createSpaceInsightsModel);
     sidebarVolumes_ = new SidebarVolumes(options_.volumeListing, MountWatcher::mountTablePath, this);

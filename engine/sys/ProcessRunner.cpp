@@ -181,10 +181,10 @@ private:
 enum class Ending {
     finished,        // both pipes at end of file and the tool ended
     outputHeldOpen,  // the tool ended; something it started holds its output
-    timedOut,
+    timedOut,        // or stopped by the caller
 };
 
-Ending drain(Child& child, Streams& streams, Clock::time_point deadline) {
+Ending drain(Child& child, Streams& streams, Clock::time_point deadline, const std::stop_token& stop) {
     std::optional<Clock::time_point> graceEnd;
     auto pause = 1ms;
     while (true) {
@@ -193,7 +193,7 @@ Ending drain(Child& child, Streams& streams, Clock::time_point deadline) {
             return Ending::finished;
         }
         const auto now = Clock::now();
-        if (now >= deadline) {
+        if (now >= deadline || stop.stop_requested()) {
             return Ending::timedOut;
         }
         if (!streams.anyOpen()) {
@@ -299,12 +299,13 @@ std::vector<std::string> toolEnvironment() {
         "HOME=" + homeDirectory(),
         "LC_ALL=C.UTF-8",
         "PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin",
+        "GIT_TERMINAL_PROMPT=0",
     };
 }
 
 std::optional<Output> run(const std::filesystem::path& path, const std::vector<std::string>& arguments,
-                          Seconds timeout) {
-    if (!isExecutableFile(path)) {
+                          Seconds timeout, std::stop_token stop) {
+    if (!isExecutableFile(path) || stop.stop_requested()) {
         return std::nullopt;
     }
     const auto deadline = deadlineAfter(timeout);
@@ -336,7 +337,7 @@ std::optional<Output> run(const std::filesystem::path& path, const std::vector<s
     streams.items[0].fd = std::move((*outputPipe)[0]);
     streams.items[1].fd = std::move((*errorPipe)[0]);
 
-    const Ending ending = drain(child, streams, deadline);
+    const Ending ending = drain(child, streams, deadline, stop);
     if (ending != Ending::finished) {
         stopGroup(child, streams);
     }

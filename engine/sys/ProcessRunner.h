@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -42,13 +43,16 @@ inline constexpr Seconds terminationGrace{2.0};
 // group is then asked to terminate and killed after `terminationGrace`).
 // When the tool ends but something it started keeps its output open, the
 // tool's result is returned and that process group is stopped the same way.
-// Blocks the calling thread, so never call it on the main thread.
+// A stop requested through `stop` ends the run as a time-out does, within a
+// few tens of milliseconds. Blocks the calling thread, so never call it on
+// the main thread.
 std::optional<Output> run(const std::filesystem::path& path, const std::vector<std::string>& arguments,
-                          Seconds timeout);
+                          Seconds timeout, std::stop_token stop = {});
 
 // The whole environment a tool sees: LC_ALL=C.UTF-8 (parseable output), a
-// fixed PATH and the user's HOME; nothing of the program's own environment
-// (no GIT_DIR or other variable that would redirect a tool).
+// fixed PATH, the user's HOME and GIT_TERMINAL_PROMPT=0 (git never waits for
+// a password nobody can type); nothing of the program's own environment (no
+// GIT_DIR or other variable that would redirect a tool).
 std::vector<std::string> toolEnvironment();
 
 // Whether `xcode-select -p` names a file or folder that exists; false when

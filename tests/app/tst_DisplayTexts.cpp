@@ -285,6 +285,19 @@ private slots:
             const char* two;
         };
         const std::vector<Row> rows{
+            {"Sweep %lld developer items to the Trash?", "Sweep 1 developer item to the Trash?",
+             "Sweep 2 developer items to the Trash?"},
+            {"%@ · %lld commits on no branch", "X · 1 commit on no branch", "X · 2 commits on no branch"},
+            {"%@ · %lld uncommitted changes", "X · 1 uncommitted change", "X · 2 uncommitted changes"},
+            {"%lld of the worktrees have uncommitted changes, which go to the Trash with the folder.",
+             "1 of the worktrees has uncommitted changes, which go to the Trash with the folder.",
+             "2 of the worktrees have uncommitted changes, which go to the Trash with the folder."},
+            {"%lld of the worktrees have commits on no branch, which are lost once the worktree's record is pruned.",
+             "1 of the worktrees has commits on no branch, which are lost once the worktree's record is pruned.",
+             "2 of the worktrees have commits on no branch, which are lost once the worktree's record is pruned."},
+            {"%lld of the worktrees couldn't be checked for uncommitted changes.",
+             "1 of the worktrees couldn't be checked for uncommitted changes.",
+             "2 of the worktrees couldn't be checked for uncommitted changes."},
             {"%lld items", "1 item", "2 items"},
             {"and %lld more…", "and 1 more…", "and 2 more…"},
             {"System caches (%lld)", "System caches (1)", "System caches (2)"},

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -205,6 +206,28 @@ TEST(ProcessRunner, ATimeOutStopsTheToolAndEverythingItStarted) {
     for (int pid : pidsIn(pids)) {
         EXPECT_TRUE(endsWithinASecond(pid)) << pid;
     }
+}
+
+TEST(ProcessRunner, AStopRequestEndsTheRunAndEverythingItStartedLikeATimeOut) {
+    const fs::path pids = scratch("pids");
+    const fs::path tool = writeScript("hangs.sh", "echo $$ > \"$1\"\nsleep 30 &\necho $! >> \"$1\"\nwait\n");
+    std::stop_source stop;
+    std::thread stopper([&] {
+        while (pidsIn(pids).size() < 2) {
+            std::this_thread::sleep_for(5ms);
+        }
+        stop.request_stop();
+    });
+    const auto start = Clock::now();
+    EXPECT_FALSE(ProcessRunner::run(tool, {pids.string()}, 30s, stop.get_token()));
+    stopper.join();
+    EXPECT_LT(secondsSince(start), 2 + 1);
+    for (int pid : pidsIn(pids)) {
+        EXPECT_TRUE(endsWithinASecond(pid)) << pid;
+    }
+    // Once stopped, nothing more is started.
+    EXPECT_FALSE(ProcessRunner::run(tool, {scratch("again").string()}, 30s, stop.get_token()));
+    EXPECT_TRUE(pidsIn(scratch("again")).empty());
 }
 
 TEST(ProcessRunner, AToolThatIgnoresTheTerminateRequestIsKilledAfterTheGrace) {
