@@ -39,13 +39,14 @@ public:
     // A quadrilateral (for strokes); all quads of one stroke must turn the same way.
     void addQuad(QPointF a, QPointF b, QPointF c, QPointF d);
 
-    // Blends the shape into the pixels and clears the cells. `shade(x, y)`
-    // gives the premultiplied colour of pixel (x, y) where the shape covers
-    // it fully; partly covered pixels take that much of it.
+    // Blends the shape into the pixels and clears the cells. The shade
+    // paints runs of pixels that the shape covers alike:
+    // `shade(pixels, x, count, y, amount)` blends its colours into the
+    // `count` pixels from column x of row y, each covered amount / 256
+    // (1 to 256): a run is the inside of a shape, or the gap between the two
+    // sides of a stroke, so a shade works out what it can once a run.
     template <typename Shade> void blend(const Pixels& pixels, const Shade& shade);
-    void blend(const Pixels& pixels, QRgb premultipliedColor) {
-        blend(pixels, [premultipliedColor](int, int) { return premultipliedColor; });
-    }
+    void blend(const Pixels& pixels, QRgb premultipliedColor);
 
 private:
     QRect clip_;
@@ -71,7 +72,39 @@ inline QRgb over(QRgb source, QRgb destination) {
     return source + scaled(destination, 256 - qAlpha(source));
 }
 
+// One colour over a run of `count` pixels covered amount / 256.
+inline void blendRun(QRgb* pixels, int count, QRgb color, uint32_t amount) {
+    const QRgb source = amount >= 256 ? color : scaled(color, amount);
+    if (qAlpha(source) == 255) {
+        std::fill_n(pixels, count, source);
+        return;
+    }
+    const uint32_t behind = 256 - qAlpha(source);
+    for (int i = 0; i < count; ++i) {
+        pixels[i] = source + scaled(pixels[i], behind);
+    }
+}
+
+// A colour for each pixel, `color(x, y)`, over a run: for shades that
+// change from pixel to pixel with no work to share along a run.
+template <typename Color> auto perPixel(const Color& color) {
+    return [color](QRgb* pixels, int x, int count, int y, uint32_t amount) {
+        for (int i = 0; i < count; ++i) {
+            const QRgb shade = color(x + i, y);
+            pixels[i] = amount >= 256 && qAlpha(shade) == 255
+                            ? shade
+                            : over(amount >= 256 ? shade : scaled(shade, amount), pixels[i]);
+        }
+    };
+}
+
 } // namespace coverage
+
+inline void CoverageRaster::blend(const Pixels& pixels, QRgb premultipliedColor) {
+    blend(pixels, [premultipliedColor](QRgb* run, int, int count, int, uint32_t amount) {
+        coverage::blendRun(run, count, premultipliedColor, amount);
+    });
+}
 
 template <typename Shade> void CoverageRaster::blend(const Pixels& target, const Shade& shade) {
     const int width = clip_.width();
@@ -99,14 +132,7 @@ template <typename Shade> void CoverageRaster::blend(const Pixels& target, const
                 ++end;
             }
             if (amount > 0) {
-                for (int x = column; x < end; ++x) {
-                    const QRgb color = shade(clip_.left() + x, y);
-                    if (amount >= 256 && qAlpha(color) == 255) {
-                        pixels[x] = color;
-                    } else {
-                        pixels[x] = coverage::over(amount >= 256 ? color : coverage::scaled(color, amount), pixels[x]);
-                    }
-                }
+                shade(pixels + column, clip_.left() + column, end - column, y, std::min(amount, 256u));
             }
             column = end;
         }

@@ -273,10 +273,18 @@ private:
         for (uint32_t i = 0; i <= 256; ++i) {
             steps[i] = coverage::scaled(start, 256 - i) + coverage::scaled(end, i);
         }
-        raster_.blend(pixels_, [&](int x, int y) {
-            const double along = QPointF::dotProduct(QPointF(x + 0.5 - from.x(), y + 0.5 - from.y()), axis);
-            const double t = axisLength > 0 ? std::clamp(along / axisLength, 0.0, 1.0) : 0.0;
-            return steps[static_cast<size_t>(t * 256 + 0.5)];
+        // Along a row the step moves by the same amount from pixel to pixel.
+        const double perX = axisLength > 0 ? axis.x() / axisLength * 256 : 0;
+        const double perY = axisLength > 0 ? axis.y() / axisLength * 256 : 0;
+        raster_.blend(pixels_, [&](QRgb* run, int x, int count, int y, uint32_t amount) {
+            const double first = (x + 0.5 - from.x()) * perX + (y + 0.5 - from.y()) * perY;
+            for (int i = 0; i < count; ++i) {
+                const double step = std::clamp(first + i * perX, 0.0, 256.0);
+                const QRgb color = steps[static_cast<size_t>(step + 0.5)];
+                run[i] = amount >= 256 && qAlpha(color) == 255
+                             ? color
+                             : coverage::over(amount >= 256 ? color : coverage::scaled(color, amount), run[i]);
+            }
         });
     }
 
@@ -288,7 +296,7 @@ private:
         const double halfWidth = op.width * scale / 2;
         const double phase = corner.x() + corner.y();
         const QRgb color = op.premultiplied;
-        raster_.blend(pixels_, [&](int x, int y) {
+        raster_.blend(pixels_, coverage::perPixel([&](int x, int y) {
             double offset = std::fmod(x + y + 1.0 - phase, spacing);
             if (offset < 0) {
                 offset += spacing;
@@ -296,7 +304,7 @@ private:
             const double distance = std::min(offset, spacing - offset) / std::numbers::sqrt2;
             const double line = std::clamp(halfWidth + 0.5 - distance, 0.0, 1.0);
             return coverage::scaled(color, static_cast<uint32_t>(line * 256 + 0.5));
-        });
+        }));
     }
 
     QPainter& painter() {
