@@ -59,22 +59,22 @@ QString itemCountText(int64_t count) { return localizedText("%lld items", {count
 // check of a batch: one look at /proc serves many items.
 class RunningSnapshot {
 public:
-    explicit RunningSnapshot(std::function<std::set<std::string>()> read) : read_(std::move(read)) {}
+    explicit RunningSnapshot(std::function<CacheUsers()> read) : read_(std::move(read)) {}
 
-    std::set<std::string> now() {
+    CacheUsers now() {
         std::lock_guard guard(lock_);
         const auto clock = std::chrono::steady_clock::now();
-        if (!ids_ || clock - readAt_ > std::chrono::seconds(2)) {
-            ids_ = read_ ? read_() : std::set<std::string>();
+        if (!users_ || clock - readAt_ > std::chrono::seconds(2)) {
+            users_ = read_ ? read_() : CacheUsers();
             readAt_ = clock;
         }
-        return *ids_;
+        return *users_;
     }
 
 private:
-    std::function<std::set<std::string>()> read_;
-    std::mutex lock_; // guards ids_ and readAt_
-    std::optional<std::set<std::string>> ids_;
+    std::function<CacheUsers()> read_;
+    std::mutex lock_; // guards users_ and readAt_
+    std::optional<CacheUsers> users_;
     std::chrono::steady_clock::time_point readAt_;
 };
 
@@ -135,19 +135,18 @@ void QuickCleanModel::setAppModel(AppModel* model) {
 AppModel* QuickCleanModel::appModel() const { return app_; }
 
 QuickCleanJudge QuickCleanModel::judge() const {
-    return QuickCleanJudge{services_.locations, runningIDs_, services_.exceptions, includeAppleCaches_};
+    return QuickCleanJudge{services_.locations, running_, services_.exceptions, includeAppleCaches_};
 }
 
 // --- Measuring ---
 
 bool QuickCleanModel::readRunningApps() {
-    std::set<std::string> running =
-        services_.runningApps.bundleIDs ? services_.runningApps.bundleIDs() : std::set<std::string>();
+    CacheUsers running = services_.runningApps.readCacheUsers(services_.locations.userCacheFolders());
     ownerNames_.clear();
-    if (running == runningIDs_) {
+    if (running == running_) {
         return false;
     }
-    runningIDs_ = std::move(running);
+    running_ = std::move(running);
     return true;
 }
 
@@ -435,7 +434,10 @@ std::optional<TrashRequest> QuickCleanModel::cleanRequest(const std::set<std::st
     request.customTitle = localizedText("Move %lld items to the Trash?", {static_cast<int64_t>(request.items.size())});
     request.customMessage = message;
     request.confirmLabel = localizedText("Move to Trash (%@)", {ByteSize::string(total)});
-    auto running = std::make_shared<RunningSnapshot>(services_.runningApps.bundleIDs);
+    auto running = std::make_shared<RunningSnapshot>(
+        [apps = services_.runningApps, folders = services_.locations.userCacheFolders()] {
+            return apps.readCacheUsers(folders);
+        });
     request.precondition = [locations = services_.locations, rules = rules_, exceptions = services_.exceptions,
                             running](const TrashItem& item) -> std::optional<std::string> {
         if (!CleanupCatalog::covers(item.url, locations, rules)) {

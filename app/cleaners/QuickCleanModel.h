@@ -103,7 +103,7 @@ public:
     const std::set<std::string>& loading() const { return loading_; }
     const std::set<std::string>& selected() const { return selected_; }
     const std::set<std::string>& expanded() const { return expanded_; }
-    const std::set<std::string>& runningIDs() const { return runningIDs_; }
+    const std::set<std::string>& runningIDs() const { return running_.ids(); }
     const std::string& home() const { return services_.locations.home(); }
     const PlatformLocations& locations() const { return services_.locations; }
     bool hasLoaded() const { return hasLoaded_; }
@@ -209,7 +209,7 @@ private:
     std::set<std::string> loading_;
     std::set<std::string> selected_;
     std::set<std::string> expanded_;
-    std::set<std::string> runningIDs_;
+    CacheUsers running_;
     std::set<std::string> didAutoSelect_;
     mutable std::map<std::string, std::optional<QString>> ownerNames_; // for the badges, until the next read
     bool hasLoaded_ = false;

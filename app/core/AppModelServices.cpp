@@ -1,5 +1,7 @@
 #include "core/AppModelServices.h"
 
+#include "base/SmartScanPlan.h"
+
 #include "core/BackgroundTask.h"
 
 #include "base/UserDirectories.h"
@@ -23,6 +25,8 @@ AppModelServices AppModelServices::system() {
         .home = homeDirectory(),
         .defaults = Defaults::standard(),
         .exclusions = nullptr,
+        .smartScanMayClean = [](const std::string& path,
+                                const std::string& home) { return SmartScanPlan::mayClean(path, home); },
     };
 }
 

@@ -174,6 +174,7 @@ bool RunningAppsService::launchDetached(const std::vector<std::string>& argument
 RunningAppsService RunningAppsService::over(RunningApps apps, QDBusConnection bus, Launch launch) {
     RunningAppsService service;
     service.bundleIDs = [apps] { return apps.runningAppBundleIDs(); };
+    service.cacheUsers = [apps](const std::vector<std::string>& folders) { return apps.cacheUsers(folders); };
     service.openAppsText = [apps](const std::vector<std::string>& ids) { return fromBytes(apps.openAppsText(ids)); };
     service.appName = [apps](const std::string& id) -> std::optional<QString> {
         const std::optional<std::string> name = apps.runningAppName(id);
@@ -190,6 +191,13 @@ RunningAppsService RunningAppsService::over(RunningApps apps, QDBusConnection bu
         }
     };
     return service;
+}
+
+CacheUsers RunningAppsService::readCacheUsers(const std::vector<std::string>& cacheFolders) const {
+    if (cacheUsers) {
+        return cacheUsers(cacheFolders);
+    }
+    return bundleIDs ? CacheUsers(bundleIDs()) : CacheUsers();
 }
 
 RunningAppsService RunningAppsService::system() { return over(RunningApps(), QDBusConnection::sessionBus()); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/RunningApps.h"
+#include "cleaners/CacheOwnership.h"
 
 #include <QDBusConnection>
 #include <QString>
@@ -27,6 +28,10 @@ struct RunningAppsService {
 
     // Lower-cased desktop-file ids of every running application.
     std::function<std::set<std::string>()> bundleIDs;
+    // The running applications as the cache rule sees them, with the files
+    // they hold open inside `cacheFolders`; may also be called from a worker.
+    // Unset: the ids of `bundleIDs` alone.
+    std::function<CacheUsers(const std::vector<std::string>& cacheFolders)> cacheUsers;
     // The names behind ids, each once, sorted, joined as a list with "and".
     std::function<QString(const std::vector<std::string>& ids)> openAppsText;
     // The name of the first running application the user could quit for an id.
@@ -63,6 +68,9 @@ struct RunningAppsService {
     // shell; false when the entry cannot be read or its Exec not split.
     static bool reopenEntry(const std::filesystem::path& desktopEntry, const Launch& launch);
     static bool launchDetached(const std::vector<std::string>& arguments);
+
+    // `cacheUsers`, or the ids of `bundleIDs` when it is unset.
+    CacheUsers readCacheUsers(const std::vector<std::string>& cacheFolders) const;
 
     static constexpr std::chrono::milliseconds pollInterval{250};
 };

@@ -4,6 +4,7 @@
 #include "base/ByteSize.h"
 #include "base/FileIO.h"
 #include "base/LocalizedFormat.h"
+#include "base/Paths.h"
 #include "base/Text.h"
 #include "cleaners/CacheOwnership.h"
 
@@ -137,6 +138,32 @@ std::string resolvedProgram(const std::filesystem::path& path) {
     std::error_code error;
     const std::filesystem::path canonical = std::filesystem::canonical(path, error);
     return (error ? path.lexically_normal() : canonical).string();
+}
+
+// The files a process holds open that lie inside one of `folders`, as the
+// kernel names them (never followed further).
+std::vector<std::string> openFilesInside(const std::filesystem::path& processFolder,
+                                         const std::vector<std::string>& folders) {
+    std::vector<std::string> inside;
+    std::error_code error;
+    for (auto it = std::filesystem::directory_iterator(processFolder / "fd", error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        std::error_code linkError;
+        std::string target = std::filesystem::read_symlink(it->path(), linkError).string();
+        constexpr std::string_view deletedNote = " (deleted)"; // still held, still the cache's
+        if (target.ends_with(deletedNote)) {
+            target.resize(target.size() - deletedNote.size());
+        }
+        if (linkError || !target.starts_with('/')) {
+            continue; // sockets, pipes, anonymous files
+        }
+        const std::string path = normalizePath(target);
+        if (std::any_of(folders.begin(), folders.end(),
+                        [&](const std::string& folder) { return isStrictlyInside(path, folder); })) {
+            inside.push_back(path);
+        }
+    }
+    return inside;
 }
 
 std::vector<std::filesystem::path> searchPath() {
@@ -369,6 +396,31 @@ std::set<std::string> RunningApps::runningAppBundleIDs() const {
         ids.insert(app.id);
     }
     return ids;
+}
+
+CacheUsers RunningApps::cacheUsers(std::span<const std::string> cacheFolders) const {
+    std::vector<std::string> folders;
+    for (const std::string& folder : cacheFolders) {
+        folders.push_back(resolvingSymlinks(folder));
+    }
+    std::vector<CacheUser> users;
+    for (const RunningApp& app : list()) {
+        CacheUser user{app.id, {}, {}};
+        for (const pid_t pid : app.processes) {
+            const std::filesystem::path folder = options_.procRoot / std::to_string(pid);
+            if (const std::optional<std::filesystem::path> executable = executableOf(folder)) {
+                const std::string program = executable->filename().string();
+                if (std::find(user.programs.begin(), user.programs.end(), program) == user.programs.end()) {
+                    user.programs.push_back(program);
+                }
+            }
+            for (std::string& open : openFilesInside(folder, folders)) {
+                user.openPaths.push_back(std::move(open));
+            }
+        }
+        users.push_back(std::move(user));
+    }
+    return CacheUsers(std::move(users));
 }
 
 std::vector<RunningApp> RunningApps::candidates(std::string_view id, const std::vector<RunningApp>& apps) const {

@@ -7,9 +7,12 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <span>
 #include <vector>
 
 namespace dustmere {
+
+class CacheUsers;
 
 // An application of this user that runs now, named by its desktop entry. A
 // process belongs to the entry of, in this order: the systemd application
@@ -76,6 +79,11 @@ public:
     // The ids of all running applications, listed in menus or not, this
     // program and the shell included.
     std::set<std::string> runningAppBundleIDs() const;
+
+    // The running applications with their programs' names and the files
+    // their processes hold open inside `cacheFolders`, for the cache rule.
+    // Each process's open files are read once, here.
+    CacheUsers cacheUsers(std::span<const std::string> cacheFolders) const;
 
     // The running applications the user could quit for an identifier (any
     // case): listed ones whose id matches it as cache owners match, never this

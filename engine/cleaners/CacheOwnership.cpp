@@ -180,23 +180,33 @@ bool CacheOwnership::matches(std::string_view identifier, const std::set<std::st
 }
 
 CacheItemStatus CacheOwnership::status(std::string_view itemPath, std::string_view homePath,
-                                       const std::set<std::string>& running,
+                                       const CacheUsers& running,
                                        const CacheExceptions& exceptions) {
     return status(itemPath, PlatformLocations::forHome(homePath), running, exceptions);
 }
 
 CacheItemStatus CacheOwnership::status(std::string_view itemPath, const PlatformLocations& locations,
-                                       const std::set<std::string>& running,
+                                       const CacheUsers& running,
                                        const CacheExceptions& exceptions) {
     const std::vector<std::string> folders = locations.userCacheFolders();
     return status(itemPath, folders, running, exceptions);
 }
 
 CacheItemStatus CacheOwnership::status(std::string_view itemPath, std::span<const std::string> cacheFolders,
-                                       const std::set<std::string>& running,
+                                       const CacheUsers& running,
                                        const CacheExceptions& exceptions) {
     if (std::optional<CacheException> exception = exceptions.entry(itemPath, cacheFolders)) {
         return CacheItemStatus::exception(exception->reason);
+    }
+    if (std::optional<std::string> owner = runningOwner(itemPath, running)) {
+        return CacheItemStatus::ownerRunning(std::move(*owner));
+    }
+    return CacheItemStatus::clean();
+}
+
+std::optional<std::string> CacheOwnership::runningOwner(std::string_view itemPath, const CacheUsers& running) {
+    if (running.empty()) {
+        return std::nullopt;
     }
     const std::string normal = normalizePath(itemPath);
     const std::string_view name = lastPathComponent(normal);
@@ -204,14 +214,53 @@ CacheItemStatus CacheOwnership::status(std::string_view itemPath, std::span<cons
     if (!id) {
         id = bundleID(name);
     }
-    if (id && matches(*id, running)) {
-        return CacheItemStatus::ownerRunning(*id);
+    if (id && matches(*id, running.ids())) {
+        return id;
     }
-    return CacheItemStatus::clean();
+    return running.userOf(normal);
+}
+
+CacheUsers::CacheUsers(std::set<std::string> ids) {
+    for (const std::string& id : ids) {
+        users_.push_back({lowercased(id), {}, {}});
+        ids_.insert(lowercased(id));
+    }
+}
+
+CacheUsers::CacheUsers(std::vector<CacheUser> users) : users_(std::move(users)) {
+    for (CacheUser& user : users_) {
+        user.id = lowercased(user.id);
+        ids_.insert(user.id);
+    }
+}
+
+std::optional<std::string> CacheUsers::userOf(std::string_view folderPath) const {
+    const std::string folder = normalizePath(folderPath);
+    const std::string name = lowercased(lastPathComponent(folder));
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    for (const CacheUser& user : users_) {
+        const size_t dot = user.id.rfind('.');
+        const std::string_view lastPart = dot == std::string::npos ? std::string_view(user.id)
+                                                                   : std::string_view(user.id).substr(dot + 1);
+        if (name == user.id || name == lastPart ||
+            std::any_of(user.programs.begin(), user.programs.end(),
+                        [&](const std::string& program) { return lowercased(program) == name; })) {
+            return user.id;
+        }
+    }
+    for (const CacheUser& user : users_) {
+        if (std::any_of(user.openPaths.begin(), user.openPaths.end(),
+                        [&](const std::string& open) { return isStrictlyInside(normalizePath(open), folder); })) {
+            return user.id;
+        }
+    }
+    return std::nullopt;
 }
 
 std::pair<SmartScanPlan, std::vector<CacheOwnership::HeldBack>>
-CacheOwnership::heldBack(const SmartScanPlan& plan, const std::set<std::string>& running,
+CacheOwnership::heldBack(const SmartScanPlan& plan, const CacheUsers& running,
                          const CacheExceptions& exceptions, const DisplayName& displayName) {
     const PlatformLocations locations = PlatformLocations::forHome(plan.home);
     std::vector<std::string> caches = locations.userCacheFolders();
@@ -231,17 +280,13 @@ CacheOwnership::heldBack(const SmartScanPlan& plan, const std::set<std::string>&
             staying.push_back(candidate); // only direct children are held back for their owner
             continue;
         }
-        const std::string_view name = lastPathComponent(path);
-        std::optional<std::string> id = knownOwner(name);
+        std::optional<std::string> id = runningOwner(path, running);
         if (!id) {
-            id = bundleID(name);
-        }
-        if (!id || !matches(*id, running)) {
             staying.push_back(candidate);
             continue;
         }
         std::optional<std::string> appName = displayName ? displayName(*id) : std::nullopt;
-        held.push_back({candidate, appName.value_or(std::string(name)) + " is open", id});
+        held.push_back({candidate, appName.value_or(std::string(lastPathComponent(path))) + " is open", id});
     }
     return {SmartScanPlan(std::move(staying), plan.home), std::move(held)};
 }

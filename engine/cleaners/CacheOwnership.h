@@ -4,6 +4,7 @@
 #include "locations/PlatformLocations.h"
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <span>
@@ -58,8 +59,42 @@ struct CacheItemStatus {
     bool operator==(const CacheItemStatus&) const = default;
 };
 
-// Guesses which app owns a folder in the user's caches folder from its name,
-// and whether that app is running.
+// A running application as the cache rule sees it.
+struct CacheUser {
+    std::string id;                     // lower-cased desktop-file id, or executable name
+    std::vector<std::string> programs;  // the executable names of its processes
+    std::vector<std::string> openPaths; // files its processes hold open inside the caches folders
+
+    bool operator==(const CacheUser&) const = default;
+};
+
+// The running applications, read once for a run. Made from ids alone where
+// nothing more is known (names then match the ids only).
+class CacheUsers {
+public:
+    CacheUsers() = default;
+    CacheUsers(std::set<std::string> ids); // NOLINT(google-explicit-constructor): ids alone are users too
+    CacheUsers(std::initializer_list<std::string> ids) : CacheUsers(std::set<std::string>(ids)) {}
+    explicit CacheUsers(std::vector<CacheUser> users);
+
+    const std::set<std::string>& ids() const { return ids_; }
+    const std::vector<CacheUser>& users() const { return users_; }
+    bool empty() const { return ids_.empty(); }
+
+    // The application a cache folder belongs to: the one whose id, the id's
+    // last dotted part or one of whose program names equals the folder's
+    // name (any case), else one that holds a file open inside it.
+    std::optional<std::string> userOf(std::string_view folderPath) const;
+
+    bool operator==(const CacheUsers&) const = default;
+
+private:
+    std::set<std::string> ids_;
+    std::vector<CacheUser> users_;
+};
+
+// Guesses which app owns a folder in the user's caches folder from its name
+// or from what the app holds open, and whether that app is running.
 struct CacheOwnership {
     struct HeldBack {
         SmartScanCandidate candidate;
@@ -77,17 +112,20 @@ struct CacheOwnership {
     // Equal, or one is a helper of the other ("com.spotify.client.helper").
     static bool matches(std::string_view bundleID, const std::set<std::string>& running);
     static CacheItemStatus status(std::string_view itemPath, const PlatformLocations& locations,
-                                  const std::set<std::string>& running, const CacheExceptions& exceptions);
+                                  const CacheUsers& running, const CacheExceptions& exceptions);
     static CacheItemStatus status(std::string_view itemPath, std::string_view homePath,
-                                  const std::set<std::string>& running, const CacheExceptions& exceptions);
+                                  const CacheUsers& running, const CacheExceptions& exceptions);
     // The same against the caches folders worked out once, for many items.
     static CacheItemStatus status(std::string_view itemPath, std::span<const std::string> cacheFolders,
-                                  const std::set<std::string>& running, const CacheExceptions& exceptions);
+                                  const CacheUsers& running, const CacheExceptions& exceptions);
+    // The running application that owns a cache folder, by its name or by
+    // what is held open inside it.
+    static std::optional<std::string> runningOwner(std::string_view itemPath, const CacheUsers& running);
     // The plan without the items to hold back, and those items with the reason.
     // Only direct children of the user's caches folder are held back for
     // their owner.
     static std::pair<SmartScanPlan, std::vector<HeldBack>> heldBack(const SmartScanPlan& plan,
-                                                                    const std::set<std::string>& running,
+                                                                    const CacheUsers& running,
                                                                     const CacheExceptions& exceptions,
                                                                     const DisplayName& displayName);
 };

@@ -5,7 +5,7 @@
 
 namespace dustmere {
 
-QuickCleanJudge::QuickCleanJudge(PlatformLocations locations, std::set<std::string> running,
+QuickCleanJudge::QuickCleanJudge(PlatformLocations locations, CacheUsers running,
                                  CacheExceptions exceptions, bool includeSystemCaches)
     : locations_(std::move(locations)), running_(std::move(running)), exceptions_(std::move(exceptions)),
       includeSystemCaches_(includeSystemCaches), cacheFolders_(locations_.userCacheFolders()) {}

@@ -25,9 +25,9 @@ public:
     static constexpr std::string_view userLogsID = "user-logs";
     static constexpr std::string_view trashID = "trash";
 
-    // `running`: the lower-cased ids of the running applications. The
+    // `running`: the running applications as cache owners see them. The
     // caches folders are looked up once, here.
-    QuickCleanJudge(PlatformLocations locations, std::set<std::string> running, CacheExceptions exceptions,
+    QuickCleanJudge(PlatformLocations locations, CacheUsers running, CacheExceptions exceptions,
                     bool includeSystemCaches);
 
     const PlatformLocations& locations() const { return locations_; }
@@ -57,7 +57,7 @@ public:
 
 private:
     PlatformLocations locations_;
-    std::set<std::string> running_;
+    CacheUsers running_;
     CacheExceptions exceptions_;
     bool includeSystemCaches_ = false;
     std::vector<std::string> cacheFolders_;

@@ -1,4 +1,5 @@
 #include "apps/RunningApps.h"
+#include "cleaners/CacheOwnership.h"
 
 #include "TestHome.h"
 
@@ -231,4 +232,32 @@ TEST_F(RunningAppsFixture, SeesProgramsOutsideApplicationScopes) {
     EXPECT_EQ(idsOf(apps().runningApps("GIMP")), std::vector<std::string>{"gimp"});
     EXPECT_EQ(apps().quitApps({"MyTool"}).stillRunning, std::vector<std::string>{"mytool"});
     EXPECT_EQ(apps().openAppsText({"gimp", "mytool"}), "GIMP and mytool");
+}
+
+TEST_F(RunningAppsFixture, CacheUsersCarryTheirProgramsAndWhatTheyHoldOpenInTheCaches) {
+    const fs::path caches = root / "home/.cache";
+    test::writeFile(caches / "evolution/mail/db.sqlite");
+    test::writeFile(caches / "evolution-data/x");
+    test::writeFile(root / "home/notes.txt");
+    fs::create_symlink(makeProgram("gedit-bin"), proc / "100/exe");
+    fs::create_directories(proc / "100/fd");
+    fs::create_symlink(caches / "evolution/mail/db.sqlite", proc / "100/fd/3");
+    fs::create_symlink(root / "home/notes.txt", proc / "100/fd/4");        // outside the caches
+    fs::create_symlink("socket:[12345]", proc / "100/fd/5");               // no file at all
+    fs::create_directories(proc / "102/fd");
+    fs::create_symlink((caches / "evolution-data/gone").string() + " (deleted)", proc / "102/fd/8");
+
+    const std::vector<std::string> folders{caches.string()};
+    const CacheUsers users = apps().cacheUsers(folders);
+    const auto editor = std::find_if(users.users().begin(), users.users().end(),
+                                     [](const CacheUser& u) { return u.id == "org.gnome.texteditor"; });
+    ASSERT_NE(editor, users.users().end());
+    EXPECT_EQ(editor->programs, (std::vector<std::string>{"gedit-bin"}));
+    EXPECT_EQ(editor->openPaths, (std::vector<std::string>{(caches / "evolution/mail/db.sqlite").string(),
+                                                           (caches / "evolution-data/gone").string()}));
+    EXPECT_EQ(users.userOf((caches / "evolution").string()), "org.gnome.texteditor");
+    EXPECT_EQ(users.userOf((caches / "gedit-bin").string()), "org.gnome.texteditor");
+    EXPECT_EQ(users.userOf((caches / "TextEditor").string()), "org.gnome.texteditor"); // the id's last part
+    EXPECT_EQ(users.userOf((caches / "firefox").string()), "org.mozilla.firefox");
+    EXPECT_FALSE(users.userOf((caches / "evolution-mail").string()));
 }

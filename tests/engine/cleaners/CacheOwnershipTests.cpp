@@ -136,3 +136,31 @@ TEST(CacheOwnership, TheUserCachesHereAreHeldBackTheSameWay) {
     ASSERT_EQ(kept.items.size(), 1u);
     EXPECT_EQ(kept.items[0].url, caches + "pip");
 }
+
+TEST(CacheOwnership, ACacheIsARunningAppsByItsNamesOrWhatItHoldsOpen) {
+    const std::string caches = "/home/ann/.cache/";
+    const CacheUsers running(std::vector<CacheUser>{
+        {"org.gnome.Epiphany", {"epiphany"}, {}},
+        {"code", {"code", "code-tunnel"}, {caches + "vscode-cpptools/ipch/x.ipch"}},
+        {"org.example.Player", {"player-bin"}, {caches + "shared/lock"}},
+    });
+    struct Case {
+        std::string name;
+        std::optional<std::string> owner;
+    } cases[] = {
+        {"org.gnome.epiphany", "org.gnome.epiphany"}, // the id, any case
+        {"Epiphany", "org.gnome.epiphany"},            // the id's last dotted part
+        {"code-tunnel", "code"},                       // a program's name
+        {"vscode-cpptools", "code"},                   // a file held open inside it
+        {"shared", "org.example.player"},
+        {"player", "org.example.player"},
+        {"epiphany-old", std::nullopt},
+        {"vscode", std::nullopt},                      // beside what is held open, not above it
+        {"gnome", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CacheOwnership::runningOwner(caches + c.name, running), c.owner) << c.name;
+    }
+    EXPECT_EQ(CacheOwnership::status(caches + "Epiphany", "/home/ann", running, CacheExceptions{}),
+              CacheItemStatus::ownerRunning("org.gnome.epiphany"));
+}
