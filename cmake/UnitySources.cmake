@@ -98,6 +98,9 @@ function(dustmere_add_unity_executable target)
     foreach(source IN LISTS ARGN)
         get_filename_component(absolute ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
         dustmere_hoisted_includes(${absolute} source_includes source_tbb)
+        # The hoisted includes are read here, so a source that includes
+        # another header must write this file again.
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${absolute})
         list(APPEND includes ${source_includes})
         list(APPEND tbb ${source_tbb})
         get_filename_component(stem ${absolute} NAME_WE)
