@@ -1,9 +1,15 @@
 # Files of the app's QML module in this folder.
 dustmere_app_folder(devjunk
+    QML
+        JunkSpectrum.qml
+        SizeGauge.qml
     SOURCES
         DeveloperJunkModel.h DeveloperJunkModel.cpp
         DeveloperJunkModelSweep.cpp DeveloperJunkWorktreeNote.cpp
         DeveloperJunkLoad.h DeveloperJunkLoad.cpp
         DeveloperJunkSweep.h DeveloperJunkSweep.cpp
         WorktreeGit.h WorktreeGit.cpp
+        DeveloperJunkStyle.h DeveloperJunkStyle.cpp
+        JunkSpectrum.h JunkSpectrum.cpp
+        JunkSpectrumModel.h JunkSpectrumModel.cpp
 )

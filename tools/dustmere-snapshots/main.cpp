@@ -7,6 +7,7 @@
 #include <oneapi/tbb/global_control.h>
 
 #include "CollectorFixture.h"
+#include "DeveloperJunkFixture.h"
 #include "LargeFilesFixture.h"
 #include "MapCanvasFixture.h"
 #include "MapFixture.h"
@@ -102,6 +103,8 @@ int main(int argc, char* argv[]) {
     qmlRegisterType<UpdatesFixture>("DustmereSnapshots", 1, 0, "UpdatesFixture");
     // Large & Old Files' scenes take both models in a chosen state.
     qmlRegisterType<LargeFilesFixture>("DustmereSnapshots", 1, 0, "LargeFilesFixture");
+    // The Developer Junk spectrum takes sections of chosen sizes.
+    qmlRegisterType<DeveloperJunkFixture>("DustmereSnapshots", 1, 0, "DeveloperJunkFixture");
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
