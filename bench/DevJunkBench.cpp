@@ -1,6 +1,7 @@
 // The developer junk evaluation over a home folder beside du over the same
 // folders, and the folder walker alone beside du on one large folder.
 #include "BenchSupport.h"
+#include "DeveloperHome.h"
 #include "HomeWriter.h"
 
 #include "devjunk/DeveloperJunkEvaluator.h"
@@ -19,13 +20,9 @@
 #include <thread>
 
 namespace dustmere::bench {
-namespace {
 
 namespace fs = std::filesystem;
 
-// A few hundred projects with their dependencies and build output, and the
-// package caches, toolchains and VM disks of the catalog, laid out the Linux
-// way: about a million files. Made once; later runs reuse it.
 void buildDeveloperHome(const fs::path& home) {
     if (fs::exists(home / ".dustmere-bench-done")) {
         return;
@@ -95,6 +92,8 @@ void buildDeveloperHome(const fs::path& home) {
     std::fprintf(stderr, "devjunk: %lld files written\n", static_cast<long long>(write.written()));
 }
 
+namespace {
+
 int threadCount() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
@@ -105,8 +104,8 @@ int threadCount() {
     return 0;
 }
 
-// The most threads the process had while `body` ran, the sampler's own not
-// counted.
+} // namespace
+
 int peakThreadsDuring(const std::function<void()>& body) {
     std::atomic<bool> done{false};
     std::atomic<int> peak{0};
@@ -121,6 +120,8 @@ int peakThreadsDuring(const std::function<void()>& body) {
     sampler.join();
     return peak.load();
 }
+
+namespace {
 
 int devJunkBench(BenchArguments args) {
     const int repeat = std::max(option(args, "--repeat") ? std::stoi(std::string(*option(args, "--repeat"))) : 5, 1);

@@ -293,6 +293,7 @@ void DeveloperJunkModel::setLoading(bool loading) {
 
 void DeveloperJunkModel::setSections(std::vector<DeveloperJunkSection> sections) {
     sections_ = std::move(sections);
+    refreshRows();
     emit sectionsChanged();
     emit selectedChanged(); // the selected sums read the sections
 }
@@ -315,6 +316,10 @@ void DeveloperJunkModel::load(FileNode::Ptr tree) {
     if (running != runningIDs_) {
         runningIDs_ = std::move(running);
         emit runningIDsChanged();
+        if (!sections_.empty()) {
+            refreshRows(); // the rows say whose owner runs
+            emit sectionsChanged();
+        }
     }
     DeveloperJunkLoad::Inputs inputs{services_.locations,
                                      std::move(tree),
@@ -378,6 +383,7 @@ void DeveloperJunkModel::publish(DeveloperJunkLoad::Result result) {
     }
     sections_ = std::move(sections);
     selected_ = std::move(selected);
+    refreshRows();
     emit sectionsChanged();
     emit selectedChanged();
     if (noteChanged) {
@@ -388,13 +394,13 @@ void DeveloperJunkModel::publish(DeveloperJunkLoad::Result result) {
 
 // --- What QML reads ---
 
-QVariantList DeveloperJunkModel::sectionRows() const {
+void DeveloperJunkModel::refreshRows() {
     QVariantList rows;
     rows.reserve(static_cast<qsizetype>(sections_.size()));
     for (const DeveloperJunkSection& section : sections_) {
         rows.push_back(sectionRow(section));
     }
-    return rows;
+    sectionRows_ = std::move(rows);
 }
 
 QVariantMap DeveloperJunkModel::sectionRow(const DeveloperJunkSection& section) const {

@@ -188,8 +188,10 @@ private:
     void setSections(std::vector<DeveloperJunkSection> sections);
     void setSelectedPaths(std::set<std::string> selected);
     IgnoreStore& ignores() const;
-    QVariantList sectionRows() const;
+    QVariantList sectionRows() const { return sectionRows_; }
     QVariantMap sectionRow(const DeveloperJunkSection& section) const;
+    // Made once per change of the sections or the running applications, not per read.
+    void refreshRows();
     QVariantList selectedUrls() const;
     QStringList expandedIDs() const;
     QString simulatorNoteText() const;
@@ -199,6 +201,7 @@ private:
     Services services_;
     QPointer<AppModel> app_;
     std::vector<DeveloperJunkSection> sections_;
+    QVariantList sectionRows_;
     bool loading_ = false;
     bool hasLoaded_ = false;
     std::set<std::string> selected_;
