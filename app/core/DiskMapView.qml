@@ -16,8 +16,27 @@ Item {
 
     Loader {
         anchors.fill: parent
-        sourceComponent: root.screen === "scanning" ? scanning : root.screen === "results" ? results : start
+        active: root.screen !== "results"
+        sourceComponent: root.screen === "scanning" ? scanning : start
     }
+    // A scan's results screen is made while the scan runs, a little between
+    // frames of the live map, so that the scan's end only has to show it. Each
+    // scan gets a new one, as when it was made at the end.
+    Loader {
+        id: resultsScreen
+        anchors.fill: parent
+        asynchronous: root.screen === "scanning"
+        visible: root.screen === "results"
+        sourceComponent: results
+    }
+    onScreenChanged: {
+        if (screen === "scanning") {
+            resultsScreen.active = false
+        }
+        resultsScreen.active = screen !== "start"
+    }
+    Component.onCompleted: resultsScreen.active = screen !== "start"
+
     Component { id: start; StartView { objectName: "startView"; model: root.model } }
     Component { id: scanning; ScanningView { objectName: "scanningView"; model: root.model } }
     Component { id: results; ResultsView { objectName: "resultsView"; model: root.model } }

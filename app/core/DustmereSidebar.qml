@@ -110,7 +110,7 @@ Item {
                         objectName: "section-" + sectionRow.modelData.section
                         width: parent.width
                         row: sectionRow.modelData
-                        selected: root.model.section === sectionRow.modelData.section
+                        selected: root.model !== null && root.model.section === sectionRow.modelData.section
                         onActivated: root.sidebar.select(sectionRow.modelData.section)
                     }
                 }

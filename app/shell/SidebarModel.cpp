@@ -65,7 +65,7 @@ void SidebarModel::setQuickClean(QuickCleanModel* model) {
 }
 
 void SidebarModel::setDeveloperJunk(DeveloperJunkModel* model) {
-    if (!follow(developerJunk_, model, this, [this] { watch(developerJunk_, {"hasLoadedChanged()", "totalSizeChanged()"}); })) {
+    if (!follow(developerJunk_, model, this, [this] { watch(developerJunk_, {"hasLoadedChanged()", "sectionsChanged()"}); })) {
         return;
     }
     emit sourcesChanged();

@@ -303,12 +303,41 @@ private slots:
         scans.release(folder.string());
     }
 
+    // A scan's results screen is made, hidden, while the scan runs, and the
+    // scan's end shows that one; the next scan makes a new one.
+    void theResultsScreenIsMadeWhileTheScanRuns() {
+        test::ScanGate scans;
+        const fs::path folder = testHome->scratch() / "results-ahead";
+        test::writeSized(folder / "a.bin", 20'000);
+        MainWindowFixture f(*testHome, [&](AppModelServices& services) { services.scan = scans.function(); });
+        QVERIFY(f.launch());
+        AppModel& model = f.model();
+        for (int scan = 0; scan < 2; ++scan) {
+            QPointer<QQuickItem> before = f.item(QStringLiteral("resultsView"));
+            scans.hold(folder.string());
+            model.startScan(folder.string(), std::nullopt, true);
+            QPointer<QQuickItem> ahead;
+            QTRY_VERIFY((ahead = f.item(QStringLiteral("resultsView"))) && ahead != before);
+            QVERIFY(!ahead->isVisible());
+            QTRY_VERIFY(f.item(QStringLiteral("scanningView")) && f.item(QStringLiteral("scanningView"))->isVisible());
+            QCOMPARE(model.phase(), AppModel::Phase::scanning);
+            scans.release(folder.string());
+            QTRY_COMPARE(model.phase(), AppModel::Phase::results);
+            QTRY_VERIFY(ahead && ahead->isVisible() && ahead->width() > 0);
+            QCOMPARE(f.item(QStringLiteral("resultsView")), ahead.get());
+            QVERIFY(!f.item(QStringLiteral("scanningView")));
+            QVERIFY(before.isNull());
+        }
+    }
+
     // The sidebar's section rows stay the same items through a scan and a
     // change of section: what they show changes in place, so the end of a
     // scan makes no rows (a dozen controls) before the results appear.
     void theSidebarRowsChangeInPlace() {
         const fs::path folder = testHome->scratch() / "sidebar-rows";
         test::writeSized(folder / "a.bin", 300'000);
+        // Every source's changes reach the rows: each signal watched exists.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Cannot connect .* to .*SidebarModel")));
         MainWindowFixture f(*testHome);
         QVERIFY(f.launch());
         AppModel& model = f.model();
