@@ -3,7 +3,7 @@ dustmere_app_folder(settings
     QML
         ExclusionsNote.qml
     SOURCES
-        FreeSpaceSettings.h FreeSpaceSettings.cpp
+        GeneralSettings.h GeneralSettings.cpp
         KorvelOnboardingPresenter.h KorvelOnboardingPresenter.cpp
         NotificationAuthorization.h NotificationAuthorization.cpp
 )

@@ -21,7 +21,7 @@
 #include "integration/DustmereAutomation.h"
 #include "integration/FreeSpaceMonitor.h"
 #include "platform/FileManager.h"
-#include "settings/FreeSpaceSettings.h"
+#include "settings/GeneralSettings.h"
 #include "settings/KorvelOnboardingPresenter.h"
 #include "storage/SpaceInsightsModel.h"
 #include "uninstall/UninstallerModel.h"

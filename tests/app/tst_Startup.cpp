@@ -15,7 +15,7 @@
 #include "cleaners/SmartScanModel.h"
 #include "integration/DustmereAutomation.h"
 #include "integration/FreeSpaceMonitor.h"
-#include "settings/FreeSpaceSettings.h"
+#include "settings/GeneralSettings.h"
 #include "settings/KorvelOnboardingPresenter.h"
 
 #include "KorvelProductIdentity.h"
