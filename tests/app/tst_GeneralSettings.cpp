@@ -25,6 +25,7 @@ class GeneralSettingsTest : public QObject {
             qFatal("cannot write the settings file");
         }
         file.write("[General]\n" + line + "\n");
+        file.close();
         return Defaults::atFile(path);
     }
 
@@ -74,7 +75,7 @@ private slots:
             {"99999999999999999999999", {}, {}},
             {"2e10", {}, {}},
             {"+5", {}, {}},
-            {" 5", {}, {}},
+            {"5 GB", {}, {}},
             {"5.", {}, {}},
             {"0x10", {}, {}},
             {"5, 6", {}, {}},          // a list in the INI form
