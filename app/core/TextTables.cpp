@@ -55,6 +55,8 @@ const std::map<std::string_view, std::string_view>& englishPatterns() {
         {"%lld folders", "{0, plural, =1 {# folder} other {# folders}}"},
         {"%lld unreadable folders", "{0, plural, =1 {# unreadable folder} other {# unreadable folders}}"},
         {"%lld more items not shown", "{0, plural, =1 {# more item not shown} other {# more items not shown}}"},
+        {"%lld more", "{0, plural, other {# more}}"},
+        {"%@ · %lld versions · %@", "{0} · {1, plural, =1 {# version} other {# versions}} · {2}"},
         {"%lld system folders need administrator access",
          "{0, plural, =1 {# system folder needs administrator access} "
          "other {# system folders need administrator access}}"},

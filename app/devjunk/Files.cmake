@@ -1,6 +1,8 @@
 # Files of the app's QML module in this folder.
 dustmere_app_folder(devjunk
     QML
+        JunkItemRow.qml
+        JunkSectionRow.qml
         JunkSpectrum.qml
         SizeGauge.qml
     SOURCES
@@ -12,4 +14,6 @@ dustmere_app_folder(devjunk
         DeveloperJunkStyle.h DeveloperJunkStyle.cpp
         JunkSpectrum.h JunkSpectrum.cpp
         JunkSpectrumModel.h JunkSpectrumModel.cpp
+        JunkRows.h JunkRows.cpp
+        JunkSectionRows.h JunkSectionRows.cpp
 )

@@ -306,6 +306,8 @@ private slots:
             {"%lld smaller items", "1 smaller item", "2 smaller items"},
             {"%lld unreadable folders", "1 unreadable folder", "2 unreadable folders"},
             {"%lld more items not shown", "1 more item not shown", "2 more items not shown"},
+            {"%lld more", "1 more", "2 more"},
+            {"%@ · %lld versions · %@", "X · 1 version · X", "X · 2 versions · X"},
             {"%lld excluded", "1 excluded", "2 excluded"},
             {"%lld system folders need administrator access", "1 system folder needs administrator access",
              "2 system folders need administrator access"},

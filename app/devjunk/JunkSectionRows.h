@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/AppModel.h"
+#include "core/DisplayTexts.h"
+#include "devjunk/DeveloperJunkModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+namespace dustmere::app {
+
+// The section rows of the Developer Junk list, as their views draw them:
+// each section's check box, badge, gauge and size, and the rows of an opened
+// section (family headers, items, and how many more there are). What the
+// rows do goes to the screen's model or the application model.
+class JunkSectionRows : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(dustmere::app::DeveloperJunkModel* junk READ junk WRITE setJunk NOTIFY rowsChanged)
+    Q_PROPERTY(dustmere::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
+    // One map per section, in the model's order (see sectionRow for the keys).
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+
+public:
+    explicit JunkSectionRows(QObject* parent = nullptr);
+
+    DeveloperJunkModel* junk() const { return junk_; }
+    void setJunk(DeveloperJunkModel* junk);
+    AppModel* app() const { return app_; }
+    void setApp(AppModel* app);
+    // The time the dates are told against; the system's by default.
+    void setClock(std::function<DayClock()> clock) { clock_ = std::move(clock); }
+
+    QVariantList rows() const;
+
+    Q_INVOKABLE void setSectionSelected(const QString& sectionID, bool on);
+    Q_INVOKABLE void setItemSelected(const QUrl& item, bool on);
+    Q_INVOKABLE void toggleExpanded(const QString& sectionID);
+    Q_INVOKABLE void copyCommand(const QString& command);
+    Q_INVOKABLE void reveal(const QUrl& item);
+    Q_INVOKABLE void quickLook(const QUrl& item);
+    Q_INVOKABLE void collect(const QUrl& item, qint64 size);
+    Q_INVOKABLE void openPruningGuide();
+    Q_INVOKABLE void dontSuggestAgain(const QUrl& item);
+
+signals:
+    void rowsChanged();
+    void appChanged();
+
+private:
+    QVariantMap sectionRow(const DeveloperJunkSection& section, int64_t largest) const;
+    QVariantMap itemRow(const DeveloperJunkItem& item, const DayClock& clock) const;
+
+    QPointer<DeveloperJunkModel> junk_;
+    QPointer<AppModel> app_;
+    std::function<DayClock()> clock_ = [] { return DayClock::system(); };
+};
+
+} // namespace dustmere::app
