@@ -6,6 +6,7 @@
 #include "core/SharedModels.h"
 #include "core/TextTables.h"
 #include "core/WorkerPools.h"
+#include "devjunk/DeveloperJunkViewOrder.h"
 #include "platform/RunningAppsService.h"
 
 #include "base/Saturating.h"
@@ -166,6 +167,27 @@ void DeveloperJunkModel::setSectionSelected(const QString& sectionID, bool on) {
     }
 }
 
+bool DeveloperJunkModel::isSectionSelected(const QString& sectionID) const {
+    const std::string id = sectionID.toStdString();
+    for (const DeveloperJunkSection& section : sections_) {
+        if (section.id != id) {
+            continue;
+        }
+        bool any = false;
+        for (const DeveloperJunkItem& item : section.items) {
+            if (item.reportOnly || ownerIsRunning(item)) {
+                continue;
+            }
+            if (!selected_.contains(item.url)) {
+                return false;
+            }
+            any = true;
+        }
+        return any;
+    }
+    return false;
+}
+
 void DeveloperJunkModel::setItemSelected(const std::string& path, bool on) {
     std::set<std::string> selected = selected_;
     if (on) {
@@ -226,6 +248,51 @@ void DeveloperJunkModel::collectSelection() {
         app_->collectURL(item.url, std::max<int64_t>(item.size, 0));
     }
 }
+
+// --- The screen's order ---
+
+QStringList DeveloperJunkModel::orderedGroupNames() const {
+    QStringList names;
+    for (DeveloperJunkLocation::Group group : DeveloperJunkViewOrder::orderedGroups(sections_)) {
+        names.push_back(QString::fromUtf8(toString(group)));
+    }
+    return names;
+}
+
+QVariantList DeveloperJunkModel::sectionsIn(const QString& group) const {
+    QVariantList rows;
+    const std::optional<DeveloperJunkLocation::Group> wanted = developerJunkGroupFromString(group.toStdString());
+    if (!wanted) {
+        return rows;
+    }
+    for (const DeveloperJunkSection* section : DeveloperJunkViewOrder::sectionsIn(sections_, *wanted)) {
+        rows.push_back(sectionRows_.at(section - sections_.data()));
+    }
+    return rows;
+}
+
+QString DeveloperJunkModel::groupTitle(const QString& group) const {
+    const std::optional<DeveloperJunkLocation::Group> found = developerJunkGroupFromString(group.toStdString());
+    return found ? localizedKitText(title(*found)) : QString();
+}
+
+QVariantList DeveloperJunkModel::emptySectionRows() const {
+    QVariantList rows;
+    for (const DeveloperJunkSection* section : DeveloperJunkViewOrder::emptySections(sections_)) {
+        rows.push_back(sectionRows_.at(section - sections_.data()));
+    }
+    return rows;
+}
+
+QString DeveloperJunkModel::emptySectionTitles() const {
+    QStringList titles;
+    for (const DeveloperJunkSection* section : DeveloperJunkViewOrder::emptySections(sections_)) {
+        titles.push_back(localizedKitText(section->title));
+    }
+    return titles.join(QStringLiteral(", "));
+}
+
+int64_t DeveloperJunkModel::largestSectionSize() const { return DeveloperJunkViewOrder::largestSectionSize(sections_); }
 
 // --- Filtering and order ---
 
@@ -405,7 +472,11 @@ void DeveloperJunkModel::refreshRows() {
 
 QVariantMap DeveloperJunkModel::sectionRow(const DeveloperJunkSection& section) const {
     QVariantList items;
+    int selectable = 0;
+    bool hasReportOnly = false;
     for (const DeveloperJunkItem& item : section.items) {
+        hasReportOnly = hasReportOnly || item.reportOnly;
+        selectable += item.reportOnly || ownerIsRunning(item) ? 0 : 1;
         items.push_back(QVariantMap{
             {QStringLiteral("url"), fileUrl(item.url)},
             {QStringLiteral("name"), displayString(item.name())},
@@ -438,6 +509,8 @@ QVariantMap DeveloperJunkModel::sectionRow(const DeveloperJunkSection& section) 
         {QStringLiteral("unreadableCount"), QVariant::fromValue<qint64>(section.unreadableCount)},
         {QStringLiteral("totalSize"), QVariant::fromValue<qint64>(section.totalSize())},
         {QStringLiteral("sweepableSize"), QVariant::fromValue<qint64>(section.sweepableSize())},
+        {QStringLiteral("selectableCount"), selectable},
+        {QStringLiteral("hasReportOnly"), hasReportOnly},
         {QStringLiteral("items"), items},
     };
 }

@@ -68,6 +68,11 @@ class DeveloperJunkModel : public QObject {
     // The sum of the selected items that may go, and how many there are.
     Q_PROPERTY(qint64 selectedSize READ selectedSize NOTIFY selectedChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectedChanged)
+    // The screen's groups and order (see DeveloperJunkViewOrder).
+    Q_PROPERTY(QStringList orderedGroups READ orderedGroupNames NOTIFY sectionsChanged)
+    Q_PROPERTY(QVariantList emptySections READ emptySectionRows NOTIFY sectionsChanged)
+    Q_PROPERTY(QString emptySectionTitles READ emptySectionTitles NOTIFY sectionsChanged)
+    Q_PROPERTY(qint64 largestSectionSize READ largestSectionSize NOTIFY sectionsChanged)
     // A sweep request is being prepared.
     Q_PROPERTY(bool preparingSweep READ preparingSweep NOTIFY preparingSweepChanged)
 
@@ -123,9 +128,20 @@ public:
     int64_t selectedSize() const;
     int selectedCount() const;
 
+    // --- The screen's order ---
+    QStringList orderedGroupNames() const;
+    // The group's section rows, larger totals first.
+    Q_INVOKABLE QVariantList sectionsIn(const QString& group) const;
+    Q_INVOKABLE QString groupTitle(const QString& group) const;
+    QVariantList emptySectionRows() const;
+    QString emptySectionTitles() const;
+    int64_t largestSectionSize() const;
+
     // --- Choices ---
     void setSelected(bool on, const DeveloperJunkSection& section);
     Q_INVOKABLE void setSectionSelected(const QString& sectionID, bool on);
+    // Every item of the section that may be chosen is selected (false when none may).
+    Q_INVOKABLE bool isSectionSelected(const QString& sectionID) const;
     void setItemSelected(const std::string& path, bool on);
     Q_INVOKABLE void setItemSelected(const QUrl& item, bool on);
     Q_INVOKABLE bool isSelected(const QUrl& item) const;
@@ -201,7 +217,7 @@ private:
     Services services_;
     QPointer<AppModel> app_;
     std::vector<DeveloperJunkSection> sections_;
-    QVariantList sectionRows_;
+    QVariantList sectionRows_; // one per section, in the same order
     bool loading_ = false;
     bool hasLoaded_ = false;
     std::set<std::string> selected_;

@@ -10,6 +10,7 @@ dustmere_app_folder(devjunk
         DeveloperJunkModelSweep.cpp DeveloperJunkWorktreeNote.cpp
         DeveloperJunkLoad.h DeveloperJunkLoad.cpp
         DeveloperJunkSweep.h DeveloperJunkSweep.cpp
+        DeveloperJunkViewOrder.h DeveloperJunkViewOrder.cpp
         WorktreeGit.h WorktreeGit.cpp
         DeveloperJunkStyle.h DeveloperJunkStyle.cpp
         JunkSpectrum.h JunkSpectrum.cpp

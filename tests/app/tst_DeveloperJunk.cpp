@@ -14,6 +14,7 @@
 #include "core/ExclusionStore.h"
 #include "core/IgnoreStore.h"
 #include "devjunk/DeveloperJunkModel.h"
+#include "devjunk/DeveloperJunkViewOrder.h"
 #include "history/ScanHistoryModel.h"
 
 #include "base/ByteSize.h"
@@ -314,6 +315,44 @@ private slots:
         QCOMPARE(measured[0].items.size(), size_t(2));
     }
 
+    void theScreensGroupsAndEmptyLocations() {
+        using Group = DeveloperJunkLocation::Group;
+        const auto section = [](const std::string& id, Group group, std::vector<int64_t> sizes, bool exists = true) {
+            std::vector<DeveloperJunkItem> items;
+            for (size_t i = 0; i < sizes.size(); ++i) {
+                items.emplace_back("/h/" + id + "/" + std::to_string(i), sizes[i], SafetyLevel::safe, "");
+            }
+            return DeveloperJunkSection(id, id + " title", "", group, SafetyLevel::safe, "", std::nullopt, exists,
+                                        std::move(items), false);
+        };
+        const std::vector<DeveloperJunkSection> sections{
+            section("ai-small", Group::ai, {10}),
+            section("pkg-a", Group::packageCaches, {30}),
+            section("pkg-b", Group::packageCaches, {30}),
+            section("xcode", Group::xcode, {60}),
+            section("pkg-empty", Group::packageCaches, {}),
+            section("tools-empty", Group::toolchains, {}),
+            section("gone", Group::containers, {}, false),
+        };
+        const std::vector<Group> groups = DeveloperJunkViewOrder::orderedGroups(sections);
+        QVERIFY2((groups == std::vector<Group>{Group::xcode, Group::packageCaches, Group::ai}),
+                 "equal totals keep the groups' order; groups without items are left out");
+        const auto ids = [](const std::vector<const DeveloperJunkSection*>& found) {
+            QStringList list;
+            for (const DeveloperJunkSection* s : found) {
+                list << QString::fromStdString(s->id);
+            }
+            return list;
+        };
+        QCOMPARE(ids(DeveloperJunkViewOrder::sectionsIn(sections, Group::packageCaches)),
+                 (QStringList{"pkg-a", "pkg-b"}));
+        QCOMPARE(ids(DeveloperJunkViewOrder::emptySections(sections)), (QStringList{"pkg-empty", "tools-empty"}));
+        QCOMPARE(DeveloperJunkViewOrder::largestSectionSize(sections), int64_t(60));
+        QCOMPARE(DeveloperJunkViewOrder::largestSectionSize({}), int64_t(1));
+        QCOMPARE(DeveloperJunkViewOrder::largestSectionSize({sections[4], sections[5]}), int64_t(0));
+        QVERIFY(DeveloperJunkViewOrder::orderedGroups({}).empty());
+    }
+
     void coveringTheHome() {
         QVERIFY(DeveloperJunkLoad::coversHome("/", "/home/ann"));
         QVERIFY(DeveloperJunkLoad::coversHome("/home", "/home/ann"));
@@ -391,6 +430,11 @@ private slots:
         f.junk->setSelected(true, *f.section("unused-runtimes"));
         f.junk->setSelected(true, *f.section("worktrees-codex"));
         QVERIFY(!f.junk->selected().contains((f.worktrees / "4/locked").string()));
+
+        QVERIFY(f.junk->isSectionSelected(QStringLiteral("npm-cache")));
+        QVERIFY2(!f.junk->isSectionSelected(QStringLiteral("unused-runtimes")), "nothing there may be chosen");
+        QVERIFY(f.junk->orderedGroupNames().contains(QStringLiteral("worktrees")));
+        QCOMPARE(f.junk->sectionsIn(QStringLiteral("worktrees")).size(), 1);
 
         int64_t total = 0;
         for (const DeveloperJunkSection& s : f.junk->sections()) {
