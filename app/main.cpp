@@ -6,18 +6,19 @@
 #include "integration/DustmereLoginItem.h"
 
 #include <QDBusConnection>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQmlApplicationEngine>
 
 int main(int argc, char* argv[]) {
     using namespace dustmere::app;
-    QGuiApplication application(argc, argv);
+    // Qt Widgets: the tray's icon and menu.
+    QApplication application(argc, argv);
     configureApplication(application);
     // The session ends the program with SIGTERM at logout: it quits as after Quit.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &application, &QCoreApplication::quit);
 
-    const QStringList arguments = QGuiApplication::arguments();
+    const QStringList arguments = QApplication::arguments();
     SingleInstance instance(QDBusConnection::sessionBus());
     if (instance.claim() == SingleInstance::Claim::secondary) {
         // A start at login while the program already runs changes nothing.

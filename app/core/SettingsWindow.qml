@@ -1,9 +1,11 @@
 import QtQuick
+import QtQuick.Layouts
 import QtQuick.Window
 import KorvelUI
 import Dustmere
 
-// Preferences: for now the cleanup history. One window, hidden when closed.
+// Preferences: for now the tray's ring, opening at login and the cleanup
+// history. One window, hidden when closed.
 Window {
     id: window
     objectName: "dustmere-settings"
@@ -18,10 +20,18 @@ Window {
         Korvel.accent: KorvelAccents.green
 
         Rectangle { anchors.fill: parent; color: Korvel.colors.background }
-        CleanupHistorySettingsView {
+        ColumnLayout {
             anchors.fill: parent
             anchors.margins: 16
-            history: AppModel.cleanupLog
+            spacing: 12
+
+            MenuBarFreeSpaceRow { Layout.fillWidth: true }
+            OpenAtLoginRow { Layout.fillWidth: true }
+            CleanupHistorySettingsView {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                history: AppModel.cleanupLog
+            }
         }
     }
 }

@@ -51,6 +51,11 @@ void DustmereAutomation::open(const QList<QUrl>& urls) {
     drain();
 }
 
+void DustmereAutomation::submit(Request request) {
+    queue_.push_back(std::move(request));
+    drain();
+}
+
 void DustmereAutomation::attach(AppModel* model, SmartScanModel* smartScan, std::function<void()> openWindow) {
     model_ = model;
     smartScan_ = smartScan;

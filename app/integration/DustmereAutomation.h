@@ -27,7 +27,7 @@ class DustmereAutomation : public QObject {
 
 public:
     struct Request {
-        enum class Kind { scan, smartScan };
+        enum class Kind { scan, smartScan, showMain };
         Kind kind = Kind::scan;
         std::string path; // for a scan: normalised and absolute
         bool operator==(const Request&) const = default;
@@ -45,6 +45,8 @@ public:
 
     // Queues the requests the first `linksPerCall` URLs make, then runs the queue.
     void open(const QList<QUrl>& urls);
+    // Queues one request, then runs the queue.
+    void submit(Request request);
     // The main window's models and how to bring the window up.
     void attach(AppModel* model, SmartScanModel* smartScan, std::function<void()> openWindow);
     void drain();

@@ -4,6 +4,7 @@
 #include "core/BuildInfo.h"
 #include "core/LocaleFollower.h"
 #include "core/MountWatcher.h"
+#include "core/PathUrl.h"
 #include "core/SharedModels.h"
 #include "core/WorkerPools.h"
 #include "shell/AppStartup.h"
@@ -19,6 +20,7 @@
 #include "files/LargeFilesModel.h"
 #include "history/ScanHistoryModel.h"
 #include "integration/DustmereAutomation.h"
+#include "integration/FreeSpaceMenuBar.h"
 #include "integration/FreeSpaceMonitor.h"
 #include "platform/FileManager.h"
 #include "settings/GeneralSettings.h"
@@ -34,6 +36,7 @@
 #include "KorvelUpdateFeed.h"
 #include "KorvelUpdater.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -118,9 +121,17 @@ DustmereApp::DustmereApp(Options options, QObject* parent) : QObject(parent), op
     korvel::KorvelProductIdentity::set(QStringLiteral("dustmere"), QStringLiteral("Dustmere"),
                                        info.value(QLatin1String(korvel::KorvelLinks::websiteRootKey)).toString());
 
-    showMenuBarFreeSpace_ = readShowMenuBarFreeSpace(options_.defaults);
+    FreeSpaceMonitor::Services monitorServices = FreeSpaceMonitor::Services::system();
+    monitorServices.defaults = options_.defaults;
+    if (options_.volumeListing) {
+        monitorServices.listing = options_.volumeListing;
+    }
+    FreeSpaceMonitor::shared().setServices(std::move(monitorServices));
+    menuBar_ = new MenuBarFreeSpace({options_.defaults, &FreeSpaceMonitor::shared(), menuActions(), options_.trayAvailable},
+                                    this);
+    SharedModels::add(menuBar_);
     reportStep(Step::readShowMenuBarFreeSpace);
-    bool monitor = showMenuBarFreeSpace_;
+    bool monitor = menuBar_->shown();
     if (!monitor) {
         monitor = readFreeSpaceAlertsEnabled(options_.defaults);
         reportStep(Step::readFreeSpaceAlertsEnabled);
@@ -137,7 +148,7 @@ DustmereApp::DustmereApp(Options options, QObject* parent) : QObject(parent), op
 DustmereApp::~DustmereApp() {
     for (QObject* model : std::initializer_list<QObject*>{model_, quickClean_, quickCleanExtras_, duplicates_, largeFiles_, uninstaller_,
                                                           developerJunk_, smartScan_, insights_, sidebarVolumes_,
-                                                          onboarding_}) {
+                                                          onboarding_, menuBar_}) {
         SharedModels::remove(model);
     }
     // Cancels the scan and the other work the models started, then gives the
@@ -172,9 +183,29 @@ void DustmereApp::mainWindowShown() {
     DustmereAutomation::shared().attach(model_, smartScan_, [this] { showMainWindow(); });
     DustmereAutomation::shared().drain();
     // A start at login runs without its window.
-    if (loginItem_.takeMainWindowClose() && mainWindow_) {
+    if (loginItem().takeMainWindowClose() && mainWindow_) {
         mainWindow_->close();
     }
+}
+
+bool DustmereApp::showMenuBarFreeSpace() const { return menuBar_->shown(); }
+
+FreeSpaceMenuActions DustmereApp::menuActions() {
+    FreeSpaceMenuActions actions;
+    actions.openMainWindow = [this] { showMainWindow(); };
+    actions.scanVolume = [this](const VolumeInfo& volume) {
+        showMainWindow();
+        app::scanVolume(volume, *model_);
+    };
+    actions.showInFiles = [this](const VolumeInfo& volume) {
+        const QUrl folder = fileUrl(volume.url);
+        FileManager::showFolders({folder}, this, [folder] { QDesktopServices::openUrl(folder); });
+    };
+    actions.openSettings = [this] { showSettingsWindow(); };
+    actions.checkForUpdates = [] { korvel::KorvelUpdater::shared().checkForUpdates(); };
+    actions.canCheckForUpdates = [] { return korvel::KorvelUpdater::shared().canCheckForUpdates(); };
+    actions.quit = [] { QCoreApplication::quit(); };
+    return actions;
 }
 
 void DustmereApp::reopen(const QList<QUrl>& urls) {
@@ -191,6 +222,17 @@ void DustmereApp::showMainWindow() {
     mainWindow_->show();
     mainWindow_->raise();
     mainWindow_->requestActivate();
+}
+
+void DustmereApp::showSettingsWindow() {
+    if (!mainWindow_) {
+        return;
+    }
+    if (auto* settings = mainWindow_->findChild<QQuickWindow*>(QStringLiteral("dustmere-settings"))) {
+        settings->show();
+        settings->raise();
+        settings->requestActivate();
+    }
 }
 
 QList<QUrl> DustmereApp::launchURLs(const QStringList& arguments) {

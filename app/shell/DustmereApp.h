@@ -7,6 +7,7 @@
 #include "core/SidebarVolumes.h"
 
 #include "integration/DustmereLoginItem.h"
+#include "integration/FreeSpaceMenuBar.h"
 
 #include <QList>
 #include <QObject>
@@ -30,6 +31,7 @@ class DustmereAppDelegate;
 class KorvelOnboardingPresenter;
 class LargeFilesModel;
 class LocaleFollower;
+class MenuBarFreeSpace;
 class QuickCleanExtrasModel;
 class QuickCleanModel;
 class SmartScanModel;
@@ -88,6 +90,8 @@ public:
         std::optional<QuickCleanExtrasModel::Services> quickCleanExtrasServices;
         // The system's volume listing when empty.
         SidebarVolumes::Listing volumeListing;
+        // Whether the desktop shows tray icons; the system's answer when absent.
+        std::optional<bool> trayAvailable;
         // Told of every start-up step as it is taken.
         std::function<void(Step)> onStep;
     };
@@ -106,6 +110,7 @@ public:
     void reopen(const QList<QUrl>& urls);
     // Shows the main window and brings it to the front.
     void showMainWindow();
+    void showSettingsWindow();
     QQuickWindow* mainWindow() const { return mainWindow_; }
 
     AppModel& model() const { return *model_; }
@@ -119,11 +124,13 @@ public:
     SpaceInsightsModel& insights() const { return *insights_; }
     SidebarVolumes& sidebarVolumes() const { return *sidebarVolumes_; }
     DustmereAppDelegate& delegate() const { return *delegate_; }
-    bool showMenuBarFreeSpace() const { return showMenuBarFreeSpace_; }
+    // The binding of the tray's ring, shared by the tray and the settings.
+    MenuBarFreeSpace& menuBarFreeSpace() const { return *menuBar_; }
+    bool showMenuBarFreeSpace() const;
 
     const QStringList& arguments() const { return options_.arguments; }
     const Defaults& defaults() const { return options_.defaults; }
-    DustmereLoginItem& loginItem() { return loginItem_; }
+    DustmereLoginItem& loginItem() const { return DustmereLoginItem::shared(); }
     KorvelOnboardingPresenter& onboarding() const { return *onboarding_; }
     void reportStep(Step step) const;
 
@@ -133,6 +140,7 @@ public:
 
 private:
     void mainWindowShown();
+    FreeSpaceMenuActions menuActions();
 
     Options options_;
     std::unique_ptr<DustmereAppDelegate> delegate_;
@@ -146,10 +154,9 @@ private:
     SmartScanModel* smartScan_ = nullptr;
     SpaceInsightsModel* insights_ = nullptr;
     SidebarVolumes* sidebarVolumes_ = nullptr;
-    bool showMenuBarFreeSpace_ = false;
+    MenuBarFreeSpace* menuBar_ = nullptr;
     LocaleFollower* localeFollower_ = nullptr;
     KorvelOnboardingPresenter* onboarding_ = nullptr;
-    DustmereLoginItem loginItem_;
     QPointer<QQuickWindow> mainWindow_;
 };
 

@@ -370,6 +370,7 @@ private slots:
              "out.",
              "Each scan keeps only its 1 largest folder, so folders of X or less that one scan lacks are left out.",
              "Each scan keeps only its 2 largest folders, so folders of X or less that one scan lacks are left out."},
+            {"%lld% free", "1% free", "2% free"},
         };
         const SourceTexts sources = readSourceTexts(QString::fromStdString(
             (dustmere::test::besideExecutable(DUSTMERE_SOURCE_ROOT) / "app").string()));
