@@ -129,6 +129,18 @@ class FreeSpaceAlertsTest : public QObject {
     ExclusionStore exclusions_{std::nullopt};
     ScanHistoryModel history_{std::nullopt};
 
+    // A monitor's alert for a volume with 1 GB free, shown by `server`: its id (0 when none came).
+    uint postOneAlert(const test::TestNotificationServer& server) {
+        ScriptedVolumes volumes;
+        volumes.push({volume("/", "Disk", GB)});
+        auto watcher = monitor(volumes, freshDefaults());
+        QSignalSpy posted(&DustmereNotifications::shared(), &DustmereNotifications::posted);
+        if (!refreshed(*watcher) || !posted.wait(5000) || server.received().empty()) {
+            return 0;
+        }
+        return server.received().back().id;
+    }
+
     // The main window's models arrive: the queue is carried out. Gives how
     // often the window was brought up, and whether a scan started.
     std::pair<int, bool> drainWithWindow() {
@@ -224,13 +236,8 @@ private slots:
     // window; a dismissal does nothing.
     void answersBecomeRequestsOfTheQueue() {
         test::TestNotificationServer server;
-        ScriptedVolumes volumes;
-        volumes.push({volume("/", "Disk", GB)});
-        auto watcher = monitor(volumes, freshDefaults());
-        QSignalSpy posted(&DustmereNotifications::shared(), &DustmereNotifications::posted);
-        QVERIFY(refreshed(*watcher));
-        QVERIFY(posted.wait(5000));
-        const uint id = server.received().back().id;
+        const uint id = postOneAlert(server);
+        QVERIFY(id != 0);
         using Kind = DustmereAutomation::Request::Kind;
         auto pendingKinds = [] {
             std::vector<Kind> kinds;
@@ -260,13 +267,8 @@ private slots:
     // notification we never posted, do nothing.
     void forgedAnswersAreIgnored() {
         test::TestNotificationServer server;
-        ScriptedVolumes volumes;
-        volumes.push({volume("/", "Disk", GB)});
-        auto watcher = monitor(volumes, freshDefaults());
-        QSignalSpy posted(&DustmereNotifications::shared(), &DustmereNotifications::posted);
-        QVERIFY(refreshed(*watcher));
-        QVERIFY(posted.wait(5000));
-        const uint id = server.received().back().id;
+        const uint id = postOneAlert(server);
+        QVERIFY(id != 0);
 
         QDBusConnection forger = QDBusConnection::connectToBus(
             QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), QStringLiteral("forger"));
