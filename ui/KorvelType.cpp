@@ -86,6 +86,14 @@ QFont KorvelType::systemFont(double size, int weight) const {
     return uiFont(size, fontWeightFromRaw(weight).value_or(KorvelFontWeight::regular));
 }
 
+QFont KorvelType::specFont(double size, int weight, double tracking, double scale) const {
+    KorvelTypeSpec spec;
+    spec.size = size;
+    spec.weight = fontWeightFromRaw(weight).value_or(KorvelFontWeight::regular);
+    spec.tracking = tracking;
+    return spec.font(scale);
+}
+
 double KorvelType::lineHeight(const QString& style, double scale) const {
     return specNamed(style).lineHeight * scale;
 }

@@ -52,6 +52,9 @@ public:
     Q_INVOKABLE double lineHeight(const QString& style, double scale = 1) const;
     // The UI font at a size and weight (400, 500, 600 or 700), outside the scale.
     Q_INVOKABLE QFont systemFont(double size, int weight = 400) const;
+    // The font of a spec built on the spot, outside the scale: the UI font
+    // at a size, weight (400, 500, 600 or 700) and tracking.
+    Q_INVOKABLE QFont specFont(double size, int weight, double tracking, double scale = 1) const;
     Q_INVOKABLE bool hasTabularDigits(const QString& style) const;
     // Whether a text in this style draws its digits in equal cells: the
     // style's own flag or the caller's wish.

@@ -52,6 +52,7 @@ class AppColors : public QObject {
     Q_PROPERTY(QColor deepGreen READ deepGreen CONSTANT)
     Q_PROPERTY(QColor brightGreen READ brightGreen CONSTANT)
     Q_PROPERTY(QColor darkGreen READ darkGreen CONSTANT)
+    Q_PROPERTY(QColor dust READ dust CONSTANT)
     Q_PROPERTY(korvel::KorvelAccent accent READ accent CONSTANT)
 
 public:
@@ -66,6 +67,7 @@ public:
     static QColor deepGreen();   // #17A653
     static QColor brightGreen(); // #22B860
     static QColor darkGreen();   // #0E7A3C: where increased contrast asks for a darker green
+    static QColor dust();        // #B89A6A: the celebration's dust
     static korvel::KorvelAccent accent(); // the green accent: light #8AE36E, dark #17A653
 
     // The category palette at depth 0.
@@ -98,6 +100,10 @@ public:
     // One soft shadow of black under a floating card (the map's readouts and tooltip).
     Q_INVOKABLE korvel::SoftShadow cardShadow(double opacity, double radius, double y) const {
         return {{opacity, radius, y}, korvel::SoftShadowLayer::none()};
+    }
+    // The celebration card's two shadows: a close one and a wide, low one.
+    Q_INVOKABLE korvel::SoftShadow celebrationCardShadow(bool dark) const {
+        return {{dark ? 0.20 : 0.04, 2, 1}, {dark ? 0.35 : 0.09, 32, 12}};
     }
 };
 

@@ -21,7 +21,10 @@ dustmere_app_folder(core
         DiskMapView.qml
         SectionPlaceholder.qml
         CelebrationOverlay.qml
+        OdometerText.qml
+        DigitColumn.qml
         FlyInOverlay.qml
+        OverlayDotItem.qml
         TrashProgressOverlay.qml
         TrashConfirmation.qml
         AlertPopup.qml
@@ -50,12 +53,21 @@ dustmere_app_folder(core
         BackgroundTask.h
         CapacityGauge.h CapacityGauge.cpp
         Celebration.h
+        AnimationClock.h AnimationClock.cpp
+        BroomShape.h BroomShape.cpp
+        CelebrationAnimation.h CelebrationAnimation.cpp
+        CelebrationGeometry.h CelebrationGeometry.cpp
+        OdometerColumns.h OdometerColumns.cpp
+        SplitMix64.h
+        OverlayDots.h OverlayDots.cpp
         CleanupLog.h
         Defaults.h Defaults.cpp
         DisplayTexts.h DisplayTexts.cpp
         ExclusionStore.h ExclusionStore.cpp
         FileKindSymbol.h FileKindSymbol.cpp
         FlyIn.h
+        FlyInAnimation.h FlyInAnimation.cpp
+        FlyInGeometry.h FlyInGeometry.cpp
         FocusedText.h FocusedText.cpp
         FolderPanel.h FolderPanel.cpp
         IgnoreStore.h IgnoreStore.cpp

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppColors.h"
+
 #include "base/Uuid.h"
 
 #include <QColor>
@@ -22,7 +24,7 @@ class FlyIn {
 
 public:
     // The green both producers use.
-    static QColor collectColor() { return QColor(47, 203, 110); }
+    static QColor collectColor() { return AppColors::green(); }
 
     Uuid id = Uuid::random();
     QPointF start; // in the window's root coordinates

@@ -2,83 +2,50 @@ import QtQuick
 import KorvelUI
 import Dustmere
 
-// Over the whole window: dots fly from where items were collected into the
-// Collector tray. The overlay takes the queued fly-ins into its own
-// animation and empties the model's list 1.3 s later.
+// Over the whole window: dots fly on arcs from where items were collected
+// into the Collector tray, one after another, shrinking as they go; then the
+// model's list of fly-ins is emptied. Nothing is drawn, and nothing asked of
+// the display, under reduce motion or once the last dot has landed; the
+// overlay never takes the pointer or the keys.
 Item {
     id: root
     objectName: "flyInOverlay"
 
     property AppModel model: AppModel
-    readonly property bool reduceMotion: Korvel.reduceMotion
-    // Only for tests: how long until the queue is emptied.
-    property int lifetime: 1300
+    // Tests and the snapshot tool give a clock of their own.
+    property AnimationClock clock: null
+    readonly property alias animation: animation
 
-    enabled: false // never takes the pointer
+    enabled: false
+    visible: animation.shown
 
-    ListModel { id: flights }
+    FlyInAnimation {
+        id: animation
+        model: root.model
+        clock: root.clock
+        reduceMotion: root.Korvel.reduceMotion
+    }
 
+    FrameAnimation {
+        running: animation.needsFrames
+        onTriggered: animation.tick()
+    }
+
+    // The dots are placed in the window's root coordinates.
+    property point sceneOrigin
     Connections {
-        target: root.model
-        function onFlyInsChanged() { root.take() }
+        target: animation
+        function onShownChanged() { root.sceneOrigin = root.mapToItem(null, 0, 0) }
     }
 
-    function take() {
-        const queued = model ? model.flyIns : []
-        if (queued.length === 0)
-            return
-        const target = model.collectorFrame
-        const end = Qt.point(target.x + target.width / 2, target.y + 24)
-        for (const flyIn of queued) {
-            if (reduceMotion)
-                continue
-            for (let i = 0; i < flyIn.count; ++i)
-                flights.append({ startX: flyIn.start.x, startY: flyIn.start.y, endX: end.x, endY: end.y,
-                                 dotColor: flyIn.color, delay: i * 45 })
-        }
-        clearTimer.restart()
-    }
-
-    Timer {
-        id: clearTimer
-        interval: root.lifetime
-        onTriggered: {
-            flights.clear()
-            if (root.model)
-                root.model.clearFlyIns()
-        }
-    }
-
-    Repeater {
-        model: flights
-        delegate: Rectangle {
-            required property real startX
-            required property real startY
-            required property real endX
-            required property real endY
-            required property color dotColor
-            required property int delay
-            width: 8
-            height: 8
-            radius: 4
-            color: dotColor
-            x: startX - 4
-            y: startY - 4
-            opacity: 0
-            SequentialAnimation on opacity {
-                PauseAnimation { duration: delay }
-                NumberAnimation { to: 1; duration: 80 }
-                PauseAnimation { duration: 520 }
-                NumberAnimation { to: 0; duration: 200 }
-            }
-            SequentialAnimation on x {
-                PauseAnimation { duration: delay }
-                NumberAnimation { to: endX - 4; duration: 700; easing.type: Easing.InOutQuad }
-            }
-            SequentialAnimation on y {
-                PauseAnimation { duration: delay }
-                NumberAnimation { to: endY - 4; duration: 700; easing.type: Easing.InBack }
-            }
+    Item {
+        objectName: "flyInDots"
+        x: -root.sceneOrigin.x
+        y: -root.sceneOrigin.y
+        Accessible.ignored: true
+        Repeater {
+            model: animation.dots
+            OverlayDotItem {}
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "MapFixture.h"
 #include "WhatGrewFixture.h"
 #include "MenuFixture.h"
+#include "OverlayFixture.h"
 #include "StartScreenFixture.h"
 #include "UpdatesFixture.h"
 
@@ -105,6 +106,8 @@ int main(int argc, char* argv[]) {
     qmlRegisterType<LargeFilesFixture>("DustmereSnapshots", 1, 0, "LargeFilesFixture");
     // The Developer Junk spectrum takes sections of chosen sizes.
     qmlRegisterType<DeveloperJunkFixture>("DustmereSnapshots", 1, 0, "DeveloperJunkFixture");
+    // The window's overlays take a model and a clock that moves only when told.
+    qmlRegisterType<OverlayFixture>("DustmereSnapshots", 1, 0, "OverlayFixture");
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
