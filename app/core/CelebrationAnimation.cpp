@@ -2,6 +2,7 @@
 
 #include "AppColors.h"
 #include "AppModel.h"
+#include "TextTables.h"
 
 #include "base/ByteSize.h"
 
@@ -116,6 +117,10 @@ QVariantList CelebrationAnimation::digitPositions() const {
         positions.append(position);
     }
     return positions;
+}
+
+QString CelebrationAnimation::sweptLine() const {
+    return localizedText("swept to the Trash · %lld items", {int64_t{count()}});
 }
 
 void CelebrationAnimation::tick() { sync(true); }

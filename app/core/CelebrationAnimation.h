@@ -39,6 +39,8 @@ class CelebrationAnimation : public QObject {
     Q_PROPERTY(int count READ count NOTIFY celebrationChanged)
     Q_PROPERTY(QString caption READ caption NOTIFY celebrationChanged)
     Q_PROPERTY(bool hasCaption READ hasCaption NOTIFY celebrationChanged)
+    // The line under the counter when there is no caption.
+    Q_PROPERTY(QString sweptLine READ sweptLine NOTIFY celebrationChanged)
 
     Q_PROPERTY(double t READ t NOTIFY frameChanged)
     Q_PROPERTY(double fade READ fade NOTIFY frameChanged)
@@ -77,6 +79,7 @@ public:
     int count() const { return celebration_ ? celebration_->count : 0; }
     QString caption() const { return celebration_ ? celebration_->captionText() : QString(); }
     bool hasCaption() const { return celebration_ && celebration_->hasCaption(); }
+    QString sweptLine() const;
 
     const celebration::Frame& frame() const { return frame_; }
     double t() const { return frame_.t; }

@@ -131,8 +131,7 @@ Item {
                     textStyle: "headline"
                     textFormat: Text.PlainText
                     color: Korvel.colors.textSecondary
-                    text: animation.hasCaption ? animation.caption
-                                               : qsTr("swept to the Trash · %n items", "", animation.count)
+                    text: animation.hasCaption ? animation.caption : animation.sweptLine
                 }
                 KorvelText {
                     objectName: "celebrationHint"

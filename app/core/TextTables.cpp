@@ -19,6 +19,8 @@ const std::map<std::string_view, std::string_view>& englishPatterns() {
         {"%lld days", "{0, plural, =1 {# day} other {# days}}"},
         {"%lld years", "{0, plural, =1 {# year} other {# years}}"},
         {"%lld items · %@", "{0, plural, =1 {# item · {1}} other {# items · {1}}}"},
+        {"swept to the Trash · %lld items",
+         "{0, plural, =1 {swept to the Trash · # item} other {swept to the Trash · # items}}"},
         {"Moved %lld items to the Trash",
          "{0, plural, =1 {Moved # item to the Trash} other {Moved # items to the Trash}}"},
         {"Moved %lld items to the Trash · %@ will be freed when you empty it",

@@ -340,6 +340,7 @@ private slots:
             {"%lld days", "1 day", "2 days"},
             {"%lld years", "1 year", "2 years"},
             {"%lld items · %@", "1 item · X", "2 items · X"},
+            {"swept to the Trash · %lld items", "swept to the Trash · 1 item", "swept to the Trash · 2 items"},
             {"Selected: %lld · %@", "Selected: 1 · X", "Selected: 2 · X"},
             {"Stale score %lld/100: bigger and longer untouched is higher",
              "Stale score 1/100: bigger and longer untouched is higher",
