@@ -164,6 +164,7 @@ const QHash<QString, QString>& table() {
         {"video", "videocam"},
         {"visionpro", "view_in_ar"},
         {"wand.and.stars", "auto_fix_high"},
+        {"wind", "air"},
         {"waveform", "graphic_eq"},
         {"xmark", "close"},
         {"xmark.circle.fill", "cancel"},

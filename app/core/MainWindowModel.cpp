@@ -38,6 +38,8 @@ QString MainWindowModel::detailScreen() const {
         return QStringLiteral("largeFiles");
     case AppModel::Section::quickClean:
         return QStringLiteral("quickClean");
+    case AppModel::Section::developerJunk:
+        return QStringLiteral("developerJunk");
     default:
         return QStringLiteral("placeholder");
     }

@@ -21,6 +21,7 @@ Item {
                        : window.detailScreen === "downloads" ? downloads
                        : window.detailScreen === "largeFiles" ? largeFiles
                        : window.detailScreen === "quickClean" ? quickClean
+                       : window.detailScreen === "developerJunk" ? developerJunk
                        : placeholder
     }
     Component { id: diskMap; DiskMapView { objectName: "diskMapView"; model: root.model } }
@@ -36,6 +37,7 @@ Item {
         }
     }
     Component { id: quickClean; QuickCleanView { objectName: "quickCleanView"; model: root.model } }
+    Component { id: developerJunk; DeveloperJunkView { objectName: "developerJunkView"; model: root.model } }
     Component { id: scanning; ScanningView { objectName: "scanningView"; model: root.model } }
     Component {
         id: placeholder

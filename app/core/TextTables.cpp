@@ -58,6 +58,10 @@ const std::map<std::string_view, std::string_view>& englishPatterns() {
         {"%lld unreadable folders", "{0, plural, =1 {# unreadable folder} other {# unreadable folders}}"},
         {"%lld more items not shown", "{0, plural, =1 {# more item not shown} other {# more items not shown}}"},
         {"%lld more", "{0, plural, other {# more}}"},
+        {"%lld selected", "{0, plural, other {# selected}}"},
+        {"%lld other locations checked · nothing to clean",
+         "{0, plural, =1 {# other location checked · nothing to clean} "
+         "other {# other locations checked · nothing to clean}}"},
         {"%@ · %lld versions · %@", "{0} · {1, plural, =1 {# version} other {# versions}} · {2}"},
         {"%lld system folders need administrator access",
          "{0, plural, =1 {# system folder needs administrator access} "

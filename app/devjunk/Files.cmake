@@ -1,6 +1,7 @@
 # Files of the app's QML module in this folder.
 dustmere_app_folder(devjunk
     QML
+        DeveloperJunkView.qml
         JunkItemRow.qml
         JunkSectionRow.qml
         JunkSpectrum.qml
@@ -17,4 +18,5 @@ dustmere_app_folder(devjunk
         JunkSpectrumModel.h JunkSpectrumModel.cpp
         JunkRows.h JunkRows.cpp
         JunkSectionRows.h JunkSectionRows.cpp
+        DeveloperJunkScreen.h DeveloperJunkScreen.cpp
 )

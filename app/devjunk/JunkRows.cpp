@@ -76,6 +76,59 @@ bool JunkRows::hasFamilies(const std::vector<DeveloperJunkItem>& items) {
     return std::any_of(items.begin(), items.end(), [](const DeveloperJunkItem& item) { return item.family; });
 }
 
+std::vector<DeveloperJunkLocation::Group> JunkRows::orderedGroups(const std::vector<DeveloperJunkSection>& sections) {
+    std::vector<std::pair<DeveloperJunkLocation::Group, int64_t>> totals;
+    for (DeveloperJunkLocation::Group group : DeveloperJunkLocation::allGroups) {
+        const std::vector<const DeveloperJunkSection*> shown = sectionsIn(group, sections);
+        if (shown.empty()) {
+            continue;
+        }
+        int64_t total = 0;
+        for (const DeveloperJunkSection* section : shown) {
+            total = saturatingAdd(total, section->totalSize());
+        }
+        totals.emplace_back(group, total);
+    }
+    std::stable_sort(totals.begin(), totals.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::vector<DeveloperJunkLocation::Group> groups;
+    for (const auto& [group, total] : totals) {
+        groups.push_back(group);
+    }
+    return groups;
+}
+
+std::vector<const DeveloperJunkSection*> JunkRows::sectionsIn(DeveloperJunkLocation::Group group,
+                                                              const std::vector<DeveloperJunkSection>& sections) {
+    std::vector<const DeveloperJunkSection*> shown;
+    for (const DeveloperJunkSection& section : sections) {
+        if (section.group == group && !section.items.empty()) {
+            shown.push_back(&section);
+        }
+    }
+    std::stable_sort(shown.begin(), shown.end(), [](const DeveloperJunkSection* a, const DeveloperJunkSection* b) {
+        return a->totalSize() > b->totalSize();
+    });
+    return shown;
+}
+
+std::vector<const DeveloperJunkSection*> JunkRows::emptySections(const std::vector<DeveloperJunkSection>& sections) {
+    std::vector<const DeveloperJunkSection*> empty;
+    for (const DeveloperJunkSection& section : sections) {
+        if (section.exists && section.items.empty()) {
+            empty.push_back(&section);
+        }
+    }
+    return empty;
+}
+
+QString JunkRows::emptySectionsText(size_t count) {
+    if (count == 0) {
+        return {};
+    }
+    return count == 1 ? localizedText("1 other location checked · nothing to clean")
+                      : localizedText("%lld other locations checked · nothing to clean", {int64_t(count)});
+}
+
 double JunkRows::gaugeFraction(int64_t size, int64_t largest) {
     return largest < 1 ? 0.0 : double(size) / double(largest);
 }

@@ -36,6 +36,17 @@ struct JunkRows {
     static std::vector<JunkFamily> families(const std::vector<DeveloperJunkItem>& items);
     static bool hasFamilies(const std::vector<DeveloperJunkItem>& items);
 
+    // The groups that hold a section with items, the larger total first,
+    // equal totals in group order.
+    static std::vector<DeveloperJunkLocation::Group> orderedGroups(const std::vector<DeveloperJunkSection>& sections);
+    // A group's sections with items, the larger first, equal ones as given.
+    static std::vector<const DeveloperJunkSection*> sectionsIn(DeveloperJunkLocation::Group group,
+                                                               const std::vector<DeveloperJunkSection>& sections);
+    // The places that exist and hold nothing, as given.
+    static std::vector<const DeveloperJunkSection*> emptySections(const std::vector<DeveloperJunkSection>& sections);
+    // "1 other location checked · nothing to clean"; empty for none.
+    static QString emptySectionsText(size_t count);
+
     // The section's share of the largest one; 0 when the largest is empty.
     static double gaugeFraction(int64_t size, int64_t largest);
     static int64_t largestSectionSize(const std::vector<DeveloperJunkSection>& sections);

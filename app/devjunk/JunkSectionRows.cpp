@@ -52,6 +52,25 @@ QVariantList JunkSectionRows::rows() const {
     return rows;
 }
 
+QVariantList JunkSectionRows::groups() const {
+    QVariantList groups;
+    if (!junk_) {
+        return groups;
+    }
+    const std::vector<DeveloperJunkSection>& sections = junk_->sections();
+    const int64_t largest = JunkRows::largestSectionSize(sections);
+    for (DeveloperJunkLocation::Group group : JunkRows::orderedGroups(sections)) {
+        QVariantList rows;
+        for (const DeveloperJunkSection* section : JunkRows::sectionsIn(group, sections)) {
+            rows.append(sectionRow(*section, largest));
+        }
+        groups.append(QVariantMap{{QStringLiteral("id"), QString::fromUtf8(toString(group))},
+                                  {QStringLiteral("title"), localizedKitText(title(group))},
+                                  {QStringLiteral("sections"), rows}});
+    }
+    return groups;
+}
+
 QVariantMap JunkSectionRows::sectionRow(const DeveloperJunkSection& section, int64_t largest) const {
     const std::set<std::string>& running = junk_->runningIDs();
     const std::vector<DeveloperJunkItem> selectable = JunkRows::selectableItems(section, running);

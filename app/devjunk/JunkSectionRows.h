@@ -25,6 +25,9 @@ class JunkSectionRows : public QObject {
     Q_PROPERTY(dustmere::app::AppModel* app READ app WRITE setApp NOTIFY appChanged)
     // One map per section, in the model's order (see sectionRow for the keys).
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    // The groups to show, in order: `id`, `title` and `sections`, the rows
+    // of its sections with items, the larger first.
+    Q_PROPERTY(QVariantList groups READ groups NOTIFY rowsChanged)
 
 public:
     explicit JunkSectionRows(QObject* parent = nullptr);
@@ -37,6 +40,7 @@ public:
     void setClock(std::function<DayClock()> clock) { clock_ = std::move(clock); }
 
     QVariantList rows() const;
+    QVariantList groups() const;
 
     Q_INVOKABLE void setSectionSelected(const QString& sectionID, bool on);
     Q_INVOKABLE void setItemSelected(const QUrl& item, bool on);

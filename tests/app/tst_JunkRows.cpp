@@ -8,6 +8,7 @@
 
 #include "core/IgnoreStore.h"
 #include "devjunk/DeveloperJunkModel.h"
+#include "devjunk/DeveloperJunkScreen.h"
 #include "devjunk/JunkRows.h"
 #include "devjunk/JunkSectionRows.h"
 
@@ -219,6 +220,84 @@ Window {
         QVERIFY(findItem(window->contentItem(), QStringLiteral("moreLine")));
         QVERIFY(findItem(window->contentItem(), QStringLiteral("itemCheck")));
         test::shootWindow(window, QStringLiteral("junk-rows"));
+    }
+
+    void theScreenGroupsTheSectionsAndTellsWhatCanGo() {
+        const fs::path home = junkRowsHome->home();
+        fs::remove_all(home / ".npm");
+        fs::remove_all(home / ".gradle");
+        writeBytes(home / ".npm/_cacache/content-v2/blob", 200'000);
+        writeBytes(home / ".gradle/caches/modules-2/jar", 3'000'000);
+        fs::create_directories(home / ".gradle/wrapper/dists"); // there, with nothing in it
+
+        IgnoreStore ignores(std::nullopt);
+        DeveloperJunkModel::Services services{PlatformLocations::forHome(home.string())};
+        services.runningBundleIDs = [] { return std::set<std::string>(); };
+        services.xcrun = junkRowsHome->scratch() / "no-xcrun";
+        services.hasDeveloperDirectory = [] { return false; };
+        services.ignores = &ignores;
+        DeveloperJunkModel junk(std::move(services));
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import QtQuick.Window
+import KorvelUI
+import Dustmere
+Window {
+    id: root
+    required property DeveloperJunkModel junk
+    width: 900; height: 640; visible: true
+    color: Korvel.colors.background
+    DeveloperJunkView { objectName: "view"; anchors.fill: parent; model: null; junk: root.junk }
+})",
+                          QUrl(QStringLiteral("qrc:/test/DeveloperJunkScreen.qml")));
+        std::unique_ptr<QObject> view(
+            component.createWithInitialProperties({{QStringLiteral("junk"), QVariant::fromValue(&junk)}}));
+        QVERIFY2(view, qPrintable(component.errorString()));
+        auto* window = qobject_cast<QQuickWindow*>(view.get());
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+
+        // Shown for the first time, it measures.
+        QTRY_VERIFY_WITH_TIMEOUT(junk.hasLoaded() && !junk.loading(), 30'000);
+        auto* screen = findItem(window->contentItem(), QStringLiteral("view"))
+                           ->property("screen")
+                           .value<DeveloperJunkScreen*>();
+        QVERIFY(screen);
+        QCOMPARE(screen->totalText(), QString::fromStdString(ByteSize::string(junk.totalSize())));
+        QVERIFY(screen->sweepableText().endsWith(QStringLiteral(" can be swept · the rest is report-only")));
+        QCOMPARE(screen->emptyText(), QStringLiteral("1 other location checked · nothing to clean"));
+        QCOMPARE(screen->emptyTitles(), QStringLiteral("Gradle Distributions"));
+
+        // One group, the larger section first.
+        const QVariantList groups = screen->rows()->groups();
+        QCOMPARE(groups.size(), 1);
+        const QVariantMap packages = groups.front().toMap();
+        QCOMPARE(packages.value(QStringLiteral("title")).toString(), QStringLiteral("Package Manager Caches"));
+        QStringList order;
+        for (const QVariant& section : packages.value(QStringLiteral("sections")).toList()) {
+            order << section.toMap().value(QStringLiteral("id")).toString();
+        }
+        QCOMPARE(order, (QStringList{QStringLiteral("gradle-cache"), QStringLiteral("npm-cache")}));
+        QVERIFY(findItem(window->contentItem(), QStringLiteral("section-npm-cache")));
+        QVERIFY(findItem(window->contentItem(), QStringLiteral("emptyLine"))->isVisible());
+
+        // The action bar follows the selection.
+        junk.setSectionSelected(QStringLiteral("gradle-cache"), false);
+        junk.setSectionSelected(QStringLiteral("npm-cache"), false);
+        QCOMPARE(screen->selectedText(), QStringLiteral("0 selected"));
+        QVERIFY(!screen->canSweep() && !screen->canCollect());
+        junk.setSectionSelected(QStringLiteral("npm-cache"), true);
+        QCOMPARE(screen->selectedText(), QStringLiteral("1 selected"));
+        QVERIFY(screen->canSweep() && screen->canCollect());
+        QCOMPARE(screen->sweepLabel(), QStringLiteral("Sweep %1").arg(QString::fromStdString(ByteSize::string(junk.selectedSize()))));
+
+        screen->rows()->toggleExpanded(QStringLiteral("npm-cache"));
+        test::shootWindow(window, QStringLiteral("junk-screen"));
+        window->resize(720, 480);
+        test::shootWindow(window, QStringLiteral("junk-screen-small"));
     }
 };
 
