@@ -9,6 +9,7 @@ dustmere_app_folder(cleaners
         ExtraItemRow.qml
         QuickCleanExtraRows.qml
         QuickCleanView.qml
+        SmartScanButton.qml
     SOURCES
         KeyedRows.h KeyedRows.cpp
         QuickCleanModel.h QuickCleanModel.cpp

@@ -83,6 +83,10 @@ QColor AppColors::deepGreen() { static const QColor c = rgb(23, 166, 83); return
 QColor AppColors::brightGreen() { static const QColor c = rgb(34, 184, 96); return c; }
 QColor AppColors::darkGreen() { static const QColor c = rgb(14, 122, 60); return c; }
 QColor AppColors::dust() { static const QColor c = rgb(184, 154, 106); return c; }
+
+QColor AppColors::sweepButtonFill(bool increasedContrast, bool hovering) {
+    return increasedContrast ? darkGreen() : hovering ? brightGreen() : deepGreen();
+}
 korvel::KorvelAccent AppColors::accent() { return korvel::KorvelAccent::green(); }
 
 QColor AppColors::palette(SpaceCategory category) {

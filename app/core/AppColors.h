@@ -70,6 +70,10 @@ public:
     static QColor dust();        // #B89A6A: the celebration's dust
     static korvel::KorvelAccent accent(); // the green accent: light #8AE36E, dark #17A653
 
+    // The Smart Scan button's fill: the darkest green under increased
+    // contrast, whether hovered or not; else the brighter one while hovered.
+    static QColor sweepButtonFill(bool increasedContrast, bool hovering);
+
     // The category palette at depth 0.
     static QColor palette(SpaceCategory category);
 
@@ -92,6 +96,9 @@ public:
     Q_INVOKABLE QColor tagWashOf(const QColor& color) const { return tagWash(color); }
     Q_INVOKABLE QColor tagForegroundOf(const QColor& color, const QColor& pageBackground) const {
         return tagForeground(color, pageBackground);
+    }
+    Q_INVOKABLE QColor sweepButtonFillOf(bool increasedContrast, bool hovering) const {
+        return sweepButtonFill(increasedContrast, hovering);
     }
     Q_INVOKABLE QColor capacityTrackOf(const QColor& secondaryText) const { return capacityTrack(secondaryText); }
     Q_INVOKABLE QColor legibleOnOf(const QColor& foreground, const QColor& background) const {

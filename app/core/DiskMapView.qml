@@ -37,7 +37,14 @@ Item {
     }
     Component.onCompleted: resultsScreen.active = screen !== "start"
 
-    Component { id: start; StartView { objectName: "startView"; model: root.model } }
+    Component {
+        id: start
+        StartView {
+            objectName: "startView"
+            model: root.model
+            smartScanButton: Component { SmartScanButton { objectName: "startSmartScan"; model: root.model } }
+        }
+    }
     Component { id: scanning; ScanningView { objectName: "scanningView"; model: root.model } }
     Component { id: results; ResultsView { objectName: "resultsView"; model: root.model } }
 }

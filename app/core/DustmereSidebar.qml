@@ -75,13 +75,11 @@ Item {
             }
 
             Item { width: 1; height: 4 }
-            SoftCapsuleButton {
+            SmartScanButton {
                 objectName: "smartScan"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: parent.width - 12
-                prominence: "accent"
-                text: qsTr("Smart Scan")
-                onClicked: SmartScanModel.showsConfirm = true
+                model: root.model
             }
 
             // As many rows as there are sections, each reading its own map:

@@ -7,12 +7,15 @@
 #include "TestHome.h"
 
 #include "core/AnimationClock.h"
+#include "core/AppColors.h"
 #include "core/AppModel.h"
 #include "core/CelebrationAnimation.h"
 #include "core/Defaults.h"
 #include "core/ExclusionStore.h"
 #include "core/FlyInAnimation.h"
 #include "history/ScanHistoryModel.h"
+
+#include "base/SmartScanPlan.h"
 
 #include "KorvelEnvironment.h"
 
@@ -54,7 +57,9 @@ class WindowOverlaysTest : public QObject {
             return nullptr;
         }
         properties.insert(QStringLiteral("model"), QVariant::fromValue(&model_));
-        properties.insert(QStringLiteral("clock"), QVariant::fromValue(static_cast<AnimationClock*>(&clock_)));
+        if (QByteArray(type).endsWith("Overlay")) {
+            properties.insert(QStringLiteral("clock"), QVariant::fromValue(static_cast<AnimationClock*>(&clock_)));
+        }
         return std::unique_ptr<QQuickItem>(qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties)));
     }
     static CelebrationAnimation* celebrationOf(QQuickItem* overlay) {
@@ -253,6 +258,46 @@ private slots:
         QCOMPARE(animation->dots().size(), size_t(4)); // two dots of each
         clock_.advance(1.25);
         QVERIFY(model_.flyIns().empty());
+    }
+
+    void theSmartScanButtonShowsWhatSmartScanQueued() {
+        auto button = make("SmartScanButton");
+        QVERIFY(button);
+        const auto title = [&] { return textOf(button.get(), "smartScanTitle"); };
+        const auto sizeShown = [&] { return button->findChild<QQuickItem*>(QStringLiteral("smartScanSize"))->isVisible(); };
+        const auto fill = [&] {
+            return button->findChild<QQuickItem*>(QStringLiteral("smartScanFill"))->property("color").value<QColor>();
+        };
+        QCOMPARE(title(), QStringLiteral("Smart Scan"));
+        QVERIFY(button->isEnabled());
+        QVERIFY(!sizeShown()); // nothing queued: the title row stands alone
+        QCOMPARE(fill(), AppColors::deepGreen());
+        QCOMPARE(AppColors::sweepButtonFill(false, true), AppColors::brightGreen());
+        // Increased contrast always takes the darkest green, hovered or not.
+        QCOMPARE(AppColors::sweepButtonFill(true, true), AppColors::darkGreen());
+        QCOMPARE(AppColors::sweepButtonFill(true, false), AppColors::darkGreen());
+        korvel::KorvelEnvironment::of(button.get())->setIncreasedContrast(true);
+        QCOMPARE(fill(), AppColors::darkGreen());
+
+        // Smart Scan's entries in the Collector show their size; others do not count.
+        CollectorBin bin;
+        bin.add((home_.home() / ".cache" / "pip").string(), 412'000'000, std::string(SmartScanPlan::origin));
+        bin.add((home_.home() / "big.iso").string(), 7'000'000'000);
+        model_.setCollector(bin);
+        QCOMPARE(model_.smartScanBytes(), 412'000'000);
+        QVERIFY(sizeShown());
+        QCOMPARE(textOf(button.get(), "smartScanSize"), QStringLiteral("412 MB"));
+        button->setProperty("compact", true);
+        QVERIFY(!sizeShown());
+        QCOMPARE(button->property("topPadding").toDouble(), 6.0);
+        button->setProperty("compact", false);
+        model_.removeSmartScanItems();
+        QVERIFY(!sizeShown());
+        model_.setCollector({});
+
+        button->setProperty("measuring", true);
+        QCOMPARE(title(), QStringLiteral("Measuring…"));
+        QVERIFY(!button->isEnabled());
     }
 
     void badFlyInsAreEmptiedWithoutDrawing() {
