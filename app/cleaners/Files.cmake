@@ -10,10 +10,11 @@ dustmere_app_folder(cleaners
         QuickCleanExtraRows.qml
         QuickCleanView.qml
         SmartScanButton.qml
+        SmartScanHoldBackLine.qml
     SOURCES
         KeyedRows.h KeyedRows.cpp
         QuickCleanModel.h QuickCleanModel.cpp
         QuickCleanExtrasModel.h QuickCleanExtrasModel.cpp
         QuickCleanScreen.h QuickCleanScreen.cpp
-        SmartScanModel.h SmartScanModel.cpp
+        SmartScanModel.h SmartScanModel.cpp SmartScanViews.cpp
 )

@@ -204,6 +204,8 @@ public:
     // The one busy test of every Trash operation: a move, a put back, an
     // emptying or a removal of cloud copies is under way.
     bool isTrashBusy() const;
+    // Tells the user that the Trash is busy.
+    void refuseBusy();
     // What a screen's request is told while the Trash is busy.
     static QString busyMessage();
 
@@ -292,6 +294,9 @@ public:
     Q_INVOKABLE void collectURLs(const QList<QUrl>& urls);
     // Queues Smart Scan's candidates; gives how many entries were added.
     int collectSmartScanPlan(const SmartScanPlan& plan, std::optional<QPointF> start);
+    // Smart Scan's Collector entries as items to move, in Collector order,
+    // each with the identity recorded as it was queued.
+    std::vector<TrashItem> smartScanTrashItems() const;
     // The bytes of the entries Smart Scan queued.
     qint64 smartScanBytes() const;
     // Asks to move the whole Collector to the Trash.
@@ -525,7 +530,6 @@ private:
         bool fromHistoryOnly = false;
     };
 
-    void refuseBusy();
     // The checks every request passes before it is asked about or run: not
     // empty, the Trash not busy, no item refused by the policy.
     bool admitTrashRequest(const TrashRequest& request);

@@ -155,6 +155,20 @@ int AppModel::collectSmartScanPlan(const SmartScanPlan& plan, std::optional<QPoi
     return static_cast<int>(added);
 }
 
+std::vector<TrashItem> AppModel::smartScanTrashItems() const {
+    std::vector<TrashItem> items;
+    for (const CollectorBin::Entry& entry : collector_.entries()) {
+        if (entry.origin == SmartScanPlan::origin) {
+            const std::string path = normalizePath(entry.url);
+            auto identity = collectorIdentities_.find(path);
+            items.emplace_back(path, std::max<int64_t>(entry.size, 0),
+                               identity == collectorIdentities_.end() ? std::nullopt
+                                                                      : std::optional(identity->second));
+        }
+    }
+    return items;
+}
+
 qint64 AppModel::smartScanBytes() const {
     int64_t sum = 0;
     for (const CollectorBin::Entry& entry : collector_.entries()) {

@@ -75,7 +75,11 @@ void DustmereAutomation::drain() {
     if (lastScan != requests.rend()) {
         model_->startScan(lastScan->path, std::nullopt, true);
     }
-    // A Smart Scan request runs once its model exists.
+    const bool smartScan = std::any_of(requests.begin(), requests.end(),
+                                       [](const Request& request) { return request.kind == Request::Kind::smartScan; });
+    if (smartScan && smartScan_) {
+        smartScan_->start();
+    }
     if (refusedLinks_ > 0) {
         model_->setAlertMessage(localizedText("%lld more links were not opened: Dustmere opens at most %lld at a time.",
                                               {int64_t{std::exchange(refusedLinks_, 0)}, int64_t{linksPerCall}}));

@@ -100,7 +100,11 @@ DustmereApp::DustmereApp(Options options, QObject* parent) : QObject(parent), op
     uninstaller_ = makeModel<UninstallerModel>(*this, Step::createUninstallerModel);
     developerJunk_ = makeModel<DeveloperJunkModel>(*this, Step::createDeveloperJunkModel);
     developerJunk_->setAppModel(model_);
-    smartScan_ = makeModel<SmartScanModel>(*this, Step::createSmartScanModel);
+    smartScan_ = new SmartScanModel(
+        options_.smartScanServices.value_or(SmartScanModel::Services::system(options_.defaults)), this);
+    smartScan_->setAppModel(model_);
+    SharedModels::add(smartScan_);
+    reportStep(Step::createSmartScanModel);
     insights_ = makeModel<SpaceInsightsModel>(*this, Step::createSpaceInsightsModel);
     sidebarVolumes_ = new SidebarVolumes(options_.volumeListing, MountWatcher::mountTablePath, this);
     SharedModels::add(sidebarVolumes_);

@@ -2,6 +2,7 @@
 
 #include "cleaners/QuickCleanExtrasModel.h"
 #include "cleaners/QuickCleanModel.h"
+#include "cleaners/SmartScanModel.h"
 #include "core/AppModelServices.h"
 #include "core/Defaults.h"
 #include "core/SidebarVolumes.h"
@@ -88,6 +89,7 @@ public:
         // Quick Clean's own, the system's when absent.
         std::optional<QuickCleanModel::Services> quickCleanServices;
         std::optional<QuickCleanExtrasModel::Services> quickCleanExtrasServices;
+        std::optional<SmartScanModel::Services> smartScanServices;
         // The system's volume listing when empty.
         SidebarVolumes::Listing volumeListing;
         // Whether the desktop shows tray icons; the system's answer when absent.

@@ -405,7 +405,7 @@ CacheUsers RunningApps::cacheUsers(std::span<const std::string> cacheFolders) co
     }
     std::vector<CacheUser> users;
     for (const RunningApp& app : list()) {
-        CacheUser user{app.id, {}, {}};
+        CacheUser user{app.id, {}, {}, app.name};
         for (const pid_t pid : app.processes) {
             const std::filesystem::path folder = options_.procRoot / std::to_string(pid);
             if (const std::optional<std::filesystem::path> executable = executableOf(folder)) {

@@ -234,6 +234,16 @@ CacheUsers::CacheUsers(std::vector<CacheUser> users) : users_(std::move(users)) 
     }
 }
 
+std::optional<std::string> CacheUsers::nameOf(std::string_view id) const {
+    const std::string wanted = lowercased(id);
+    for (const CacheUser& user : users_) {
+        if (user.id == wanted && !user.name.empty()) {
+            return user.name;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> CacheUsers::userOf(std::string_view folderPath) const {
     const std::string folder = normalizePath(folderPath);
     const std::string name = lowercased(lastPathComponent(folder));

@@ -64,6 +64,7 @@ struct CacheUser {
     std::string id;                     // lower-cased desktop-file id, or executable name
     std::vector<std::string> programs;  // the executable names of its processes
     std::vector<std::string> openPaths; // files its processes hold open inside the caches folders
+    std::string name;                   // as menus name it; empty when unknown
 
     bool operator==(const CacheUser&) const = default;
 };
@@ -85,6 +86,8 @@ public:
     // last dotted part or one of whose program names equals the folder's
     // name (any case), else one that holds a file open inside it.
     std::optional<std::string> userOf(std::string_view folderPath) const;
+    // The name of the application of an id, when known.
+    std::optional<std::string> nameOf(std::string_view id) const;
 
     bool operator==(const CacheUsers&) const = default;
 

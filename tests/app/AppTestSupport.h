@@ -2,6 +2,7 @@
 
 #include "core/AppModelServices.h"
 #include "history/ScanHistoryModel.h"
+#include "TestHome.h"
 
 #include "base/CancellationError.h"
 #include "scan/DiskScanner.h"
@@ -276,6 +277,23 @@ inline void writeSized(const std::filesystem::path& path, size_t bytes) {
     const std::string data(bytes, 'x');
     std::fwrite(data.data(), 1, data.size(), file);
     std::fclose(file);
+}
+
+// The contents of every file at or below the roots, by path: what Undo must put back.
+inline std::map<std::filesystem::path, std::string> contentsBelow(const std::vector<std::filesystem::path>& roots) {
+    std::map<std::filesystem::path, std::string> contents;
+    for (const std::filesystem::path& root : roots) {
+        if (std::filesystem::is_regular_file(root)) {
+            contents[root] = readFile(root);
+            continue;
+        }
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            if (entry.is_regular_file()) {
+                contents[entry.path()] = readFile(entry.path());
+            }
+        }
+    }
+    return contents;
 }
 
 } // namespace dustmere::test

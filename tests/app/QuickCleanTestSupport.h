@@ -84,6 +84,15 @@ public:
             std::lock_guard guard(state->lock);
             return state->running;
         };
+        service.cacheUsers = [state = state_](const std::vector<std::string>&) {
+            std::lock_guard guard(state->lock);
+            std::vector<CacheUser> users;
+            for (const std::string& id : state->running) {
+                auto name = state->names.find(id);
+                users.push_back({id, {}, {}, name != state->names.end() ? name->second.toStdString() : std::string()});
+            }
+            return CacheUsers(std::move(users));
+        };
         service.appName = [state = state_](const std::string& id) -> std::optional<QString> {
             std::lock_guard guard(state->lock);
             auto name = state->names.find(lowercased(id));

@@ -37,6 +37,7 @@ using namespace dustmere;
 using namespace dustmere::app;
 using dustmere::test::findItem;
 using dustmere::test::MainWindowFixture;
+using dustmere::test::contentsBelow;
 namespace fs = std::filesystem;
 
 namespace {
@@ -71,22 +72,6 @@ struct Gate {
         opened.wait(guard, [&] { return open; });
     }
 };
-
-std::map<fs::path, std::string> contentsBelow(const std::vector<fs::path>& roots) {
-    std::map<fs::path, std::string> contents;
-    for (const fs::path& root : roots) {
-        if (fs::is_regular_file(root)) {
-            contents[root] = test::readFile(root);
-            continue;
-        }
-        for (const auto& entry : fs::recursive_directory_iterator(root)) {
-            if (entry.is_regular_file()) {
-                contents[entry.path()] = test::readFile(entry.path());
-            }
-        }
-    }
-    return contents;
-}
 
 // Every item of that object name under `root`, in the order drawn.
 void collect(QQuickItem* root, const QString& name, QList<QQuickItem*>& found) {
