@@ -124,7 +124,6 @@ const QHash<QString, QString>& table() {
         {"paintpalette", "palette"},
         {"pause.circle", "pause_circle_outline"},
         {"pause.fill", "pause"},
-        {"pause.circle", "pause_circle_outline"},
         {"person.crop.circle.badge.xmark", "person_remove"},
         {"photo", "crop_original"},
         {"photo.fill", "image"},
