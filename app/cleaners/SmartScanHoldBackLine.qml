@@ -104,7 +104,7 @@ RowLayout {
                         Layout.alignment: Qt.AlignTop
                         text: modelData.sizeText
                         textStyle: "sectionLabel"
-                        font.features: { "tnum": 1 }
+                        tabularDigits: true
                         color: Korvel.colors.textSecondary
                     }
                 }

@@ -50,11 +50,13 @@ private:
 } // namespace
 
 SmartScanModel::Services SmartScanModel::Services::system(const Defaults& defaults) {
-    Services services{PlatformLocations::forHome(homeDirectory()), RunningAppsService::system()};
-    services.installers = [defaults](const PlatformLocations& locations) {
-        return QuickCleanExtrasModel::installersForSmartScan(defaults, locations);
+    return Services{
+        .locations = PlatformLocations::forHome(homeDirectory()),
+        .runningApps = RunningAppsService::system(),
+        .installers = [defaults](const PlatformLocations& locations) {
+            return QuickCleanExtrasModel::installersForSmartScan(defaults, locations);
+        },
     };
-    return services;
 }
 
 CleanupCandidate SmartScanModel::Services::evaluateRuleWithWalker(const CleanupRule& rule,

@@ -53,7 +53,7 @@ SheetPopup {
                     font.pixelSize: 32
                     font.weight: Font.Bold
                     font.letterSpacing: -0.6
-                    font.features: { "tnum": 1 }
+                    tabularDigits: true
                     lineHeight: 38
                     lineHeightMode: Text.FixedHeight
                     color: root.freshGreen
@@ -103,7 +103,7 @@ SheetPopup {
                         horizontalAlignment: Text.AlignRight
                         text: modelData.sizeText
                         textStyle: "sectionLabel"
-                        font.features: { "tnum": 1 }
+                        tabularDigits: true
                     }
                 }
             }
@@ -189,7 +189,7 @@ SheetPopup {
                             text: modelData.sizeText
                             textStyle: "callout"
                             font.weight: Font.DemiBold
-                            font.features: { "tnum": 1 }
+                            tabularDigits: true
                         }
                         SoftIconButton {
                             objectName: "leaveEntry"

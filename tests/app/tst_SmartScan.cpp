@@ -79,7 +79,8 @@ class SmartScanTest : public QObject {
         }
 
         void remake() {
-            SmartScanModel::Services services{PlatformLocations::forHome(home.string()), apps.service()};
+            SmartScanModel::Services services{.locations = PlatformLocations::forHome(home.string()),
+                                              .runningApps = apps.service()};
             services.ignores = ignores.get();
             services.exceptions =
                 CacheExceptions::fromData(R"([{"path": "huggingface", "reason": "Holds model weights."}])");
@@ -139,8 +140,8 @@ private slots:
         QVERIFY(f.run());
         QCOMPARE(f.smart->phase(), SmartScanModel::Phase::Ready);
         QVERIFY(f.smart->showsConfirm());
-        QCOMPARE(f.queued(), (std::vector<std::string>{(f.npm / "index-v5").string(), f.cache("bad\xff name"),
-                                                       f.cache("thumbs")}));
+        QCOMPARE(f.queued(), (std::vector<std::string>{f.cache("bad\xff name"), f.cache("thumbs"),
+                                                       (f.npm / "index-v5").string()}));
         QCOMPARE(f.held(), (std::vector<std::string>{"huggingface: Holds model weights.",
                                                      "org.example.editor: Editor is open"}));
         QCOMPARE(f.smart->heldBack()[1].owner, std::optional<std::string>("org.example.editor"));
@@ -201,7 +202,7 @@ private slots:
         QVERIFY(fs::exists(f.trash / "files/bad\xff name/x"));
         QCOMPARE(f.smart->phase(), SmartScanModel::Phase::Idle);
         QCOMPARE(f.log.records.size(), size_t{1});
-        QCOMPARE(f.log.records[0].source, CleanupSource::smartScan);
+        QVERIFY(f.log.records[0].source == CleanupSource::smartScan);
         QVERIFY(fs::exists(f.home / "Documents"));
 
         f.app->undoLastSweep();
@@ -304,8 +305,9 @@ private slots:
     void undoTakesOnlySmartScansEntriesBackOut() {
         Fixture f;
         test::writeSized(f.caches / "thumbs/x", 10'000);
+        test::writeSized(f.home / "Documents/notes.txt", 1'000);
         QVERIFY(f.run());
-        f.app->collectURLs({fileUrl((f.home / "Documents").string())});
+        f.app->collectURLs({fileUrl((f.home / "Documents/notes.txt").string())});
         QVERIFY(QTest::qWaitFor([&] { return f.app->collector().entries().size() == 2; }, 5'000));
         f.smart->undo();
         QVERIFY(f.queued().empty());
