@@ -54,6 +54,15 @@ const std::map<std::string_view, std::string_view>& englishPatterns() {
          "pruned.} other {# of the worktrees have commits on no branch, which are lost once the worktree's record "
          "is pruned.}}"},
         {"%lld items", "{0, plural, =1 {# item} other {# items}}"},
+        {"%lld items in the Collector · caches, logs and build products that come back on their own. Everything goes "
+         "to the Trash.",
+         "{0, plural, =1 {# item in the Collector · caches, logs and build products that come back on their own. "
+         "Everything goes to the Trash.} other {# items in the Collector · caches, logs and build products that come "
+         "back on their own. Everything goes to the Trash.}}"},
+        {"%@ is open · %lld held back", "{1, plural, other {{0} is open · # held back}}"},
+        {"%@ are open · %lld held back", "{1, plural, other {{0} are open · # held back}}"},
+        {"%lld kept (hold data)", "{0, plural, other {# kept (hold data)}}"},
+        {"%lld ignored items hidden", "{0, plural, =1 {# ignored item hidden} other {# ignored items hidden}}"},
         {"%lld folders", "{0, plural, =1 {# folder} other {# folders}}"},
         {"%lld unreadable folders", "{0, plural, =1 {# unreadable folder} other {# unreadable folders}}"},
         {"%lld more items not shown", "{0, plural, =1 {# more item not shown} other {# more items not shown}}"},

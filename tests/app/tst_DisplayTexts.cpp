@@ -375,6 +375,14 @@ private slots:
              "Each scan keeps only its 1 largest folder, so folders of X or less that one scan lacks are left out.",
              "Each scan keeps only its 2 largest folders, so folders of X or less that one scan lacks are left out."},
             {"%lld% free", "1% free", "2% free"},
+            {"%lld items in the Collector · caches, logs and build products that come back on their own. Everything "
+             "goes to the Trash.",
+             "1 item in the Collector · caches, logs and build products that come back on their own. Everything goes "
+             "to the Trash.",
+             "2 items in the Collector · caches, logs and build products that come back on their own. Everything goes "
+             "to the Trash."},
+            {"%lld kept (hold data)", "1 kept (hold data)", "2 kept (hold data)"},
+            {"%lld ignored items hidden", "1 ignored item hidden", "2 ignored items hidden"},
         };
         const SourceTexts sources = readSourceTexts(QString::fromStdString(
             (dustmere::test::besideExecutable(DUSTMERE_SOURCE_ROOT) / "app").string()));
