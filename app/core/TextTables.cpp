@@ -62,7 +62,7 @@ const std::map<std::string_view, std::string_view>& englishPatterns() {
         {"%@ is open · %lld held back", "{1, plural, other {{0} is open · # held back}}"},
         {"%@ are open · %lld held back", "{1, plural, other {{0} are open · # held back}}"},
         {"%lld kept (hold data)", "{0, plural, other {# kept (hold data)}}"},
-        {"%lld ignored items hidden", "{0, plural, =1 {# ignored item hidden} other {# ignored items hidden}}"},
+        {"%lld ignored items hidden", "{0, plural, other {# ignored items hidden}}"},
         {"%lld folders", "{0, plural, =1 {# folder} other {# folders}}"},
         {"%lld unreadable folders", "{0, plural, =1 {# unreadable folder} other {# unreadable folders}}"},
         {"%lld more items not shown", "{0, plural, =1 {# more item not shown} other {# more items not shown}}"},

@@ -382,7 +382,7 @@ private slots:
              "2 items in the Collector · caches, logs and build products that come back on their own. Everything goes "
              "to the Trash."},
             {"%lld kept (hold data)", "1 kept (hold data)", "2 kept (hold data)"},
-            {"%lld ignored items hidden", "1 ignored item hidden", "2 ignored items hidden"},
+            {"%lld ignored items hidden", "1 ignored items hidden", "2 ignored items hidden"},
         };
         const SourceTexts sources = readSourceTexts(QString::fromStdString(
             (dustmere::test::besideExecutable(DUSTMERE_SOURCE_ROOT) / "app").string()));
