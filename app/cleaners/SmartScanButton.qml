@@ -19,7 +19,7 @@ T.AbstractButton {
     // The smaller variant: less padding, no size.
     property bool compact: false
     // Smart Scan is measuring.
-    property bool measuring: false
+    property bool measuring: SmartScanModel.isMeasuring
     // The pointer is over the button.
     property bool hovering: hovered
 
@@ -51,7 +51,7 @@ T.AbstractButton {
         text: qsTr("Queue every safe cache and build product into the Collector, then review and sweep")
     }
 
-    onClicked: SmartScanModel.showsConfirm = true
+    onClicked: SmartScanModel.startFrom(centreInRoot())
 
     background: Rectangle {
         objectName: "smartScanFill"
