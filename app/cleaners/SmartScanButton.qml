@@ -63,6 +63,11 @@ T.AbstractButton {
     contentItem: RowLayout {
         spacing: 8
 
+        // Without a size the symbol and the title stand together in the middle.
+        Item {
+            visible: !root.showsSize
+            Layout.fillWidth: true
+        }
         Item {
             Layout.preferredWidth: 16
             Layout.preferredHeight: 16
@@ -109,6 +114,10 @@ T.AbstractButton {
             tabularDigits: true
             color: "white"
             text: DisplayTexts.byteSize(root.queuedBytes)
+        }
+        Item {
+            visible: !root.showsSize
+            Layout.fillWidth: true
         }
     }
 }
