@@ -32,6 +32,7 @@ dustmere_app_folder(map
         MapTransition.h MapTransition.cpp
         CoverageRaster.h CoverageRaster.cpp
         MapDrawList.h MapDrawList.cpp
+        DoubledLayer.h DoubledLayer.cpp
         MapMorphOutlines.h MapMorphOutlines.cpp
         MapRasterizer.h MapRasterizer.cpp
         MapRenderer.h MapRenderer.cpp

@@ -1,5 +1,6 @@
 #include "map/MapView.h"
 
+#include "map/DoubledLayer.h"
 #include "map/MapDrawList.h"
 #include "map/MapRasterizer.h"
 #include "map/MapShapeQueries.h"
@@ -263,7 +264,7 @@ void MapView::updatePolish() {
     const double now = frameTime_ > 0 ? frameTime_ : mapClockNow();
     if (!scene_ || size().isEmpty()) {
         baseChanged_ = overlayChanged_ = !base_.isNull() || !overlay_.isNull();
-        base_ = overlay_ = spareBase_ = spareOverlay_ = morphFading_ = QImage();
+        base_ = overlay_ = spareBase_ = spareOverlay_ = morphFading_ = halfBase_ = QImage();
         morphFadingKey_.reset();
         baseKey_.reset();
         overlayKey_.reset();
@@ -289,7 +290,7 @@ void MapView::updatePolish() {
     const BaseKey key = baseKey(layerRatio);
     // The shapes a morph fades where they lie are painted once for all its frames.
     if (!morphing) {
-        morphFading_ = QImage();
+        morphFading_ = halfBase_ = QImage();
         morphFadingKey_.reset();
     } else if (morphFadingKey_ != key) {
         morphFading_ = paintLayer(current, frame(), MapRenderer::Layer::morphFading, QRectF(QPointF(), size()),
@@ -300,8 +301,19 @@ void MapView::updatePolish() {
 
     if (baseMoves || key != baseKey_) {
         // The image before last is free again once its texture has gone.
-        QImage painted = paintLayer(current, currentFrame, MapRenderer::Layer::base, QRectF(QPointF(), size()),
-                                    layerRatio, std::move(spareBase_));
+        QImage painted;
+        if (morphing) {
+            // Shown at the full resolution, so that the scene graph draws it unscaled.
+            halfBase_ = paintLayer(current, currentFrame, MapRenderer::Layer::base, QRectF(QPointF(), size()),
+                                   layerRatio, std::move(halfBase_));
+            const QSize pixels(static_cast<int>(std::ceil(width() * pixelRatio)),
+                               static_cast<int>(std::ceil(height() * pixelRatio)));
+            painted = doubledLayer(halfBase_, pixels, std::move(spareBase_));
+            painted.setDevicePixelRatio(pixelRatio);
+        } else {
+            painted = paintLayer(current, currentFrame, MapRenderer::Layer::base, QRectF(QPointF(), size()),
+                                 layerRatio, std::move(spareBase_));
+        }
         spareBase_ = std::exchange(base_, std::move(painted));
         baseKey_ = baseMoves ? std::nullopt : std::optional<BaseKey>(key);
         baseChanged_ = true;

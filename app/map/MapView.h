@@ -171,6 +171,7 @@ private:
     // shapes painted once for the layer it was painted for.
     std::unique_ptr<const MapMorphOutlines> morphOutlines_;
     QImage morphFading_;
+    QImage halfBase_; // a morph's frame as painted, before it is doubled
     std::optional<BaseKey> morphFadingKey_;
     std::shared_ptr<const MapAppearTimes> appeared_;
     MapTextSources sources_;

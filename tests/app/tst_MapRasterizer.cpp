@@ -1,5 +1,6 @@
 // The map's rasterizer against exact expectations and against QPainter:
 // coverage of edges, fills, gradients, strokes, dashes, stripes and bands.
+#include "map/DoubledLayer.h"
 #include "map/MapDrawList.h"
 #include "map/MapRasterizer.h"
 
@@ -242,6 +243,55 @@ private slots:
         QVERIFY2(QLineF(fullCentre, halfCentre).length() < 3,
                  qPrintable(QStringLiteral("%1,%2 vs %3,%4").arg(fullCentre.x()).arg(fullCentre.y())
                                 .arg(halfCentre.x()).arg(halfCentre.y())));
+    }
+    // A half-resolution layer doubled looks as QPainter's smooth scaling of
+    // it would (which it replaces on screen): the same colours within a few
+    // levels, every pixel still a valid premultiplied colour, an odd
+    // size cut from the doubled one, and a plain area left exactly as it was.
+    void aDoubledLayerMatchesASmoothlyScaledOne() {
+        QImage half = canvas(61, 47);
+        half.fill(qRgba(0, 0, 0, 0));
+        MapDrawList list;
+        QPolygonF star;
+        for (int i = 0; i < 10; ++i) {
+            const double radius = i % 2 == 0 ? 22 : 9;
+            star << QPointF(30 + radius * std::sin(i * M_PI / 5), 23 - radius * std::cos(i * M_PI / 5));
+        }
+        list.fill(MapMark::tileFill, star, QColor(40, 160, 220, 200));
+        list.fill(MapMark::tileFill, rectangle(QRectF(0, 30, 61, 17)), QColor(250, 120, 10));
+        MapRasterizer::paint(list, half, QPointF(), 1);
+
+        for (const QSize size : {QSize(122, 94), QSize(121, 93)}) {
+            const QImage doubled = doubledLayer(half, size, {});
+            QCOMPARE(doubled.size(), size);
+            QImage scaled(half.size() * 2, QImage::Format_ARGB32_Premultiplied);
+            scaled.fill(Qt::transparent);
+            {
+                QPainter painter(&scaled);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.drawImage(QRectF(QPointF(), scaled.size()), half);
+            }
+            int largest = 0;
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x) {
+                    const QRgb mine = doubled.pixel(x, y);
+                    const QRgb theirs = scaled.pixel(x, y);
+                    QVERIFY(qRed(mine) <= qAlpha(mine) && qGreen(mine) <= qAlpha(mine) && qBlue(mine) <= qAlpha(mine));
+                    for (const int shift : {0, 8, 16, 24}) {
+                        largest = std::max(largest, std::abs(int((mine >> shift) & 0xff) - int((theirs >> shift) & 0xff)));
+                    }
+                }
+            }
+            QVERIFY2(largest <= 4, qPrintable(QString::number(largest)));
+            QCOMPARE(doubled.pixel(60, 85), half.pixel(30, 42)); // inside the plain band
+            QCOMPARE(doubled.pixel(1, 1), 0u);                    // a clear corner stays clear
+        }
+        // A picture that may not be shown as it is owned elsewhere is not painted over.
+        QImage held = doubledLayer(half, QSize(122, 94), {});
+        const QImage holder = held;
+        const QImage again = doubledLayer(half, QSize(122, 94), std::move(held));
+        QVERIFY(again.constBits() != holder.constBits());
     }
 };
 
