@@ -64,5 +64,18 @@ T.Button {
         }
     }
 
+    // The keyboard's focus ring, only when the focus came by keyboard.
+    Rectangle {
+        objectName: "focusRing"
+        visible: root.visualFocus
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: 12
+        color: "transparent"
+        border.width: 2
+        border.color: Qt.rgba(Korvel.tint.r, Korvel.tint.g, Korvel.tint.b, 0.55)
+        antialiasing: true
+    }
+
     HoverHandler { id: pointer }
 }
