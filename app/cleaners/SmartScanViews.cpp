@@ -87,12 +87,7 @@ QVariantList SmartScanModel::categories() const {
 }
 
 QString SmartScanModel::parentText(std::string_view path, std::string_view homePath) {
-    const std::string parent = parentPath(normalizePath(path));
-    const std::string home = normalizePath(homePath);
-    if (home.size() > 1 && (parent == home || parent.starts_with(home + "/"))) {
-        return QStringLiteral("~") + displayString(std::string_view(parent).substr(home.size()));
-    }
-    return displayString(parent);
+    return displayString(abbreviatedPath(parentPath(normalizePath(path)), homePath));
 }
 
 QVariantList SmartScanModel::entries() const {

@@ -173,15 +173,7 @@ QString originTitle(std::string_view origin) {
 }
 
 QString reviewLocation(std::string_view path, std::string_view home) {
-    const std::string folder = parentPath(normalizePath(path));
-    if (!home.empty() && folder == home) {
-        return QStringLiteral("~");
-    }
-    if (!home.empty() && home != "/" && folder.size() > home.size() && folder.starts_with(home) &&
-        folder[home.size()] == '/') {
-        return QStringLiteral("~") + displayString(std::string_view(folder).substr(home.size()));
-    }
-    return displayString(folder);
+    return displayString(abbreviatedPath(parentPath(normalizePath(path)), home));
 }
 
 bool sweepGoesToSmartScan(const CollectorBin& collector, int64_t smartScanBytes) {

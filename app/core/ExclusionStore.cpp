@@ -1,9 +1,9 @@
 #include "core/ExclusionStore.h"
 
 #include "core/ApplicationShared.h"
-#include "core/FolderPanel.h"
 #include "core/PathUrl.h"
 #include "core/TextTables.h"
+#include "platform/FolderChooser.h"
 
 #include <QLocale>
 
@@ -87,18 +87,14 @@ std::optional<QString> ExclusionStore::addPattern(const QString& text) {
 }
 
 void ExclusionStore::chooseFolders() {
-    FolderPanel::shared().ask({.prompt = tr("Exclude"),
-                               .message = tr("Choose folders that scans and searches should skip"),
-                               .allowsMultipleSelection = true},
-                              this, [this](const QList<QUrl>& folders) {
-                                  std::vector<std::string> paths;
-                                  for (const QUrl& folder : folders) {
-                                      if (std::optional<std::string> path = localPath(folder)) {
-                                          paths.push_back(std::move(*path));
-                                      }
-                                  }
-                                  addFolders(paths);
-                              });
+    chooseFolders(FolderChooser::shared());
+}
+
+void ExclusionStore::chooseFolders(FolderChooser& chooser) {
+    chooser.choose({.prompt = tr("Exclude"),
+                    .message = tr("Choose folders that scans and searches should skip"),
+                    .multiple = true},
+                   this, [this](const std::vector<std::string>& folders) { addFolders(folders); });
 }
 
 std::vector<ExclusionRule> ExclusionStore::commonRules() const {

@@ -17,6 +17,8 @@ class QJSEngine;
 
 namespace dustmere::app {
 
+class FolderChooser;
+
 // The message shown under the exclusion field for a pattern or folder that
 // cannot be a rule.
 QString exclusionMessage(ExclusionValidationError::Reason reason);
@@ -55,6 +57,7 @@ public:
     Q_INVOKABLE QString addPatternText(const QString& text) { return addPattern(text).value_or(QString()); }
     // Asks for folders with the desktop's folder chooser and adds them.
     Q_INVOKABLE void chooseFolders();
+    void chooseFolders(FolderChooser& chooser);
 
     // The built-in suggestions ("node_modules", ".git"), and the user's own rules.
     std::vector<ExclusionRule> commonRules() const;

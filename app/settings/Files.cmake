@@ -2,8 +2,13 @@
 dustmere_app_folder(settings
     QML
         ExclusionsNote.qml
+        ExclusionsSettingsView.qml
+        IgnoreSettingsSection.qml
+        ListRemoveButton.qml
     SOURCES
+        ExclusionsSettingsModel.h ExclusionsSettingsModel.cpp
         GeneralSettings.h GeneralSettings.cpp
+        IgnoreSettingsModel.h IgnoreSettingsModel.cpp
         KorvelOnboardingPresenter.h KorvelOnboardingPresenter.cpp
         NotificationAuthorization.h NotificationAuthorization.cpp
 )

@@ -128,6 +128,17 @@ bool isSameOrInside(std::string_view path, std::string_view folder) {
     return path.size() == folder.size() || path[folder.size()] == '/';
 }
 
+std::string abbreviatedPath(std::string_view path, std::string_view home) {
+    if (home.empty() || home.front() != '/') {
+        return std::string(path);
+    }
+    const std::string folder = normalizePath(home);
+    if (folder == "/" || !isSameOrInside(path, folder)) {
+        return std::string(path);
+    }
+    return "~" + std::string(path.substr(folder.size()));
+}
+
 bool isStrictlyInside(std::string_view path, std::string_view folder) {
     return path != folder && isSameOrInside(path, folder);
 }

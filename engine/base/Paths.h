@@ -45,6 +45,13 @@ bool isStrictlyInside(std::string_view path, std::string_view folder);
 // One component below the folder: "/a/b" is a direct child of "/a", "/a/b/c" is not.
 bool isDirectChild(std::string_view path, std::string_view folder);
 
+// A path written for people: "~" for the home folder itself, "~/…" for what
+// lies inside it, any other path unchanged. Only a leading home ending at "/"
+// or at the end counts, compared byte for byte: with the home "/home/al",
+// "/home/alice/x" and "/x/home/al" stay as they are. A home of "/" or one
+// that is not absolute abbreviates nothing.
+std::string abbreviatedPath(std::string_view path, std::string_view home);
+
 // Resolves the symbolic links of the part of the path that exists and keeps the
 // rest as written; the result is normalised. Never fails.
 std::string resolvingSymlinks(std::string_view path);

@@ -8,11 +8,7 @@
 namespace dustmere {
 
 std::string InstallerMatch::installedText(std::string_view homePath) const {
-    const std::string home = normalizePath(homePath);
-    std::string folder = parentPath(appURL);
-    if (home != "/" && (folder == home || folder.starts_with(home + "/"))) {
-        folder = "~" + folder.substr(home.size());
-    }
+    const std::string folder = abbreviatedPath(parentPath(appURL), homePath);
     std::string text = "Installed: " + appName;
     if (version) {
         text += " " + *version;

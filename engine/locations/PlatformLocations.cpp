@@ -248,11 +248,7 @@ std::vector<std::string> PlatformLocations::userCacheFolders() const {
 }
 
 std::string PlatformLocations::displayPath(std::string_view id) const {
-    const std::string full = path(id);
-    if (folders_.home != "/" && isSameOrInside(full, folders_.home)) {
-        return "~" + full.substr(folders_.home.size());
-    }
-    return full;
+    return abbreviatedPath(path(id), folders_.home);
 }
 
 } // namespace dustmere

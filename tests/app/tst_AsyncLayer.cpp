@@ -180,6 +180,9 @@ private slots:
             QVERIFY2(localPath(QUrl(url.toString(QUrl::FullyEncoded))) == path, path.c_str());
         }
         QCOMPARE(localPath(QUrl(QStringLiteral("https://example.com/a"))), std::optional<std::string>());
+        QCOMPARE(localPath(QUrl(QStringLiteral("file://otherhost/data/a"))), std::optional<std::string>());
+        QCOMPARE(localPath(QUrl(QStringLiteral("file:///data/a%00b"))), std::optional<std::string>());
+        QCOMPARE(localPath(QUrl(QStringLiteral("file://localhost/data/a"))), std::optional<std::string>("/data/a"));
         QCOMPARE(displayString("caf\xe9"), QStringLiteral("caf\uFFFD"));
     }
 };

@@ -3,8 +3,8 @@
 #include "TestHome.h"
 
 #include "core/ExclusionStore.h"
-#include "core/FolderPanel.h"
 #include "core/IgnoreStore.h"
+#include "platform/FolderChooser.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -139,18 +139,25 @@ private slots:
 
     void theFolderChooserAddsWhatTheUserPicks() {
         ExclusionStore store(Defaults::atFile(freshFile()));
-        store.chooseFolders();
-        FolderPanel& panel = FolderPanel::shared();
-        QVERIFY(panel.active());
-        QCOMPARE(panel.prompt(), QStringLiteral("Exclude"));
-        QCOMPARE(panel.message(), QStringLiteral("Choose folders that scans and searches should skip"));
-        QVERIFY(panel.allowsMultipleSelection());
-        panel.choose({QUrl::fromLocalFile(QStringLiteral("/srv/media")), QUrl::fromLocalFile(QStringLiteral("/"))});
-        QVERIFY(!panel.active());
+        // No bus: the chooser asks with its own dialog, played here.
+        std::optional<FolderChooser::Request> asked;
+        std::vector<std::string> answer;
+        FolderChooser chooser(QDBusConnection(QStringLiteral("no bus")),
+                              [&](const FolderChooser::Request& request, const FolderChooser::Completion& done) {
+                                  asked = request;
+                                  done(answer);
+                              },
+                              std::chrono::milliseconds(100));
+        answer = {"/srv/media", "/"};
+        store.chooseFolders(chooser);
+        QVERIFY(asked);
+        QCOMPARE(asked->prompt, QStringLiteral("Exclude"));
+        QCOMPARE(asked->message, QStringLiteral("Choose folders that scans and searches should skip"));
+        QVERIFY(asked->multiple);
         QCOMPARE(store.customRules().size(), size_t(1));
 
-        store.chooseFolders();
-        panel.cancel();
+        answer = {}; // cancelled
+        store.chooseFolders(chooser);
         QCOMPARE(store.customRules().size(), size_t(1));
     }
 

@@ -14,6 +14,7 @@
 #include "WhatGrewFixture.h"
 #include "MenuFixture.h"
 #include "OverlayFixture.h"
+#include "SettingsFixture.h"
 #include "StartScreenFixture.h"
 #include "UpdatesFixture.h"
 
@@ -108,6 +109,8 @@ int main(int argc, char* argv[]) {
     qmlRegisterType<DeveloperJunkFixture>("DustmereSnapshots", 1, 0, "DeveloperJunkFixture");
     // The window's overlays take a model and a clock that moves only when told.
     qmlRegisterType<OverlayFixture>("DustmereSnapshots", 1, 0, "OverlayFixture");
+    // The Exclusions tab takes its models over stores of the fixture's own.
+    qmlRegisterType<SettingsFixture>("DustmereSnapshots", 1, 0, "SettingsFixture");
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));

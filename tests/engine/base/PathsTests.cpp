@@ -64,6 +64,27 @@ TEST(Paths, ContainmentComparesWholeComponents) {
     }
 }
 
+TEST(Paths, OnlyALeadingHomeIsAbbreviated) {
+    struct Case {
+        std::string path, home, shown;
+    } cases[] = {
+        {"/home/al", "/home/al", "~"},
+        {"/home/al/x", "/home/al", "~/x"},
+        {"/home/alice/x", "/home/al", "/home/alice/x"},
+        {"/x/home/al", "/home/al", "/x/home/al"},
+        {"/x/home/al/y", "/home/al", "/x/home/al/y"},
+        {"/home/al/x", "/home/al/", "~/x"},       // HOME written with a trailing slash
+        {"/Home/al/x", "/home/al", "/Home/al/x"}, // byte for byte
+        {"/home/al/caf\xe9", "/home/al", "~/caf\xe9"},
+        {"/srv/x", "/", "/srv/x"},
+        {"/home/al/x", "", "/home/al/x"},
+        {"/home/al/x", "home/al", "/home/al/x"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(abbreviatedPath(c.path, c.home), c.shown) << c.path << " with home " << c.home;
+    }
+}
+
 TEST(Paths, Extensions) {
     struct Case {
         std::string path, extension, stem;
