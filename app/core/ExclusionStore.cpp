@@ -1,9 +1,9 @@
 #include "core/ExclusionStore.h"
 
 #include "core/ApplicationShared.h"
+#include "core/FolderChooser.h"
 #include "core/PathUrl.h"
 #include "core/TextTables.h"
-#include "platform/FolderChooser.h"
 
 #include <QLocale>
 

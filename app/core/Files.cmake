@@ -69,6 +69,8 @@ dustmere_app_folder(core
         FlyInAnimation.h FlyInAnimation.cpp
         FlyInGeometry.h FlyInGeometry.cpp
         FocusedText.h FocusedText.cpp
+        FolderChooser.h FolderChooser.cpp
+        FolderDialogFallback.h FolderDialogFallback.cpp
         FolderPanel.h FolderPanel.cpp
         IgnoreStore.h IgnoreStore.cpp
         LocaleFollower.h LocaleFollower.cpp

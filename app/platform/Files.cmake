@@ -5,8 +5,6 @@ dustmere_app_folder(platform
     SOURCES
         FileManager.h FileManager.cpp
         FileTypeIcon.h FileTypeIcon.cpp
-        FolderChooser.h FolderChooser.cpp
-        FolderDialogFallback.h FolderDialogFallback.cpp
         QuickLookPreview.h QuickLookPreview.cpp
         RunningAppsService.h RunningAppsService.cpp
     RESOURCES

@@ -1,21 +1,14 @@
 #include "settings/ExclusionsSettingsModel.h"
 
 #include "core/ExclusionStore.h"
+#include "core/FolderChooser.h"
 #include "core/PathUrl.h"
 #include "core/TextTables.h"
-#include "platform/FolderChooser.h"
 
-#include <sys/stat.h>
+#include <filesystem>
+#include <system_error>
 
 namespace dustmere::app {
-namespace {
-
-bool isExistingFolder(const std::string& path) {
-    struct stat status{};
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-} // namespace
 
 ExclusionsSettingsModel::ExclusionsSettingsModel(QObject* parent)
     : ExclusionsSettingsModel(ExclusionStore::shared(), FolderChooser::shared(), parent) {}
@@ -95,7 +88,8 @@ bool ExclusionsSettingsModel::addDroppedFolders(const QList<QUrl>& urls) {
     std::vector<std::string> folders;
     for (const QUrl& url : urls) {
         std::optional<std::string> path = localPath(url);
-        if (path && isExistingFolder(*path)) {
+        std::error_code error;
+        if (path && std::filesystem::is_directory(*path, error)) {
             folders.push_back(std::move(*path));
         }
     }

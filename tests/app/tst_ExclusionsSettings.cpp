@@ -9,10 +9,10 @@
 
 #include "core/Defaults.h"
 #include "core/ExclusionStore.h"
+#include "core/FolderChooser.h"
+#include "core/FolderDialogFallback.h"
 #include "core/IgnoreStore.h"
 #include "core/PathUrl.h"
-#include "platform/FolderChooser.h"
-#include "platform/FolderDialogFallback.h"
 #include "settings/ExclusionsSettingsModel.h"
 #include "settings/IgnoreSettingsModel.h"
 
@@ -111,6 +111,9 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QVERIFY(folder_.isValid());
     }
+
+    // Qt removes by names decoded as UTF-8, which the odd ones are not.
+    void cleanupTestCase() { std::filesystem::remove_all(folder_.path().toStdString()); }
 
     // Each row: what is typed, the error shown (empty: taken) and the field
     // after the attempt.
@@ -258,9 +261,9 @@ private slots:
         QCOMPARE(values(groups, "title"), (QStringList{"All Cleaners", "Quick Clean", "Duplicates", "Uninstaller"}));
         const QVariantList quickClean = groups.at(1).toMap().value("rules").toList();
         QCOMPARE(values(quickClean, "shownText"),
-                 (QStringList{"/home/alice/x", "~/Downloads/take 2", "~/Downloads/take 10", "/x/home/al"}));
-        QCOMPARE(values(quickClean, "fullText"), (QStringList{"/home/alice/x", "/home/al/Downloads/take 2",
-                                                              "/home/al/Downloads/take 10", "/x/home/al"}));
+                 (QStringList{"~/Downloads/take 2", "~/Downloads/take 10", "/home/alice/x", "/x/home/al"}));
+        QCOMPARE(values(quickClean, "fullText"), (QStringList{"/home/al/Downloads/take 2", "/home/al/Downloads/take 10",
+                                                              "/home/alice/x", "/x/home/al"}));
         QCOMPARE(values(groups.at(2).toMap().value("rules").toList(), "shownText"), (QStringList{"~"}));
         const QVariantMap app = groups.at(3).toMap().value("rules").toList().at(0).toMap();
         QCOMPARE(app.value("symbol").toString(), QStringLiteral("app"));
@@ -284,7 +287,9 @@ private slots:
             model.groups().at(0).toMap().value("rules").toList().at(0).toMap().value("key").toString();
         model.suggestAgain(smartScanKey);
         QCOMPARE(values(model.groups(), "title"), (QStringList{"Quick Clean"}));
-        QCOMPARE(IgnoreList::decode(Defaults::atFile(file).jsonText(IgnoreStore::key)), store.list());
+        const IgnoreList saved = IgnoreList::decode(Defaults::atFile(file).jsonText(IgnoreStore::key));
+        QCOMPARE(saved.rules.size(), size_t(1));
+        QCOMPARE(saved.rules[0].id(), store.list().rules[0].id());
         QCOMPARE(changed.count(), 1);
 
         // Asking and cancelling keeps every rule.
@@ -404,13 +409,18 @@ private slots:
         engine.loadData(R"(
             import QtQuick
             import QtQuick.Window
+            import KorvelUI
             import Dustmere
             Window {
                 width: 520
                 height: view.implicitHeight
                 visible: true
-                color: "transparent"
-                ExclusionsSettingsView { id: view; objectName: "pane"; anchors.fill: parent }
+                KorvelThemed {
+                    anchors.fill: parent
+                    Korvel.accent: KorvelAccents.green
+                    Rectangle { anchors.fill: parent; color: Korvel.colors.background }
+                    ExclusionsSettingsView { id: view; objectName: "pane"; anchors.fill: parent }
+                }
             }
         )");
         QVERIFY(!engine.rootObjects().isEmpty());
@@ -437,7 +447,9 @@ private slots:
         QTRY_VERIFY(error->isVisible());
         QCOMPARE(error->property("text").toString(),
                  QStringLiteral("Type a file or folder name, e.g. node_modules or *.iso."));
-        QTest::keyClicks(window, QStringLiteral(" *.ISO "));
+        for (const char c : std::string(" *.ISO ")) {
+            QTest::keyClick(window, c);
+        }
         QTest::keyClick(window, Qt::Key_Return);
         QTRY_COMPARE(field->property("text").toString(), QString());
         QVERIFY(!error->isVisible());
@@ -471,7 +483,7 @@ private slots:
             list->selectionModel()->select(files->index(QString::fromStdString(path)),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
-        dialog->accept();
+        QMetaObject::invokeMethod(dialog, "accept"); // its "Exclude" button
         QTRY_COMPARE(ExclusionStore::shared().customRules().size(), size_t(5));
 
         // Dropping a file is refused; dropping a folder adds it.

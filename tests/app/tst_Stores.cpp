@@ -3,8 +3,8 @@
 #include "TestHome.h"
 
 #include "core/ExclusionStore.h"
+#include "core/FolderChooser.h"
 #include "core/IgnoreStore.h"
-#include "platform/FolderChooser.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -13,7 +13,7 @@ void SettingsFixture::setFilled(bool filled) {
         return;
     }
     exclusionStore_.addPattern(QStringLiteral("node_modules"));
-    exclusionStore_.addFolders({"/home/ann/Virtual Machines", "/srv/media/archive/2019/raw footage from the long trip"});
+    exclusionStore_.addFolders({"/home/ann/Virtual Machines", "/srv/media/archive/2019/raw footage from the long trip across the northern coast"});
     exclusionStore_.addPattern(QStringLiteral("*.iso"));
     ExclusionList list = exclusionStore_.list();
     list.setEnabled(false, ExclusionRule::id(ExclusionRule::Kind::folder, "/home/ann/Virtual Machines"));

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/ExclusionStore.h"
+#include "core/FolderChooser.h"
 #include "core/IgnoreStore.h"
-#include "platform/FolderChooser.h"
 #include "settings/ExclusionsSettingsModel.h"
 #include "settings/IgnoreSettingsModel.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FolderChooser.h"
+#include "core/FolderChooser.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "platform/FolderChooser.h"
+#include "core/FolderChooser.h"
 
 #include "core/ApplicationShared.h"
 #include "core/PathUrl.h"
-#include "platform/FolderDialogFallback.h"
+#include "core/FolderDialogFallback.h"
 
 #include "base/UserDirectories.h"
 

@@ -1,4 +1,4 @@
-#include "platform/FolderDialogFallback.h"
+#include "core/FolderDialogFallback.h"
 
 #include "base/Paths.h"
 #include "base/UserDirectories.h"
