@@ -1,7 +1,7 @@
 #include "cleaners/QuickCleanExtrasModel.h"
 
 #include "cleaners/QuickCleanModel.h"
-#include "collector/ItemReveal.h"
+#include "collector/RowItemActions.h"
 #include "core/AppModel.h"
 #include "core/BackgroundTask.h"
 #include "core/ByteSizeText.h"
@@ -345,23 +345,11 @@ void QuickCleanExtrasModel::dontSuggestAgain(const QUrl& item) {
     }
 }
 
-void QuickCleanExtrasModel::reveal(const QUrl& item) {
-    if (std::optional<std::string> path = localPath(item)) {
-        revealItems({*path}, this, app_ ? app_->openUrl() : OpenUrl());
-    }
-}
+void QuickCleanExtrasModel::reveal(const QUrl& item) { revealRowItem(item, this, app_); }
 
-void QuickCleanExtrasModel::quickLook(const QUrl& item) {
-    if (app_) {
-        app_->setQuickLookURL(localPath(item));
-    }
-}
+void QuickCleanExtrasModel::quickLook(const QUrl& item) { quickLookRowItem(item, app_); }
 
-void QuickCleanExtrasModel::collect(const QUrl& item, qint64 size) {
-    if (std::optional<std::string> path = localPath(item); path && app_) {
-        app_->collectURL(*path, size);
-    }
-}
+void QuickCleanExtrasModel::collect(const QUrl& item, qint64 size) { collectRowItem(item, size, app_); }
 
 // --- The request ---
 

@@ -1,6 +1,7 @@
 #include "cleaners/QuickCleanModel.h"
 
 #include "collector/ItemReveal.h"
+#include "collector/RowItemActions.h"
 #include "core/AppModel.h"
 #include "core/AppEvents.h"
 #include "core/BackgroundTask.h"
@@ -486,23 +487,11 @@ void QuickCleanModel::revealRule(const QString& id) {
     revealItems({candidate->second.location}, this, app_ ? app_->openUrl() : OpenUrl());
 }
 
-void QuickCleanModel::reveal(const QUrl& item) {
-    if (std::optional<std::string> path = localPath(item)) {
-        revealItems({*path}, this, app_ ? app_->openUrl() : OpenUrl());
-    }
-}
+void QuickCleanModel::reveal(const QUrl& item) { revealRowItem(item, this, app_); }
 
-void QuickCleanModel::quickLook(const QUrl& item) {
-    if (app_) {
-        app_->setQuickLookURL(localPath(item));
-    }
-}
+void QuickCleanModel::quickLook(const QUrl& item) { quickLookRowItem(item, app_); }
 
-void QuickCleanModel::collect(const QUrl& item, qint64 size) {
-    if (std::optional<std::string> path = localPath(item); path && app_) {
-        app_->collectURL(*path, size);
-    }
-}
+void QuickCleanModel::collect(const QUrl& item, qint64 size) { collectRowItem(item, size, app_); }
 
 void QuickCleanModel::emptyTrash() {
     if (app_) {

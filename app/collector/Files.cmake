@@ -30,5 +30,6 @@ dustmere_app_folder(collector
         CollectorViewModel.h CollectorViewModel.cpp
         EmptyTrashConfirmationModel.h EmptyTrashConfirmationModel.cpp
         ItemReveal.h ItemReveal.cpp
+        RowItemActions.h RowItemActions.cpp
         OutcomeBannerModel.h OutcomeBannerModel.cpp
 )

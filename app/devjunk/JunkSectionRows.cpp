@@ -1,6 +1,6 @@
 #include "devjunk/JunkSectionRows.h"
 
-#include "collector/ItemReveal.h"
+#include "collector/RowItemActions.h"
 #include "core/PathUrl.h"
 #include "core/SafetyBadge.h"
 #include "core/TextTables.h"
@@ -199,23 +199,11 @@ void JunkSectionRows::copyCommand(const QString& command) {
     clipboard->setText(command);
 }
 
-void JunkSectionRows::reveal(const QUrl& item) {
-    if (std::optional<std::string> path = localPath(item)) {
-        revealItems({*path}, this, app_ ? app_->openUrl() : OpenUrl());
-    }
-}
+void JunkSectionRows::reveal(const QUrl& item) { revealRowItem(item, this, app_); }
 
-void JunkSectionRows::quickLook(const QUrl& item) {
-    if (app_) {
-        app_->setQuickLookURL(localPath(item));
-    }
-}
+void JunkSectionRows::quickLook(const QUrl& item) { quickLookRowItem(item, app_); }
 
-void JunkSectionRows::collect(const QUrl& item, qint64 size) {
-    if (std::optional<std::string> path = localPath(item); path && app_) {
-        app_->collectURL(*path, size);
-    }
-}
+void JunkSectionRows::collect(const QUrl& item, qint64 size) { collectRowItem(item, size, app_); }
 
 void JunkSectionRows::openPruningGuide() {
     if (app_ && app_->openUrl()) {
