@@ -79,7 +79,13 @@ T.AbstractButton {
                 height: 18
                 visible: root.measuring
                 running: visible
+                // The whole 18 points for the ring: the style's own padding
+                // would leave a speck.
+                padding: 0
+                // White on the green whichever style draws it: Basic
+                // paints with the dark colour, Fusion with the text colour.
                 palette.dark: "white"
+                palette.text: "white"
             }
             BroomShape {
                 objectName: "smartScanBroom"

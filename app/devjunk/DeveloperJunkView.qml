@@ -70,6 +70,7 @@ ThemedControls {
                 objectName: "progress"
                 visible: root.junk.loading
                 running: visible
+                padding: 0 // the whole 18 points for the ring, not a speck in the middle
                 implicitWidth: 18
                 implicitHeight: 18
             }

@@ -298,6 +298,10 @@ private slots:
         button->setProperty("measuring", true);
         QCOMPARE(title(), QStringLiteral("Measuring…"));
         QVERIFY(!button->isEnabled());
+        // The spinner's ring takes its whole square, not a speck inside the style's padding.
+        auto* spinner = button->findChild<QQuickItem*>(QStringLiteral("smartScanSpinner"));
+        QVERIFY(spinner->isVisible());
+        QCOMPARE(spinner->property("availableWidth").toDouble(), spinner->width());
     }
 
     void badFlyInsAreEmptiedWithoutDrawing() {
