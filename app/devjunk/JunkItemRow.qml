@@ -56,9 +56,14 @@ Item {
                 }
                 KorvelText {
                     objectName: "itemName"
-                    Layout.preferredWidth: implicitWidth
-                    Layout.minimumWidth: Math.min(implicitWidth, 80)
-                    Layout.fillWidth: false
+                    // Its own width when there is room, less (elided in the
+                    // middle) when there is not: a layout holds an item that
+                    // does not fill at its preferred width, however long.
+                    // Whole pixels: the layout rounds, and a width a fraction
+                    // short of the text elides it.
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
+                    Layout.minimumWidth: Math.min(Math.ceil(implicitWidth), 80)
                     textStyle: "callout"
                     font.weight: Font.Medium
                     text: root.item.name
