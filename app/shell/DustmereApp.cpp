@@ -98,7 +98,10 @@ DustmereApp::DustmereApp(Options options, QObject* parent) : QObject(parent), op
     largeFiles_ = makeModel<LargeFilesModel>(*this, Step::createLargeFilesModel);
     largeFiles_->setAppModel(model_);
     uninstaller_ = makeModel<UninstallerModel>(*this, Step::createUninstallerModel);
-    developerJunk_ = makeModel<DeveloperJunkModel>(*this, Step::createDeveloperJunkModel);
+    developerJunk_ = new DeveloperJunkModel(
+        options_.developerJunkServices.value_or(DeveloperJunkModel::Services::system()), this);
+    SharedModels::add(developerJunk_);
+    reportStep(Step::createDeveloperJunkModel);
     developerJunk_->setAppModel(model_);
     smartScan_ = new SmartScanModel(
         options_.smartScanServices.value_or(SmartScanModel::Services::system(options_.defaults)), this);

@@ -6,6 +6,7 @@
 #include "core/AppModelServices.h"
 #include "core/Defaults.h"
 #include "core/SidebarVolumes.h"
+#include "devjunk/DeveloperJunkModel.h"
 
 #include "integration/DustmereLoginItem.h"
 #include "integration/FreeSpaceMenuBar.h"
@@ -26,7 +27,6 @@ class QQmlApplicationEngine;
 namespace dustmere::app {
 
 class AppModel;
-class DeveloperJunkModel;
 class DuplicatesModel;
 class DustmereAppDelegate;
 class KorvelOnboardingPresenter;
@@ -90,6 +90,7 @@ public:
         std::optional<QuickCleanModel::Services> quickCleanServices;
         std::optional<QuickCleanExtrasModel::Services> quickCleanExtrasServices;
         std::optional<SmartScanModel::Services> smartScanServices;
+        std::optional<DeveloperJunkModel::Services> developerJunkServices;
         // The system's volume listing when empty.
         SidebarVolumes::Listing volumeListing;
         // Whether the desktop shows tray icons; the system's answer when absent.

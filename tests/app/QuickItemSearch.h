@@ -31,6 +31,24 @@ inline QQuickItem* findItem(QObject* root, const QString& name) {
     return nullptr;
 }
 
+// Every item of that object name under `root` (its visual children, at any
+// depth), in the order drawn.
+inline void collectItemsNamed(QQuickItem* root, const QString& name, QList<QQuickItem*>& found) {
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == name) {
+            found << child;
+        }
+        collectItemsNamed(child, name, found);
+    }
+}
+inline QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name) {
+    QList<QQuickItem*> found;
+    if (root) {
+        collectItemsNamed(root, name, found);
+    }
+    return found;
+}
+
 // The cell a TableView draws at (row, column), or nothing while it is not drawn.
 inline QQuickItem* tableCell(QQuickItem* table, int row, int column) {
     QQuickItem* cell = nullptr;

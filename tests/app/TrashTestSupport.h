@@ -9,6 +9,9 @@
 #include "trash/FreedesktopTrash.h"
 #include "trash/TrashEmptier.h"
 
+#include <QProcess>
+#include <QStringList>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +24,18 @@
 #include <string_view>
 
 namespace dustmere::test {
+
+// Runs the desktop's gio with the test's home and bus; gives its standard
+// output, or "<failed>".
+inline QString gio(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("gio"), arguments);
+    if (!process.waitForFinished(30'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning() << "gio" << arguments << "failed:" << process.readAllStandardError();
+        return QStringLiteral("<failed>");
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
 
 // Counts the calls of a Trash operation made on a worker and lets the test
 // stop one of them until it says so, or make an item fail, so that a test

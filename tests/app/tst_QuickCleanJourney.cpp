@@ -73,21 +73,9 @@ struct Gate {
     }
 };
 
-// Every item of that object name under `root`, in the order drawn.
-void collect(QQuickItem* root, const QString& name, QList<QQuickItem*>& found) {
-    for (QQuickItem* child : root->childItems()) {
-        if (child->objectName() == name) {
-            found << child;
-        }
-        collect(child, name, found);
-    }
-}
-
 // The shown item of that name whose text is `text`, if any.
 QQuickItem* shownWithText(QQuickItem* root, const char* name, const QString& text) {
-    QList<QQuickItem*> found;
-    collect(root, QString::fromLatin1(name), found);
-    for (QQuickItem* item : found) {
+    for (QQuickItem* item : test::itemsNamed(root, QString::fromLatin1(name))) {
         if (item->isVisible() && item->property("text").toString() == text) {
             return item;
         }

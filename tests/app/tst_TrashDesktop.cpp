@@ -17,7 +17,6 @@
 
 #include <QDBusConnection>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -80,18 +79,6 @@ int64_t availableBytes(const fs::path& path) {
         return -1;
     }
     return static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
-}
-
-// Runs gio with the test's home and bus; gives its standard output.
-QString gio(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("gio"), arguments);
-    if (!process.waitForFinished(30'000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        qWarning() << "gio" << arguments << "failed:" << process.readAllStandardError();
-        return QStringLiteral("<failed>");
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 // Stands in for the desktop's file manager on the test's bus.
@@ -170,21 +157,21 @@ private slots:
         QVERIFY(f.moveToTrash(item));
         QVERIFY(!fs::exists(item));
 
-        const QString listed = gio({QStringLiteral("trash"), QStringLiteral("--list")});
+        const QString listed = test::gio({QStringLiteral("trash"), QStringLiteral("--list")});
         const QString line = QStringLiteral("trash:///swept%20by%20Dustmere.txt\t") + QString::fromStdString(item.string());
         QVERIFY2(listed.split(QLatin1Char('\n')).contains(line), qPrintable(listed));
 
-        gio({QStringLiteral("trash"), QStringLiteral("--restore"), QStringLiteral("trash:///swept%20by%20Dustmere.txt")});
+        test::gio({QStringLiteral("trash"), QStringLiteral("--restore"), QStringLiteral("trash:///swept%20by%20Dustmere.txt")});
         QVERIFY(fs::exists(item));
         QCOMPARE(fs::file_size(item), uintmax_t{1234});
-        QVERIFY(!gio({QStringLiteral("trash"), QStringLiteral("--list")}).contains(QStringLiteral("swept%20by")));
+        QVERIFY(!test::gio({QStringLiteral("trash"), QStringLiteral("--list")}).contains(QStringLiteral("swept%20by")));
     }
 
     void anItemTrashedByTheDesktopIsCountedAndEmptied() {
         Fixture f;
         const fs::path item = scratchFolder / "trashed by gio.bin";
         test::writeSized(item, 50'000);
-        gio({QStringLiteral("trash"), QString::fromStdString(item.string())});
+        test::gio({QStringLiteral("trash"), QString::fromStdString(item.string())});
         QVERIFY(!fs::exists(item));
 
         f.model->requestEmptyTrash();
@@ -195,7 +182,7 @@ private slots:
         QVERIFY(f.waitUntilIdle());
         QCOMPARE(f.model->lastOutcome()->movedCount, 1);
         QVERIFY(f.model->lastOutcome()->failures.isEmpty());
-        QVERIFY(!gio({QStringLiteral("trash"), QStringLiteral("--list")}).contains(QStringLiteral("trashed%20by")));
+        QVERIFY(!test::gio({QStringLiteral("trash"), QStringLiteral("--list")}).contains(QStringLiteral("trashed%20by")));
         QVERIFY(fs::is_empty(homeFolder / ".local/share/Trash/files"));
         QVERIFY(fs::is_empty(homeFolder / ".local/share/Trash/info"));
     }
