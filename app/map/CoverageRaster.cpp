@@ -110,3 +110,79 @@ void CoverageRaster::addEdge(QPointF from, QPointF to) {
 }
 
 } // namespace dustmere::app
+
+namespace dustmere::app {
+
+void CoverageRaster::addThinLine(QPointF from, QPointF to, float width) {
+    const float half = width / 2;
+    auto x0 = static_cast<float>(from.x() - clip_.left()), y0 = static_cast<float>(from.y() - clip_.top());
+    auto x1 = static_cast<float>(to.x() - clip_.left()), y1 = static_cast<float>(to.y() - clip_.top());
+    if (!(half > 0) || !std::isfinite(x0 + y0 + x1 + y1)) {
+        return;
+    }
+    if (y0 > y1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    const float length = std::hypot(x1 - x0, y1 - y0);
+    // The rows the line's box reaches, and its area in each by how much of
+    // the box's height [y0 − half, y1 + half] the row holds.
+    const float top = y0 - half;
+    const float bottom = y1 + half;
+    const auto height = static_cast<float>(clip_.height());
+    if (length < 1e-6f || bottom <= 0 || top >= height) {
+        return;
+    }
+    const float areaPerRow = width * length / (bottom - top);
+    const float slope = y1 > y0 ? (x1 - x0) / (y1 - y0) : 0;
+    const auto clipWidth = static_cast<float>(clip_.width());
+    const int firstRow = static_cast<int>(std::max(top, 0.0f));
+    const int lastRow = std::min(static_cast<int>(std::ceil(std::min(bottom, height))) - 1, clip_.height() - 1);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const float rowTop = std::max(static_cast<float>(row), top);
+        const float rowBottom = std::min(static_cast<float>(row + 1), bottom);
+        const float area = areaPerRow * (rowBottom - rowTop);
+        if (!(area > 0)) {
+            continue;
+        }
+        // The part of the line whose box reaches the row, widened by half
+        // the width either side; a level line lies all in its rows.
+        const float xa = y1 > y0 ? x0 + (std::clamp(rowTop - half, y0, y1) - y0) * slope : x0;
+        const float xb = y1 > y0 ? x0 + (std::clamp(rowBottom + half, y0, y1) - y0) * slope : x1;
+        const float left = std::min(xa, xb) - half;
+        const float right = std::max(xa, xb) + half;
+        const float shownLeft = std::max(left, 0.0f);
+        const float shownRight = std::min(right, clipWidth);
+        if (!(shownRight > shownLeft)) {
+            continue;
+        }
+        // Each pixel takes the share of the area over its part of [left, right];
+        // a cell holds the step from its left neighbour.
+        const float density = area / (right - left);
+        const int first = static_cast<int>(shownLeft);
+        const int last = std::max(static_cast<int>(std::ceil(shownRight)) - 1, first);
+        float* cells = cells_.data() + static_cast<size_t>(row) * static_cast<size_t>(stride_);
+        if (first == last) {
+            const float amount = density * (shownRight - shownLeft);
+            cells[first] += amount;
+            cells[first + 1] -= amount;
+        } else {
+            const float firstAmount = density * (static_cast<float>(first + 1) - shownLeft);
+            const float lastAmount = density * (shownRight - static_cast<float>(last));
+            cells[first] += firstAmount;
+            if (last == first + 1) {
+                cells[last] += lastAmount - firstAmount;
+            } else {
+                cells[first + 1] += density - firstAmount;
+                cells[last] += lastAmount - density;
+            }
+            cells[last + 1] -= lastAmount;
+        }
+        firstColumn_[static_cast<size_t>(row)] = std::min(firstColumn_[static_cast<size_t>(row)], first);
+        lastColumn_[static_cast<size_t>(row)] = std::max(lastColumn_[static_cast<size_t>(row)], last + 1);
+        firstRow_ = std::min(firstRow_, row);
+        lastRow_ = std::max(lastRow_, row);
+    }
+}
+
+} // namespace dustmere::app

@@ -5,7 +5,9 @@
 #include <QRgb>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 #include <span>
 #include <vector>
@@ -38,6 +40,13 @@ public:
     void addEdge(QPointF from, QPointF to);
     // A quadrilateral (for strokes); all quads of one stroke must turn the same way.
     void addQuad(QPointF a, QPointF b, QPointF c, QPointF d);
+    // A line narrower than a pixel, `width` wide: its area (the width times
+    // its length) is spread over the pixels within half the width of it, as
+    // a box that size would spread it. One pass along the line where its
+    // outline would take two, each as long; where pieces of a line meet,
+    // the little area they share counts twice. Not to be mixed with polygons
+    // in one shape.
+    void addThinLine(QPointF from, QPointF to, float width);
 
     // Blends the shape into the pixels and clears the cells. The shade
     // paints runs of pixels that the shape covers alike:
@@ -85,6 +94,24 @@ inline void blendRun(QRgb* pixels, int count, QRgb color, uint32_t amount) {
     }
 }
 
+// The first cell from `column` to `last` that holds a step, or last + 1.
+// Cells without one are +0 (a step only ever adds to +0, and the sum of
+// two opposite steps is +0 too), so eight at a time can be tested as bits.
+inline int nextStep(const float* cells, int column, int last) {
+    while (column + 8 <= last + 1) {
+        std::array<uint64_t, 4> words;
+        std::memcpy(words.data(), cells + column, sizeof(words));
+        if ((words[0] | words[1] | words[2] | words[3]) != 0) {
+            break;
+        }
+        column += 8;
+    }
+    while (column <= last && cells[column] == 0.0f) {
+        ++column;
+    }
+    return column;
+}
+
 // A colour for each pixel, `color(x, y)`, over a run: for shades that
 // change from pixel to pixel with no work to share along a run.
 template <typename Color> auto perPixel(const Color& color) {
@@ -127,10 +154,7 @@ template <typename Shade> void CoverageRaster::blend(const Pixels& target, const
             const auto amount = static_cast<uint32_t>(std::min(covered, 1.0f) * 256 + 0.5f);
             // Up to the next edge the coverage stays the same: the inside of
             // a shape, or the gap between the two sides of a stroke.
-            int end = column + 1;
-            while (end <= last && cells[end] == 0.0f) {
-                ++end;
-            }
+            const int end = coverage::nextStep(cells, column + 1, last);
             if (amount > 0) {
                 shade(pixels + column, clip_.left() + column, end - column, y, std::min(amount, 256u));
             }

@@ -67,6 +67,16 @@ struct MapGradient {
 struct MapDrawOp {
     enum class Kind { fill, stroke, stripes, text, image };
 
+    // Moved, never copied, when a list grows: QFont (in `text`) does not
+    // promise a move that cannot throw, and without this promise every
+    // growth of a list would copy all its calls.
+    MapDrawOp() = default;
+    MapDrawOp(const MapDrawOp&) = default;
+    MapDrawOp(MapDrawOp&&) noexcept = default;
+    MapDrawOp& operator=(const MapDrawOp&) = default;
+    MapDrawOp& operator=(MapDrawOp&&) noexcept = default;
+    ~MapDrawOp() = default;
+
     Kind kind = Kind::fill;
     MapMark mark = MapMark::tileFill;
     std::vector<QPolygonF> polygons; // the shape filled, or the lines stroked

@@ -165,7 +165,14 @@ struct Prepared {
     std::vector<std::pair<double, double>> rows; // each polygon's top and bottom
     QRect reach;
     bool withPainter = false; // text, and strokes with round caps
+    // A solid stroke narrower than a pixel: its lines (in `polygons`) are
+    // covered as thin lines of this width rather than as outlines.
+    float thinWidth = 0;
+    bool closed = false;
 };
+
+// Below this width in pixels a solid stroke is covered as thin lines.
+constexpr double thinStrokeWidth = 1;
 
 Prepared prepare(const MapDrawOp& op, const Device& device) {
     Prepared prepared;
@@ -191,6 +198,15 @@ Prepared prepare(const MapDrawOp& op, const Device& device) {
             break;
         }
         const double scale = device.scale(op.transform);
+        const double width = op.pen.widthF() * scale;
+        if (op.pen.style() == Qt::SolidLine && width < thinStrokeWidth) {
+            prepared.thinWidth = static_cast<float>(width);
+            prepared.closed = op.closed;
+            for (const QPolygonF& line : op.polygons) {
+                prepared.polygons.push_back(mapped(line));
+            }
+            break;
+        }
         std::vector<double> dashes;
         if (op.pen.style() != Qt::SolidLine) {
             for (qreal dash : op.pen.dashPattern()) {
@@ -210,7 +226,8 @@ Prepared prepare(const MapDrawOp& op, const Device& device) {
     for (const std::vector<QPointF>& polygon : prepared.polygons) {
         const auto [top, bottom] = std::minmax_element(polygon.begin(), polygon.end(),
                                                        [](QPointF a, QPointF b) { return a.y() < b.y(); });
-        prepared.rows.emplace_back(polygon.empty() ? 0 : top->y(), polygon.empty() ? 0 : bottom->y());
+        const double reach = prepared.thinWidth / 2;
+        prepared.rows.emplace_back(polygon.empty() ? 0 : top->y() - reach, polygon.empty() ? 0 : bottom->y() + reach);
     }
     return prepared;
 }
@@ -237,8 +254,17 @@ public:
         raster_.begin(clip);
         for (size_t i = 0; i < prepared.polygons.size(); ++i) {
             // Only the polygons of a joined call that reach these rows.
-            if (prepared.rows[i].second > clip.top() && prepared.rows[i].first < clip.bottom() + 1) {
-                raster_.addPolygon(prepared.polygons[i]);
+            if (!(prepared.rows[i].second > clip.top() && prepared.rows[i].first < clip.bottom() + 1)) {
+                continue;
+            }
+            const std::vector<QPointF>& points = prepared.polygons[i];
+            if (prepared.thinWidth <= 0) {
+                raster_.addPolygon(points);
+                continue;
+            }
+            const size_t pieces = prepared.closed ? points.size() : points.size() - 1;
+            for (size_t piece = 0; points.size() >= 2 && piece < pieces; ++piece) {
+                raster_.addThinLine(points[piece], points[(piece + 1) % points.size()], prepared.thinWidth);
             }
         }
         switch (op.kind) {
@@ -276,11 +302,15 @@ private:
         // Along a row the step moves by the same amount from pixel to pixel.
         const double perX = axisLength > 0 ? axis.x() / axisLength * 256 : 0;
         const double perY = axisLength > 0 ? axis.y() / axisLength * 256 : 0;
+        // In 1/65536 of a step, so that a pixel's step is an addition away from its neighbour's.
+        constexpr double unit = 65536;
+        const auto perPixel = static_cast<int64_t>(std::llround(perX * unit));
         raster_.blend(pixels_, [&](QRgb* run, int x, int count, int y, uint32_t amount) {
             const double first = (x + 0.5 - from.x()) * perX + (y + 0.5 - from.y()) * perY;
-            for (int i = 0; i < count; ++i) {
-                const double step = std::clamp(first + i * perX, 0.0, 256.0);
-                const QRgb color = steps[static_cast<size_t>(step + 0.5)];
+            auto at = static_cast<int64_t>(std::llround(std::clamp(first, -1e9, 1e9) * unit)) + int64_t(unit / 2);
+            for (int i = 0; i < count; ++i, at += perPixel) {
+                const int64_t step = std::clamp<int64_t>(at >> 16, 0, 256);
+                const QRgb color = steps[static_cast<size_t>(step)];
                 run[i] = amount >= 256 && qAlpha(color) == 255
                              ? color
                              : coverage::over(amount >= 256 ? color : coverage::scaled(color, amount), run[i]);

@@ -115,6 +115,77 @@ private slots:
         }
     }
 
+    // A stroke narrower than a pixel (a hairline; any stroke in a layer at
+    // half the resolution) lays down its width times its length of ink, all
+    // of it near the line: split evenly between two rows when it runs along
+    // their edge, all in one column when it runs up the middle of it.
+    void hairlinesLayTheirWidthTimesTheirLength() {
+        QPolygonF arc;
+        for (int i = 0; i <= 24; ++i) {
+            arc << QPointF(60 + 45 * std::sin(i * M_PI / 24), 100 - 45 * std::cos(i * M_PI / 24));
+        }
+        const struct {
+            const char* name;
+            QPolygonF line;
+            bool closed;
+        } cases[] = {
+            {"level, on the edge between rows 39 and 40", QPolygonF({QPointF(10, 40), QPointF(100, 40)}), false},
+            {"upright, up the middle of column 30", QPolygonF({QPointF(30.5, 10), QPointF(30.5, 180)}), false},
+            {"slanted", QPolygonF({QPointF(12.3, 17.1), QPointF(104.8, 161.6)}), false},
+            {"a closed arc", arc, true},
+        };
+        for (const auto& c : cases) {
+            for (const double width : {0.25, 0.5, 0.9}) {
+                QImage image = canvas();
+                MapDrawList list;
+                list.stroke(MapMark::hairline, c.line, c.closed, QPen(Qt::black, width, Qt::SolidLine, Qt::FlatCap));
+                MapRasterizer::paint(list, image, QPointF(), 1);
+                double length = 0;
+                const qsizetype pieces = c.closed ? c.line.size() : c.line.size() - 1;
+                for (qsizetype i = 0; i < pieces; ++i) {
+                    length += QLineF(c.line[i], c.line[(i + 1) % c.line.size()]).length();
+                }
+                double ink = 0;
+                double farthest = 0;
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        if (qAlpha(image.pixel(x, y)) == 0) {
+                            continue;
+                        }
+                        ink += qAlpha(image.pixel(x, y)) / 255.0;
+                        double nearest = 1e9;
+                        for (qsizetype i = 0; i < pieces; ++i) {
+                            const QLineF piece(c.line[i], c.line[(i + 1) % c.line.size()]);
+                            const QPointF centre(x + 0.5, y + 0.5);
+                            const QPointF d = piece.p2() - piece.p1();
+                            const double t = std::clamp(QPointF::dotProduct(centre - piece.p1(), d) /
+                                                            QPointF::dotProduct(d, d), 0.0, 1.0);
+                            nearest = std::min(nearest, QLineF(centre, piece.pointAt(t)).length());
+                        }
+                        farthest = std::max(farthest, nearest);
+                    }
+                }
+                const QString what = QStringLiteral("%1 at %2: ink %3 for %4, ink %5 from it")
+                                         .arg(QLatin1String(c.name)).arg(width).arg(ink).arg(width * length).arg(farthest);
+                QVERIFY2(std::abs(ink - width * length) < 0.02 * width * length + 0.5, qPrintable(what));
+                QVERIFY2(farthest < width / 2 + 1.25, qPrintable(what));
+            }
+        }
+        QImage level = canvas();
+        QImage upright = canvas();
+        for (auto [image, line] : {std::pair{&level, cases[0].line}, std::pair{&upright, cases[1].line}}) {
+            MapDrawList list;
+            list.stroke(MapMark::hairline, line, false, QPen(Qt::black, 0.5, Qt::SolidLine, Qt::FlatCap));
+            MapRasterizer::paint(list, *image, QPointF(), 1);
+        }
+        QVERIFY(std::abs(qAlpha(level.pixel(50, 39)) - 64) <= 1); // a quarter of each row
+        QVERIFY(std::abs(qAlpha(level.pixel(50, 40)) - 64) <= 1);
+        QCOMPARE(qAlpha(level.pixel(50, 41)), 0);
+        QVERIFY(std::abs(qAlpha(upright.pixel(30, 100)) - 128) <= 1); // half the column
+        QCOMPARE(qAlpha(upright.pixel(29, 100)), 0);
+        QCOMPARE(qAlpha(upright.pixel(31, 100)), 0);
+    }
+
     // Stripes rise to the right, 6 apart along x + y, inside the shape only.
     void stripesLieOnTheirLattice() {
         QImage image = canvas();
