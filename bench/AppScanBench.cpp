@@ -9,7 +9,7 @@
 #include "core/ExclusionStore.h"
 #include "core/WorkerPools.h"
 #include "integration/FreeSpaceMonitor.h"
-#include "settings/KorvelOnboardingPresenter.h"
+#include "settings/DustmereOnboarding.h"
 #include "shell/DustmereApp.h"
 
 #include "scan/DiskScanner.h"
@@ -62,7 +62,7 @@ int appScanBench(BenchArguments args) {
 
     app::FreeSpaceMonitor::shared().stop();
     app::Defaults defaults = app::Defaults::atFile(home.filePath(QStringLiteral("settings.ini")));
-    defaults.setBoolean(app::KorvelOnboardingPresenter::shownKey, true); // no welcome window
+    defaults.setBoolean(app::onboardingShownKey, true); // no welcome window
     app::ExclusionStore exclusions(std::nullopt);
     app::AppModelServices services = app::AppModelServices::system();
     services.defaults = defaults;

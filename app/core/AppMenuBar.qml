@@ -12,11 +12,9 @@ MenuBar {
 
     signal preferencesRequested()
     signal aboutRequested()
-    signal welcomeRequested()
 
     readonly property AppMenuCommands commands: AppMenuCommands {
         appModel: AppModel
-        onWelcomeRequested: bar.welcomeRequested()
     }
 
     delegate: T.MenuBarItem {

@@ -33,7 +33,6 @@ dustmere_app_folder(core
         AboutWindow.qml
         CheckForUpdatesMenuButton.qml
         SettingsWindow.qml
-        WelcomeWindow.qml
     SOURCES
         AppColors.h AppColors.cpp
         BuildInfo.h BuildInfo.cpp

@@ -27,7 +27,6 @@ ApplicationWindow {
         Korvel.accent: KorvelAccents.green
         onPreferencesRequested: mainWindow.showWindow(settingsWindow)
         onAboutRequested: mainWindow.showWindow(aboutWindow)
-        onWelcomeRequested: mainWindow.showWindow(welcomeWindow)
     }
 
     function showWindow(window) {
@@ -56,7 +55,6 @@ ApplicationWindow {
 
     AboutWindow { id: aboutWindow }
     SettingsWindow { id: settingsWindow }
-    WelcomeWindow { id: welcomeWindow }
     // The updater's window: it shows itself while a check or download the
     // user sees is under way.
     UpdateWindow {

@@ -8,7 +8,7 @@
 #include "core/PathUrl.h"
 #include "integration/DustmereNotifications.h"
 #include "settings/GeneralSettings.h"
-#include "settings/KorvelOnboardingPresenter.h"
+#include "settings/DustmereOnboarding.h"
 
 #include "alerts/FreeSpaceAlertPolicy.h"
 #include "base/Paths.h"
@@ -175,7 +175,7 @@ const FreeSpaceMonitor::Watch* FreeSpaceMonitor::watch(const std::string& url) c
 void FreeSpaceMonitor::evaluateAlerts(const VolumeInfo& volume, Watch& watch) {
     const Defaults& defaults = services_.defaults;
     if (!readFreeSpaceAlertsEnabled(defaults) ||
-        !defaults.boolean(KorvelOnboardingPresenter::shownKey).value_or(false)) {
+        !defaults.boolean(onboardingShownKey).value_or(false)) {
         return;
     }
     const FreeSpaceAlertPolicy policy(readFreeSpaceAlertThreshold(defaults), fastShrinkBytes, fastInterval, cooldown);

@@ -9,6 +9,6 @@ dustmere_app_folder(settings
         ExclusionsSettingsModel.h ExclusionsSettingsModel.cpp
         GeneralSettings.h GeneralSettings.cpp
         IgnoreSettingsModel.h IgnoreSettingsModel.cpp
-        KorvelOnboardingPresenter.h KorvelOnboardingPresenter.cpp
+        DustmereOnboarding.h DustmereOnboarding.cpp
         NotificationAuthorization.h NotificationAuthorization.cpp
 )

@@ -4,15 +4,10 @@
 #include "core/Follow.h"
 #include "core/MenuShortcuts.h"
 #include "core/SharedModels.h"
-#include "settings/KorvelOnboardingPresenter.h"
+#include "KorvelOnboardingPresenter.h"
 
 namespace dustmere::app {
-AppMenuCommands::AppMenuCommands(QObject* parent) : QObject(parent) {
-    if (auto* presenter = SharedModels::find<KorvelOnboardingPresenter>()) {
-        connect(presenter, &KorvelOnboardingPresenter::presentationRequested, this,
-                &AppMenuCommands::welcomeRequested);
-    }
-}
+AppMenuCommands::AppMenuCommands(QObject* parent) : QObject(parent) {}
 
 void AppMenuCommands::setAppModel(AppModel* model) {
     if (!follow(model_, model, this, [this] {
@@ -71,10 +66,8 @@ void AppMenuCommands::undo() {
 void AppMenuCommands::redo() { sendKeyToFocusedText(MenuShortcuts::redo()); }
 
 void AppMenuCommands::showWelcome() {
-    if (auto* presenter = SharedModels::find<KorvelOnboardingPresenter>()) {
-        presenter->show(); // tells every window through presentationRequested
-    } else {
-        emit welcomeRequested();
+    if (auto* presenter = SharedModels::find<korvel::KorvelOnboardingPresenter>()) {
+        presenter->show();
     }
 }
 

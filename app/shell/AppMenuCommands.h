@@ -54,13 +54,12 @@ public:
     Q_INVOKABLE void redo();
 
     // --- Help ---
-    // Shows the welcome window (the one that is open comes to the front).
+    // Shows the first-run window again, from its first page (an open one
+    // comes to the front).
     Q_INVOKABLE void showWelcome();
 
 signals:
     void changed();
-    // The welcome window should come to the front.
-    void welcomeRequested();
 
 private:
     QPointer<AppModel> model_;

@@ -24,7 +24,7 @@
 #include "integration/FreeSpaceMonitor.h"
 #include "platform/FileManager.h"
 #include "settings/GeneralSettings.h"
-#include "settings/KorvelOnboardingPresenter.h"
+#include "settings/DustmereOnboarding.h"
 #include "storage/SpaceInsightsModel.h"
 #include "uninstall/UninstallerModel.h"
 
@@ -148,14 +148,14 @@ DustmereApp::DustmereApp(Options options, QObject* parent) : QObject(parent), op
         reportStep(Step::startFreeSpaceMonitor);
     }
 
-    onboarding_ = new KorvelOnboardingPresenter(options_.defaults, this);
-    SharedModels::add(onboarding_); // the Help menu shows the welcome window through it
+    onboarding_ = makeOnboardingPresenter(options_.defaults, [this] { return engine_.data(); });
+    SharedModels::add(onboarding_.get()); // the Help menu shows the welcome window through it
 }
 
 DustmereApp::~DustmereApp() {
     for (QObject* model : std::initializer_list<QObject*>{model_, quickClean_, quickCleanExtras_, duplicates_, largeFiles_, uninstaller_,
                                                           developerJunk_, smartScan_, insights_, sidebarVolumes_,
-                                                          onboarding_, menuBar_}) {
+                                                          onboarding_.get(), menuBar_}) {
         SharedModels::remove(model);
     }
     // Cancels the scan and the other work the models started, then gives the
@@ -173,6 +173,7 @@ void DustmereApp::reportStep(Step step) const {
 bool DustmereApp::launch(QQmlApplicationEngine& engine) {
     QGuiApplication::setQuitOnLastWindowClosed(delegate_->shouldTerminateAfterLastWindowClosed());
     delegate_->willFinishLaunching();
+    engine_ = &engine;
     if (!loadMainWindow(engine)) {
         return false;
     }

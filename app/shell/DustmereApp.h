@@ -23,13 +23,17 @@
 #include <optional>
 
 class QQmlApplicationEngine;
+class QQmlEngine;
+
+namespace korvel {
+class KorvelOnboardingPresenter;
+}
 
 namespace dustmere::app {
 
 class AppModel;
 class DuplicatesModel;
 class DustmereAppDelegate;
-class KorvelOnboardingPresenter;
 class LargeFilesModel;
 class LocaleFollower;
 class MenuBarFreeSpace;
@@ -134,7 +138,7 @@ public:
     const QStringList& arguments() const { return options_.arguments; }
     const Defaults& defaults() const { return options_.defaults; }
     DustmereLoginItem& loginItem() const { return DustmereLoginItem::shared(); }
-    KorvelOnboardingPresenter& onboarding() const { return *onboarding_; }
+    korvel::KorvelOnboardingPresenter& onboarding() const { return *onboarding_; }
     void reportStep(Step step) const;
 
     // The URLs among a start's arguments: links as they are, other arguments
@@ -159,7 +163,8 @@ private:
     SidebarVolumes* sidebarVolumes_ = nullptr;
     MenuBarFreeSpace* menuBar_ = nullptr;
     LocaleFollower* localeFollower_ = nullptr;
-    KorvelOnboardingPresenter* onboarding_ = nullptr;
+    std::unique_ptr<korvel::KorvelOnboardingPresenter> onboarding_;
+    QPointer<QQmlEngine> engine_; // the main window's, for the first-run window
     QPointer<QQuickWindow> mainWindow_;
 };
 

@@ -5,7 +5,7 @@
 #include "integration/DustmereAutomation.h"
 #include "integration/DustmereNotifications.h"
 #include "integration/DustmereServicesProvider.h"
-#include "settings/KorvelOnboardingPresenter.h"
+#include "KorvelOnboardingPresenter.h"
 #include "settings/NotificationAuthorization.h"
 
 #include "KorvelThemeStore.h"

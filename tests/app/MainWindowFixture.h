@@ -10,7 +10,7 @@
 #include "shell/DustmereApp.h"
 #include "core/ExclusionStore.h"
 #include "integration/FreeSpaceMonitor.h"
-#include "settings/KorvelOnboardingPresenter.h"
+#include "settings/DustmereOnboarding.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -33,7 +33,7 @@ public:
                                const std::function<void(app::DustmereApp::Options&)>& adjustOptions = {}) {
         app::FreeSpaceMonitor::shared().stop();
         app::Defaults defaults = app::Defaults::atFile(settings_.filePath(QStringLiteral("settings.ini")));
-        defaults.setBoolean(app::KorvelOnboardingPresenter::shownKey, true); // no welcome window takes the keys
+        defaults.setBoolean(app::onboardingShownKey, true); // no welcome window takes the keys
         app::AppModelServices services = app::AppModelServices::system();
         services.defaults = defaults;
         services.exclusions = &exclusions_;

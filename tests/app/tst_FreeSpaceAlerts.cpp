@@ -16,11 +16,15 @@
 #include "integration/DustmereNotifications.h"
 #include "integration/FreeSpaceMonitor.h"
 #include "settings/GeneralSettings.h"
-#include "settings/KorvelOnboardingPresenter.h"
+#include "settings/DustmereOnboarding.h"
+
+#include "KorvelOnboardingPresenter.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -100,7 +104,7 @@ class FreeSpaceAlertsTest : public QObject {
     Defaults freshDefaults(bool onboardingShown = true) {
         Defaults defaults = Defaults::atFile(folder_.filePath(QStringLiteral("settings-%1.ini").arg(++files_)));
         if (onboardingShown) {
-            defaults.setBoolean(KorvelOnboardingPresenter::shownKey, true);
+            defaults.setBoolean(onboardingShownKey, true);
         }
         return defaults;
     }
@@ -322,6 +326,31 @@ private slots:
             QVERIFY2(watcher->watch("/")->trend.samples.size() == 2, c.name);
             QVERIFY2(watcher->watch("/")->lastBelowAlert.has_value() == (c.posts > 0), c.name);
             QVERIFY2(watcher->volumes().size() == 1, c.name);
+        }
+    }
+
+    // The first-run window lets alerts through the moment it is asked for,
+    // however the flag was stored before.
+    void alertsWaitForTheOnboardingWindow() {
+        for (const QVariant& stored : {QVariant(), QVariant(QStringLiteral("yes")), QVariant(false)}) {
+            posts_ = 0;
+            Defaults defaults = freshDefaults(false);
+            if (stored.isValid()) {
+                defaults.setValue(onboardingShownKey, stored);
+            }
+            ScriptedVolumes volumes;
+            volumes.push({volume("/", "Disk", GB)});
+            auto watcher = monitor(volumes, defaults);
+            QVERIFY(refreshed(*watcher));
+            QCOMPARE(posts_, 0);
+
+            QQmlEngine engine;
+            engine.addImportPath(QStringLiteral("qrc:/"));
+            auto presenter = makeOnboardingPresenter(defaults, [&engine] { return &engine; });
+            presenter->show();
+            QVERIFY(presenter->window());
+            QVERIFY(refreshed(*watcher));
+            QCOMPARE(posts_, 1);
         }
     }
 

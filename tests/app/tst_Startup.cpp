@@ -16,7 +16,7 @@
 #include "integration/DustmereAutomation.h"
 #include "integration/FreeSpaceMonitor.h"
 #include "settings/GeneralSettings.h"
-#include "settings/KorvelOnboardingPresenter.h"
+#include "settings/DustmereOnboarding.h"
 
 #include "KorvelProductIdentity.h"
 #include "KorvelUpdateFeed.h"
@@ -170,7 +170,7 @@ private slots:
         // No welcome window: coming up on its timer it would take the keys
         // (Quit's among them) from the main window at any moment.
         Defaults defaults = freshDefaults();
-        defaults.setBoolean(KorvelOnboardingPresenter::shownKey, true);
+        defaults.setBoolean(onboardingShownKey, true);
         std::unique_ptr<Launched> launched = start(defaults);
         QQuickWindow* window = launched->app->mainWindow();
         QVERIFY(window);
@@ -368,26 +368,6 @@ private slots:
         QCOMPARE(urls.size(), 2);
         QCOMPARE(urls[0], QUrl(QStringLiteral("dustmere://smartscan")));
         QCOMPARE(urls[1], QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("relative/file"))));
-    }
-
-    void onboardingShowsAfterADelayUnlessShownBefore() {
-        Defaults fresh = freshDefaults();
-        std::unique_ptr<Launched> launched = start(fresh, {QStringLiteral("dustmere")}, false);
-        QSignalSpy shown(&launched->app->onboarding(), &KorvelOnboardingPresenter::presentationRequested);
-        launched->app->onboarding().showIfNeeded(0.6);
-        QTest::qWait(300);
-        QCOMPARE(shown.count(), 0); // not before the delay
-        QTRY_COMPARE(shown.count(), 1);
-        // Showing it records so: the next start does not show it again.
-        QCOMPARE(fresh.boolean(KorvelOnboardingPresenter::shownKey), std::optional<bool>(true));
-
-        Defaults seen = freshDefaults();
-        seen.setBoolean(KorvelOnboardingPresenter::shownKey, true);
-        std::unique_ptr<Launched> again = start(seen, {QStringLiteral("dustmere")}, false);
-        QSignalSpy notShown(&again->app->onboarding(), &KorvelOnboardingPresenter::presentationRequested);
-        again->app->onboarding().showIfNeeded(0.05);
-        QTest::qWait(300);
-        QCOMPARE(notShown.count(), 0);
     }
 };
 
