@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTimer>
 
 #include <chrono>
@@ -80,6 +81,10 @@ void KorvelOnboardingPresenter::build() {
     view->setParentItem(host);
     view->setSize(size_);
     window->setColor(KorvelEnvironment::of(view)->colors().background);
+    if (const QScreen* screen = window->screen()) {
+        const QRect area = screen->availableGeometry();
+        window->setPosition(area.center() - QPoint(size_.width() / 2, size_.height() / 2));
+    }
 }
 
 void KorvelOnboardingPresenter::front() {

@@ -49,20 +49,24 @@ korvel::KorvelOnboardingContent& onboardingContent() {
     });
 }
 
-std::vector<KorvelOnboardingPermission> onboardingPermissions(const Defaults& defaults) {
-    const std::optional<bool> service = NotificationAuthorization::shared().authorized();
+KorvelOnboardingPermission lowSpaceAlertsPermission(const Defaults& defaults, std::optional<bool> service) {
     const QString threshold = QString::fromStdString(ByteSize::string(readFreeSpaceAlertThreshold(defaults)));
     QString detail = onboardingText("A notification when less than %1 is free. Turn it off in Settings ▸ General.")
                          .arg(threshold);
     if (service == false) {
         detail += QLatin1Char(' ') + onboardingText("No notification service is running on this desktop.");
     }
+    // A menu path never breaks across lines.
+    detail.replace(QStringLiteral(" ▸ "), QStringLiteral("\u00A0▸\u00A0"));
     // Nothing here can ask the desktop for more: without a service there is
     // no button, and a service that starts later shows at the next re-read.
-    return {KorvelOnboardingPermission{
-        QStringLiteral("notifications"), onboardingText("Low-Space Alerts"), detail, QStringLiteral("bell.badge"),
-        service == true ? KorvelOnboardingPermissionState::granted : KorvelOnboardingPermissionState::notYet,
-        std::nullopt, {}}};
+    return {QStringLiteral("notifications"), onboardingText("Low-Space Alerts"), detail, QStringLiteral("bell.badge"),
+            service == true ? KorvelOnboardingPermissionState::granted : KorvelOnboardingPermissionState::notYet,
+            std::nullopt, {}};
+}
+
+std::vector<KorvelOnboardingPermission> onboardingPermissions(const Defaults& defaults) {
+    return {lowSpaceAlertsPermission(defaults, NotificationAuthorization::shared().authorized())};
 }
 
 QQuickItem* makeOnboardingView(QQmlEngine& engine, const Defaults& defaults,

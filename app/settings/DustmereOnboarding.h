@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QQmlEngine;
@@ -26,6 +27,10 @@ inline const QString onboardingShownKey = QStringLiteral("dustmere.onboardingSho
 
 // Dustmere's words for the first-run window, built once for the process.
 korvel::KorvelOnboardingContent& onboardingContent();
+
+// The Low-Space Alerts row: Granted with a notification service, "Not yet"
+// without one (and the detail says so), "Not yet" while nobody knows.
+korvel::KorvelOnboardingPermission lowSpaceAlertsPermission(const Defaults& defaults, std::optional<bool> service);
 
 // The permissions page's rows: Low-Space Alerts, Granted while a
 // notification service is there. Reads only what is known already (the

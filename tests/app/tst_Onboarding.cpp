@@ -184,8 +184,9 @@ private slots:
         QCOMPARE(korvel::toString(row.state), QStringLiteral("notYet"));
         QVERIFY(!row.showsAction());
         QCOMPARE(model->pendingActionCount(), 0);
-        QCOMPARE(row.detail, QStringLiteral("A notification when less than 20 GB is free. Turn it off in Settings ▸ "
-                                            "General. No notification service is running on this desktop."));
+        QCOMPARE(row.detail, QStringLiteral("A notification when less than 20 GB is free. Turn it off in "
+                                            "Settings\u00A0▸\u00A0General. No notification service is running on "
+                                            "this desktop."));
 
         // A service that starts while the window is open turns the row
         // Granted at the next activation of the application.
@@ -199,7 +200,7 @@ private slots:
         emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
         QTRY_COMPARE(korvel::toString(model->permissions().front().state), QStringLiteral("granted"));
         QCOMPARE(model->permissions().front().detail,
-                 QStringLiteral("A notification when less than 20 GB is free. Turn it off in Settings ▸ General."));
+                 QStringLiteral("A notification when less than 20 GB is free. Turn it off in Settings\u00A0▸\u00A0General."));
         QVERIFY(!model->permissions().front().showsAction());
     }
 

@@ -15,6 +15,7 @@
 #include "MenuFixture.h"
 #include "OverlayFixture.h"
 #include "SettingsFixture.h"
+#include "OnboardingFixture.h"
 #include "StartScreenFixture.h"
 #include "UpdatesFixture.h"
 
@@ -107,6 +108,8 @@ int main(int argc, char* argv[]) {
     qmlRegisterType<LargeFilesFixture>("DustmereSnapshots", 1, 0, "LargeFilesFixture");
     // The Developer Junk spectrum takes sections of chosen sizes.
     qmlRegisterType<DeveloperJunkFixture>("DustmereSnapshots", 1, 0, "DeveloperJunkFixture");
+    // The first-run pages take Dustmere's content and fixed models.
+    qmlRegisterType<OnboardingFixture>("DustmereSnapshots", 1, 0, "OnboardingFixture");
     // The window's overlays take a model and a clock that moves only when told.
     qmlRegisterType<OverlayFixture>("DustmereSnapshots", 1, 0, "OverlayFixture");
     // The Exclusions tab takes its models over stores of the fixture's own.

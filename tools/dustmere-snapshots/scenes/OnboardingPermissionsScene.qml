@@ -1,0 +1,11 @@
+import QtQuick
+import KorvelUI
+import DustmereSnapshots
+
+// The first-run window's permissions page, without a notification service, at the window's size.
+KorvelOnboardingView {
+    Korvel.accent: KorvelAccents.green
+    readonly property OnboardingFixture fixture: OnboardingFixture {}
+    content: fixture.content
+    model: fixture.model(1, "no")
+}
