@@ -10,64 +10,20 @@
 
 namespace dustmere::app {
 
-namespace {
-
-// At most 60 frames a second, with room for a display's jitter.
-constexpr double celebrationFrameInterval = 1.0 / 60 - 0.004;
-
-} // namespace
-
-CelebrationAnimation::CelebrationAnimation(QObject* parent) : QObject(parent) {
-    wake_.setSingleShot(true);
-    wake_.setTimerType(Qt::PreciseTimer);
-    connect(&wake_, &QTimer::timeout, this, [this] { sync(false); });
-    setClock(nullptr);
-}
+CelebrationAnimation::CelebrationAnimation(QObject* parent) : OverlayAnimation(parent) {}
 
 CelebrationAnimation::~CelebrationAnimation() {
-    if (model_ && celebration_ && !frozen_) {
-        disconnect(model_, nullptr, this, nullptr);
-        model_->endCelebration(celebration_->idText());
+    if (model() && celebration_ && !frozen_) {
+        disconnect(model(), nullptr, this, nullptr);
+        model()->endCelebration(celebration_->idText());
     }
 }
 
-void CelebrationAnimation::setModel(AppModel* model) {
-    if (model_ == model) {
-        return;
+void CelebrationAnimation::modelReplaced() {
+    if (model()) {
+        connect(model(), &AppModel::celebrationChanged, this, &CelebrationAnimation::takeCelebration);
     }
-    if (model_) {
-        disconnect(model_, nullptr, this, nullptr);
-    }
-    model_ = model;
-    if (model_) {
-        connect(model_, &AppModel::celebrationChanged, this, &CelebrationAnimation::takeCelebration);
-    }
-    emit modelChanged();
     takeCelebration();
-}
-
-void CelebrationAnimation::setClock(AnimationClock* clock) {
-    AnimationClock* next = clock ? clock : &ownClock_;
-    if (clock_ == next) {
-        return;
-    }
-    if (clock_) {
-        disconnect(clock_, nullptr, this, nullptr);
-    }
-    clock_ = next;
-    connect(clock_, &AnimationClock::advanced, this, [this] { sync(false); });
-    // Times of one clock mean nothing on another: the animation starts again.
-    start_ = now();
-    emit clockChanged();
-    sync(false);
-}
-
-void CelebrationAnimation::setReduceMotion(bool value) {
-    if (reduceMotion_ != value) {
-        reduceMotion_ = value;
-        emit reduceMotionChanged();
-        sync(false);
-    }
 }
 
 QVariant CelebrationAnimation::frozenProgress() const { return frozen_ ? QVariant(*frozen_) : QVariant(); }
@@ -123,10 +79,8 @@ QString CelebrationAnimation::sweptLine() const {
     return localizedText("swept to the Trash · %lld items", {int64_t{count()}});
 }
 
-void CelebrationAnimation::tick() { sync(true); }
-
 void CelebrationAnimation::takeCelebration() {
-    std::optional<Celebration> next = model_ ? model_->celebration() : std::nullopt;
+    std::optional<Celebration> next = model() ? model()->celebration() : std::nullopt;
     if (next == celebration_) {
         return;
     }
@@ -145,54 +99,39 @@ void CelebrationAnimation::takeCelebration() {
 void CelebrationAnimation::sync(bool throttled) {
     if (!celebration_) {
         setNeedsFrames(false);
-        wake_.stop();
+        stopWaking();
         dust_.clear();
         return;
     }
     const double elapsed = now() - start_;
     if (!frozen_ && elapsed >= celebration::lifetimeSeconds) {
         setNeedsFrames(false);
-        wake_.stop();
-        if (model_) {
-            model_->endCelebration(celebration_->idText());
+        stopWaking();
+        if (model()) {
+            model()->endCelebration(celebration_->idText());
         }
         return;
     }
-    const bool moving = !frozen_ && !reduceMotion_ && celebration::movesAt(elapsed);
+    const bool moving = !frozen_ && !reduceMotion() && celebration::movesAt(elapsed);
     const celebration::Frame next = frozen_       ? celebration::frameAt(*frozen_, celebration_->freed, false)
-                                    : reduceMotion_ ? celebration::settledFrame(celebration_->freed)
+                                    : reduceMotion() ? celebration::settledFrame(celebration_->freed)
                                                     : celebration::frameAt(elapsed, celebration_->freed, true);
-    const bool tooSoon = throttled && drawnOnce_ && next.t - frame_.t < celebrationFrameInterval;
+    const bool tooSoon = throttled && drawnOnce_ && next.t - frame_.t < frameInterval;
     if (!drawnOnce_ || (next != frame_ && !tooSoon)) {
         frame_ = next;
         odometer_ = odometerColumns(frame_.amount, celebration_->freed, written_, separator_);
         placeSweep();
         drawnOnce_ = true;
-        ++framesDrawn_;
+        countFrame();
         emit frameChanged();
     }
     setNeedsFrames(moving);
     if (frozen_) {
-        wake_.stop();
+        stopWaking();
     } else {
-        wakeAt(reduceMotion_ || elapsed >= celebration::fadeSeconds ? celebration::lifetimeSeconds
+        wakeAt(reduceMotion() || elapsed >= celebration::fadeSeconds ? celebration::lifetimeSeconds
                                                                      : celebration::fadeSeconds);
     }
-}
-
-void CelebrationAnimation::setNeedsFrames(bool value) {
-    if (needsFrames_ != value) {
-        needsFrames_ = value;
-        emit needsFramesChanged();
-    }
-}
-
-void CelebrationAnimation::wakeAt(double seconds) {
-    if (clock_->isManual()) {
-        return; // its steps wake us
-    }
-    const double wait = start_ + seconds - now();
-    wake_.start(std::max(0, static_cast<int>(std::ceil(wait * 1000))));
 }
 
 } // namespace dustmere::app

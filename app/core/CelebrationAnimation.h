@@ -1,15 +1,12 @@
 #pragma once
 
-#include "AnimationClock.h"
 #include "Celebration.h"
 #include "CelebrationGeometry.h"
 #include "OdometerColumns.h"
 #include "OverlayDots.h"
+#include "OverlayAnimation.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QSizeF>
-#include <QTimer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -17,18 +14,13 @@
 
 namespace dustmere::app {
 
-class AppModel;
-
 // What the sweep celebration shows, computed from its clock: the overlay
 // draws these values and asks for frames only while `needsFrames`. It clears
 // the model's celebration 3.6 s after that celebration appeared, unless a
 // newer one has replaced it; a frozen frame is never cleared.
-class CelebrationAnimation : public QObject {
+class CelebrationAnimation : public OverlayAnimation {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(dustmere::app::AppModel* model READ model WRITE setModel NOTIFY modelChanged)
-    Q_PROPERTY(dustmere::app::AnimationClock* clock READ clock WRITE setClock NOTIFY clockChanged)
-    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
     // A number of seconds: the still frame of that moment, never cleared.
     Q_PROPERTY(QVariant frozenProgress READ frozenProgress WRITE setFrozenProgress NOTIFY frozenProgressChanged)
     // The overlay's size: where the broom and the dust go.
@@ -55,19 +47,12 @@ class CelebrationAnimation : public QObject {
     Q_PROPERTY(int separatorBefore READ separatorBefore NOTIFY frameChanged)
     Q_PROPERTY(QString separator READ separator NOTIFY frameChanged)
     Q_PROPERTY(QString unit READ unit NOTIFY frameChanged)
-    Q_PROPERTY(bool needsFrames READ needsFrames NOTIFY needsFramesChanged)
 
 public:
     explicit CelebrationAnimation(QObject* parent = nullptr);
     // Going away early (with the window) clears the celebration at once.
     ~CelebrationAnimation() override;
 
-    AppModel* model() const { return model_; }
-    void setModel(AppModel* model);
-    AnimationClock* clock() const { return clock_; }
-    void setClock(AnimationClock* clock);
-    bool reduceMotion() const { return reduceMotion_; }
-    void setReduceMotion(bool value);
     QVariant frozenProgress() const;
     void setFrozenProgress(const QVariant& value);
     QSizeF area() const { return area_; }
@@ -97,40 +82,29 @@ public:
     int separatorBefore() const { return odometer_.separatorBefore(); }
     QString separator() const { return QString::fromStdString(odometer_.separator); }
     QString unit() const { return QString::fromStdString(odometer_.unit); }
-    bool needsFrames() const { return needsFrames_; }
     uint64_t seed() const { return celebration_ ? celebration::dustSeed(celebration_->id) : 0; }
 
-    // A frame of the overlay's animation: redraws from the clock, at most 60
-    // times a second.
-    Q_INVOKABLE void tick();
-    // How many frames have been drawn (the benchmark counts them).
-    int framesDrawn() const { return framesDrawn_; }
-
 signals:
-    void modelChanged();
-    void clockChanged();
-    void reduceMotionChanged();
     void frozenProgressChanged();
     void areaChanged();
     void celebrationChanged();
     void frameChanged();
-    void needsFramesChanged();
+
+protected:
+    // Brings the frame, the frames asked for, the wake-up and the clearing up
+    // to the clock's time.
+    void sync(bool throttled) override;
+    void modelReplaced() override;
+    // Times of one clock mean nothing on another: the animation starts again.
+    void clockReplaced() override { start_ = now(); }
 
 private:
     void takeCelebration();
-    // Brings the frame, the frames asked for, the wake-up and the clearing up
-    // to the clock's time.
-    void sync(bool throttled);
     // The broom and the dust of the frame, in the overlay's area.
     void placeSweep();
-    void setNeedsFrames(bool value);
-    void wakeAt(double seconds);
-    double now() const { return clock_ ? clock_->seconds() : 0; }
+    // Syncs again when the celebration is that many seconds old.
+    void wakeAt(double seconds) { wakeAfter(start_ + seconds - now()); }
 
-    QPointer<AppModel> model_;
-    QPointer<AnimationClock> clock_;
-    SteadyAnimationClock ownClock_;
-    bool reduceMotion_ = false;
     std::optional<double> frozen_;
     std::optional<Celebration> celebration_;
     double start_ = 0;
@@ -141,10 +115,7 @@ private:
     OdometerColumns odometer_;
     std::string written_; // the freed amount as ByteSize writes it
     std::string separator_;
-    bool needsFrames_ = false;
     bool drawnOnce_ = false;
-    int framesDrawn_ = 0;
-    QTimer wake_;
 };
 
 } // namespace dustmere::app

@@ -57,6 +57,7 @@ dustmere_app_folder(core
         CelebrationAnimation.h CelebrationAnimation.cpp
         CelebrationGeometry.h CelebrationGeometry.cpp
         OdometerColumns.h OdometerColumns.cpp
+        OverlayAnimation.h OverlayAnimation.cpp
         SplitMix64.h
         OverlayDots.h OverlayDots.cpp
         CleanupLog.h

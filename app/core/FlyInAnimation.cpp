@@ -2,14 +2,10 @@
 
 #include "AppModel.h"
 
-#include <algorithm>
-#include <cmath>
 
 namespace dustmere::app {
 
 namespace {
-
-constexpr double flyInFrameInterval = 1.0 / 60 - 0.004;
 
 std::vector<Uuid> flyInIds(const std::vector<FlyIn>& flyIns) {
     std::vector<Uuid> ids;
@@ -22,77 +18,41 @@ std::vector<Uuid> flyInIds(const std::vector<FlyIn>& flyIns) {
 
 } // namespace
 
-FlyInAnimation::FlyInAnimation(QObject* parent) : QObject(parent) {
-    wake_.setSingleShot(true);
-    wake_.setTimerType(Qt::PreciseTimer);
-    connect(&wake_, &QTimer::timeout, this, [this] { sync(false); });
-    setClock(nullptr);
-}
+FlyInAnimation::FlyInAnimation(QObject* parent) : OverlayAnimation(parent) {}
 
 FlyInAnimation::~FlyInAnimation() {
     // The layer goes away with its clearing task, which empties the list.
-    if (model_ && waitingOn_) {
-        disconnect(model_, nullptr, this, nullptr);
-        model_->clearFlyIns();
+    if (model() && waitingOn_) {
+        disconnect(model(), nullptr, this, nullptr);
+        model()->clearFlyIns();
     }
 }
 
-void FlyInAnimation::setModel(AppModel* model) {
-    if (model_ == model) {
-        return;
+void FlyInAnimation::modelReplaced() {
+    if (model()) {
+        connect(model(), &AppModel::flyInsChanged, this, [this] { sync(false); });
     }
-    if (model_) {
-        disconnect(model_, nullptr, this, nullptr);
-    }
-    model_ = model;
-    if (model_) {
-        connect(model_, &AppModel::flyInsChanged, this, [this] { sync(false); });
-    }
-    emit modelChanged();
     sync(false);
 }
 
-void FlyInAnimation::setClock(AnimationClock* clock) {
-    AnimationClock* next = clock ? clock : &ownClock_;
-    if (clock_ == next) {
-        return;
-    }
-    if (clock_) {
-        disconnect(clock_, nullptr, this, nullptr);
-    }
-    clock_ = next;
-    connect(clock_, &AnimationClock::advanced, this, [this] { sync(false); });
-    // A time of the old clock means nothing on the new one: a shown layer
-    // starts again.
+void FlyInAnimation::clockReplaced() {
     if (layerStart_) {
         layerStart_ = now();
         clearAt_ = now() + flyin::lifetimeSeconds;
     }
-    emit clockChanged();
-    sync(false);
 }
-
-void FlyInAnimation::setReduceMotion(bool value) {
-    if (reduceMotion_ != value) {
-        reduceMotion_ = value;
-        emit reduceMotionChanged();
-        sync(false);
-    }
-}
-
-void FlyInAnimation::tick() { sync(true); }
 
 void FlyInAnimation::sync(bool throttled) {
     const std::vector<FlyIn> none;
-    const std::vector<FlyIn>& flyIns = model_ ? model_->flyIns() : none;
-    const bool wanted = !flyIns.empty() && !reduceMotion_;
+    const std::vector<FlyIn>& flyIns = model() ? model()->flyIns() : none;
+    const bool wanted = !flyIns.empty() && !reduceMotion();
     // The clearing task ends when its list changes or the layer goes: either
     // way it empties the list (which brings us back here with nothing).
     if (waitingOn_ && (!wanted || *waitingOn_ != flyInIds(flyIns))) {
         waitingOn_.reset();
-        wake_.stop();
-        if (model_ && !flyIns.empty()) {
-            model_->clearFlyIns();
+        stopWaking();
+        if (model() && !flyIns.empty()) {
+            model()->clearFlyIns();
             return;
         }
     }
@@ -113,23 +73,21 @@ void FlyInAnimation::sync(bool throttled) {
     }
     if (clock >= clearAt_) {
         waitingOn_.reset();
-        wake_.stop();
-        model_->clearFlyIns();
+        stopWaking();
+        model()->clearFlyIns();
         return;
     }
     const double t = clock - *layerStart_;
     const bool moving = t < flyin::lastArrival(flyIns);
     // One frame after the last landing clears the last dot.
-    if (t != t_ && (!throttled || t - t_ >= flyInFrameInterval || !moving)) {
+    if (t != t_ && (!throttled || t - t_ >= frameInterval || !moving)) {
         t_ = t;
-        dots_.set(flyin::dotsAt(flyIns, model_->collectorFrame(), t_));
-        ++framesDrawn_;
+        dots_.set(flyin::dotsAt(flyIns, model()->collectorFrame(), t_));
+        countFrame();
         emit frameChanged();
     }
     setNeedsFrames(moving);
-    if (!clock_->isManual()) {
-        wake_.start(std::max(0, static_cast<int>(std::ceil((clearAt_ - clock) * 1000))));
-    }
+    wakeAfter(clearAt_ - clock);
 }
 
 void FlyInAnimation::hideLayer() {
@@ -140,13 +98,6 @@ void FlyInAnimation::hideLayer() {
         dots_.clear();
         emit shownChanged();
         emit frameChanged();
-    }
-}
-
-void FlyInAnimation::setNeedsFrames(bool value) {
-    if (needsFrames_ != value) {
-        needsFrames_ = value;
-        emit needsFramesChanged();
     }
 }
 
