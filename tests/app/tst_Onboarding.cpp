@@ -2,6 +2,7 @@
 // temporary home: the window 0.6 s after a first start, never again after
 // it, back on page 0 from the Help menu, and the Low-Space Alerts row
 // following the desktop's notification service.
+#include "LaunchedApp.h"
 #include "PrivateSessionBus.h"
 #include "TestHome.h"
 #include "TestNotificationServer.h"
@@ -19,6 +20,9 @@
 #include "KorvelOnboardingModel.h"
 #include "KorvelOnboardingPresenter.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -27,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 using namespace dustmere;
@@ -39,6 +45,16 @@ std::string homeFolder;
 
 KorvelOnboardingModel* modelOf(QQuickWindow* window) {
     return window ? window->findChild<KorvelOnboardingModel*>() : nullptr;
+}
+
+// Where the private bus looks for services it can start.
+std::string activatableFolder;
+
+bool reloadBusConfiguration() {
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReloadConfig")));
+    return reply.type() == QDBusMessage::ReplyMessage;
 }
 
 // Asks the bus again and waits until its answer is in.
@@ -56,33 +72,14 @@ class OnboardingTest : public QObject {
     ExclusionStore exclusions_{std::nullopt};
     int settingsFiles_ = 0;
 
-    struct Launched {
-        std::unique_ptr<DustmereApp> app;
-        std::unique_ptr<QQmlApplicationEngine> engine;
-    };
+    using Launched = test::LaunchedApp;
 
     Defaults freshDefaults() {
         return Defaults::atFile(folder_.filePath(QStringLiteral("settings-%1.ini").arg(++settingsFiles_)));
     }
 
     std::unique_ptr<Launched> start(Defaults defaults) {
-        FreeSpaceMonitor::shared().stop();
-        auto launched = std::make_unique<Launched>();
-        AppModelServices services = AppModelServices::system();
-        services.defaults = defaults;
-        services.exclusions = &exclusions_;
-        services.home = homeFolder;
-        launched->app = std::make_unique<DustmereApp>(DustmereApp::Options{
-            .arguments = {QStringLiteral("dustmere")},
-            .defaults = defaults,
-            .services = services,
-            .volumeListing = [] { return std::vector<VolumeInfo>{}; },
-        });
-        launched->engine = std::make_unique<QQmlApplicationEngine>();
-        if (!launched->app->launch(*launched->engine)) {
-            return nullptr;
-        }
-        return launched;
+        return test::launchApp(std::move(defaults), exclusions_, homeFolder);
     }
 
     static bool activate(QQuickWindow* window) {
@@ -204,6 +201,23 @@ private slots:
         QVERIFY(!model->permissions().front().showsAction());
     }
 
+    void aServiceTheBusCanStartCountsAsThere() {
+        // Not running, but the bus would start it on the first notification.
+        QFile service(QString::fromStdString(activatableFolder) + QStringLiteral("/org.freedesktop.Notifications.service"));
+        QVERIFY(service.open(QIODevice::WriteOnly));
+        service.write("[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=/bin/false\n");
+        service.close();
+        QVERIFY(reloadBusConfiguration());
+        QVERIFY(readAuthorization(true));
+        Defaults defaults = freshDefaults();
+        QCOMPARE(korvel::toString(onboardingPermissions(defaults).front().state), QStringLiteral("granted"));
+
+        QVERIFY(service.remove());
+        QVERIFY(reloadBusConfiguration());
+        QVERIFY(readAuthorization(false));
+        QCOMPARE(korvel::toString(onboardingPermissions(defaults).front().state), QStringLiteral("notYet"));
+    }
+
     void theThresholdShowsAsStored() {
         Defaults defaults = freshDefaults();
         defaults.setValue(freeSpaceAlertThresholdKey, QStringLiteral("5000000000"));
@@ -225,6 +239,13 @@ private slots:
 
 int main(int argc, char* argv[]) {
     dustmere::test::TestHome home;
+    // The bus reads the services it can start from the data folder; the
+    // folder must be there when it starts.
+    activatableFolder = (home.home() / ".local/share/dbus-1/services").string();
+    if (const char* data = std::getenv("XDG_DATA_HOME")) {
+        activatableFolder = std::string(data) + "/dbus-1/services";
+    }
+    std::filesystem::create_directories(activatableFolder);
     dustmere::test::PrivateSessionBus bus;
     homeFolder = home.home().string();
     QGuiApplication application(argc, argv);

@@ -1,6 +1,7 @@
 // The application's start-up: its fixed order, the settings it reads, a
 // start at login, URLs handed to the automation queue, and the main window
 // that closing does not end.
+#include "LaunchedApp.h"
 #include "TestHome.h"
 
 #include "core/AppModel.h"
@@ -58,40 +59,15 @@ class StartupTest : public QObject {
     ExclusionStore exclusions_{std::nullopt};
     int settingsFiles_ = 0;
 
-    struct Launched {
-        std::vector<Step> steps;
-        std::unique_ptr<DustmereApp> app;
-        std::unique_ptr<QQmlApplicationEngine> engine;
-    };
+    using Launched = test::LaunchedApp;
 
     Defaults freshDefaults() {
         return Defaults::atFile(folder_.filePath(QStringLiteral("settings-%1.ini").arg(++settingsFiles_)));
     }
 
-    // Builds the application over its own settings and, when asked,
-    // launches it with its main window.
     std::unique_ptr<Launched> start(Defaults defaults, QStringList arguments = {QStringLiteral("dustmere")},
                                     bool launch = true) {
-        FreeSpaceMonitor::shared().stop();
-        auto launched = std::make_unique<Launched>();
-        AppModelServices services = AppModelServices::system();
-        services.defaults = defaults;
-        services.exclusions = &exclusions_;
-        services.home = homeFolder;
-        launched->app = std::make_unique<DustmereApp>(DustmereApp::Options{
-            .arguments = arguments,
-            .defaults = defaults,
-            .services = services,
-            .volumeListing = [] { return std::vector<VolumeInfo>{}; },
-            .onStep = [steps = &launched->steps](Step step) { steps->push_back(step); },
-        });
-        if (launch) {
-            launched->engine = std::make_unique<QQmlApplicationEngine>();
-            if (!launched->app->launch(*launched->engine)) {
-                return nullptr;
-            }
-        }
-        return launched;
+        return test::launchApp(std::move(defaults), exclusions_, homeFolder, std::move(arguments), launch);
     }
 
 private slots:
