@@ -86,14 +86,13 @@ std::optional<QString> ExclusionStore::addPattern(const QString& text) {
     return std::nullopt;
 }
 
-void ExclusionStore::chooseFolders() {
-    chooseFolders(FolderChooser::shared());
-}
+void ExclusionStore::chooseFolders(QWindow* parent) { chooseFolders(FolderChooser::shared(), parent); }
 
-void ExclusionStore::chooseFolders(FolderChooser& chooser) {
+void ExclusionStore::chooseFolders(FolderChooser& chooser, QWindow* parent) {
     chooser.choose({.prompt = tr("Exclude"),
                     .message = tr("Choose folders that scans and searches should skip"),
-                    .multiple = true},
+                    .multiple = true,
+                    .parent = parent},
                    this, [this](const std::vector<std::string>& folders) { addFolders(folders); });
 }
 

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -56,8 +57,9 @@ public:
     std::optional<QString> addPattern(const QString& text);
     Q_INVOKABLE QString addPatternText(const QString& text) { return addPattern(text).value_or(QString()); }
     // Asks for folders with the desktop's folder chooser and adds them.
-    Q_INVOKABLE void chooseFolders();
-    void chooseFolders(FolderChooser& chooser);
+    // `parent`: the window that asks, which the chooser stays above.
+    Q_INVOKABLE void chooseFolders(QWindow* parent = nullptr);
+    void chooseFolders(FolderChooser& chooser, QWindow* parent = nullptr);
 
     // The built-in suggestions ("node_modules", ".git"), and the user's own rules.
     std::vector<ExclusionRule> commonRules() const;

@@ -10,8 +10,10 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QUrl>
+#include <QWindow>
 
 namespace dustmere::app {
 namespace {
@@ -69,7 +71,7 @@ void FolderChooser::askPortal() {
     };
     QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, fileChooserInterface,
                                                       QStringLiteral("OpenFile"));
-    call << QString() << request_.message << options;
+    call << portalParentWindow(request_.parent, QGuiApplication::platformName()) << request_.message << options;
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, static_cast<int>(portalTimeout_.count())), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, question = question_](QDBusPendingCallWatcher* finished) {
@@ -142,6 +144,13 @@ void FolderChooser::finish(const std::vector<std::string>& folders) {
     if (receiverAlive && completion && !chosen.empty()) {
         completion(chosen);
     }
+}
+
+QString FolderChooser::portalParentWindow(const QWindow* window, const QString& platformName) {
+    if (window == nullptr || platformName != QLatin1String("xcb")) {
+        return {};
+    }
+    return QStringLiteral("x11:") + QString::number(window->winId(), 16);
 }
 
 std::vector<std::string> FolderChooser::foldersOfUris(const QStringList& uris) {

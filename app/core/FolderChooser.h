@@ -12,6 +12,7 @@
 #include <vector>
 
 class QDBusMessage;
+class QWindow;
 
 namespace dustmere::app {
 
@@ -28,6 +29,8 @@ public:
         QString prompt;  // the confirm button ("Exclude")
         QString message; // the chooser's title
         bool multiple = false;
+        // The window the chooser belongs to, when known: it stays above it.
+        QPointer<QWindow> parent;
     };
     using Completion = std::function<void(const std::vector<std::string>& folders)>;
     // Asks without the portal and calls the completion once with the answer
@@ -53,6 +56,9 @@ public:
     // The path bytes of the "uris" of a portal answer: file URIs of this
     // machine only, in their order; anything else is skipped.
     static std::vector<std::string> foldersOfUris(const QStringList& uris);
+    // How the portal is told which window asks: "x11:" and the window's id
+    // in hexadecimal under X11; nothing elsewhere.
+    static QString portalParentWindow(const QWindow* window, const QString& platformName);
 
 private slots:
     void onResponse(uint response, const QVariantMap& results);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QWindow>
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -72,6 +73,10 @@ void askWithFolderDialog(const FolderChooser::Request& request, const FolderChoo
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setLabelText(QFileDialog::Accept, request.prompt);
     dialog->setWindowModality(Qt::ApplicationModal);
+    if (request.parent) {
+        dialog->winId(); // makes its window, to place above the asking one
+        dialog->windowHandle()->setTransientParent(request.parent);
+    }
     if (request.multiple) {
         // Qt's dialog picks one folder; its lists can select several.
         for (const char* name : {"listView", "treeView"}) {

@@ -97,6 +97,6 @@ bool ExclusionsSettingsModel::addDroppedFolders(const QList<QUrl>& urls) {
     return !folders.empty();
 }
 
-void ExclusionsSettingsModel::chooseFolders() { store_.chooseFolders(chooser_); }
+void ExclusionsSettingsModel::chooseFolders(QWindow* parent) { store_.chooseFolders(chooser_, parent); }
 
 } // namespace dustmere::app

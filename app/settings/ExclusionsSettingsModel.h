@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QWindow>
 #include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -52,8 +53,8 @@ public:
     // refused without a word). Answers whether the drop is taken: when a
     // folder was among the items, whether or not anything was added.
     Q_INVOKABLE bool addDroppedFolders(const QList<QUrl>& urls);
-    // "Add Folder…"
-    Q_INVOKABLE void chooseFolders();
+    // "Add Folder…", asked from `parent`, which the chooser stays above.
+    Q_INVOKABLE void chooseFolders(QWindow* parent = nullptr);
 
 signals:
     void rulesChanged();

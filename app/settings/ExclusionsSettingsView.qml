@@ -242,7 +242,7 @@ ThemedControls {
                     objectName: "addFolder"
                     symbol: "folder.badge.plus"
                     text: qsTr("Add Folder…")
-                    onClicked: root.model.chooseFolders()
+                    onClicked: root.model.chooseFolders(root.Window.window)
                 }
             }
 

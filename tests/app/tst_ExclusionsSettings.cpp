@@ -29,6 +29,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 #include <filesystem>
@@ -314,6 +315,14 @@ private slots:
         };
         QCOMPARE(FolderChooser::foldersOfUris(uris),
                  (std::vector<std::string>{"/data/My Photos", "/data/caf\xe9", "/srv"}));
+
+        // The asking window is named to the portal where its id means something.
+        QWindow window;
+        window.create();
+        QCOMPARE(FolderChooser::portalParentWindow(&window, QStringLiteral("xcb")),
+                 QStringLiteral("x11:") + QString::number(window.winId(), 16));
+        QCOMPARE(FolderChooser::portalParentWindow(&window, QStringLiteral("wayland")), QString());
+        QCOMPARE(FolderChooser::portalParentWindow(nullptr, QStringLiteral("xcb")), QString());
     }
 
     void thePortalIsAskedAndItsFoldersAdded() {
@@ -471,6 +480,7 @@ private slots:
         QCOMPARE(dialog->objectName(), QStringLiteral("folderChooserFallback"));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Choose folders that scans and searches should skip"));
         QCOMPARE(dialog->labelText(QFileDialog::Accept), QStringLiteral("Exclude"));
+        QCOMPARE(dialog->windowHandle()->transientParent(), window); // it stays above the pane
         const QString pickFolder = QString::fromStdString(std::filesystem::path(fallbackA).parent_path().string());
         dialog->setDirectory(pickFolder);
         auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
