@@ -188,9 +188,13 @@ void SmartScanModel::setPhase(Phase phase) {
 
 // --- A run ---
 
-void SmartScanModel::start(std::optional<QPointF> from) {
+void SmartScanModel::start(std::optional<QPointF> from, Confirmation confirmation) {
     if (phase_ == Phase::Measuring) {
         return;
+    }
+    if (confirmation_ != confirmation) {
+        confirmation_ = confirmation;
+        emit confirmationChanged();
     }
     if (run_.stop_possible()) {
         run_.request_stop();
@@ -215,21 +219,36 @@ void SmartScanModel::start(std::optional<QPointF> from) {
         });
 }
 
-void SmartScanModel::publish(Measured measured, std::optional<QPointF> from) {
+std::pair<SmartScanPlan, std::vector<SmartScanHeldBack>> SmartScanModel::withoutHeldBack(const Services& services,
+                                                                                         const Measured& measured) {
     const CacheUsers& running = measured.running;
     auto name = [&](const std::string& id) -> std::optional<std::string> {
-        if (services_.runningApps.appName) {
-            if (std::optional<QString> found = services_.runningApps.appName(id)) {
+        if (services.runningApps.appName) {
+            if (std::optional<QString> found = services.runningApps.appName(id)) {
                 return found->toStdString();
             }
         }
         return running.nameOf(id);
     };
-    auto [mayGo, held] = CacheOwnership::heldBack(measured.plan, running, services_.exceptions, name);
+    auto [mayGo, held] = CacheOwnership::heldBack(measured.plan, running, services.exceptions, name);
     std::vector<SmartScanHeldBack> heldBack;
     for (CacheOwnership::HeldBack& item : held) {
         heldBack.push_back({std::move(item.candidate), std::move(item.reason), std::move(item.owner)});
     }
+    return {std::move(mayGo), std::move(heldBack)};
+}
+
+int64_t SmartScanModel::measureTotal(Services services, const IgnoreList& ignores, std::stop_token stop) {
+    services.installers = nullptr;
+    return withoutHeldBack(services, measure(services, ignores, stop)).first.totalBytes();
+}
+
+std::function<int64_t()> SmartScanModel::totalMeasurement() const {
+    return [services = services_, list = ignores().list()] { return measureTotal(services, list); };
+}
+
+void SmartScanModel::publish(Measured measured, std::optional<QPointF> from) {
+    auto [mayGo, heldBack] = withoutHeldBack(services_, measured);
     setHoldBack(std::move(measured.ignored), std::move(heldBack));
     plan_ = std::move(mayGo);
     emit planChanged();

@@ -62,6 +62,9 @@ class SmartScanModel : public QObject {
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
     Q_PROPERTY(bool isMeasuring READ isMeasuring NOTIFY phaseChanged)
     Q_PROPERTY(bool showsConfirm READ showsConfirm WRITE setShowsConfirm NOTIFY showsConfirmChanged)
+    // Whether Return moves the queued items: not when a link or a script
+    // started the run, so that no page or program is one key from a sweep.
+    Q_PROPERTY(bool confirmHasDefault READ confirmHasDefault NOTIFY confirmationChanged)
     Q_PROPERTY(bool hasPlan READ hasPlan NOTIFY planChanged)
     Q_PROPERTY(qint64 planBytes READ planBytes NOTIFY planChanged)
     Q_PROPERTY(QUrl home READ homeURL CONSTANT)
@@ -90,6 +93,10 @@ class SmartScanModel : public QObject {
 public:
     enum class Phase { Idle, Measuring, Ready };
     Q_ENUM(Phase)
+    // How the question of a run is asked: with Move to Trash as its default
+    // button when the user started it, with none when a request from outside
+    // the window did.
+    enum class Confirmation { withDefault, withoutDefault };
 
     // What a run asks of the system; tests put their own in place.
     struct Services {
@@ -130,6 +137,16 @@ public:
     };
     // The measuring part of a run: blocks; call it on a worker.
     static Measured measure(const Services& services, const IgnoreList& ignores, std::stop_token stop);
+    // The plan without what open applications use or what holds data.
+    static std::pair<SmartScanPlan, std::vector<SmartScanHeldBack>> withoutHeldBack(const Services& services,
+                                                                                   const Measured& measured);
+    // The bytes a run would move to the Trash now, unused installers never
+    // counted, as the sheet would show them; the screen's state is not
+    // touched. Blocks; call it on a worker.
+    static int64_t measureTotal(Services services, const IgnoreList& ignores, std::stop_token stop = {});
+    // The same with this model's services and the user's ignore list as they
+    // are now, to run on a worker.
+    std::function<int64_t()> totalMeasurement() const;
 
     // Not default-constructible, so that QML asks create() for the application's instance.
     // The system's services, with the standard settings.
@@ -144,6 +161,7 @@ public:
     Phase phase() const { return phase_; }
     bool isMeasuring() const { return phase_ == Phase::Measuring; }
     bool showsConfirm() const { return showsConfirm_; }
+    bool confirmHasDefault() const { return confirmation_ == Confirmation::withDefault; }
     void setShowsConfirm(bool value);
     const std::optional<SmartScanPlan>& plan() const { return plan_; }
     bool hasPlan() const { return plan_.has_value(); }
@@ -155,7 +173,7 @@ public:
 
     // --- Actions ---
     // Starts a run unless one measures; `from` is where the fly-in starts.
-    void start(std::optional<QPointF> from = std::nullopt);
+    void start(std::optional<QPointF> from = std::nullopt, Confirmation confirmation = Confirmation::withDefault);
     Q_INVOKABLE void startScan() { start(); }
     Q_INVOKABLE void startFrom(QPointF point) { start(point); }
     // Takes every Smart Scan entry back out of the Collector.
@@ -197,6 +215,7 @@ public:
 signals:
     void phaseChanged();
     void showsConfirmChanged();
+    void confirmationChanged();
     void planChanged();
     void holdBackChanged();
     void entriesChanged();
@@ -214,6 +233,7 @@ private:
     QPointer<AppModel> app_;
     Phase phase_ = Phase::Idle;
     bool showsConfirm_ = false;
+    Confirmation confirmation_ = Confirmation::withDefault;
     std::optional<SmartScanPlan> plan_;
     std::vector<SmartScanHeldBack> heldBack_;
     std::vector<SmartScanCandidate> ignored_;

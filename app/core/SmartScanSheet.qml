@@ -255,7 +255,9 @@ SheetPopup {
             }
             SoftCapsuleButton {
                 objectName: "smartScanMove"
-                prominence: "accent"
+                // Filled only as the default button; a run a link or a script
+                // started has none.
+                prominence: root.smart.confirmHasDefault ? "accent" : "secondary"
                 Korvel.tint: KorvelAccents.green.dark
                 text: root.smart.moveLabel
                 enabled: root.smart.canMove
@@ -267,10 +269,12 @@ SheetPopup {
         }
     }
 
-    // Return moves, when it may; Escape closes as "Review in Collector" does.
+    // Return moves, when it may and the user started the run; Escape closes
+    // as "Review in Collector" does.
     Shortcut {
+        objectName: "smartScanMoveShortcut"
         sequences: ["Return", "Enter"]
-        enabled: root.opened && root.smart.canMove
+        enabled: root.opened && root.smart.canMove && root.smart.confirmHasDefault
         onActivated: {
             root.smart.sweep()
             root.close()

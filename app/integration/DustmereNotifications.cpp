@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusReply>
 #include <QVariantMap>
 
 namespace dustmere::app {
@@ -105,6 +106,42 @@ void DustmereNotifications::notify(const Alert& alert, const QStringList& capabi
     });
 }
 
+QDBusMessage DustmereNotifications::noticeCall(const QString& title, const QString& body,
+                                               const QStringList& capabilities) {
+    QDBusMessage call = notificationsCall(QStringLiteral("Notify"));
+    const QString shownBody = capabilities.contains(QLatin1String("body-markup")) ? escapedMarkup(body) : body;
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), desktopEntry}};
+    call << QStringLiteral("Dustmere") << uint{0} << QString() << title << shownBody << QStringList() << hints << int{-1};
+    return call;
+}
+
+void DustmereNotifications::postNotice(const QString& title, const QString& body) {
+    if (!bus_.isConnected()) {
+        return;
+    }
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(notificationsCall(QStringLiteral("GetCapabilities"))), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, title, body](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        const QDBusPendingReply<QStringList> reply = *finished;
+        if (!reply.isError()) {
+            bus_.asyncCall(noticeCall(title, body, reply.value()));
+        }
+    });
+}
+
+bool DustmereNotifications::postNoticeAndWait(const QString& title, const QString& body, int timeoutMilliseconds) {
+    if (!bus_.isConnected()) {
+        return false;
+    }
+    const QDBusReply<QStringList> capabilities =
+        bus_.call(notificationsCall(QStringLiteral("GetCapabilities")), QDBus::Block, timeoutMilliseconds);
+    if (!capabilities.isValid()) {
+        return false;
+    }
+    return bus_.call(noticeCall(title, body, capabilities.value()), QDBus::Block, timeoutMilliseconds).type() ==
+           QDBusMessage::ReplyMessage;
+}
+
 void DustmereNotifications::sent() {
     sending_ = false;
     if (std::optional<Alert> next = std::exchange(waiting_, std::nullopt)) {
@@ -125,8 +162,9 @@ void DustmereNotifications::handleResponse(const QString& category, const QStrin
     if (category != lowSpaceCategory) {
         return;
     }
-    using Kind = DustmereAutomation::Request::Kind;
-    DustmereAutomation::shared().submit({action == runSmartScanAction ? Kind::smartScan : Kind::showMain, {}});
+    using Request = DustmereAutomation::Request;
+    DustmereAutomation::shared().submit(action == runSmartScanAction ? Request::smartScan(Request::Origin::notification)
+                                                                     : Request::showMain(Request::Origin::notification));
 }
 
 } // namespace dustmere::app

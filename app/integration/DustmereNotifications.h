@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,13 @@ public:
     // server nothing is shown and nothing is reported.
     void post(const QString& title, const QString& body);
 
+    // Posts a notice beside the alert: plain text, no actions, replacing
+    // nothing. Without a server nothing is shown.
+    void postNotice(const QString& title, const QString& body);
+    // The same, waiting at most `timeout` for the server: for the command
+    // line, which ends right after. True when the server took it.
+    bool postNoticeAndWait(const QString& title, const QString& body, int timeoutMilliseconds = 2000);
+
     // Routes the user's answer to a notification of `category`.
     void handleResponse(const QString& category, const QString& action);
 
@@ -65,6 +73,7 @@ private:
     };
     void send(Alert alert);
     void notify(const Alert& alert, const QStringList& capabilities);
+    static QDBusMessage noticeCall(const QString& title, const QString& body, const QStringList& capabilities);
     void sent();
 
     QDBusConnection bus_;

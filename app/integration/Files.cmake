@@ -6,6 +6,7 @@ dustmere_app_folder(integration
     SOURCES
         DustmereAutomation.h DustmereAutomation.cpp
         AutostartEntry.h AutostartEntry.cpp
+        DustmereIntents.h DustmereIntents.cpp
         DustmereLoginItem.h DustmereLoginItem.cpp
         DustmereNotifications.h DustmereNotifications.cpp
         DustmereServicesProvider.h DustmereServicesProvider.cpp

@@ -3,6 +3,7 @@ dustmere_app_folder(platform
     QML
         QuickLookWindow.qml
     SOURCES
+        BusCaller.h BusCaller.cpp
         FileManager.h FileManager.cpp
         FileTypeIcon.h FileTypeIcon.cpp
         QuickLookPreview.h QuickLookPreview.cpp

@@ -13,11 +13,17 @@ Q_IMPORT_QML_PLUGIN(KorvelUpdatesPlugin)
 
 namespace dustmere::app {
 
-void configureApplication(QGuiApplication& application) {
+void configureApplicationNames(QCoreApplication& application) {
     application.setApplicationName(QStringLiteral("Dustmere"));
     application.setOrganizationName(QStringLiteral("Korvel"));
     application.setOrganizationDomain(QStringLiteral("korvel.app"));
-    application.setDesktopFileName(QStringLiteral("dustmere"));
+}
+
+void configureApplication(QGuiApplication& application) {
+    configureApplicationNames(application);
+    // The entry scripts/desktop-entry installs, so the desktop matches the
+    // windows to it.
+    application.setDesktopFileName(QStringLiteral("app.korvel.Dustmere"));
     application.setWindowIcon(QIcon(QStringLiteral(":/Dustmere/dustmere.svg")));
 }
 

@@ -10,6 +10,7 @@
 #include "shell/AppStartup.h"
 #include "shell/AppUpdater.h"
 #include "shell/DustmereAppDelegate.h"
+#include "shell/SingleInstance.h"
 
 #include "cleaners/QuickCleanExtrasModel.h"
 #include "cleaners/QuickCleanModel.h"
@@ -20,6 +21,8 @@
 #include "files/LargeFilesModel.h"
 #include "history/ScanHistoryModel.h"
 #include "integration/DustmereAutomation.h"
+#include "integration/DustmereIntents.h"
+#include "integration/DustmereServicesProvider.h"
 #include "integration/FreeSpaceMenuBar.h"
 #include "integration/FreeSpaceMonitor.h"
 #include "platform/FileManager.h"
@@ -223,10 +226,24 @@ void DustmereApp::reopen(const QList<QUrl>& urls) {
     }
 }
 
+void DustmereApp::serve(SingleInstance& instance) {
+    connect(&instance, &SingleInstance::activated, this, &DustmereApp::reopen);
+    connect(&instance, &SingleInstance::actionActivated, this, [](const QString& action, const QStringList& uris) {
+        DustmereServicesProvider::shared().perform(action, uris);
+    });
+    DustmereIntents::Services services;
+    services.smartScanMeasurement = [smartScan = QPointer<SmartScanModel>(smartScan_)] {
+        return smartScan ? smartScan->totalMeasurement() : std::function<int64_t()>();
+    };
+    // Owned by the instance's object, on which the bus finds it.
+    new DustmereIntents(&instance, instance.bus(), std::move(services));
+}
+
 void DustmereApp::showMainWindow() {
     if (!mainWindow_) {
         return;
     }
+    mainWindow_->setWindowStates(mainWindow_->windowStates() & ~Qt::WindowMinimized);
     mainWindow_->show();
     mainWindow_->raise();
     mainWindow_->requestActivate();

@@ -39,6 +39,7 @@ class LocaleFollower;
 class MenuBarFreeSpace;
 class QuickCleanExtrasModel;
 class QuickCleanModel;
+class SingleInstance;
 class SmartScanModel;
 class SpaceInsightsModel;
 class UninstallerModel;
@@ -115,6 +116,10 @@ public:
     // A later start handed its URLs over: the window comes back and the URLs
     // go to the automation queue.
     void reopen(const QList<QUrl>& urls);
+    // Answers what the program's bus name is asked, as the first start:
+    // later starts' links and file manager actions, and the interface for
+    // scripts.
+    void serve(SingleInstance& instance);
     // Shows the main window and brings it to the front.
     void showMainWindow();
     void showSettingsWindow();

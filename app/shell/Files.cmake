@@ -5,6 +5,8 @@ dustmere_app_folder(shell
         AppMenuCommands.h AppMenuCommands.cpp
         AppStartup.h AppStartup.cpp
         AppUpdater.h AppUpdater.cpp
+        CommandLine.h CommandLine.cpp
+        CommandLineTools.h CommandLineTools.cpp
         DustmereApp.h DustmereApp.cpp
         DustmereAppDelegate.h DustmereAppDelegate.cpp
         SidebarModel.h SidebarModel.cpp

@@ -1,9 +1,13 @@
 #include "shell/SingleInstance.h"
 
+#include "platform/BusCaller.h"
+
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QVariantMap>
+
 
 namespace dustmere::app {
 namespace {
@@ -17,12 +21,17 @@ public:
     explicit ApplicationAdaptor(SingleInstance* instance) : QDBusAbstractAdaptor(instance), instance_(instance) {}
 
 public slots:
-    void Activate(const QVariantMap& platformData) {
+    void Activate(const QVariantMap& platformData, const QDBusMessage& call) {
         Q_UNUSED(platformData);
-        instance_->activate({});
+        if (isCallFromThisUser(instance_->bus(), call)) {
+            instance_->activate({});
+        }
     }
-    void Open(const QStringList& uris, const QVariantMap& platformData) {
+    void Open(const QStringList& uris, const QVariantMap& platformData, const QDBusMessage& call) {
         Q_UNUSED(platformData);
+        if (!isCallFromThisUser(instance_->bus(), call)) {
+            return;
+        }
         QList<QUrl> urls;
         for (const QString& uri : uris) {
             const QUrl url(uri, QUrl::StrictMode);
@@ -32,11 +41,25 @@ public slots:
         }
         instance_->activate(urls);
     }
-    // The program offers no actions: the call is answered and changes nothing.
-    void ActivateAction(const QString& actionName, const QVariantList& parameter, const QVariantMap& platformData) {
-        Q_UNUSED(actionName);
-        Q_UNUSED(parameter);
+    // "scan" and "collect", the file manager's actions, each with a list of
+    // file URIs (as one string list, or as strings one by one).
+    void ActivateAction(const QString& actionName, const QVariantList& parameter, const QVariantMap& platformData,
+                        const QDBusMessage& call) {
         Q_UNUSED(platformData);
+        if (!isCallFromThisUser(instance_->bus(), call)) {
+            return;
+        }
+        QStringList uris;
+        for (const QVariant& value : parameter) {
+            const QVariant plain =
+                value.metaType() == QMetaType::fromType<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
+            if (plain.metaType() == QMetaType::fromType<QStringList>()) {
+                uris << plain.toStringList();
+            } else if (plain.metaType() == QMetaType::fromType<QString>()) {
+                uris << plain.toString();
+            }
+        }
+        instance_->activateAction(actionName, uris);
     }
 
 private:
@@ -93,7 +116,19 @@ bool SingleInstance::handOver(const QList<QUrl>& urls, int timeoutMilliseconds) 
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
+bool SingleInstance::handOverAction(const QString& action, const QStringList& fileURIs, int timeoutMilliseconds) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("ActivateAction"));
+    call << action << QVariantList{QVariant::fromValue(QDBusVariant(fileURIs))} << QVariantMap();
+    const QDBusMessage reply = bus_.call(call, QDBus::Block, timeoutMilliseconds);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
 void SingleInstance::activate(const QList<QUrl>& urls) { emit activated(urls); }
+
+void SingleInstance::activateAction(const QString& action, const QStringList& fileURIs) {
+    emit actionActivated(action, fileURIs);
+}
 
 } // namespace dustmere::app
 

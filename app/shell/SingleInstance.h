@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 namespace dustmere::app {
@@ -11,9 +13,9 @@ namespace dustmere::app {
 // One running Dustmere per session. The first start owns the program's name
 // on the session bus and answers the desktop's standard application interface
 // (org.freedesktop.Application); a later start hands its URLs to it and ends.
-// The session bus only lets the user's own programs connect, so whoever
-// calls is the user; the URLs are checked by the automation queue that runs
-// them.
+// Only calls from the user's own programs are taken (the session bus is
+// the user's, and the caller's user is checked all the same); the URLs and
+// paths are checked again by the automation queue that runs them.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -35,13 +37,20 @@ public:
     // As a later start: asks the first to open the URLs (or to show itself
     // when there are none). True when it answered in time.
     bool handOver(const QList<QUrl>& urls, int timeoutMilliseconds = 10'000);
+    // As a later start: asks the first to run a file manager's action
+    // ("scan", "collect") on the items, given as file URIs.
+    bool handOverAction(const QString& action, const QStringList& fileURIs, int timeoutMilliseconds = 10'000);
 
     // Called by the bus interface.
     void activate(const QList<QUrl>& urls);
+    void activateAction(const QString& action, const QStringList& fileURIs);
+    const QDBusConnection& bus() const { return bus_; }
 
 signals:
     // Another start asked for the window, with its URLs.
     void activated(const QList<QUrl>& urls);
+    // Another start asked for a file manager's action on these items.
+    void actionActivated(const QString& action, const QStringList& fileURIs);
 
 private:
     QDBusConnection bus_;

@@ -91,7 +91,7 @@ class SingleInstanceTest : public QObject {
             .volumeListing = [] { return std::vector<VolumeInfo>{}; },
             .onStep = {},
         });
-        connect(first->instance.get(), &SingleInstance::activated, first->app.get(), &DustmereApp::reopen);
+        first->app->serve(*first->instance);
         first->engine = std::make_unique<QQmlApplicationEngine>();
         if (!first->app->launch(*first->engine)) {
             return nullptr;

@@ -203,18 +203,22 @@ private slots:
         QVERIFY(DustmereAutomation::shared().pending().empty());
     }
 
-    void automationLinksAreParsedStrictly() {
+    // Links are read by the engine's reader: a relative path no longer lies
+    // in the home folder, and escaped bytes stay bytes. Nothing is carried
+    // out while no window is there.
+    void automationLinksQueueWhatTheyName() {
         struct Row {
             const char* url;
             std::optional<DustmereAutomation::Request> request;
         };
-        using Kind = DustmereAutomation::Request::Kind;
+        using Request = DustmereAutomation::Request;
+        const auto link = Request::Origin::link;
         const Row rows[] = {
-            {"dustmere://scan?path=%2Fdata%2FMy%20Photos", DustmereAutomation::Request{Kind::scan, "/data/My Photos"}},
-            {"dustmere://scan?path=Documents", DustmereAutomation::Request{Kind::scan, "/home/ann/Documents"}},
-            {"dustmere://scan?path=%2Fdata%2F..%2Fetc", DustmereAutomation::Request{Kind::scan, "/etc"}},
-            {"dustmere://scan?path=%2Fdata%2Fcaf%E9", DustmereAutomation::Request{Kind::scan, "/data/caf\xe9"}},
-            {"dustmere://smartscan", DustmereAutomation::Request{Kind::smartScan, ""}},
+            {"dustmere://scan?path=%2Fdata%2FMy%20Photos", Request::scan("/data/My Photos", link)},
+            {"dustmere://scan?path=%2Fdata%2F..%2Fetc", Request::scan("/etc", link)},
+            {"dustmere://scan?path=%2Fdata%2Fcaf%E9", Request::scan("/data/caf\xe9", link)},
+            {"dustmere://smartscan", Request::smartScan(link)},
+            {"dustmere://scan?path=Documents", std::nullopt},
             {"dustmere://scan", std::nullopt},
             {"dustmere://scan?path=", std::nullopt},
             {"dustmere://scan?path=%2Fa%00b", std::nullopt},
@@ -222,9 +226,14 @@ private slots:
             {"https://example.com/scan?path=%2F", std::nullopt},
             {"file:///data", std::nullopt},
         };
+        DustmereAutomation automation;
         for (const Row& row : rows) {
-            QVERIFY2(DustmereAutomation::parse(QUrl(QString::fromLatin1(row.url)), "/home/ann") == row.request, row.url);
+            automation.reset();
+            automation.open({QUrl(QString::fromLatin1(row.url), QUrl::StrictMode)});
+            const std::vector<Request> expected = row.request ? std::vector<Request>{*row.request} : std::vector<Request>{};
+            QVERIFY2(automation.pending() == expected, row.url);
         }
+        automation.reset();
     }
 
     // QML reaches the application's own models as singletons.
