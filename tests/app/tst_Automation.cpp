@@ -35,6 +35,8 @@
 
 #include <sys/statvfs.h>
 
+#include <csignal>
+
 #include <filesystem>
 
 using namespace dustmere;
@@ -61,9 +63,16 @@ struct Run {
     QString error;
 };
 
-// A program run to its end while this process keeps serving the bus.
-Run run(const QString& program, const QStringList& arguments, const QString& folder = {}) {
+// A program run to its end while this process keeps serving the bus. What
+// it starts and leaves running writes nowhere (a pipe closed behind it
+// would end it), so its output is kept only when `output` says so.
+enum class Output { kept, discarded };
+Run run(const QString& program, const QStringList& arguments, const QString& folder = {}, Output output = Output::kept) {
     QProcess process;
+    if (output == Output::discarded) {
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+    }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
@@ -76,9 +85,12 @@ Run run(const QString& program, const QStringList& arguments, const QString& fol
         process.waitForFinished();
         return {};
     }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
-            QString::fromUtf8(process.readAllStandardError()).trimmed()};
+    Run done{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, {}, {}};
+    if (output == Output::kept) {
+        done.out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+        done.error = QString::fromUtf8(process.readAllStandardError()).trimmed();
+    }
+    return done;
 }
 
 Run gdbus(const QString& destination, const QString& method, const QStringList& arguments) {
@@ -189,7 +201,7 @@ private slots:
     void aWaitThatGivesUpSaysWhatWasNotDone() {
         test::TestNotificationServer server;
         QVERIFY(server.isRegistered());
-        const fs::path folder = testHome->home() / "Photos & <b>Stuff</b>";
+        const fs::path folder = testHome->home() / "Photos & <b>Stuff<i>";
         fs::create_directories(folder);
         DustmereAutomation& queue = DustmereAutomation::shared();
         queue.setWaitLimit(std::chrono::milliseconds(20), 5);
@@ -201,7 +213,7 @@ private slots:
         const test::TestNotificationServer::Notification& notice = server.received().back();
         QCOMPARE(notice.summary, QStringLiteral("Dustmere couldn't carry out a request"));
         QCOMPARE(notice.body, QStringLiteral("Its main window did not open in time, so this was not done: "
-                                             "Scan “Photos &amp; &lt;b&gt;Stuff&lt;/b&gt;”; Run Smart Scan."));
+                                             "Scan “Photos &amp; &lt;b&gt;Stuff&lt;i&gt;”; Run Smart Scan."));
         QVERIFY(notice.actions.isEmpty());
 
         AppModel model(&history_, test::servicesWithoutScans(freshDefaults(), exclusions_, testHome->home().string()));
@@ -424,7 +436,7 @@ private slots:
         QDBusConnection injected = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("injected"));
         std::optional<int64_t> reading = 0;
         new DustmereIntents(&holder, injected,
-                            DustmereIntents::Services{.freeBytes = [&](const std::string&) { return reading; }});
+                            DustmereIntents::Services{.freeBytes = [&](const std::string&) { return reading; }, .smartScanMeasurement = {}});
         QVERIFY(injected.registerObject(SingleInstance::objectPath, &holder));
         QCOMPARE(int64Reply(gdbus(injected.baseService(), "GetFreeSpace", {"/"})), std::optional<int64_t>(0));
         reading = std::nullopt;
@@ -489,8 +501,10 @@ private slots:
         fs::remove_all(history);
         QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
         QVERIFY(!bus->isServiceRegistered(SingleInstance::serviceName).value());
-        QCOMPARE(run(QStringLiteral("gio"), {"open", "dustmere://scan?path=~/x"}).exitCode, 0);
-        QVERIFY(QTest::qWaitFor([&] { return bus->isServiceRegistered(SingleInstance::serviceName).value(); }, 20'000));
+        const Run opened = run(QStringLiteral("gio"), {"open", "dustmere://scan?path=~/x"}, {}, Output::discarded);
+        QCOMPARE(opened.exitCode, 0);
+        QVERIFY2(QTest::qWaitFor([&] { return bus->isServiceRegistered(SingleInstance::serviceName).value(); }, 20'000),
+                 qPrintable(opened.error));
         QVERIFY2(QTest::qWaitFor([&] { return fs::exists(history); }, 20'000), history.c_str());
         const uint pid = bus->servicePid(SingleInstance::serviceName).value();
         QVERIFY(pid > 0);
@@ -500,7 +514,7 @@ private slots:
         // Running: a second start hands the link over.
         std::unique_ptr<First> first = startFirst();
         QVERIFY(first);
-        QCOMPARE(run(QStringLiteral("gio"), {"open", "dustmere://scan?path=~/x"}).exitCode, 0);
+        QCOMPARE(run(QStringLiteral("gio"), {"open", "dustmere://scan?path=~/x"}, {}, Output::discarded).exitCode, 0);
         QTRY_COMPARE_WITH_TIMEOUT(first->window->model().scanRoot(), std::optional<std::string>(folder.string()), 20'000);
         first.reset();
 
