@@ -195,18 +195,7 @@ std::string DustmereLink::url() const {
     if (kind == Kind::smartScan) {
         return "dustmere://smartscan";
     }
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out = "dustmere://scan?path=";
-    for (char c : folder) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (keptInLinkQuery(byte)) {
-            out += c;
-        } else {
-            out += '%';
-            out += digits[byte >> 4];
-            out += digits[byte & 0x0F];
-        }
-    }
+    std::string out = "dustmere://scan?path=" + percentEncode(folder, keptInLinkQuery);
     // A reader trims white space at the end of the value: a folder whose
     // name ends in some keeps it behind a closing "/".
     if (!folder.empty() && folder != trimmedWhitespace(folder)) {

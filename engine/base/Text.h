@@ -87,6 +87,9 @@ std::vector<std::string_view> splitAtFirstEquals(std::string_view line);
 // The value of one hexadecimal digit, or -1.
 int hexDigitValue(char c);
 
+// Every byte for which `kept` is false as "%XX" (upper-case hexadecimal).
+std::string percentEncode(std::string_view text, bool (*kept)(unsigned char byte));
+
 // Every "%XX" as the byte it stands for; nothing when an escape is malformed.
 std::optional<std::string> percentDecode(std::string_view text);
 

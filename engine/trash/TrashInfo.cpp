@@ -17,22 +17,7 @@ bool keptAsIs(unsigned char c) {
 
 } // namespace
 
-std::string percentEncodePath(std::string_view path) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(path.size());
-    for (char c : path) {
-        auto byte = static_cast<unsigned char>(c);
-        if (keptAsIs(byte)) {
-            out += c;
-        } else {
-            out += '%';
-            out += digits[byte >> 4];
-            out += digits[byte & 0x0F];
-        }
-    }
-    return out;
-}
+std::string percentEncodePath(std::string_view path) { return percentEncode(path, keptAsIs); }
 
 std::string TrashInfo::text() const {
     return "[Trash Info]\nPath=" + percentEncodePath(path) + "\nDeletionDate=" + deletionDate + "\n";
