@@ -38,6 +38,7 @@ const std::map<std::string_view, std::string_view>& englishPatterns() {
         {"%lld more links were not opened: Dustmere opens at most %lld at a time.",
          "{0, plural, =1 {# more link was not opened: Dustmere opens at most {1} at a time.} "
          "other {# more links were not opened: Dustmere opens at most {1} at a time.}}"},
+        {"%@ and %lld more", "{1, plural, =1 {{0} and # more} other {{0} and # more}}"},
         {"%@ disappeared in the last %lld minutes.",
          "{1, plural, =1 {{0} disappeared in the last # minute.} other {{0} disappeared in the last # minutes.}}"},
         {"Sweep %lld developer items to the Trash?",

@@ -388,9 +388,9 @@ private slots:
         AppModel& model = first->window->model();
         const QString service = SingleInstance::serviceName;
 
-        // Free space as statvfs gives it, read between two equal readings
-        // (other programs write to this disk meanwhile).
-        const fs::path disk = testHome->scratch();
+        // Free space as statvfs gives it, read between two equal readings:
+        // on the device folder, where nothing is written meanwhile.
+        const fs::path disk = "/dev";
         auto available = [&] {
             struct statvfs info {};
             return ::statvfs(disk.c_str(), &info) == 0 ? int64_t(info.f_bavail) * int64_t(info.f_frsize) : -1;
@@ -487,7 +487,7 @@ private slots:
         const Run valid = run(QStringLiteral("desktop-file-validate"), {QString::fromStdString(entry.string())});
         QVERIFY2(valid.exitCode == 0 && valid.out.isEmpty(), qPrintable(valid.out + valid.error));
         const std::string text = test::readFile(entry);
-        QVERIFY(text.find("Exec=\"" + fs::canonical(executable().toStdString()).string() + "\" %U\n") != std::string::npos);
+        QVERIFY(text.find("Exec=" + fs::canonical(executable().toStdString()).string() + " %U\n") != std::string::npos);
         QVERIFY(text.find("--scan %f") != std::string::npos);
         QVERIFY(text.find("--collect %F") != std::string::npos);
         QVERIFY(fs::exists(testHome->dataHome() / "kio/servicemenus/app.korvel.Dustmere.scan.desktop"));
@@ -522,6 +522,51 @@ private slots:
         QVERIFY(!fs::exists(entry));
         QVERIFY(!fs::exists(testHome->dataHome() / "kio/servicemenus/app.korvel.Dustmere.scan.desktop"));
         QVERIFY(run(QStringLiteral("xdg-mime"), {"query", "default", "x-scheme-handler/dustmere"}).out.isEmpty());
+    }
+
+    // A program whose path holds what an Exec key reserves is written
+    // quoted, and the desktop runs exactly it with its arguments (the
+    // actions' lines quote it the same way).
+    void anAwkwardProgramPathIsQuotedForTheDesktop() {
+        const fs::path folder = testHome->scratch() / "My \"odd\" $apps `x` \\ here";
+        const fs::path program = folder / "dustmere";
+        const fs::path record = testHome->scratch() / "arguments.txt";
+        test::writeFile(program, "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + record.string() + "'\n");
+        fs::permissions(program, fs::perms::owner_all);
+        const QString script = sourceRoot() + QStringLiteral("/scripts/desktop-entry");
+        const Run installed = run(script, {QStringLiteral("install"), QString::fromStdString(program.string())});
+        QVERIFY2(installed.exitCode == 0, qPrintable(installed.error));
+        const fs::path entry = testHome->dataHome() / "applications/app.korvel.Dustmere.desktop";
+        const Run valid = run(QStringLiteral("desktop-file-validate"), {QString::fromStdString(entry.string())});
+        QVERIFY2(valid.exitCode == 0 && valid.out.isEmpty(), qPrintable(valid.out + valid.error));
+
+        const fs::path selected = testHome->scratch() / "a b";
+        fs::create_directories(selected);
+        struct Row {
+            QStringList launch;
+            std::string arguments;
+        };
+        const Row rows[] = {
+            {{QString::fromStdString(entry.string()), "dustmere://smartscan"}, "dustmere://smartscan"},
+            {{QString::fromStdString(entry.string()), QString::fromStdString(selected.string())},
+             selected.string() + "\n"}, // GIO gives a local item as its path
+        };
+        for (const Row& row : rows) {
+            fs::remove(record);
+            QCOMPARE(run(QStringLiteral("gio"), QStringList{QStringLiteral("launch")} + row.launch, {}, Output::discarded).exitCode, 0);
+            QVERIFY(QTest::qWaitFor([&] { return fs::exists(record) && fs::file_size(record) > 0; }, 10'000));
+            const std::string arguments = test::readFile(record);
+            // The program exactly; its argument as the desktop writes it (GIO adds a "/" to the link).
+            QVERIFY2(arguments.starts_with(program.string() + "\n" + row.arguments), arguments.c_str());
+        }
+        QCOMPARE(run(script, {QStringLiteral("remove")}).exitCode, 0);
+
+        // One the desktop could not find again is refused.
+        const fs::path percent = testHome->scratch() / "100%" / "dustmere";
+        test::writeFile(percent, "#!/bin/sh\n");
+        fs::permissions(percent, fs::perms::owner_all);
+        QCOMPARE(run(script, {QStringLiteral("install"), QString::fromStdString(percent.string())}).exitCode, 1);
+        QVERIFY(!fs::exists(entry));
     }
 };
 

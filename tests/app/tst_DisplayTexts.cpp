@@ -383,6 +383,7 @@ private slots:
              "to the Trash."},
             {"%lld kept (hold data)", "1 kept (hold data)", "2 kept (hold data)"},
             {"%lld ignored items hidden", "1 ignored items hidden", "2 ignored items hidden"},
+            {"%@ and %lld more", "X and 1 more", "X and 2 more"},
         };
         const SourceTexts sources = readSourceTexts(QString::fromStdString(
             (dustmere::test::besideExecutable(DUSTMERE_SOURCE_ROOT) / "app").string()));
