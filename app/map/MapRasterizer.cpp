@@ -1,6 +1,7 @@
 // oneTBB first: Qt defines `emit` as a macro, which TBB uses as a name.
 #include <oneapi/tbb/enumerable_thread_specific.h>
 #include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/task_arena.h>
 
 #include "map/MapRasterizer.h"
 
@@ -439,11 +440,22 @@ private:
 
 struct Workspace::Rasters {
     tbb::enumerable_thread_specific<CoverageRaster> byThread;
+    // The painting thread and one worker; behind, one that comes only when no other arena wants it.
+    tbb::task_arena two{2, 1};
+    tbb::task_arena twoBehind{2, 1, tbb::task_arena::priority::low};
 };
 
 Workspace::Workspace() : rasters_(std::make_unique<Rasters>()) {}
 
 Workspace::~Workspace() = default;
+
+void Workspace::run(Share share, const std::function<void()>& paint) {
+    switch (share) {
+    case Share::all: paint(); break;
+    case Share::two: rasters_->two.execute(paint); break;
+    case Share::twoBehind: rasters_->twoBehind.execute(paint); break;
+    }
+}
 
 void paint(const MapDrawList& list, QImage& image, QPointF origin, double pixelRatio) {
     Workspace workspace;

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPointF>
 
+#include <functional>
 #include <memory>
 
 namespace dustmere::app {
@@ -27,6 +28,19 @@ public:
 
     struct Rasters; // a coverage raster for each thread
     Rasters& rasters() { return *rasters_; }
+
+    // How many processors a paint's parallel parts spread over.
+    enum class Share {
+        all,
+        // Two: a frame of an animation, painted again and again, is
+        // quickest per frame on all of them but costs a third more
+        // processor time there, waiting and handing work over.
+        two,
+        // Two, and only when no other parallel work wants them: a live map
+        // gives way to the scan it shows.
+        twoBehind,
+    };
+    void run(Share share, const std::function<void()>& paint);
 
 private:
     std::unique_ptr<Rasters> rasters_;

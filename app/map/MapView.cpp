@@ -260,6 +260,11 @@ QImage MapView::paintLayer(const MapRenderer& renderer, const MapFrame& frame, M
 }
 
 void MapView::updatePolish() {
+    using Share = MapRasterizer::Workspace::Share;
+    workspace_.run(live_ ? Share::twoBehind : animation_ ? Share::two : Share::all, [this] { paintLayers(); });
+}
+
+void MapView::paintLayers() {
     const double pixelRatio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     const double now = frameTime_ > 0 ? frameTime_ : mapClockNow();
     if (!scene_ || size().isEmpty()) {

@@ -141,6 +141,9 @@ private:
 
     void refresh();
     void refreshReadouts();
+    // The layers that changed, painted for the scene graph; while a scan
+    // runs, on few processors and behind the scan.
+    void paintLayers();
     QImage paintLayer(const MapRenderer& renderer, const MapFrame& frame, MapRenderer::Layer layer, const QRectF& area,
                       double pixelRatio, QImage reuse);
     BaseKey baseKey(double pixelRatio) const;
