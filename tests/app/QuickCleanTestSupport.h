@@ -1,7 +1,9 @@
 #pragma once
 
-// What the Quick Clean tests share: running applications of the test's own,
-// which quit when asked or not, and a cleanup log that keeps its records.
+// What the cleaner tests share: running applications of the test's own,
+// which quit when asked or not; a cleanup log that keeps its records; for the
+// journeys through the window, an editor that runs under a /proc of the
+// test's own and the lookup of the items they press.
 #include "core/AppEvents.h"
 #include "core/CleanupLog.h"
 #include "platform/RunningAppsService.h"
@@ -11,8 +13,14 @@
 #include "cleaners/CleanupCatalog.h"
 #include "cleanup/CleanupRecord.h"
 
+#include "QuickItemSearch.h"
+#include "TestHome.h"
+
 #include <QPointer>
+#include <QQuickItem>
 #include <QTimer>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -161,5 +169,56 @@ public:
 
     std::vector<CleanupRecord> records;
 };
+
+// The editor a journey runs: its desktop entry, and while it runs a process
+// of this user in its application scope under a /proc of the test's own,
+// which the real running-applications reader is pointed at.
+struct RunningEditor {
+    std::filesystem::path proc;
+    std::filesystem::path applications;
+
+    explicit RunningEditor(const TestHome& home)
+        : proc(home.scratch() / "proc"), applications(home.scratch() / "applications") {
+        std::filesystem::remove_all(proc);
+        std::filesystem::remove_all(applications);
+        std::filesystem::create_directories(proc);
+        writeFile(entry(), "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %U\n");
+    }
+
+    std::filesystem::path entry() const { return applications / "org.example.Editor.desktop"; }
+    void start() const {
+        const std::filesystem::path process = proc / "4242";
+        writeFile(process / "status", "Name:\teditor\nUid:\t" + std::to_string(::getuid()) + "\t0\t0\t0\n");
+        writeFile(process / "cgroup", "0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
+                                      "app-gnome-org.example.Editor-4242.scope\n");
+    }
+    void stop() const { std::filesystem::remove_all(proc / "4242"); }
+    bool isRunning() const { return std::filesystem::exists(proc / "4242"); }
+    RunningApps::Options options() const {
+        RunningApps::Options options;
+        options.procRoot = proc;
+        options.applicationFolders = {applications};
+        return options;
+    }
+};
+
+// The item of that object name under `root`; a warning names the one missing.
+inline QQuickItem* requiredItem(QQuickItem* root, const char* name) {
+    QQuickItem* found = findItem(root, QString::fromLatin1(name));
+    if (!found) {
+        qWarning("no item %s", name);
+    }
+    return found;
+}
+
+// The shown item of that object name whose `property` is `value`, if any.
+inline QQuickItem* shownItem(QQuickItem* root, const char* name, const char* property, const QVariant& value) {
+    for (QQuickItem* item : itemsNamed(root, QString::fromLatin1(name))) {
+        if (item->isVisible() && item->property(property) == value) {
+            return item;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace dustmere::test

@@ -10,6 +10,7 @@
 #include "AppTestSupport.h"
 #include "DiskUsage.h"
 #include "MainWindowFixture.h"
+#include "QuickCleanTestSupport.h"
 #include "QuickItemSearch.h"
 #include "TestHome.h"
 #include "WindowShots.h"
@@ -36,6 +37,8 @@
 using namespace dustmere;
 using namespace dustmere::app;
 using dustmere::test::findItem;
+using dustmere::test::requiredItem;
+using dustmere::test::shownItem;
 using dustmere::test::MainWindowFixture;
 using dustmere::test::contentsBelow;
 namespace fs = std::filesystem;
@@ -73,16 +76,6 @@ struct Gate {
     }
 };
 
-// The shown item of that name whose text is `text`, if any.
-QQuickItem* shownWithText(QQuickItem* root, const char* name, const QString& text) {
-    for (QQuickItem* item : test::itemsNamed(root, QString::fromLatin1(name))) {
-        if (item->isVisible() && item->property("text").toString() == text) {
-            return item;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class QuickCleanJourneyTest : public QObject {
@@ -91,39 +84,22 @@ class QuickCleanJourneyTest : public QObject {
     struct World {
         fs::path home = testHome->home();
         fs::path caches = testHome->cacheHome();
-        fs::path proc = testHome->scratch() / "proc";
-        fs::path applications = testHome->scratch() / "applications";
+        test::RunningEditor editor{*testHome};
         std::shared_ptr<Gate> gate = std::make_shared<Gate>();
         std::shared_ptr<std::vector<std::vector<std::string>>> launched =
             std::make_shared<std::vector<std::vector<std::string>>>();
 
         World() {
-            for (const fs::path& folder : {caches, home / "Downloads", proc, applications,
-                                           testHome->dataHome() / "Trash"}) {
+            for (const fs::path& folder : {caches, home / "Downloads", testHome->dataHome() / "Trash"}) {
                 fs::remove_all(folder);
             }
             fs::create_directories(caches);
-            fs::create_directories(proc);
-            test::writeFile(applications / "org.example.Editor.desktop",
-                            "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %U\n");
-        }
-
-        // The editor runs: a process of this user in the editor's application scope.
-        void runEditor() const {
-            const fs::path process = proc / "4242";
-            test::writeFile(process / "status", "Name:\teditor\nUid:\t" + std::to_string(::getuid()) + "\t0\t0\t0\n");
-            test::writeFile(process / "cgroup",
-                            "0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
-                            "app-gnome-org.example.Editor-4242.scope\n");
         }
 
         void adjust(DustmereApp::Options& options) const {
             const PlatformLocations locations = PlatformLocations::forHome(home.string());
-            RunningApps::Options appOptions;
-            appOptions.procRoot = proc;
-            appOptions.applicationFolders = {applications};
             RunningAppsService apps = RunningAppsService::over(
-                RunningApps(appOptions), QDBusConnection::sessionBus(),
+                RunningApps(editor.options()), QDBusConnection::sessionBus(),
                 [launched = launched](const std::vector<std::string>& arguments) {
                     launched->push_back(arguments);
                     return true;
@@ -145,14 +121,6 @@ class QuickCleanJourneyTest : public QObject {
         }
     };
 
-    static QQuickItem* child(QQuickItem* root, const char* name) {
-        QQuickItem* found = findItem(root, QString::fromLatin1(name));
-        if (!found) {
-            qWarning("no item %s", name);
-        }
-        return found;
-    }
-
 private slots:
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/(Dustmere|KorvelUI)/"))); }
 
@@ -163,7 +131,7 @@ private slots:
         test::writeSized(world.caches / "org.example.Editor/cache.db", 50'000);
         const fs::path installer = world.home / "Downloads/tool_1.0_amd64.deb";
         test::writeSized(installer, 300'000);
-        world.runEditor();
+        world.editor.start();
         const std::map<fs::path, std::string> before = contentsBelow({world.caches / "pip", installer});
 
         MainWindowFixture dustmere(*testHome, {}, [&](DustmereApp::Options& options) { world.adjust(options); });
@@ -178,30 +146,30 @@ private slots:
 
         // Measuring: the caches row turns, nothing can be moved yet.
         QQuickItem* caches = nullptr;
-        QTRY_VERIFY((caches = child(view, "rule_user-caches")));
-        QTRY_VERIFY(child(caches, "progress")->isVisible());
-        QQuickItem* move = child(view, "moveToTrashButton");
+        QTRY_VERIFY((caches = requiredItem(view, "rule_user-caches")));
+        QTRY_VERIFY(requiredItem(caches, "progress")->isVisible());
+        QQuickItem* move = requiredItem(view, "moveToTrashButton");
         QVERIFY(!move->isEnabled());
         shoot(window, "loading");
         world.gate->release();
         QTRY_VERIFY_WITH_TIMEOUT(!screen->busyMeasuring(), 20'000);
 
         // The editor's cache is held back and named; the pip cache is chosen.
-        QQuickItem* note = child(view, "runningNote");
+        QQuickItem* note = requiredItem(view, "runningNote");
         QTRY_VERIFY(note->isVisible());
         QCOMPARE(note->property("text").toString(), QStringLiteral("Editor open · skipped"));
-        QVERIFY(child(view, "quitAndCleanButton")->isVisible());
+        QVERIFY(requiredItem(view, "quitAndCleanButton")->isVisible());
         const int64_t pip = *test::duBytes(world.caches / "pip");
         QCOMPARE(screen->amount(), pip);
-        QVERIFY(child(caches, "check")->property("ticked").toBool());
-        dustmere.click(child(caches, "disclosure"));
-        QTRY_VERIFY(shownWithText(caches, "itemBadge", QStringLiteral("Editor is open")));
+        QVERIFY(requiredItem(caches, "check")->property("ticked").toBool());
+        dustmere.click(requiredItem(caches, "disclosure"));
+        QTRY_VERIFY(shownItem(caches, "itemBadge", "text", QStringLiteral("Editor is open")));
         QVERIFY(dustmere.drawn());
         shoot(window, "app-running");
-        dustmere.click(child(caches, "disclosure"));
+        dustmere.click(requiredItem(caches, "disclosure"));
 
         // Quit & Clean… asks first; Cancel changes nothing.
-        dustmere.click(child(view, "quitAndCleanButton"));
+        dustmere.click(requiredItem(view, "quitAndCleanButton"));
         QObject* quitConfirmation = view->findChild<QObject*>(QStringLiteral("quitConfirmation"));
         QTRY_VERIFY(quitConfirmation->property("opened").toBool());
         QCOMPARE(quitConfirmation->property("title").toString(), QStringLiteral("Quit Editor and clean?"));
@@ -209,16 +177,16 @@ private slots:
         shoot(window, "quit-confirmation");
         dustmere.click(findItem(quitConfirmation, QStringLiteral("cancel")));
         QTRY_VERIFY(!quitConfirmation->property("visible").toBool());
-        QVERIFY(fs::exists(world.proc / "4242"));
+        QVERIFY(world.editor.isRunning());
         QVERIFY(!dustmere.model().hasPendingTrash());
 
         // The installer, chosen by hand.
         QQuickItem* installers = nullptr;
-        QTRY_VERIFY((installers = child(view, "extra_installers")));
-        QTRY_COMPARE(child(installers, "size")->property("visible").toBool(), true);
-        dustmere.click(child(installers, "disclosure"));
+        QTRY_VERIFY((installers = requiredItem(view, "extra_installers")));
+        QTRY_COMPARE(requiredItem(installers, "size")->property("visible").toBool(), true);
+        dustmere.click(requiredItem(installers, "disclosure"));
         QQuickItem* itemCheck = nullptr;
-        QTRY_VERIFY((itemCheck = child(installers, "itemCheck")) && itemCheck->isVisible());
+        QTRY_VERIFY((itemCheck = requiredItem(installers, "itemCheck")) && itemCheck->isVisible());
         QVERIFY(dustmere.drawn());
         dustmere.click(itemCheck);
         QTRY_COMPARE(screen->amount(), pip + *test::duBytes(installer));
@@ -240,9 +208,9 @@ private slots:
         dustmere.click(confirm);
 
         // The outcome banner tells it; the editor's cache stayed.
-        QQuickItem* banner = child(dustmere.root(), "outcomeBanner");
+        QQuickItem* banner = requiredItem(dustmere.root(), "outcomeBanner");
         QQuickItem* summary = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((summary = child(banner, "summary")) && summary->isVisible(), 20'000);
+        QTRY_VERIFY_WITH_TIMEOUT((summary = requiredItem(banner, "summary")) && summary->isVisible(), 20'000);
         QVERIFY2(summary->property("text").toString().startsWith(QStringLiteral("Moved 2 items to the Trash")),
                  qPrintable(summary->property("text").toString()));
         QVERIFY(!fs::exists(world.caches / "pip"));
@@ -258,7 +226,7 @@ private slots:
         QVERIFY(history.records().front().source == CleanupSource::quickClean);
 
         // Undo puts every byte back.
-        QQuickItem* undo = child(banner, "undo");
+        QQuickItem* undo = requiredItem(banner, "undo");
         QVERIFY(undo && undo->isVisible());
         dustmere.click(undo);
         QTRY_VERIFY_WITH_TIMEOUT(fs::exists(installer) && fs::exists(world.caches / "pip"), 20'000);
@@ -277,14 +245,14 @@ private slots:
         QTRY_VERIFY((view = dustmere.item(QStringLiteral("quickCleanView"))));
         auto* screen = view->findChild<QuickCleanScreen*>(QStringLiteral("quickCleanScreen"));
         QTRY_VERIFY_WITH_TIMEOUT(screen->quick() && screen->quick()->hasLoaded() && !screen->busyMeasuring(), 20'000);
-        QVERIFY(!child(view, "runningNote")->isVisible());
-        QVERIFY(!child(view, "quitAndCleanButton")->isVisible());
-        QVERIFY(child(view, "moveToTrashButton")->isVisible());
+        QVERIFY(!requiredItem(view, "runningNote")->isVisible());
+        QVERIFY(!requiredItem(view, "quitAndCleanButton")->isVisible());
+        QVERIFY(requiredItem(view, "moveToTrashButton")->isVisible());
         QCOMPARE(screen->amount(), *test::duBytes(world.caches / "empty-folder"));
         fs::remove_all(world.caches / "empty-folder");
-        dustmere.click(child(view, "rescanButton"));
+        dustmere.click(requiredItem(view, "rescanButton"));
         QTRY_VERIFY(!screen->busyMeasuring() && screen->amount() == 0);
-        QVERIFY(!child(view, "moveToTrashButton")->isEnabled());
+        QVERIFY(!requiredItem(view, "moveToTrashButton")->isEnabled());
         QVERIFY(dustmere.drawn());
         shoot(dustmere.window(), "nothing");
     }

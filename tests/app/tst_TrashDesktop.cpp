@@ -23,9 +23,7 @@
 
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/statvfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -221,21 +219,8 @@ private slots:
     }
 };
 
-// Reaps what the bus started (gvfs daemons) once the bus is gone: this
-// process adopted them as their subreaper.
-void reapDaemons() {
-    for (int round = 0; round < 40; ++round) {
-        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-        }
-        if (::waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD) {
-            return;
-        }
-        ::usleep(50'000);
-    }
-}
-
 int main(int argc, char* argv[]) {
-    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    dustmere::test::adoptBusDaemons();
     int result = 0;
     {
         PrivateFileSystem privateFileSystem; // before any thread starts
@@ -253,7 +238,7 @@ int main(int argc, char* argv[]) {
             result = QTest::qExec(&test, argc, argv);
         }
     }
-    reapDaemons();
+    dustmere::test::reapBusDaemons();
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "PrivateSessionBus.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <signal.h>
 #include <fcntl.h>
@@ -71,6 +72,19 @@ PrivateSessionBus::~PrivateSessionBus() {
         ::setenv("DBUS_SESSION_BUS_ADDRESS", savedAddress_->c_str(), 1);
     } else {
         ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+}
+
+void adoptBusDaemons() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+void reapBusDaemons() {
+    for (int round = 0; round < 40; ++round) {
+        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        if (::waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD) {
+            return;
+        }
+        ::usleep(50'000);
     }
 }
 

@@ -27,4 +27,10 @@ private:
     std::optional<std::string> savedAddress_;
 };
 
+// Makes this process the subreaper of what the bus starts (gvfs daemons, for
+// `gio`), so that they are not left behind; call first thing in main.
+void adoptBusDaemons();
+// Reaps those daemons once the bus is gone.
+void reapBusDaemons();
+
 } // namespace dustmere::test
