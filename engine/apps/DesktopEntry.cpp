@@ -67,6 +67,8 @@ bool readGroup(std::string_view text, DesktopEntry& entry) {
             entry.exec = value;
         } else if (key == "TryExec") {
             entry.tryExec = value;
+        } else if (key == "Icon") {
+            entry.icon = value;
         } else if (key == "Name") {
             entry.names[""] = value;
         } else if (key.starts_with("Name[") && key.ends_with("]")) {

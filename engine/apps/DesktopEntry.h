@@ -10,7 +10,7 @@
 namespace dustmere {
 
 // What the program needs of an application's desktop entry: its id, its name
-// in each language, whether menus list it and the program it starts.
+// in each language, whether menus list it, the program it starts and its icon.
 struct DesktopEntry {
     std::filesystem::path path;
     std::string id;                           // the desktop-file id: "org.gnome.TextEditor", "kde4-konsole"
@@ -20,6 +20,7 @@ struct DesktopEntry {
     bool isApplication = false;               // Type=Application
     std::string exec;                         // Exec, its general escapes undone
     std::string tryExec;                      // TryExec
+    std::string icon;                         // Icon: a theme icon's name or a file's absolute path
 
     // The name for a locale ("de_DE", "pt_BR.UTF-8@euro"): Name[lang_COUNTRY],
     // then Name[lang], then Name.
