@@ -46,7 +46,8 @@ RowLayout {
             textStyle: "subheadline"
             font.weight: Font.Medium
             font.underline: showButton.hovered
-            color: Korvel.accent.dark
+            color: AppColors.legibleOnOf(Korvel.dark ? Korvel.accent.light : Korvel.accent.dark,
+                                         Korvel.colors.elevated)
         }
         HoverHandler { cursorShape: Qt.PointingHandCursor }
 
@@ -60,11 +61,25 @@ RowLayout {
             height: Math.min(list.contentHeight + 24, 240)
             padding: 0
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-            background: Rectangle {
-                radius: 10
-                color: Korvel.colors.elevated
-                border.width: 1
-                border.color: Korvel.colors.separator
+            // Holding the keyboard, it takes Escape for itself: the sheet stays.
+            focus: true
+            // It floats over the sheet, which has the same surface: a shadow sets it apart.
+            background: Item {
+                SoftSurfaceShadow {
+                    cornerRadius: 10
+                    shadow: SoftGlass.shadow("floating", Korvel.dark)
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 10
+                    antialiasing: true
+                    color: Korvel.colors.elevated
+                }
+                SoftHairlineOverlay {
+                    anchors.fill: parent
+                    radius: 10
+                    hairline: SoftGlass.hairline("solid", Korvel.dark, Korvel.increasedContrast)
+                }
             }
             contentItem: ListView {
                 id: list

@@ -12,6 +12,8 @@
 #include "core/TextTables.h"
 #include "core/WorkerPools.h"
 
+#include "apps/DesktopEntry.h"
+#include "base/ByteSize.h"
 #include "base/Paths.h"
 #include "base/UserDirectories.h"
 #include "cleaners/CleanupCatalog.h"
@@ -67,6 +69,10 @@ CleanupCandidate SmartScanModel::Services::evaluateRuleWithWalker(const CleanupR
                                      CleanupEvaluator::walkerScan(&WorkerPools::measurements(),
                                                                   [stop] { return stop.stop_requested(); }));
     return evaluator.evaluate(rule);
+}
+
+AppOwners SmartScanModel::Services::installedOwners() {
+    return AppOwners::installed(DesktopEntry::standardFolders(), ByteSize::locale().identifier);
 }
 
 DeveloperJunkSection SmartScanModel::Services::evaluateLocationWithWalker(const DeveloperJunkLocation& row,
@@ -139,8 +145,14 @@ SmartScanModel::Measured SmartScanModel::measure(const Services& services, const
     std::vector<SmartScanCandidate> items = measured.items;
     items.insert(items.end(), installers.begin(), installers.end());
     auto [kept, ignored] = ignores.partitionSmartScanCandidates(SmartScanPlan(std::move(items), measured.home));
+    std::shared_ptr<const AppOwners> owners;
+    try {
+        owners = std::make_shared<const AppOwners>(services.owners ? services.owners() : AppOwners());
+    } catch (...) {
+        owners = std::make_shared<const AppOwners>(); // rows then show a plain folder
+    }
     return {std::move(kept), std::move(ignored),
-            services.runningApps.readCacheUsers(services.locations.userCacheFolders())};
+            services.runningApps.readCacheUsers(services.locations.userCacheFolders()), std::move(owners)};
 }
 
 SmartScanModel::SmartScanModel(QObject* parent) : SmartScanModel(Services::system(Defaults::standard()), parent) {}
@@ -250,6 +262,9 @@ std::function<int64_t()> SmartScanModel::totalMeasurement() const {
 void SmartScanModel::publish(Measured measured, std::optional<QPointF> from) {
     auto [mayGo, heldBack] = withoutHeldBack(services_, measured);
     setHoldBack(std::move(measured.ignored), std::move(heldBack));
+    if (measured.owners) {
+        owners_ = std::move(measured.owners);
+    }
     plan_ = std::move(mayGo);
     emit planChanged();
     setPhase(Phase::Ready);

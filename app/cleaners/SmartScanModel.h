@@ -3,6 +3,7 @@
 #include "core/TrashRequest.h"
 #include "platform/RunningAppsService.h"
 
+#include "apps/AppOwners.h"
 #include "base/SmartScanPlan.h"
 #include "cleaners/CacheOwnership.h"
 #include "cleaners/CleanupEvaluator.h"
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -80,7 +82,8 @@ class SmartScanModel : public QObject {
     Q_PROPERTY(int heldBackCount READ heldBackCount NOTIFY holdBackChanged)
     Q_PROPERTY(int ignoredCount READ ignoredCount NOTIFY holdBackChanged)
     // The sheet's queued entries, following the Collector: one row each
-    // (url, name, path, parentText, level, sizeText), their total and texts.
+    // (url, name, path, parentText, level, sizeText, and ownerName and
+    // ownerIcon when an installed application owns it), their total and texts.
     Q_PROPERTY(QVariantList entries READ entries NOTIFY entriesChanged)
     Q_PROPERTY(qint64 queuedBytes READ queuedBytes NOTIFY entriesChanged)
     Q_PROPERTY(int queuedCount READ queuedCount NOTIFY entriesChanged)
@@ -113,6 +116,8 @@ public:
         // The unused installers Smart Scan may take (none unless the user
         // allows them), on a worker.
         std::function<std::vector<SmartScanCandidate>(const PlatformLocations& locations)> installers;
+        // The installed applications, to name the owner of each row; on a worker.
+        std::function<AppOwners()> owners = installedOwners;
         // The "Don't Suggest Again" list; the shared store when null.
         IgnoreStore* ignores = nullptr;
         CacheExceptions exceptions = CacheExceptions::shared();
@@ -124,6 +129,7 @@ public:
         static Services system(const Defaults& defaults);
         static CleanupCandidate evaluateRuleWithWalker(const CleanupRule& rule, const PlatformLocations& locations,
                                                        std::stop_token stop);
+        static AppOwners installedOwners();
         static DeveloperJunkSection evaluateLocationWithWalker(const DeveloperJunkLocation& row,
                                                                const PlatformLocations& locations,
                                                                std::stop_token stop);
@@ -134,6 +140,7 @@ public:
         SmartScanPlan plan;                       // not ignored
         std::vector<SmartScanCandidate> ignored;  // in plan order
         CacheUsers running;                       // read once, after measuring
+        std::shared_ptr<const AppOwners> owners;
     };
     // The measuring part of a run: blocks; call it on a worker.
     static Measured measure(const Services& services, const IgnoreList& ignores, std::stop_token stop);
@@ -237,6 +244,7 @@ private:
     std::optional<SmartScanPlan> plan_;
     std::vector<SmartScanHeldBack> heldBack_;
     std::vector<SmartScanCandidate> ignored_;
+    std::shared_ptr<const AppOwners> owners_ = std::make_shared<const AppOwners>();
     QString holdBackSummary_;
     QString quitAndCleanHelp_;
     std::stop_source run_;

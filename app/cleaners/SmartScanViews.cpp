@@ -111,12 +111,17 @@ QVariantList SmartScanModel::entries() const {
         const SafetyLevel level = found != planned.end()
                                       ? found->second
                                       : app_->safetyRater().levelOfPath(path).value_or(SafetyLevel::review);
-        rows.push_back(QVariantMap{{"url", fileUrl(path)},
-                                   {"name", displayString(lastPathComponent(path))},
-                                   {"path", displayString(path)},
-                                   {"parentText", parentText(path, home())},
-                                   {"level", QString::fromUtf8(toString(level).data(), toString(level).size())},
-                                   {"sizeText", byteSizeText(entry.size)}});
+        QVariantMap row{{"url", fileUrl(path)},
+                        {"name", displayString(lastPathComponent(path))},
+                        {"path", displayString(path)},
+                        {"parentText", parentText(path, home())},
+                        {"level", QString::fromUtf8(toString(level).data(), toString(level).size())},
+                        {"sizeText", byteSizeText(entry.size)}};
+        if (const std::optional<AppOwner> owner = owners_->ownerOf(path, home())) {
+            row.insert(QStringLiteral("ownerName"), QString::fromStdString(owner->name));
+            row.insert(QStringLiteral("ownerIcon"), QString::fromStdString(owner->icon));
+        }
+        rows.push_back(std::move(row));
     }
     return rows;
 }

@@ -30,13 +30,13 @@ SheetPopup {
             Layout.rightMargin: 20
             Layout.alignment: Qt.AlignTop
             spacing: 14
-            KorvelIcon {
+            BroomShape {
+                objectName: "smartScanBroom"
                 Layout.preferredWidth: 40
                 Layout.preferredHeight: 40
                 Layout.alignment: Qt.AlignTop
-                symbol: "broom"
-                pointSize: 30
                 color: root.freshGreen
+                lineWidth: 2.2
                 Accessible.ignored: true
             }
             ColumnLayout {
@@ -47,16 +47,18 @@ SheetPopup {
                     textStyle: "headline"
                     color: Korvel.colors.textSecondary
                 }
-                KorvelText {
+                // The digits roll upwards whenever the total changes.
+                KorvelDigitCells {
                     objectName: "smartScanTotal"
                     text: root.smart.queuedTotalText
-                    font.pixelSize: 32
-                    font.weight: Font.Bold
-                    font.letterSpacing: -0.6
-                    tabularDigits: true
+                    font: KorvelType.systemFont(32, 700)
                     lineHeight: 38
-                    lineHeightMode: Text.FixedHeight
                     color: root.freshGreen
+                    rolls: !Korvel.reduceMotion
+                    rollsUp: true
+                    motion: KorvelFlat.motion("gentle")
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
                 KorvelText {
                     objectName: "smartScanCount"
@@ -133,6 +135,8 @@ SheetPopup {
                 delegate: Item {
                     id: row
                     required property var modelData
+                    readonly property string name: modelData.name
+                    objectName: "smartScanEntry"
                     width: ListView.view.width
                     height: 30
                     readonly property var badge: SafetyLabels.badge(modelData.level)
@@ -142,38 +146,28 @@ SheetPopup {
                         anchors.leftMargin: 6
                         anchors.rightMargin: 6
                         spacing: 8
-                        Rectangle {
-                            objectName: "entryBadge"
-                            implicitWidth: badgeText.implicitWidth + 12
-                            implicitHeight: badgeText.implicitHeight + 4
-                            radius: height / 2
-                            color: Qt.rgba(row.badge.color.r, row.badge.color.g, row.badge.color.b, 0.16)
-                            KorvelText {
-                                id: badgeText
-                                anchors.centerIn: parent
+                        // The badges take the width of the widest, so the names line up.
+                        Item {
+                            Layout.preferredWidth: 88
+                            Layout.preferredHeight: badge.implicitHeight
+                            DMTag {
+                                id: badge
+                                objectName: "entryBadge"
+                                anchors.verticalCenter: parent.verticalCenter
                                 text: row.badge.title
-                                textStyle: "caption"
-                                font.weight: Font.DemiBold
+                                symbol: row.badge.symbol
                                 color: row.badge.color
                             }
                         }
-                        KorvelIcon {
-                            symbol: "folder"
-                            pointSize: 11
-                            color: Korvel.colors.textSecondary
-                        }
-                        KorvelText {
-                            Layout.maximumWidth: 170
-                            text: modelData.name
-                            textFormat: Text.PlainText
-                            textStyle: "callout"
-                            font.weight: Font.Medium
-                            elide: Text.ElideMiddle
-                            maximumLineCount: 1
-                            ToolTip.visible: nameHover.hovered
-                            ToolTip.delay: 600
-                            ToolTip.text: modelData.path
-                            HoverHandler { id: nameHover }
+                        OwnerLabel {
+                            objectName: "entryOwner"
+                            Layout.preferredWidth: 170
+                            name: modelData.name
+                            path: modelData.path
+                            ownerName: modelData.ownerName ?? ""
+                            ownerIcon: modelData.ownerIcon ?? ""
+                            iconSize: 14
+                            font: CollectorStyle.font("callout", 500)
                         }
                         KorvelText {
                             Layout.fillWidth: true
@@ -208,10 +202,19 @@ SheetPopup {
                     }
                     Menu {
                         id: rowMenu
-                        MenuItem { text: qsTr("Reveal in Files"); onTriggered: root.smart.reveal(modelData.url) }
-                        MenuItem { text: qsTr("Leave This One"); onTriggered: root.smart.leave(modelData.url) }
+                        MenuItem {
+                            objectName: "revealEntry"
+                            text: qsTr("Reveal in Files")
+                            onTriggered: root.smart.reveal(modelData.url)
+                        }
+                        MenuItem {
+                            objectName: "leaveThisOne"
+                            text: qsTr("Leave This One")
+                            onTriggered: root.smart.leave(modelData.url)
+                        }
                         MenuSeparator {}
                         MenuItem {
+                            objectName: "dontSuggestAgain"
                             text: qsTr("Don't Suggest Again")
                             onTriggered: root.smart.dontSuggestAgain(modelData.url)
                         }

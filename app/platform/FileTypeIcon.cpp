@@ -6,6 +6,7 @@
 #include "base/Text.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMimeDatabase>
 #include <QPainter>
@@ -62,7 +63,13 @@ void FileTypeIcon::paint(QPainter* painter) {
     const QString key = QStringLiteral("dustmere-file-icon:") + iconName_ + QLatin1Char('@') + QString::number(side);
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
-        QIcon icon = themedIcon(iconName_);
+        // An application's icon may be a file of its own rather than a theme's name.
+        QIcon icon;
+        if (!iconName_.startsWith(QLatin1Char('/'))) {
+            icon = themedIcon(iconName_);
+        } else if (QFileInfo::exists(iconName_)) {
+            icon = QIcon(iconName_);
+        }
         if (icon.isNull()) {
             icon = themedIcon(QLatin1String(documentIcon));
         }

@@ -14,7 +14,8 @@ namespace dustmere::app {
 class FileTypeIcon : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    // A freedesktop icon name ("application-x-deb", "folder").
+    // A freedesktop icon name ("application-x-deb", "folder"), or the
+    // absolute path of an icon file (as desktop entries may give one).
     Q_PROPERTY(QString iconName READ iconName WRITE setIconName NOTIFY iconNameChanged)
 
 public:

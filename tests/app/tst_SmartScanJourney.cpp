@@ -1,14 +1,20 @@
-// Smart Scan through the real main window over a temporary home: the
-// sidebar's button measures, holds back the cache of a running application
-// (found through its scope and desktop entry) and a folder that holds data,
-// and asks once; one entry is left, one excluded for good (the next run
-// lists it ignored); Move to Trash sweeps the rest while another section
-// shows, the history says Smart Scan, and Undo puts every byte back.
+// Smart Scan through the real main window over a temporary home, on a
+// session bus of the test's own: the sidebar's button measures, holds back
+// the cache of a running application (found through its scope and desktop
+// entry) and a folder that holds data, and asks once; one entry is left and
+// one excluded for good through their rows' menus (the next run lists it
+// ignored); Move to Trash sweeps the rest while another section shows, the
+// desktop's own tool lists them in the Trash, the history says Smart Scan,
+// and Undo puts every byte back. Quit & Clean whose sweep is refused opens
+// the application it closed again.
 #include "AppTestSupport.h"
 #include "DiskUsage.h"
 #include "MainWindowFixture.h"
+#include "PrivateSessionBus.h"
+#include "QuickCleanTestSupport.h"
 #include "QuickItemSearch.h"
 #include "TestHome.h"
+#include "TrashTestSupport.h"
 #include "WindowShots.h"
 
 #include "cleaners/SmartScanModel.h"
@@ -16,7 +22,10 @@
 #include "core/PathUrl.h"
 #include "shell/AppStartup.h"
 
+#include "apps/AppOwners.h"
+
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -28,6 +37,8 @@
 using namespace dustmere;
 using namespace dustmere::app;
 using dustmere::test::findItem;
+using dustmere::test::requiredItem;
+using dustmere::test::shownItem;
 using dustmere::test::MainWindowFixture;
 using dustmere::test::contentsBelow;
 namespace fs = std::filesystem;
@@ -41,6 +52,22 @@ void shoot(QQuickWindow* window, const char* stage) {
     test::shootWindow(window, QStringLiteral("smart-scan-") + QLatin1String(stage));
 }
 
+// What the desktop's own tool lists in the test home's Trash: one line per
+// item, its name in the Trash, a tab, where it came from.
+QString trashListing() {
+    QProcess gio;
+    gio.start(QStringLiteral("gio"), {QStringLiteral("trash"), QStringLiteral("--list")});
+    if (!gio.waitForFinished(30'000) || gio.exitCode() != 0) {
+        qWarning() << "gio trash --list failed:" << gio.readAllStandardError();
+        return {};
+    }
+    return QString::fromUtf8(gio.readAllStandardOutput());
+}
+
+bool listedInTrash(const QString& listing, const fs::path& original) {
+    return listing.contains(QLatin1Char('\t') + QString::fromStdString(original.string()) + QLatin1Char('\n'));
+}
+
 } // namespace
 
 class SmartScanJourneyTest : public QObject {
@@ -50,42 +77,82 @@ class SmartScanJourneyTest : public QObject {
         fs::path home = testHome->home();
         fs::path caches = testHome->cacheHome();
         fs::path trash = testHome->dataHome() / "Trash";
-        fs::path proc = testHome->scratch() / "proc";
-        fs::path applications = testHome->scratch() / "applications";
+        test::RunningEditor editor{*testHome};
+        test::CallGate gate;
+        // Quit requests and their answers, which the test gives when it likes.
+        std::shared_ptr<std::vector<std::vector<std::string>>> asked =
+            std::make_shared<std::vector<std::vector<std::string>>>();
+        std::shared_ptr<std::vector<std::function<void()>>> answers =
+            std::make_shared<std::vector<std::function<void()>>>();
+        std::shared_ptr<std::vector<std::vector<std::string>>> launched =
+            std::make_shared<std::vector<std::vector<std::string>>>();
 
         World() {
-            for (const fs::path& folder : {caches, home / ".npm", proc, applications, trash}) {
+            for (const fs::path& folder : {caches, home / ".npm", home / "Documents", trash}) {
                 fs::remove_all(folder);
             }
-            fs::create_directories(proc);
-            test::writeFile(applications / "org.example.Editor.desktop",
-                            "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor %U\n");
-            const fs::path process = proc / "4242";
-            test::writeFile(process / "status", "Name:\teditor\nUid:\t" + std::to_string(::getuid()) + "\t0\t0\t0\n");
-            test::writeFile(process / "cgroup", "0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
-                                                "app-gnome-org.example.Editor-4242.scope\n");
+            editor.start();
+            test::writeFile(editor.applications / "org.example.Viewer.desktop",
+                            "[Desktop Entry]\nType=Application\nName=Viewer\nExec=viewer\nIcon=image-x-generic\n");
+        }
+
+        void adjustServices(AppModelServices& services) const {
+            services.moveToTrash = test::gatedMove(trash.string(), gate);
         }
 
         void adjust(DustmereApp::Options& options) const {
-            RunningApps::Options appOptions;
-            appOptions.procRoot = proc;
-            appOptions.applicationFolders = {applications};
-            const RunningAppsService apps = RunningAppsService::over(
-                RunningApps(appOptions), QDBusConnection::sessionBus(), [](const std::vector<std::string>&) { return true; });
-            options.smartScanServices =
-                SmartScanModel::Services{.locations = PlatformLocations::forHome(home.string()),
-                                         .runningApps = apps,
-                                         .exceptions = CacheExceptions::fromData(
-                                             R"([{"path": "huggingface", "reason": "Holds model weights."}])")};
+            // Started again, the editor runs again.
+            RunningAppsService apps = RunningAppsService::over(
+                RunningApps(editor.options()), QDBusConnection::sessionBus(),
+                [launched = launched, editor = editor](const std::vector<std::string>& arguments) {
+                    launched->push_back(arguments);
+                    editor.start();
+                    return true;
+                });
+            // Asked to quit, the editor closes; the answer waits for the test.
+            apps.quit = [asked = asked, answers = answers, editor = editor](
+                            const std::vector<std::string>& ids, std::chrono::milliseconds, QObject* context,
+                            RunningAppsService::QuitDone done) {
+                asked->push_back(ids);
+                editor.stop();
+                answers->push_back([context = QPointer<QObject>(context), done, entry = editor.entry()] {
+                    if (context) {
+                        done({{entry}, {}});
+                    }
+                });
+            };
+            SmartScanModel::Services services{.locations = PlatformLocations::forHome(home.string()),
+                                              .runningApps = apps};
+            services.owners = [applications = editor.applications] {
+                return AppOwners::installed({applications}, "en_US");
+            };
+            options.smartScanServices = services;
+        }
+        void answerQuits() const {
+            for (const std::function<void()>& answer : std::exchange(*answers, {})) {
+                answer();
+            }
         }
     };
 
-    static QQuickItem* child(QQuickItem* root, const char* name) {
-        QQuickItem* found = findItem(root, QString::fromLatin1(name));
-        if (!found) {
-            qWarning("no item %s", name);
+    // Chooses an entry of a queued row's menu, as a right click opens it.
+    static bool chooseFromRowMenu(test::MainWindowFixture& dustmere, const char* row, const char* choice) {
+        QQuickItem* entry = shownItem(dustmere.root(), "smartScanEntry", "name", QString::fromLatin1(row));
+        if (!entry) {
+            qWarning("no row %s", row);
+            return false;
         }
-        return found;
+        dustmere.click(entry, Qt::RightButton);
+        QQuickItem* item = nullptr;
+        if (!QTest::qWaitFor([&] { return (item = shownItem(dustmere.root(), choice, "visible", true)); })) {
+            qWarning("no menu entry %s", choice);
+            return false;
+        }
+        if (!dustmere.drawn()) {
+            return false;
+        }
+        dustmere.click(item);
+        return true;
     }
 
 private slots:
@@ -98,65 +165,99 @@ private slots:
         test::writeSized(world.caches / "org.example.Editor/cache.db", 120'000);
         test::writeSized(world.caches / "huggingface/hub/model.safetensors", 500'000);
         test::writeSized(world.caches / "old-tool/x", 60'000);
+        test::writeSized(world.caches / "org.example.Viewer/thumbs/1", 40'000);
         test::writeSized(world.home / ".npm/_cacache/index-v5/00/e", 90'000);
         test::writeSized(world.home / ".npm/_cacache/content-v2/sha512/b", 140'000);
+        test::writeSized(world.home / "Documents/other.bin", 1'000);
         const std::map<fs::path, std::string> before =
-            contentsBelow({world.caches / "thumbnails-x", world.caches / "pip", world.home / ".npm"});
+            contentsBelow({world.caches / "thumbnails-x", world.caches / "pip", world.caches / "org.example.Viewer",
+                           world.home / ".npm"});
 
-        MainWindowFixture dustmere(*testHome, {}, [&](DustmereApp::Options& options) { world.adjust(options); });
+        MainWindowFixture dustmere(
+            *testHome, [&](AppModelServices& services) { world.adjustServices(services); },
+            [&](DustmereApp::Options& options) { world.adjust(options); });
         QVERIFY(dustmere.launch());
         QQuickWindow* window = dustmere.window();
         SmartScanModel& smart = dustmere.app().smartScan();
         dustmere.click(dustmere.item(QStringLiteral("smartScan")));
         QTRY_VERIFY_WITH_TIMEOUT(smart.showsConfirm(), 20'000);
-        QQuickItem* sheet = nullptr;
-        QTRY_VERIFY((sheet = dustmere.item(QStringLiteral("smartScanTotal"))));
+        QTRY_VERIFY(dustmere.item(QStringLiteral("smartScanTotal")));
         QVERIFY(dustmere.drawn());
 
-        // Five queued, the editor's cache held with its name, the model weights kept.
+        // Six queued, the viewer's cache under its application's name, the
+        // editor's held with its name, the model weights kept by the
+        // exceptions the application ships.
         QStringList queuedNames;
         for (const QVariant& entry : smart.entries()) {
             queuedNames << entry.toMap().value(QStringLiteral("name")).toString();
         }
         queuedNames.sort();
-        QCOMPARE(queuedNames, (QStringList{"content-v2", "index-v5", "old-tool", "pip", "thumbnails-x"}));
+        QCOMPARE(queuedNames,
+                 (QStringList{"content-v2", "index-v5", "old-tool", "org.example.Viewer", "pip", "thumbnails-x"}));
         QCOMPARE(smart.holdBackSummary(), QStringLiteral("Editor is open · 1 held back · 1 kept (hold data)"));
-        QCOMPARE(qvariant_cast<QString>(dustmere.item(QStringLiteral("smartScanTotal"))->property("text")),
-                 smart.queuedTotalText());
+        QTRY_COMPARE(qvariant_cast<QString>(dustmere.item(QStringLiteral("smartScanTotal"))->property("text")),
+                     smart.queuedTotalText());
         QCOMPARE(smart.categories().size(), 2);
-        QStringList levels;
-        for (const QVariant& entry : smart.entries()) {
-            levels << entry.toMap().value(QStringLiteral("level")).toString();
+        // The npm entries regenerate, by the plan; the badges say so.
+        QList<QQuickItem*> badges;
+        test::collectItems(dustmere.root(), QStringLiteral("entryBadge"), badges);
+        QStringList badgeTexts;
+        for (QQuickItem* badge : badges) {
+            badgeTexts << badge->property("text").toString();
         }
-        QCOMPARE(levels.count(QStringLiteral("regenerates")), 2); // the npm entries, from the plan
-        QVERIFY(child(dustmere.root(), "holdBackQuitAndClean")->isVisible());
+        QCOMPARE(badgeTexts.size(), 6);
+        QCOMPARE(badgeTexts.count(QStringLiteral("Regenerates")), 2);
+        QVERIFY(requiredItem(dustmere.root(), "smartScanBroom")->isVisible());
+        QQuickItem* viewer = shownItem(dustmere.root(), "entryOwner", "name", QStringLiteral("org.example.Viewer"));
+        QVERIFY(viewer);
+        QCOMPARE(viewer->property("ownerName").toString(), QStringLiteral("Viewer"));
+        QCOMPARE(requiredItem(viewer, "ownerIcon")->property("iconName").toString(), QStringLiteral("image-x-generic"));
+        QCOMPARE(requiredItem(shownItem(dustmere.root(), "entryOwner", "name", QStringLiteral("pip")), "ownerIcon")
+                     ->property("iconName")
+                     .toString(),
+                 QStringLiteral("folder"));
+        QVERIFY(requiredItem(dustmere.root(), "holdBackQuitAndClean")->isVisible());
         shoot(window, "sheet");
 
-        dustmere.click(child(dustmere.root(), "holdBackShow"));
+        // Escape closes the details and leaves the sheet open.
+        dustmere.click(requiredItem(dustmere.root(), "holdBackShow"));
+        auto* details = dustmere.window()->findChild<QObject*>(QStringLiteral("holdBackDetails"));
+        QVERIFY(details);
+        QTRY_VERIFY(details->property("opened").toBool());
         QVERIFY(dustmere.drawn());
         shoot(window, "popover");
         QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!details->property("visible").toBool());
         QVERIFY(dustmere.drawn());
-        smart.setShowsConfirm(true);
+        QVERIFY(smart.showsConfirm());
+        QVERIFY(requiredItem(dustmere.root(), "smartScanMove")->isVisible());
 
-        // Leave one for now, exclude one for good.
-        smart.leave(fileUrl((world.caches / "pip").string()));
-        smart.dontSuggestAgain(fileUrl((world.caches / "old-tool").string()));
-        QCOMPARE(smart.queuedCount(), 3);
+        // Leave one for now, exclude one for good, through the rows' menus.
+        QVERIFY(chooseFromRowMenu(dustmere, "pip", "leaveThisOne"));
+        QTRY_COMPARE(smart.queuedCount(), 5);
+        QVERIFY(chooseFromRowMenu(dustmere, "old-tool", "dontSuggestAgain"));
+        QTRY_COMPARE(smart.queuedCount(), 4);
+        QVERIFY(smart.showsConfirm());
 
         // Move while another section shows: the history still says Smart Scan.
         dustmere.model().setSection(AppModel::Section::largeFiles);
-        QQuickItem* move = child(dustmere.root(), "smartScanMove");
+        QQuickItem* move = requiredItem(dustmere.root(), "smartScanMove");
         QVERIFY(move->isEnabled());
         dustmere.click(move);
         QTRY_VERIFY_WITH_TIMEOUT(!dustmere.model().isTrashBusy() && dustmere.model().lastOutcome(), 20'000);
         QVERIFY(!fs::exists(world.caches / "thumbnails-x"));
         QVERIFY(!fs::exists(world.home / ".npm/_cacache/index-v5"));
         QVERIFY(fs::exists(world.caches / "pip/http/a/1"));
+        QVERIFY(fs::exists(world.caches / "old-tool/x"));
         QVERIFY(fs::exists(world.caches / "org.example.Editor/cache.db"));
         QVERIFY(fs::exists(world.caches / "huggingface/hub/model.safetensors"));
-        QVERIFY(fs::exists(world.trash / "files/thumbnails-x/large/a.png"));
-        QVERIFY(fs::exists(world.trash / "info/thumbnails-x.trashinfo"));
+        const QString listing = trashListing();
+        for (const fs::path& moved : {world.caches / "thumbnails-x", world.caches / "org.example.Viewer",
+                                      world.home / ".npm/_cacache/index-v5",
+                                      world.home / ".npm/_cacache/content-v2"}) {
+            QVERIFY2(listedInTrash(listing, moved), qPrintable(listing));
+        }
+        QVERIFY(!listedInTrash(listing, world.caches / "pip"));
         QTRY_COMPARE(smart.phase(), SmartScanModel::Phase::Idle);
 
         dustmere.model().undoLastSweep();
@@ -164,7 +265,9 @@ private slots:
                                      fs::exists(world.home / ".npm/_cacache/index-v5/00/e") &&
                                      fs::exists(world.home / ".npm/_cacache/content-v2/sha512/b"),
                                  20'000);
-        QVERIFY(contentsBelow({world.caches / "thumbnails-x", world.caches / "pip", world.home / ".npm"}) == before);
+        QVERIFY(contentsBelow({world.caches / "thumbnails-x", world.caches / "pip", world.caches / "org.example.Viewer",
+                               world.home / ".npm"}) == before);
+        QVERIFY(!listedInTrash(trashListing(), world.caches / "thumbnails-x"));
 
         // The next run lists the excluded folder as ignored.
         dustmere.model().removeSmartScanItems();
@@ -181,21 +284,48 @@ private slots:
             smart.leave(entry.toMap().value(QStringLiteral("url")).toUrl());
         }
         QCOMPARE(smart.queuedCount(), 0);
-        QVERIFY(!child(dustmere.root(), "smartScanMove")->isEnabled());
+        QVERIFY(!requiredItem(dustmere.root(), "smartScanMove")->isEnabled());
         QVERIFY(dustmere.drawn());
         shoot(window, "all-left");
-        dustmere.click(child(dustmere.root(), "smartScanReview"));
-        QTRY_VERIFY(!smart.showsConfirm());
+
+        // Quit & Clean: the editor closes, but a move starts meanwhile and
+        // the sweep is refused; the editor opens again and keeps its cache.
+        QVERIFY(world.asked->empty());
+        dustmere.click(requiredItem(dustmere.root(), "holdBackQuitAndClean"));
+        QTRY_COMPARE(world.asked->size(), size_t{1});
+        QVERIFY(!world.editor.isRunning());
+        world.gate.holdAt(world.gate.calls() + 1);
+        TrashRequest other;
+        other.items.emplace_back((world.home / "Documents/other.bin").string(), 1'000);
+        QVERIFY(dustmere.model().trashWithoutConfirmation(std::move(other)));
+        QTRY_VERIFY(world.gate.isHolding());
+        world.answerQuits();
+        QTRY_COMPARE(world.launched->size(), size_t{1});
+        QCOMPARE(world.launched->front(), (std::vector<std::string>{"editor"}));
+        QVERIFY(world.editor.isRunning());
+        QVERIFY(dustmere.model().hasAlertMessage());
+        world.gate.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!dustmere.model().isTrashBusy(), 20'000);
+        QVERIFY(fs::exists(world.caches / "org.example.Editor/cache.db"));
+        QVERIFY(!fs::exists(world.home / "Documents/other.bin"));
+        QVERIFY(!smart.showsConfirm());
     }
 };
 
 int main(int argc, char* argv[]) {
-    test::TestHome home; // before Qt reads any setting or path
-    testHome = &home;
-    QGuiApplication application(argc, argv);
-    configureApplication(application);
-    SmartScanJourneyTest test;
-    return QTest::qExec(&test, argc, argv);
+    dustmere::test::adoptBusDaemons();
+    int result = 0;
+    {
+        test::TestHome home; // before Qt reads any setting or path
+        testHome = &home;
+        test::PrivateSessionBus bus; // before anything connects to a bus
+        QGuiApplication application(argc, argv);
+        configureApplication(application);
+        SmartScanJourneyTest test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    dustmere::test::reapBusDaemons();
+    return result;
 }
 
 #include "tst_SmartScanJourney.moc"
