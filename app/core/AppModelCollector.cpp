@@ -130,9 +130,9 @@ void AppModel::collectURLs(const std::vector<std::string>& paths) {
 
 int AppModel::collectSmartScanPlan(const SmartScanPlan& plan, std::optional<QPointF> start) {
     std::vector<std::pair<std::string, int64_t>> kept;
+    const AppModelServices::SmartScanRule mayClean = services_.smartScanRule(plan.home);
     for (const SmartScanCandidate& candidate : plan.items) {
-        if (!CleanupSafety::isProtected(candidate.url, services_.home) &&
-            services_.smartScanMayClean(candidate.url, plan.home)) {
+        if (!CleanupSafety::isProtected(candidate.url, services_.home) && mayClean(candidate.url)) {
             kept.emplace_back(candidate.url, candidate.size);
         }
     }
@@ -199,15 +199,16 @@ void AppModel::sweepCollector() {
     }
     // The veto runs on the batch run's worker: it reads only these copies.
     const TrashRequest::Precondition fingerprintCheck = fingerprintVeto(collectorFingerprints_);
-    request.precondition = [fingerprintCheck, smartScanPaths = std::move(smartScanPaths), home = services_.home,
-                            mayClean = services_.smartScanMayClean,
+    AppModelServices::SmartScanRule mayClean =
+        smartScanPaths.empty() ? AppModelServices::SmartScanRule() : services_.smartScanRule(services_.home);
+    request.precondition = [fingerprintCheck, smartScanPaths = std::move(smartScanPaths), mayClean = std::move(mayClean),
                             outside = localizedText("outside the locations Smart Scan may clean").toStdString()](
                                const TrashItem& item) -> std::optional<std::string> {
         const std::string path = normalizePath(item.url);
         if (!smartScanPaths.contains(path)) {
             return fingerprintCheck(item);
         }
-        return mayClean(path, home) ? std::nullopt : std::optional<std::string>(outside);
+        return mayClean(path) ? std::nullopt : std::optional<std::string>(outside);
     };
     request.fromCollector = true;
     request.celebrates = true;

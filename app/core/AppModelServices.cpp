@@ -13,6 +13,7 @@
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace dustmere::app {
 
@@ -25,8 +26,12 @@ AppModelServices AppModelServices::system() {
         .home = homeDirectory(),
         .defaults = Defaults::standard(),
         .exclusions = nullptr,
-        .smartScanMayClean = [](const std::string& path,
-                                const std::string& home) { return SmartScanPlan::mayClean(path, home); },
+        .smartScanRule =
+            [](const std::string& home) -> SmartScanRule {
+                return [scope = std::make_shared<const SmartScanScope>(home)](const std::string& path) {
+                    return scope->allows(path);
+                };
+            },
     };
 }
 
@@ -55,7 +60,9 @@ std::optional<int64_t> AppModelServices::sizeWithScanner(const std::string& path
     return DiskScanner(ScanOptions()).totalSize(path, stop);
 }
 
-bool AppModelServices::mayCleanNothing(const std::string&, const std::string&) { return false; }
+AppModelServices::SmartScanRule AppModelServices::cleansNothing(const std::string&) {
+    return [](const std::string&) { return false; };
+}
 
 void AppModelServices::openWithDesktop(const QUrl& url) { QDesktopServices::openUrl(url); }
 

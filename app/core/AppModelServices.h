@@ -67,9 +67,11 @@ struct AppModelServices {
     // without the user's exclusions; nothing when it cannot be measured.
     std::function<std::optional<int64_t>(const std::string& path, std::stop_token stop)> sizeItem = sizeWithScanner;
     // Whether Smart Scan may clean an item, for a home folder: the rule of
-    // Smart Scan's own engine. Without it nothing counts as cleanable, so no
-    // item is queued or swept on Smart Scan's say.
-    std::function<bool(const std::string& path, const std::string& home)> smartScanMayClean = mayCleanNothing;
+    // Smart Scan's own engine, worked out once for a batch (its places are
+    // many) and then asked of each item. Without it nothing counts as
+    // cleanable, so no item is queued or swept on Smart Scan's say.
+    using SmartScanRule = std::function<bool(const std::string& path)>;
+    std::function<SmartScanRule(const std::string& home)> smartScanRule = cleansNothing;
     // Hands a URL to the desktop (a folder opens in the file manager). Main thread.
     std::function<void(const QUrl& url)> openUrl = openWithDesktop;
     // Asks the desktop's file manager to show folders; `fallback` runs when
@@ -95,7 +97,7 @@ struct AppModelServices {
     // DiskScanner's total size: the default concurrency, staying on the
     // item's volume, hard links counted once, no exclusions.
     static std::optional<int64_t> sizeWithScanner(const std::string& path, std::stop_token stop);
-    static bool mayCleanNothing(const std::string& path, const std::string& home);
+    static SmartScanRule cleansNothing(const std::string& home);
     static void openWithDesktop(const QUrl& url);
 };
 

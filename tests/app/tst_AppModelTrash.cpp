@@ -660,8 +660,8 @@ private slots:
     // Smart Scan's items are checked against Smart Scan's rule instead.
     void collectedItemsAreCheckedAgainstWhatTheyWere() {
         Fixture f([](AppModelServices& services) {
-            services.smartScanMayClean = [](const std::string& path, const std::string&) {
-                return path.find("/cache") != std::string::npos;
+            services.smartScanRule = [](const std::string&) {
+                return [](const std::string& path) { return path.find("/cache") != std::string::npos; };
             };
         });
         const std::string grows = f.makeItem("grows.bin", 100'000);
@@ -774,8 +774,8 @@ private slots:
 
     void smartScanItems() {
         Fixture f([](AppModelServices& services) {
-            services.smartScanMayClean = [](const std::string& path, const std::string&) {
-                return path.find("/cache") != std::string::npos;
+            services.smartScanRule = [](const std::string&) {
+                return [](const std::string& path) { return path.find("/cache") != std::string::npos; };
             };
         });
         std::vector<SmartScanCandidate> candidates;

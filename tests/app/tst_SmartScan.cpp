@@ -71,8 +71,8 @@ class SmartScanTest : public QObject {
             services.moveToTrash = test::gatedMove(trash.string(), gate);
             services.cleanupHistory = &log;
             services.openUrl = [](const QUrl&) {};
-            services.smartScanMayClean = [](const std::string& path, const std::string& home) {
-                return SmartScanPlan::mayClean(path, home);
+            services.smartScanRule = [](const std::string& home) -> AppModelServices::SmartScanRule {
+                return [home](const std::string& path) { return SmartScanPlan::mayClean(path, home); };
             };
             app = std::make_unique<AppModel>(scans.get(), std::move(services));
             remake();
