@@ -199,10 +199,8 @@ private slots:
                      smart.queuedTotalText());
         QCOMPARE(smart.categories().size(), 2);
         // The npm entries regenerate, by the plan; the badges say so.
-        QList<QQuickItem*> badges;
-        test::collectItems(dustmere.root(), QStringLiteral("entryBadge"), badges);
         QStringList badgeTexts;
-        for (QQuickItem* badge : badges) {
+        for (QQuickItem* badge : test::itemsNamed(dustmere.root(), QStringLiteral("entryBadge"))) {
             badgeTexts << badge->property("text").toString();
         }
         QCOMPARE(badgeTexts.size(), 6);
