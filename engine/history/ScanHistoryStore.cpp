@@ -87,22 +87,33 @@ std::vector<ScanHistoryEntry> entriesIn(const StoreFolder& store, std::string_vi
     return out;
 }
 
-// Removes the summary files of one scanned folder that `keep` does not
-// keep, and the folder itself once nothing else is left in it.
-int removeFrom(const StoreFolder& store, std::string_view folderName,
-               const std::function<bool(const std::string& name)>& remove) {
+// Whether an error opening a folder of the history means summaries may be
+// in it: a link or a file at its place holds none of ours.
+bool mayHoldSummaries(std::error_code error) {
+    return error && error != std::errc::no_such_file_or_directory && error != std::errc::too_many_symbolic_link_levels &&
+           error != std::errc::not_a_directory;
+}
+
+// Removes the summary files of one scanned folder that `remove` names, and
+// says how many went and how many of them stayed.
+ScanHistoryClearing removeFrom(const StoreFolder& store, std::string_view folderName,
+                               const std::function<bool(const std::string& name)>& remove) {
     std::error_code error;
     std::optional<StoreFolder> root = store.subfolder(folderName, false, error);
     if (!root) {
-        return 0;
+        return {0, mayHoldSummaries(error) ? 1 : 0};
     }
-    int removed = 0;
-    for (const std::string& name : root->names().value_or(std::vector<std::string>{})) {
-        if (ScanHistoryStore::dateFromFileName(name) && remove(name) && root->remove(name)) {
-            ++removed;
+    std::optional<std::vector<std::string>> names = root->names();
+    if (!names) {
+        return {0, 1};
+    }
+    ScanHistoryClearing outcome;
+    for (const std::string& name : *names) {
+        if (ScanHistoryStore::dateFromFileName(name) && remove(name)) {
+            ++(root->remove(name) ? outcome.removed : outcome.left);
         }
     }
-    return removed;
+    return outcome;
 }
 
 } // namespace
@@ -151,7 +162,8 @@ int ScanHistoryStore::pruneLocked(const StoreFolder& store, std::string_view roo
             // Kept while it is newer than the last summary kept, but never counted as one.
         }
     }
-    return removeFrom(store, folderName(rootPath), [&](const std::string& name) { return surplus.contains(name); });
+    return removeFrom(store, folderName(rootPath), [&](const std::string& name) { return surplus.contains(name); })
+        .removed;
 }
 
 std::vector<ScanHistoryEntry> ScanHistoryStore::entries(std::string_view rootPath) const {
@@ -212,22 +224,25 @@ void ScanHistoryStore::clear(std::string_view rootPath) {
     store->removeEmptyFolder(folderName(rootPath));
 }
 
-int ScanHistoryStore::clear() {
-    std::optional<StoreFolder> store = openToRead(directory_);
+ScanHistoryClearing ScanHistoryStore::clear() {
+    std::error_code error;
+    std::optional<StoreFolder> store = StoreFolder::open(directory_, false, error);
     if (!store) {
-        return 0;
+        return {0, mayHoldSummaries(error) ? 1 : 0};
     }
     StoreLock lock(*store);
-    int removed = 0;
-    for (const std::string& name : store->names().value_or(std::vector<std::string>{})) {
-        std::error_code error;
-        if (!store->subfolder(name, false, error)) {
-            continue; // a file of someone else's, or a link: left alone
-        }
-        removed += removeFrom(*store, name, [](const std::string&) { return true; });
+    std::optional<std::vector<std::string>> names = store->names();
+    if (!names) {
+        return {0, 1};
+    }
+    ScanHistoryClearing outcome;
+    for (const std::string& name : *names) {
+        const ScanHistoryClearing folder = removeFrom(*store, name, [](const std::string&) { return true; });
+        outcome.removed += folder.removed;
+        outcome.left += folder.left;
         store->removeEmptyFolder(name);
     }
-    return removed;
+    return outcome;
 }
 
 } // namespace dustmere

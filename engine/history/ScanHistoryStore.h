@@ -20,6 +20,15 @@ struct ScanHistoryEntry {
     bool operator==(const ScanHistoryEntry&) const = default;
 };
 
+// What clearing the whole history did: the summaries it removed, and how
+// many stayed because they could not be removed (a folder of summaries that
+// could not be read counts as one).
+struct ScanHistoryClearing {
+    int removed = 0;
+    int left = 0;
+    bool operator==(const ScanHistoryClearing&) const = default;
+};
+
 class ScanHistoryError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -64,7 +73,7 @@ public:
     static ScanSummary load(const std::string& url);
     std::optional<ScanSummary> latest(std::string_view rootPath, TimePoint before) const;
     void clear(std::string_view rootPath);
-    int clear();
+    ScanHistoryClearing clear();
 
 private:
     int pruneLocked(const StoreFolder& store, std::string_view rootPath);

@@ -2,6 +2,7 @@
 
 #include "base/FileIO.h"
 #include "TestHome.h"
+#include "Unprivileged.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -173,13 +174,13 @@ TEST(ScanHistoryStore, TheHistoryIsTheUsersOnlyAndNeverReadThroughALink) {
 
 TEST(ScanHistoryStore, ClearingKeepsForeignFilesAndTheirFolder) {
     ScanHistoryStore store(historyDir(), 10);
-    EXPECT_EQ(store.clear(), 0);
+    EXPECT_EQ(store.clear(), ScanHistoryClearing{});
     store.save(summaryAt("/a", 1000));
     store.save(summaryAt("/b", 1000));
     test::writeFile(fs::path(store.folder("/b")) / "notes.txt", "mine");
     test::writeFile(fs::path(store.folder("/b")) / "000000000000001-broken00.json", "{");
     test::writeFile(fs::path(historyDir()) / "stray-file", "x");
-    EXPECT_EQ(store.clear(), 3);
+    EXPECT_EQ(store.clear(), (ScanHistoryClearing{3, 0}));
     EXPECT_FALSE(fs::exists(store.folder("/a")));
     EXPECT_TRUE(fs::exists(fs::path(store.folder("/b")) / "notes.txt"));
     EXPECT_TRUE(fs::exists(historyDir()));
@@ -187,6 +188,44 @@ TEST(ScanHistoryStore, ClearingKeepsForeignFilesAndTheirFolder) {
     store.save(summaryAt("/c", 1000));
     store.clear("/c");
     EXPECT_FALSE(fs::exists(store.folder("/c")));
+}
+
+// Summaries that stay are counted, so that clearing never reads as done
+// when What Grew would still compare with them: a folder of the history the
+// user may not change (run as an unprivileged user, the history theirs but
+// one scanned folder's folder not), and a history folder they cannot read.
+TEST(ScanHistoryStore, ClearingCountsWhatStays) {
+    ScanHistoryStore store(historyDir(), 10);
+    store.save(summaryAt("/mine", 1000));
+    store.save(summaryAt("/stuck", 1000));
+    store.save(summaryAt("/stuck", 2000));
+    const auto nobody = test::unprivilegedUser();
+    for (fs::path above = fs::path(historyDir()).parent_path(); above != test::currentTestHome().root().parent_path();
+         above = above.parent_path()) {
+        ::chmod(above.c_str(), 0755);
+    }
+    const auto handTo = [&](const fs::path& path) { ASSERT_EQ(::chown(path.c_str(), nobody.uid, nobody.gid), 0) << path; };
+    handTo(historyDir());
+    handTo(store.folder("/mine"));
+    for (const auto& entry : fs::directory_iterator(store.folder("/mine"))) {
+        handTo(entry.path());
+    }
+    ::chmod(store.folder("/stuck").c_str(), 0755); // listable, not writable
+    std::optional<int> status = test::runAsUnprivileged([&] {
+        const ScanHistoryClearing outcome = ScanHistoryStore(historyDir(), 10).clear();
+        return outcome == ScanHistoryClearing{1, 2} ? 0 : 1;
+    });
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0);
+    EXPECT_FALSE(fs::exists(store.folder("/mine")));
+    EXPECT_EQ(store.entries("/stuck").size(), 2u);
+
+    ::chmod(historyDir().c_str(), 0700); // theirs no longer
+    ASSERT_EQ(::chown(historyDir().c_str(), 0, 0), 0);
+    status = test::runAsUnprivileged([&] { return ScanHistoryStore(historyDir(), 10).clear() == ScanHistoryClearing{0, 1} ? 0 : 1; });
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(store.clear(), (ScanHistoryClearing{2, 0}));
 }
 
 TEST(ScanHistoryStore, SaveReportsAFolderThatCannotBeMade) {
@@ -210,7 +249,7 @@ TEST(ScanHistoryStore, ALinkedFolderIsNeverUsed) {
         EXPECT_THROW(store.save(summaryAt("/data", 5000)), ScanHistoryError);
         EXPECT_TRUE(store.entries("/data").empty());
         EXPECT_EQ(store.prune("/data"), 0);
-        EXPECT_EQ(store.clear(), 0);
+        EXPECT_EQ(store.clear(), ScanHistoryClearing{}); // nothing of ours there, nothing left
         fs::remove(historyDir());
     }
     {
@@ -224,7 +263,7 @@ TEST(ScanHistoryStore, ALinkedFolderIsNeverUsed) {
         EXPECT_FALSE(store.latest("/data", TimePoint(milliseconds(9000))));
         EXPECT_EQ(store.prune("/data"), 0);
         store.clear("/data");
-        EXPECT_EQ(store.clear(), 1); // the other folder's summary only
+        EXPECT_EQ(store.clear(), (ScanHistoryClearing{1, 0})); // the other folder's summary only
     }
     EXPECT_TRUE(fs::exists(target / theirs));
     EXPECT_TRUE(fs::exists(target / "000000000000002-00000000.json"));
