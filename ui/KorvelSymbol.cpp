@@ -57,6 +57,7 @@ const QHash<QString, QString>& table() {
         {"circle", "radio_button_unchecked"},
         {"circle.dashed", "pending"},
         {"circle.circle", "adjust"},
+        {"circle.dashed", "radio_button_unchecked"},
         {"clock", "schedule"},
         {"clock.arrow.circlepath", "history"},
         {"cpu", "memory"},

@@ -15,7 +15,7 @@ Item {
 
     readonly property color secondary: Korvel.colors.textSecondary
 
-    implicitWidth: 600
+    implicitWidth: 520
     implicitHeight: Math.max(460, column.implicitHeight + 40)
 
     // Each appearance reads the log again (and which Trash copies still
@@ -78,6 +78,7 @@ Item {
             objectName: "emptyState"
             visible: root.history.hasLoaded && root.history.recordCount === 0
             Layout.fillWidth: true
+            Layout.maximumWidth: Number.POSITIVE_INFINITY // its centred rows would hold it to their own width
             Layout.fillHeight: true
             spacing: 8
 

@@ -36,6 +36,7 @@ Switch {
     contentItem: KorvelText {
         leftPadding: control.indicator.width + control.spacing
         text: control.text
+        color: control.enabled ? Korvel.colors.text : Korvel.colors.textTertiary
         verticalAlignment: Text.AlignVCenter
     }
     HoverHandler { id: pointer }

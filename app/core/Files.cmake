@@ -33,7 +33,6 @@ dustmere_app_folder(core
         SmartScanSheet.qml
         AboutWindow.qml
         CheckForUpdatesMenuButton.qml
-        SettingsWindow.qml
     SOURCES
         AppColors.h AppColors.cpp
         BuildInfo.h BuildInfo.cpp

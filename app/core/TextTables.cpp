@@ -64,6 +64,12 @@ const std::map<std::string_view, std::string_view>& englishPatterns() {
         {"%@ are open · %lld held back", "{1, plural, other {{0} are open · # held back}}"},
         {"%lld kept (hold data)", "{0, plural, other {# kept (hold data)}}"},
         {"%lld ignored items hidden", "{0, plural, other {# ignored items hidden}}"},
+        {"Disk images and packages whose app is already installed, downloaded more than %lld days ago.",
+         "{0, plural, =1 {Disk images and packages whose app is already installed, downloaded more than # day ago.} "
+         "other {Disk images and packages whose app is already installed, downloaded more than # days ago.}}"},
+        {"The last %lld scans per folder are kept on this computer, in %@. Nothing leaves your computer.",
+         "{0, plural, =1 {The last scan per folder is kept on this computer, in {1}. Nothing leaves your computer.} "
+         "other {The last # scans per folder are kept on this computer, in {1}. Nothing leaves your computer.}}"},
         {"%lld folders", "{0, plural, =1 {# folder} other {# folders}}"},
         {"%lld unreadable folders", "{0, plural, =1 {# unreadable folder} other {# unreadable folders}}"},
         {"%lld more items not shown", "{0, plural, =1 {# more item not shown} other {# more items not shown}}"},

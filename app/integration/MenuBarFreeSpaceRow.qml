@@ -15,6 +15,7 @@ ColumnLayout {
     AppSwitch {
         objectName: "menuBarFreeSpaceSwitch"
         text: qsTr("Show free space in the system tray")
+        toolTip: qsTr("A ring and the free space left on your startup disk. Click it for all volumes and to open Dustmere.")
         enabled: row.setting.trayAvailable
         checked: row.setting.shown && row.setting.trayAvailable
         onToggled: {

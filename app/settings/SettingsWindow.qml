@@ -1,37 +1,32 @@
 import QtQuick
-import QtQuick.Layouts
 import QtQuick.Window
 import KorvelUI
 import Dustmere
 
-// Preferences: for now the tray's ring, opening at login and the cleanup
-// history. One window, hidden when closed.
+// The settings window: 520 wide whatever the tab, as high as the pane shown
+// while the screen has room for it. One window, hidden when closed; it keeps
+// the tab it was left on.
 Window {
     id: window
     objectName: "dustmere-settings"
     title: qsTr("Dustmere Settings")
-    width: 640
-    height: 520
-    minimumWidth: 520
-    minimumHeight: 400
+    width: view.implicitWidth
+    height: Screen.desktopAvailableHeight > 0 ? Math.min(view.implicitHeight, Screen.desktopAvailableHeight - 40)
+                                              : view.implicitHeight
+    minimumWidth: width
+    maximumWidth: width
+    minimumHeight: height
+    maximumHeight: height
 
     KorvelThemed {
         anchors.fill: parent
         Korvel.accent: KorvelAccents.green
 
         Rectangle { anchors.fill: parent; color: Korvel.colors.background }
-        ColumnLayout {
+        DustmereSettingsView {
+            id: view
+            objectName: "settingsView"
             anchors.fill: parent
-            anchors.margins: 16
-            spacing: 12
-
-            MenuBarFreeSpaceRow { Layout.fillWidth: true }
-            OpenAtLoginRow { Layout.fillWidth: true }
-            CleanupHistorySettingsView {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                history: AppModel.cleanupLog
-            }
         }
     }
 }

@@ -28,6 +28,7 @@
 #include "platform/FileManager.h"
 #include "settings/GeneralSettings.h"
 #include "settings/DustmereOnboarding.h"
+#include "settings/GeneralSettingsModel.h"
 #include "storage/SpaceInsightsModel.h"
 #include "uninstall/UninstallerModel.h"
 
@@ -153,12 +154,14 @@ DustmereApp::DustmereApp(Options options, QObject* parent) : QObject(parent), op
 
     onboarding_ = makeOnboardingPresenter(options_.defaults, [this] { return engine_.data(); });
     SharedModels::add(onboarding_.get()); // the Help menu shows the welcome window through it
+    generalSettings_ = new GeneralSettingsModel({options_.defaults, &FreeSpaceMonitor::shared(), {}, {}}, this);
+    SharedModels::add(generalSettings_);
 }
 
 DustmereApp::~DustmereApp() {
     for (QObject* model : std::initializer_list<QObject*>{model_, quickClean_, quickCleanExtras_, duplicates_, largeFiles_, uninstaller_,
                                                           developerJunk_, smartScan_, insights_, sidebarVolumes_,
-                                                          onboarding_.get(), menuBar_}) {
+                                                          onboarding_.get(), menuBar_, generalSettings_}) {
         SharedModels::remove(model);
     }
     // Cancels the scan and the other work the models started, then gives the

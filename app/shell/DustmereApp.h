@@ -34,6 +34,7 @@ namespace dustmere::app {
 class AppModel;
 class DuplicatesModel;
 class DustmereAppDelegate;
+class GeneralSettingsModel;
 class LargeFilesModel;
 class LocaleFollower;
 class MenuBarFreeSpace;
@@ -144,6 +145,7 @@ public:
     const Defaults& defaults() const { return options_.defaults; }
     DustmereLoginItem& loginItem() const { return DustmereLoginItem::shared(); }
     korvel::KorvelOnboardingPresenter& onboarding() const { return *onboarding_; }
+    GeneralSettingsModel& generalSettings() const { return *generalSettings_; }
     void reportStep(Step step) const;
 
     // The URLs among a start's arguments: links as they are, other arguments
@@ -170,6 +172,7 @@ private:
     LocaleFollower* localeFollower_ = nullptr;
     std::unique_ptr<korvel::KorvelOnboardingPresenter> onboarding_;
     QPointer<QQmlEngine> engine_; // the main window's, for the first-run window
+    GeneralSettingsModel* generalSettings_ = nullptr;
     QPointer<QQuickWindow> mainWindow_;
 };
 

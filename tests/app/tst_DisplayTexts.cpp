@@ -384,6 +384,12 @@ private slots:
             {"%lld kept (hold data)", "1 kept (hold data)", "2 kept (hold data)"},
             {"%lld ignored items hidden", "1 ignored items hidden", "2 ignored items hidden"},
             {"%@ and %lld more", "X and 1 more", "X and 2 more"},
+            {"Disk images and packages whose app is already installed, downloaded more than %lld days ago.",
+             "Disk images and packages whose app is already installed, downloaded more than 1 day ago.",
+             "Disk images and packages whose app is already installed, downloaded more than 2 days ago."},
+            {"The last %lld scans per folder are kept on this computer, in %@. Nothing leaves your computer.",
+             "The last scan per folder is kept on this computer, in X. Nothing leaves your computer.",
+             "The last 2 scans per folder are kept on this computer, in X. Nothing leaves your computer."},
         };
         const SourceTexts sources = readSourceTexts(QString::fromStdString(
             (dustmere::test::besideExecutable(DUSTMERE_SOURCE_ROOT) / "app").string()));
