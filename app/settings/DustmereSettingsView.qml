@@ -90,20 +90,12 @@ Item {
                 height: implicitHeight
                 visible: root.currentPane === this
             }
-            Item {
+            ExclusionsSettingsView {
                 id: exclusions
                 objectName: "exclusionsPane"
                 width: scroller.width
-                height: implicitHeight
+                height: Math.max(implicitHeight, scroller.height)
                 visible: root.currentPane === this
-                implicitWidth: 520
-                implicitHeight: 500
-
-                KorvelText {
-                    anchors.centerIn: parent
-                    text: qsTr("Exclusions")
-                    color: Korvel.colors.textSecondary
-                }
             }
             AccessSettingsView {
                 id: access

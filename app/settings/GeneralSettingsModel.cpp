@@ -12,6 +12,7 @@
 
 #include "alerts/FreeSpaceAlertPolicy.h"
 #include "base/Paths.h"
+#include "base/UserDirectories.h"
 #include "history/ScanHistoryStore.h"
 
 #include <algorithm>
@@ -69,7 +70,8 @@ QString GeneralSettingsModel::installersHelp() const {
 QString GeneralSettingsModel::historyHelp() const {
     return localizedText("The last %lld scans per folder are kept on this computer, in %@. Nothing leaves your computer.",
                          {int64_t{summariesKeptPerFolder},
-                          displayString(parentPath(services_.historyDirectory)).toStdString()});
+                          displayString(abbreviatedPath(parentPath(services_.historyDirectory), homeDirectory()))
+                              .toStdString()});
 }
 
 void GeneralSettingsModel::setAlerts(bool on) {

@@ -195,6 +195,9 @@ private slots:
                  (QStringList{"5 GB", "10 GB", "20 GB", "50 GB", "100 GB"}));
         QVERIFY(!installers->property("checked").toBool());
         QVERIFY(monitor.isRunning());
+        QCOMPARE(settings.main.app().generalSettings().historyHelp(),
+                 QStringLiteral("The last 10 scans per folder are kept on this computer, in ~/.local/share/Dustmere. "
+                                "Nothing leaves your computer."));
 
         settings.flip(alerts); // off, the ring hidden: nothing needs the monitor
         QTRY_VERIFY(!monitor.isRunning());
