@@ -264,6 +264,10 @@ private slots:
         };
         QQuickWindow* settings = f.window()->findChild<QQuickWindow*>(QStringLiteral("dustmere-settings"));
         QVERIFY(settings && !settings->isVisible());
+        // The History tab is the one shown when the window opens.
+        QQuickItem* tabs = findItem(settings->contentItem(), QStringLiteral("settingsView"));
+        QVERIFY(tabs && tabs->setProperty("currentIndex", 3));
+        QCOMPARE(tabs->property("currentPane").value<QQuickItem*>()->objectName(), QStringLiteral("historyPane"));
 
         logCleanup();
         settings->show();
