@@ -29,6 +29,12 @@ ApplicationWindow {
         onAboutRequested: mainWindow.showWindow(aboutWindow)
     }
 
+    // Reached from views deep in the window (through `Window.window`) that
+    // send the user to one settings tab.
+    function showSettings(tab) {
+        settingsWindow.showTab(tab)
+    }
+
     function showWindow(window) {
         window.show()
         window.raise()

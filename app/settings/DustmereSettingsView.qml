@@ -21,6 +21,13 @@ Item {
     readonly property var panes: [general, exclusions, access, history, updates]
     readonly property Item currentPane: panes[currentIndex]
 
+    // Shows the tab named `name` ("exclusions", …); an unknown name changes nothing.
+    function showTab(name) {
+        const index = tabs.findIndex(tab => tab.name === name)
+        if (index >= 0)
+            currentIndex = index
+    }
+
     implicitWidth: 520
     implicitHeight: 8 + bar.implicitHeight + bar.Layout.bottomMargin + separator.implicitHeight
                     + currentPane.implicitHeight + 8

@@ -1,9 +1,11 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Window
 import KorvelUI
 import Dustmere
 
-// One line that says which of the user's exclusions a search skips; nothing
-// while no rule is on.
+// One line that says which of the user's exclusions a search skips, with
+// "Edit…" to change them in the settings window; nothing while no rule is on.
 Row {
     id: root
 
@@ -11,7 +13,7 @@ Row {
     property real maximumWidth: 320
     readonly property string summary: ExclusionStore.summaryText
     // Its width with the whole summary.
-    readonly property real naturalWidth: symbol.implicitWidth + spacing + label.implicitWidth
+    readonly property real naturalWidth: symbol.implicitWidth + label.implicitWidth + edit.implicitWidth + 2 * spacing
 
     visible: summary !== ""
     spacing: 6
@@ -28,12 +30,31 @@ Row {
         id: label
         objectName: "exclusionsSummary"
         anchors.verticalCenter: parent.verticalCenter
-        width: Math.max(0, Math.min(implicitWidth, root.maximumWidth - symbol.implicitWidth - root.spacing))
+        width: Math.max(0, Math.min(implicitWidth, root.maximumWidth - symbol.implicitWidth - edit.implicitWidth - 2 * root.spacing))
         textStyle: "footnote"
         text: qsTr("Skipping %1").arg(root.summary)
         textFormat: Text.PlainText
         elide: Text.ElideRight
         maximumLineCount: 1
         color: Korvel.colors.textSecondary
+    }
+    AbstractButton {
+        id: edit
+        objectName: "editExclusions"
+        anchors.verticalCenter: parent.verticalCenter
+        text: qsTr("Edit…")
+        onClicked: {
+            const window = root.Window.window
+            if (window && typeof window.showSettings === "function")
+                window.showSettings("exclusions")
+        }
+        contentItem: KorvelText {
+            text: edit.text
+            textStyle: "footnote"
+            font.underline: edit.hovered
+            color: AppColors.legibleOnOf(Korvel.dark ? Korvel.accent.light : Korvel.accent.dark,
+                                         Korvel.colors.background)
+        }
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
     }
 }

@@ -18,6 +18,14 @@ Window {
     minimumHeight: height
     maximumHeight: height
 
+    // Brings the window forward on the tab named `name`.
+    function showTab(name) {
+        view.showTab(name)
+        show()
+        raise()
+        requestActivate()
+    }
+
     KorvelThemed {
         anchors.fill: parent
         Korvel.accent: KorvelAccents.green

@@ -12,6 +12,7 @@
 #include "TestNotificationServer.h"
 #include "WindowShots.h"
 
+#include "core/ExclusionStore.h"
 #include "integration/DustmereLoginItem.h"
 #include "integration/FreeSpaceMonitor.h"
 #include "settings/AccessCenterModel.h"
@@ -172,6 +173,35 @@ private slots:
         settings.main.app().showSettingsWindow();
         QVERIFY(QTest::qWaitForWindowExposed(settings.window));
         QCOMPARE(view->property("currentPane").value<QQuickItem*>()->objectName(), QStringLiteral("accessPane"));
+    }
+
+    // The note of what a search skips sends the user to the Exclusions tab,
+    // even with the settings window closed on another tab.
+    void theExclusionsNoteOpensTheExclusionsTab() {
+        SettingsFixture settings;
+        QVERIFY(settings.open());
+        settings.showTab("access");
+        settings.window->close();
+
+        ExclusionStore& store = ExclusionStore::shared();
+        const ExclusionList kept = store.list();
+        QVERIFY(!store.addPattern(QStringLiteral("*.iso")));
+        settings.main.model().setSection(AppModel::Section::largeFiles);
+        // The note stands in the filter bar, over the results of a scan.
+        settings.main.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(settings.main.window()));
+        QTest::keyClick(settings.main.window(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(settings.main.model().phase() == AppModel::Phase::results, 20'000);
+        QQuickItem* edit = nullptr;
+        QTRY_VERIFY((edit = settings.main.item(QStringLiteral("editExclusions"))) && edit->isVisible());
+        QVERIFY(settings.main.drawn());
+        settings.main.click(edit);
+
+        QTRY_VERIFY(settings.window->isVisible());
+        QTRY_COMPARE(settings.item(QStringLiteral("settingsView"))->property("currentPane").value<QQuickItem*>()->objectName(),
+                     QStringLiteral("exclusionsPane"));
+        store.setList(kept);
+        store.save();
     }
 
     // On a fresh installation: the ring off, alerts on, 20 GB, installers
