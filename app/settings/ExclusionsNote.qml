@@ -51,7 +51,6 @@ Row {
         contentItem: KorvelText {
             text: edit.text
             textStyle: "footnote"
-            font.underline: edit.hovered
             color: AppColors.legibleOnOf(Korvel.dark ? Korvel.accent.light : Korvel.accent.dark,
                                          Korvel.colors.background)
         }
