@@ -63,7 +63,7 @@ Item {
             objectName: "linuxNote"
             Layout.fillWidth: true
             Layout.leftMargin: 4
-            text: qsTr("Linux has no Full Disk Access or folder permissions to grant: Dustmere reads what your account can read.")
+            text: qsTr("There are no disk or folder permissions to grant: Dustmere reads what your account can read.")
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: KorvelType.font("footnote")

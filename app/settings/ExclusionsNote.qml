@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Window
 import KorvelUI
 import Dustmere
@@ -38,7 +37,7 @@ Row {
         maximumLineCount: 1
         color: Korvel.colors.textSecondary
     }
-    AbstractButton {
+    LinkButton {
         id: edit
         objectName: "editExclusions"
         anchors.verticalCenter: parent.verticalCenter
@@ -48,12 +47,5 @@ Row {
             if (window && typeof window.showSettings === "function")
                 window.showSettings("exclusions")
         }
-        contentItem: KorvelText {
-            text: edit.text
-            textStyle: "footnote"
-            color: AppColors.legibleOnOf(Korvel.dark ? Korvel.accent.light : Korvel.accent.dark,
-                                         Korvel.colors.background)
-        }
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
     }
 }

@@ -216,17 +216,11 @@ private slots:
             // The record of thinning local snapshots, which nothing offers here.
             QStringLiteral("Asked macOS to thin up to "),
         };
-        // Texts that name the other system to say what this one lacks.
-        static const QStringList namedOnPurpose{
-            QStringLiteral("Linux has no Full Disk Access or folder permissions to grant: Dustmere reads what your account "
-                           "can read."),
-        };
         QStringList found;
         for (const QString& file : textSources()) {
             const bool script = !file.endsWith(QLatin1String(".h")) && !file.endsWith(QLatin1String(".cpp"));
             for (const Literal& literal : stringLiterals(readText(file), script)) {
-                if (literal.text.contains(otherSystem) && !neverShown.contains(literal.text) &&
-                    !namedOnPurpose.contains(literal.text)) {
+                if (literal.text.contains(otherSystem) && !neverShown.contains(literal.text)) {
                     found << QStringLiteral("%1:%2: \"%3\"")
                                  .arg(QDir(sourceRoot).relativeFilePath(file))
                                  .arg(literal.line)
