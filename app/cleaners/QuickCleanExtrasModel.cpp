@@ -2,6 +2,7 @@
 
 #include "cleaners/QuickCleanModel.h"
 #include "collector/RowItemActions.h"
+#include "core/AppEvents.h"
 #include "core/AppModel.h"
 #include "core/BackgroundTask.h"
 #include "core/ByteSizeText.h"
@@ -126,6 +127,7 @@ QuickCleanExtrasModel::QuickCleanExtrasModel(Services services, QObject* parent)
         refreshRows();
         emit selectionChanged();
     });
+    connect(&AppEvents::shared(), &AppEvents::itemsPutBack, this, [this] { outdated_ = hasLoaded_; });
     refreshRows();
 }
 
@@ -148,7 +150,7 @@ void QuickCleanExtrasModel::setQuickClean(QuickCleanModel* model) {
 // --- Loading ---
 
 void QuickCleanExtrasModel::loadIfNeeded() {
-    if (!hasLoaded_) {
+    if (!hasLoaded_ || outdated_) {
         load();
     }
 }
@@ -157,6 +159,7 @@ void QuickCleanExtrasModel::load() {
     const bool wasLoading = loading_;
     loading_ = true;
     hasLoaded_ = true;
+    outdated_ = false;
     if (!wasLoading) {
         emit loadingChanged();
     }

@@ -176,6 +176,7 @@ private:
     std::vector<ExtraJunkItem> installerItems_; // the installers as items, kept with them
     bool loading_ = false;
     bool hasLoaded_ = false;
+    bool outdated_ = false;
     std::set<std::string> selected_;
     std::set<std::string> expanded_;
     int ignoreVersion_ = 0;

@@ -106,6 +106,7 @@ QuickCleanModel::QuickCleanModel(Services services, QObject* parent)
                            "appleSizeText", "appleItems", "emptyTrashEnabled", "bins"},
                           this)) {
     connect(&ignores(), &IgnoreStore::listChanged, this, [this] { refresh(); });
+    connect(&AppEvents::shared(), &AppEvents::itemsPutBack, this, [this] { outdated_ = hasLoaded_; });
     refreshRows();
 }
 
@@ -164,6 +165,7 @@ void QuickCleanModel::load(std::optional<std::set<std::string>> only) {
     const bool full = !only.has_value();
     std::stop_token stop;
     if (full) {
+        outdated_ = false;
         if (fullLoad_.stop_possible()) {
             fullLoad_.request_stop();
         }

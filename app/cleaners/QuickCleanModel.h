@@ -107,6 +107,8 @@ public:
     const std::string& home() const { return services_.locations.home(); }
     const PlatformLocations& locations() const { return services_.locations; }
     bool hasLoaded() const { return hasLoaded_; }
+    // Never measured, or measured before items came back from the Trash.
+    bool needsLoad() const { return !hasLoaded_ || outdated_; }
     bool isMeasuring() const { return !loading_.empty(); }
     bool includeAppleCaches() const { return includeAppleCaches_; }
     void setIncludeAppleCaches(bool include);
@@ -213,6 +215,7 @@ private:
     std::set<std::string> didAutoSelect_;
     mutable std::map<std::string, std::optional<QString>> ownerNames_; // for the badges, until the next read
     bool hasLoaded_ = false;
+    bool outdated_ = false;
     bool includeAppleCaches_ = false;
     bool showsAppleCaches_ = false;
     int ignoreVersion_ = 0;

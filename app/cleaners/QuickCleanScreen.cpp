@@ -17,6 +17,12 @@ QuickCleanScreen::QuickCleanScreen(QObject* parent) : QObject(parent) {
             quick_->loadRule(QStringLiteral("trash"));
         }
     });
+    connect(&AppEvents::shared(), &AppEvents::itemsPutBack, this, [this] {
+        // What an Undo put back is measured again, as after a sweep.
+        if (shown_) {
+            rescan();
+        }
+    });
 }
 
 void QuickCleanScreen::setQuick(QuickCleanModel* model) {
@@ -107,7 +113,7 @@ QString QuickCleanScreen::quitTitle() const {
 }
 
 void QuickCleanScreen::appear() {
-    if (quick_ && !quick_->hasLoaded()) {
+    if (quick_ && quick_->needsLoad()) {
         quick_->load();
     }
     if (app_ && !app_->trashSummary()) {

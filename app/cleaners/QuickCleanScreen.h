@@ -67,8 +67,8 @@ public:
     // "Quit Firefox and Slack and clean?"
     QString quitTitle() const;
 
-    // The screen appeared: the first measurement of the rules, and of the
-    // Trash when it was never measured.
+    // The screen appeared: the first measurement of the rules (or one after
+    // an Undo put items back), and of the Trash when it was never measured.
     Q_INVOKABLE void appear();
     Q_INVOKABLE void rescan();
     Q_INVOKABLE void clean();

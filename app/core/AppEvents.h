@@ -17,6 +17,9 @@ signals:
     // The free space of a disk changed through the application (the Trash
     // was emptied): volume lists and free-space figures read it again.
     void diskSpaceChanged();
+    // Items came back from the Trash (an Undo or a put back from the
+    // history): lists that show them gone read their places again.
+    void itemsPutBack();
 };
 
 } // namespace dustmere::app

@@ -2,6 +2,7 @@
 // items, the sweep is kept for undo and logged, the outcome is published; and
 // sweeps are put back, asking first about items that cannot be checked.
 #include "core/AppModel.h"
+#include "core/AppEvents.h"
 
 #include "core/PathUrl.h"
 #include "core/TextTables.h"
@@ -320,6 +321,7 @@ void AppModel::finishPutBack(const RestoreReport& report, const SweepRecord& swe
             setMapIsStale(true);
         }
         refreshTrashSummary();
+        emit AppEvents::shared().itemsPutBack();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "devjunk/DeveloperJunkModel.h"
 
+#include "core/AppEvents.h"
 #include "core/AppModel.h"
 #include "core/IgnoreStore.h"
 #include "core/PathUrl.h"
@@ -59,7 +60,9 @@ DeveloperJunkModel::Services DeveloperJunkModel::Services::system() {
 DeveloperJunkModel::DeveloperJunkModel(QObject* parent) : DeveloperJunkModel(Services::system(), parent) {}
 
 DeveloperJunkModel::DeveloperJunkModel(Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {}
+    : QObject(parent), services_(std::move(services)) {
+    connect(&AppEvents::shared(), &AppEvents::itemsPutBack, this, [this] { outdated_ = hasLoaded_; });
+}
 
 DeveloperJunkModel::~DeveloperJunkModel() = default;
 
@@ -366,14 +369,17 @@ void DeveloperJunkModel::setSections(std::vector<DeveloperJunkSection> sections)
 }
 
 void DeveloperJunkModel::reload() {
+    // A stale map no longer says what is on disk (what an Undo put back is
+    // missing from it): the folders are walked instead.
     FileNode::Ptr tree;
-    if (app_ && app_->result()) {
+    if (app_ && app_->result() && !app_->mapIsStale()) {
         tree = app_->result()->root;
     }
     load(std::move(tree));
 }
 
 void DeveloperJunkModel::load(FileNode::Ptr tree) {
+    outdated_ = false;
     setLoading(true);
     if (!hasLoaded_) {
         hasLoaded_ = true;

@@ -107,6 +107,8 @@ public:
     const std::vector<DeveloperJunkSection>& sections() const { return sections_; }
     bool loading() const { return loading_; }
     bool hasLoaded() const { return hasLoaded_; }
+    // Never loaded, or loaded before items came back from the Trash.
+    bool needsLoad() const { return !hasLoaded_ || outdated_; }
     const std::set<std::string>& selected() const { return selected_; }
     const std::set<std::string>& expanded() const { return expanded_; }
     const std::optional<std::string>& simulatorNote() const { return simulatorNote_; }
@@ -220,6 +222,7 @@ private:
     QVariantList sectionRows_; // one per section, in the same order
     bool loading_ = false;
     bool hasLoaded_ = false;
+    bool outdated_ = false;
     std::set<std::string> selected_;
     std::set<std::string> expanded_;
     std::optional<std::string> simulatorNote_;

@@ -1,5 +1,6 @@
 #include "devjunk/DeveloperJunkScreen.h"
 
+#include "core/AppEvents.h"
 #include "core/TextTables.h"
 #include "devjunk/JunkRows.h"
 
@@ -9,7 +10,15 @@
 
 namespace dustmere::app {
 
-DeveloperJunkScreen::DeveloperJunkScreen(QObject* parent) : QObject(parent) {}
+DeveloperJunkScreen::DeveloperJunkScreen(QObject* parent) : QObject(parent) {
+    connect(&AppEvents::shared(), &AppEvents::itemsPutBack, this, [this] {
+        // What an Undo put back is listed again, as after a sweep; a load
+        // under way began before it and is replaced.
+        if (junk_) {
+            junk_->reload();
+        }
+    });
+}
 
 void DeveloperJunkScreen::setJunk(DeveloperJunkModel* junk) {
     if (junk_ == junk) {
@@ -91,8 +100,8 @@ bool DeveloperJunkScreen::canSweep() const {
 }
 
 void DeveloperJunkScreen::appear() {
-    if (junk_ && !junk_->hasLoaded()) {
-        refresh();
+    if (junk_ && junk_->needsLoad()) {
+        junk_->reload();
     }
 }
 

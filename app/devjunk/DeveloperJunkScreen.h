@@ -15,7 +15,8 @@ namespace dustmere::app {
 // What the Developer Junk screen shows around its rows: the total and the
 // part that can be swept, the spectrum, the line about places with nothing
 // to clean, and the action bar's count and buttons. Its first appearance
-// measures; the buttons measure again, collect or sweep through the model.
+// measures, and so does an Undo or an appearance after one; the buttons
+// measure again, collect or sweep through the model.
 class DeveloperJunkScreen : public QObject {
     Q_OBJECT
     QML_ELEMENT

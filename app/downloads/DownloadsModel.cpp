@@ -44,6 +44,15 @@ DownloadsModel::DownloadsModel(Services services, QObject* parent)
             load();
         }
     });
+    // What an Undo put back is listed again: at once on show, else when the
+    // screen next appears.
+    connect(&AppEvents::shared(), &AppEvents::itemsPutBack, this, [this] {
+        if (shown_ && hasLoaded_) {
+            load();
+        } else {
+            outdated_ = hasLoaded_;
+        }
+    });
     rebuildVisible();
 }
 
@@ -86,6 +95,7 @@ AppModel* DownloadsModel::appModel() const { return app_; }
 // --- Reading the folder ---
 
 void DownloadsModel::load() {
+    outdated_ = false;
     setLoading(true);
     if (!hasLoaded_) {
         hasLoaded_ = true;
@@ -113,7 +123,7 @@ void DownloadsModel::load() {
 }
 
 void DownloadsModel::appeared() {
-    if (!hasLoaded_) {
+    if (!hasLoaded_ || outdated_) {
         load();
     }
 }

@@ -98,7 +98,8 @@ public:
 
     // --- Reading the folder ---
     Q_INVOKABLE void load();
-    // The screen appeared: the first time, the folder is read.
+    // The screen appeared: the folder is read the first time, and again
+    // when items came back from the Trash meanwhile.
     Q_INVOKABLE void appeared();
     bool loading() const { return loading_; }
     bool hasLoaded() const { return hasLoaded_; }
@@ -213,6 +214,7 @@ private:
     std::vector<DownloadEntry> entries_;
     bool loading_ = false;
     bool hasLoaded_ = false;
+    bool outdated_ = false;
     bool unreadable_ = false;
     DownloadsFolder::State folderState_ = DownloadsFolder::State::listed;
     std::string folder_;

@@ -463,6 +463,18 @@ private slots:
         QVERIFY2(hasWeb(), "the scan tree's artifacts from 1 MB are listed");
         QVERIFY(f.load(scanned.root->descendant((f.home / "code").string())));
         QVERIFY2(!hasWeb(), "a tree inside the home does not cover it: the disk walk runs");
+
+        // Through the application's own scan; once stale (an Undo put items
+        // back the tree no longer holds), the map is not trusted: the disk walk runs.
+        f.app->startScan(f.home.string(), std::nullopt, true);
+        QTRY_VERIFY_WITH_TIMEOUT(f.app->phase() == AppModel::Phase::results, 30'000);
+        f.junk->reload();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.junk->loading(), 30'000);
+        QVERIFY2(hasWeb(), "the scan tree's artifacts from 1 MB are listed");
+        f.app->setMapIsStale(true);
+        f.junk->reload();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.junk->loading(), 30'000);
+        QVERIFY2(!hasWeb(), "a stale map is not read: the disk walk runs");
     }
 
     void dontSuggestAgainTakesTheItemAwayAtOnce() {

@@ -155,6 +155,14 @@ class DeveloperJunkJourneyTest : public QObject {
                    dustmere.drawn();
         }
         [[nodiscard]] bool expand(const char* id) { return toggle(id, true); }
+        size_t itemCount(std::string_view id) {
+            for (const DeveloperJunkSection& s : junk().sections()) {
+                if (s.id == id) {
+                    return s.items.size();
+                }
+            }
+            return 0;
+        }
         void selectNothing() {
             for (const DeveloperJunkSection& s : junk().sections()) {
                 junk().setSelected(false, s);
@@ -258,6 +266,7 @@ private slots:
         QVERIFY(!fs::exists(world.pip / "wheels"));
         QVERIFY(!fs::exists(world.pip / "http"));
         QVERIFY(fs::exists(world.gradle / "modules-2/files-2.1/guava.jar"));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.junk().loading() && screen.itemCount("pip-cache") == 0, 30'000);
 
         // In the home's Trash, listed by the desktop's own tool.
         QVERIFY(fs::exists(world.trash / "files/wheels/ab/numpy.whl"));
@@ -278,6 +287,8 @@ private slots:
         QTRY_VERIFY(!dustmere.model().isTrashBusy());
         QCOMPARE(contentsBelow({world.pip, world.gradle, world.cargo, world.npm}), before);
         QVERIFY(!test::gio({QStringLiteral("trash"), QStringLiteral("--list")}).contains(QStringLiteral("trash:///wheels")));
+        // Listed again without a Refresh.
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.junk().loading() && screen.itemCount("pip-cache") == 2, 30'000);
 
         // Add to Collector puts Gradle's items in the tray.
         QVERIFY(screen.loaded());

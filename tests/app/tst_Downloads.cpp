@@ -394,6 +394,35 @@ private slots:
         emit AppEvents::shared().diskSpaceChanged();
         QVERIFY(!model.loading());
     }
+
+    void whatAnUndoPutsBackIsListedAtOnceOnShowElseAtTheNextAppearance() {
+        DownloadsModel model(services());
+        emit AppEvents::shared().itemsPutBack();
+        QVERIFY(!model.hasLoaded()); // never read: nothing to read again
+        model.setShown(true);
+        model.appeared();
+        QVERIFY(QTest::qWaitFor([&] { return !model.loading(); }, 10'000));
+        QCOMPARE(model.entries().size(), size_t(0));
+
+        makeDownload(downloads / "back.iso", 4096);
+        emit AppEvents::shared().itemsPutBack();
+        QVERIFY(model.loading());
+        QVERIFY(QTest::qWaitFor([&] { return !model.loading(); }, 10'000));
+        QCOMPARE(model.entries().size(), size_t(1));
+
+        // Put back while another screen is on show: read when it appears.
+        model.setShown(false);
+        makeDownload(downloads / "also-back.iso", 4096);
+        emit AppEvents::shared().itemsPutBack();
+        QVERIFY(!model.loading());
+        model.setShown(true);
+        model.appeared();
+        QVERIFY(model.loading());
+        QVERIFY(QTest::qWaitFor([&] { return !model.loading(); }, 10'000));
+        QCOMPARE(model.entries().size(), size_t(2));
+        model.appeared(); // read once only
+        QVERIFY(!model.loading());
+    }
 };
 
 QTEST_MAIN(DownloadsTest)

@@ -216,6 +216,18 @@ private slots:
         QVERIFY(!fs::exists(world.caches / "pip"));
         QVERIFY(!fs::exists(installer));
         QVERIFY(fs::exists(world.caches / "org.example.Editor/cache.db"));
+        const auto listsPip = [&] {
+            const auto found = screen->quick()->candidates().find("user-caches");
+            return found != screen->quick()->candidates().end() &&
+                   std::any_of(found->second.items.begin(), found->second.items.end(),
+                               [&](const CleanupItem& item) { return item.url == (world.caches / "pip").string(); });
+        };
+        const auto listsInstaller = [&] {
+            const std::vector<InstallerFile>& installers = screen->extras()->installers();
+            return std::any_of(installers.begin(), installers.end(),
+                               [&](const InstallerFile& file) { return file.url == installer.string(); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->busyMeasuring() && !listsPip() && !listsInstaller(), 20'000);
 
         // The cleanup history names Quick Clean.
         CleanupHistoryModel& history = CleanupHistoryModel::shared();
@@ -233,6 +245,28 @@ private slots:
         QTRY_VERIFY(!dustmere.model().isTrashBusy());
         QCOMPARE(contentsBelow({world.caches / "pip", installer}), before);
         QVERIFY(world.launched->empty()); // nothing was quit, so nothing starts again
+
+        // What came back is listed again without a Rescan.
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->busyMeasuring() && listsPip() && listsInstaller(), 20'000);
+
+        // An Undo made while another section is on show: the list is
+        // measured again when Quick Clean next appears.
+        screen->quick()->setSelected(QStringLiteral("user-caches"), true);
+        QTRY_VERIFY(screen->canClean());
+        dustmere.click(move);
+        QTRY_VERIFY((confirmation = window->findChild<QObject*>(QStringLiteral("trashConfirmation"))) &&
+                    confirmation->property("opened").toBool());
+        dustmere.click(findItem(confirmation, QStringLiteral("confirm")));
+        QTRY_VERIFY_WITH_TIMEOUT(!fs::exists(world.caches / "pip") && !dustmere.model().isTrashBusy(), 20'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->busyMeasuring() && !listsPip(), 20'000);
+        dustmere.model().setSection(AppModel::Section::downloads);
+        QTRY_VERIFY(!dustmere.item(QStringLiteral("quickCleanView")));
+        dustmere.model().undoLastSweep();
+        QTRY_VERIFY_WITH_TIMEOUT(fs::exists(world.caches / "pip") && !dustmere.model().isTrashBusy(), 20'000);
+        dustmere.model().setSection(AppModel::Section::quickClean);
+        QTRY_VERIFY((view = dustmere.item(QStringLiteral("quickCleanView"))));
+        QTRY_VERIFY((screen = view->findChild<QuickCleanScreen*>(QStringLiteral("quickCleanScreen"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->busyMeasuring() && listsPip(), 20'000);
     }
 
     void nothingToCleanSaysSo() {
