@@ -7,7 +7,12 @@
 //
 // Measured per case:
 //   idle       the pointer moves to another shape (the overlay is repainted)
-//   morph      a frame of the morph between the modes
+//   morph      a frame of the morph between the modes, started from a settled
+//              map in the other mode (its first frame is the click's)
+//   click      the click that starts a morph, to its first frame on screen:
+//              the mode switch and the morph's start, then the frame, timed
+//              together; each from a settled map shown for a moment before
+//              (as a person looks before clicking), into the other mode and back
 //   zoom       a frame of a zoom into a folder
 //   live       a frame of the live sweep over an unchanged scene
 //   redraw     a new scene arrives (the live tree grew): the cached layer is painted again
@@ -169,7 +174,10 @@ void morphOutlines(const MapScene& scene, double progress, std::vector<QPolygonF
 }
 
 // The kinds of frame measured, each alone with --only.
-constexpr std::string_view frameKinds[] = {"idle", "redraw", "morph", "zoom", "live", "uncached", "geometry"};
+constexpr std::string_view frameKinds[] = {"idle", "redraw", "morph", "click", "zoom", "live", "uncached", "geometry"};
+
+// How long a person looks at a settled map before clicking, at the least.
+constexpr auto lookBeforeClicking = std::chrono::milliseconds(300);
 
 // The frames of a morph into the case's mode and of the morph back, and the
 // map each ends on, in light and dark, as PNG files in `folder`: to look at,
@@ -232,12 +240,41 @@ void printCase(const Case& c, const MapScene& scene, int count, QQuickWindow& wi
     if (runs("morph")) {
         report("morph", frames(window, count, [&](int i) {
                    if (i == 0) {
+                       // From the other mode, shown for a moment, as a person clicks.
                        const MapMode from = c.mode == MapMode::treemap ? MapMode::sunburst : MapMode::treemap;
+                       view.setMode(from);
+                       window.grabWindow();
+                       std::this_thread::sleep_for(lookBeforeClicking);
+                       view.setMode(c.mode);
                        view.setAnimation(
                            MapAnimation::morph(from, c.mode, MapMorph::pairs(scene.tiles, scene.segments), 1000));
                    }
                    view.setProperty("frameTime", 1000 + 0.7 * (i + 1) / (count + 1));
                }));
+    }
+    if (runs("click")) {
+        MapMode shown = c.mode;
+        double clock = 1500;
+        report("click", measure(
+                            count,
+                            [&](int) {
+                                view.setAnimation(std::nullopt);
+                                view.setMode(shown);
+                                view.setProperty("frameTime", clock);
+                                window.grabWindow();
+                                std::this_thread::sleep_for(lookBeforeClicking);
+                            },
+                            [&] {
+                                const MapMode to = shown == MapMode::treemap ? MapMode::sunburst : MapMode::treemap;
+                                clock += 1;
+                                view.setMode(to);
+                                view.setAnimation(MapAnimation::morph(shown, to, MapMorph::pairs(scene.tiles, scene.segments), clock));
+                                view.setProperty("frameTime", clock + 1.0 / 60);
+                                window.grabWindow();
+                                shown = to;
+                            }));
+        view.setAnimation(std::nullopt);
+        view.setMode(c.mode);
     }
     if (runs("zoom")) {
         report("zoom", frames(window, count, [&](int i) {
@@ -304,7 +341,7 @@ int runMapRender(BenchArguments args) {
     const std::string_view only = option(args, "--only").value_or("");
     const QString pictures = QString::fromUtf8(option(args, "--pictures").value_or(""));
     if (!only.empty() && std::find(std::begin(frameKinds), std::end(frameKinds), only) == std::end(frameKinds)) {
-        std::fprintf(stderr, "map-render: --only takes idle, redraw, morph, zoom, live, uncached or geometry\n");
+        std::fprintf(stderr, "map-render: --only takes idle, redraw, morph, click, zoom, live, uncached or geometry\n");
         return 2;
     }
     if (!selectQuickBackend(backend, "map-render")) {

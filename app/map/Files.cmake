@@ -34,6 +34,8 @@ dustmere_app_folder(map
         MapDrawList.h MapDrawList.cpp
         DoubledLayer.h DoubledLayer.cpp
         MapMorphOutlines.h MapMorphOutlines.cpp
+        MapMorphAhead.h MapMorphAhead.cpp
+        MapLayer.h MapLayer.cpp
         MapRasterizer.h MapRasterizer.cpp
         MapRenderer.h MapRenderer.cpp
         MapShapeQueries.h MapShapeQueries.cpp

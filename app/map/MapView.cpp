@@ -60,6 +60,7 @@ MapView::~MapView() = default;
 void MapView::setScene(std::shared_ptr<const MapScene> scene) {
     scene_ = std::move(scene);
     forgetMorph();
+    morphAhead_.forget();
     emit sceneChanged();
 }
 
@@ -241,22 +242,7 @@ MapView::BaseKey MapView::baseKey(double pixelRatio) const {
 
 QImage MapView::paintLayer(const MapRenderer& renderer, const MapFrame& frame, MapRenderer::Layer layer,
                            const QRectF& area, double pixelRatio, QImage reuse) {
-    const QSize pixels(static_cast<int>(std::ceil(area.width() * pixelRatio)),
-                       static_cast<int>(std::ceil(area.height() * pixelRatio)));
-    if (pixels.isEmpty()) {
-        return {};
-    }
-    // An image no texture holds any longer is painted over rather than made
-    // anew: a new one costs the system fresh pages, cleared, on every frame.
-    QImage image = reuse.size() == pixels && reuse.isDetached()
-                       ? std::move(reuse)
-                       : QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(pixelRatio);
-    image.fill(Qt::transparent);
-    MapDrawList list;
-    renderer.drawLayer(list, frame, layer);
-    MapRasterizer::paint(list, image, area.topLeft(), pixelRatio, workspace_);
-    return image;
+    return paintMapLayer(renderer, frame, layer, area, pixelRatio, std::move(reuse), workspace_);
 }
 
 void MapView::updatePolish() {
@@ -276,9 +262,6 @@ void MapView::paintLayers() {
         effect_ = {};
         return;
     }
-    if (animation_ && animation_->kind == MapAnimation::Kind::morph && !morphOutlines_) {
-        morphOutlines_ = std::make_unique<const MapMorphOutlines>(*scene_, *animation_);
-    }
     const MapRenderer current = renderer(now);
     effect_ = current.effect(frame());
 
@@ -293,6 +276,22 @@ void MapView::paintLayers() {
     const double layerRatio = morphing || zooming ? pixelRatio / 2 : pixelRatio;
     const bool baseMoves = morphing || current.isAppearing();
     const BaseKey key = baseKey(layerRatio);
+    if (morphing && !morphOutlines_) {
+        if (std::optional<MapMorphAhead::Parts> parts = morphAhead_.take(key, animation_->pairs)) {
+            morphOutlines_ = std::move(parts->outlines);
+            morphFading_ = std::move(parts->fading);
+            morphFadingKey_ = key;
+            ++morphsMadeAhead_;
+            if (halfBase_.isNull()) {
+                halfBase_ = std::move(parts->blank);
+            }
+            if (!parts->shown.isNull() && (spareBase_.size() != parts->shown.size() || !spareBase_.isDetached())) {
+                spareBase_ = std::move(parts->shown);
+            }
+        } else {
+            morphOutlines_ = std::make_unique<const MapMorphOutlines>(*scene_, *animation_);
+        }
+    }
     // The shapes a morph fades where they lie are painted once for all its frames.
     if (!morphing) {
         morphFading_ = halfBase_ = QImage();
@@ -336,6 +335,23 @@ void MapView::paintLayers() {
         overlayKey_ = overlayKey;
         overlayChanged_ = true;
         ++overlayPaints_;
+    }
+    if (!animation_ && !baseMoves && !live_) {
+        prepareMorph(current, pixelRatio / 2);
+    }
+}
+
+void MapView::prepareMorph(const MapRenderer& renderer, double pixelRatio) {
+    if (scene_->tiles.empty() || scene_->segments.empty()) {
+        return;
+    }
+    BaseKey key = baseKey(pixelRatio);
+    key.mode = key.mode == MapMode::treemap ? MapMode::sunburst : MapMode::treemap;
+    if (!morphAhead_.isFor(key)) {
+        // The layer before last is shown in again unless there is none.
+        const QSize shown = base_.size();
+        morphAhead_.start(scene_, renderer, frame(), size(), pixelRatio, key,
+                          spareBase_.size() == shown ? QSize() : shown);
     }
 }
 

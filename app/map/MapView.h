@@ -3,6 +3,8 @@
 #include "map/HubReadout.h"
 #include "map/MapAnimation.h"
 #include "map/MapDragPreview.h"
+#include "map/MapLayer.h"
+#include "map/MapMorphAhead.h"
 #include "map/MapMorphOutlines.h"
 #include "map/MapRasterizer.h"
 #include "map/MapRenderer.h"
@@ -100,6 +102,8 @@ public:
     // How often each layer has been painted: the cache's effect, for tests and benchmarks.
     int basePaints() const { return basePaints_; }
     int overlayPaints() const { return overlayPaints_; }
+    // How many morphs found their parts made ahead of the click.
+    int morphsMadeAhead() const { return morphsMadeAhead_; }
 
 public slots:
     // Draws a new frame: the owner calls it on every tick while something moves.
@@ -117,20 +121,7 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
-    // What the cached layer is painted from; a change paints it again.
-    struct BaseKey {
-        const MapScene* scene = nullptr;
-        MapMode mode = MapMode::sunburst;
-        bool dark = false;
-        QRgb surface = 0;
-        QRgb secondary = 0;
-        FileNode::Ptr highlighted;
-        FileNode::Ptr dragging;
-        std::optional<VolumeUsage> volume;
-        int64_t collectorTotal = 0;
-        QSize pixels;
-        bool operator==(const BaseKey&) const = default;
-    };
+    using BaseKey = MapLayerKey;
     struct OverlayKey {
         BaseKey base;
         int hovered = -1;
@@ -148,6 +139,8 @@ private:
                       double pixelRatio, QImage reuse);
     BaseKey baseKey(double pixelRatio) const;
     void forgetMorph();
+    // While nothing moves: the parts of a morph into the other mode, made ahead.
+    void prepareMorph(const MapRenderer& renderer, double pixelRatio);
 
     std::shared_ptr<const MapScene> scene_;
     Mode mode_ = Mode::Sunburst;
@@ -176,6 +169,7 @@ private:
     QImage morphFading_;
     QImage halfBase_; // a morph's frame as painted, before it is doubled
     std::optional<BaseKey> morphFadingKey_;
+    MapMorphAhead morphAhead_;
     std::shared_ptr<const MapAppearTimes> appeared_;
     MapTextSources sources_;
 
@@ -198,6 +192,7 @@ private:
     bool overlayChanged_ = false;
     int basePaints_ = 0;
     int overlayPaints_ = 0;
+    int morphsMadeAhead_ = 0;
 };
 
 } // namespace dustmere::app

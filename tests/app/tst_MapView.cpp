@@ -20,6 +20,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(DustmerePlugin)
@@ -139,6 +140,62 @@ private slots:
         view.setProperty("frameTime", 10.1);
         window.grabWindow();
         QCOMPARE(view.basePaints(), 2);
+    }
+
+    // While the map stands still, the parts of a morph into the other mode
+    // are made ahead of the click: its frames look as those of a morph made
+    // at the click, and what changes after they were made is not drawn
+    // with parts made for something else.
+    void aMorphMadeAheadLooksAsOneMadeAtTheClick() {
+        const QSize size(400, 300);
+        const auto scene = deepScene(size.width(), size.height());
+        struct Case {
+            const char* name;
+            MapMode from;
+            std::function<void(MapView&)> beforeTheClick; // after the map stood still
+            bool madeAhead;
+        };
+        const Case cases[] = {
+            {"into the treemap", MapMode::sunburst, [](MapView&) {}, true},
+            {"into the sunburst", MapMode::treemap, [](MapView&) {}, true},
+            {"dark after the map stood still", MapMode::sunburst, [](MapView& v) { v.setProperty("dark", true); },
+             false},
+            {"a new scene", MapMode::sunburst,
+             [&](MapView& v) { v.setScene(deepScene(size.width(), size.height())); }, false},
+        };
+        for (const Case& c : cases) {
+            const MapMode to = c.from == MapMode::treemap ? MapMode::sunburst : MapMode::treemap;
+            auto frames = [&](bool standsStill) {
+                QQuickWindow window;
+                window.resize(size);
+                MapView view;
+                view.setSize(QSizeF(size));
+                view.setParentItem(window.contentItem());
+                view.setScene(scene);
+                view.setMode(c.from);
+                view.setProperty("frameTime", 5.0);
+                if (standsStill) {
+                    window.grabWindow();
+                }
+                c.beforeTheClick(view);
+                view.setMode(to);
+                view.setAnimation(MapAnimation::morph(
+                    c.from, to, MapMorph::pairs(view.scene()->tiles, view.scene()->segments), 10));
+                std::vector<QImage> shown;
+                for (const double time : {10.01, 10.2, 10.5}) {
+                    view.setProperty("frameTime", time);
+                    shown.push_back(window.grabWindow());
+                }
+                return std::pair(shown, view.morphsMadeAhead());
+            };
+            const auto [ahead, madeAhead] = frames(true);
+            const auto [atTheClick, none] = frames(false);
+            QCOMPARE(none, 0);
+            QVERIFY2(madeAhead == (c.madeAhead ? 1 : 0), c.name);
+            for (size_t i = 0; i < ahead.size(); ++i) {
+                QVERIFY2(ahead[i] == atTheClick[i], qPrintable(QStringLiteral("%1, frame %2").arg(c.name).arg(i)));
+            }
+        }
     }
 
     // A morph paints the segments it fades where they lie once, as a picture

@@ -1,0 +1,27 @@
+#include "map/MapLayer.h"
+
+#include "map/MapDrawList.h"
+
+#include <cmath>
+
+namespace dustmere::app {
+
+QImage paintMapLayer(const MapRenderer& renderer, const MapFrame& frame, MapRenderer::Layer layer, const QRectF& area,
+                     double pixelRatio, QImage reuse, MapRasterizer::Workspace& workspace) {
+    const QSize pixels(static_cast<int>(std::ceil(area.width() * pixelRatio)),
+                       static_cast<int>(std::ceil(area.height() * pixelRatio)));
+    if (pixels.isEmpty()) {
+        return {};
+    }
+    QImage image = reuse.size() == pixels && reuse.isDetached()
+                       ? std::move(reuse)
+                       : QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::transparent);
+    MapDrawList list;
+    renderer.drawLayer(list, frame, layer);
+    MapRasterizer::paint(list, image, area.topLeft(), pixelRatio, workspace);
+    return image;
+}
+
+} // namespace dustmere::app

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "map/MapRasterizer.h"
+#include "map/MapRenderer.h"
+
+#include "core/MapMode.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+
+#include <cstdint>
+#include <optional>
+
+namespace dustmere::app {
+
+// What a layer of the map item is painted from: a change paints it again.
+struct MapLayerKey {
+    const MapScene* scene = nullptr;
+    MapMode mode = MapMode::sunburst;
+    bool dark = false;
+    QRgb surface = 0;
+    QRgb secondary = 0;
+    FileNode::Ptr highlighted;
+    FileNode::Ptr dragging;
+    std::optional<VolumeUsage> volume;
+    int64_t collectorTotal = 0;
+    QSize pixels;
+    bool operator==(const MapLayerKey&) const = default;
+};
+
+// One layer of a frame painted over `area` of the map, at `pixelRatio`
+// pixels a point, into `reuse` when no one else holds that image and it has
+// the size: a new image costs the system fresh pages, cleared, on every frame.
+QImage paintMapLayer(const MapRenderer& renderer, const MapFrame& frame, MapRenderer::Layer layer, const QRectF& area,
+                     double pixelRatio, QImage reuse, MapRasterizer::Workspace& workspace);
+
+} // namespace dustmere::app

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "map/MapLayer.h"
+#include "map/MapMorphOutlines.h"
+
+#include <QImage>
+#include <QSizeF>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace dustmere::app {
+
+// The parts of a morph between the modes that stay the same on all its
+// frames, made on a worker while the map stands still: the click that starts
+// the morph then finds them ready, and its first frame costs no more than
+// the next. They are the morph's outlines and the picture of the shapes it
+// fades where they lie (which do not depend on the direction), and a layer's
+// worth of memory already in hand.
+class MapMorphAhead {
+public:
+    struct Parts {
+        std::unique_ptr<const MapMorphOutlines> outlines;
+        QImage fading; // MapRenderer::Layer::morphFading over the whole map
+        QImage blank;  // as large, and clear: the frames are painted into it
+        QImage shown;  // when asked for, a layer of `shownPixels` that the doubled frames are shown in
+    };
+
+    MapMorphAhead();
+    ~MapMorphAhead(); // waits for the work in hand
+    MapMorphAhead(const MapMorphAhead&) = delete;
+    MapMorphAhead& operator=(const MapMorphAhead&) = delete;
+
+    // Starts making the parts of a morph of `scene` into `key.mode`, drawn
+    // by `renderer` with `frame`'s inputs, as a layer over `size` points at
+    // `pixelRatio`; what was made or under way before is dropped.
+    void start(std::shared_ptr<const MapScene> scene, const MapRenderer& renderer, const MapFrame& frame,
+               const QSizeF& size, double pixelRatio, const MapLayerKey& key, QSize shownPixels);
+    // Made, or under way, for this layer.
+    bool isFor(const MapLayerKey& key) const;
+    // The parts for this layer and this morph's pairs, waiting for them when
+    // they are under way; none when they were made for anything else.
+    std::optional<Parts> take(const MapLayerKey& key, const std::vector<MapMorph::Pair>& pairs);
+    void forget();
+
+private:
+    struct Job;
+    struct Work;
+    void wait();
+
+    std::shared_ptr<Job> job_;
+    std::unique_ptr<Work> work_;
+};
+
+} // namespace dustmere::app
