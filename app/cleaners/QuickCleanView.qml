@@ -16,6 +16,9 @@ ThemedControls {
     property QuickCleanModel quick: QuickCleanModel
     property QuickCleanExtrasModel extras: QuickCleanExtrasModel
     readonly property QuickCleanScreen screen: screenModel
+    // The bar along the bottom edge (its rule included), which the outcome
+    // banner floats above rather than covers.
+    readonly property real bottomBarHeight: root.height - bottomBarRule.y
 
 
     QuickCleanScreen {
@@ -151,7 +154,7 @@ ThemedControls {
                 }
             }
         }
-        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Korvel.colors.separator }
+        Rectangle { id: bottomBarRule; Layout.fillWidth: true; implicitHeight: 1; color: Korvel.colors.separator }
 
         // --- Footer ---
         RowLayout {

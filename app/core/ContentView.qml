@@ -50,6 +50,7 @@ Item {
                 color: Korvel.colors.background
             }
             SectionDetail {
+                id: sectionDetail
                 objectName: "sectionDetail"
                 anchors.fill: parent
                 model: root.model
@@ -59,6 +60,9 @@ Item {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
+                // Above the screen's bottom bar, never over its buttons:
+                // 12 points clear of it, inside the banner's own margin.
+                anchors.bottomMargin: Math.max(0, sectionDetail.bottomBarHeight - 24)
                 app: root.model
             }
             TrashProgressOverlay {

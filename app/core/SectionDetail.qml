@@ -7,6 +7,9 @@ Item {
     id: root
 
     property AppModel model: AppModel
+    // The height of the shown screen's bar along the bottom edge, 0 for a
+    // screen without one.
+    readonly property real bottomBarHeight: (screen.item && screen.item.bottomBarHeight) || 0
 
     MainWindowModel {
         id: window
@@ -14,6 +17,7 @@ Item {
     }
 
     Loader {
+        id: screen
         objectName: "sectionScreen"
         anchors.fill: parent
         sourceComponent: window.detailScreen === "diskMap" ? diskMap

@@ -16,6 +16,9 @@ ThemedControls {
     property AppModel model: AppModel
     property DeveloperJunkModel junk: DeveloperJunkModel
     readonly property DeveloperJunkScreen screen: screenModel
+    // The bar along the bottom edge (its rule included), which the outcome
+    // banner floats above rather than covers.
+    readonly property real bottomBarHeight: root.height - bottomBarRule.y
 
     DeveloperJunkScreen {
         id: screenModel
@@ -168,7 +171,7 @@ ThemedControls {
             visible: !root.junk.hasLoaded
         }
 
-        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Korvel.colors.separator }
+        Rectangle { id: bottomBarRule; Layout.fillWidth: true; implicitHeight: 1; color: Korvel.colors.separator }
 
         // --- Action bar ---
         RowLayout {

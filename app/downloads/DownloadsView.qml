@@ -14,6 +14,9 @@ FocusScope {
 
     property AppModel model: AppModel
     readonly property DownloadsModel downloads: DownloadsModel
+    // The bar along the bottom edge (its rule included), which the outcome
+    // banner floats above rather than covers.
+    readonly property real bottomBarHeight: root.height - bottomBarRule.y
 
     Component.onCompleted: {
         downloads.shown = true
@@ -300,7 +303,7 @@ FocusScope {
                 }
             }
         }
-        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Korvel.colors.separator }
+        Rectangle { id: bottomBarRule; Layout.fillWidth: true; implicitHeight: 1; color: Korvel.colors.separator }
 
         // --- Bottom bar ---
         RowLayout {

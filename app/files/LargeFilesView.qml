@@ -19,6 +19,9 @@ ThemedControls {
     // What shows while a scan runs.
     property Component scanningView: defaultScanning
     readonly property LargeFilesScreen screen: largeScreen
+    // The bar along the bottom edge (its rule included), which the outcome
+    // banner floats above rather than covers.
+    readonly property real bottomBarHeight: resultsState.visible ? resultsState.height - actionBarRule.y : 0
 
     LargeFilesScreen {
         id: largeScreen
@@ -84,6 +87,7 @@ ThemedControls {
             }
 
             ColumnLayout {
+                id: resultsState
                 objectName: "resultsState"
                 anchors.fill: parent
                 visible: largeScreen.content === LargeFilesScreen.Results
@@ -112,6 +116,7 @@ ThemedControls {
                     screen: largeScreen
                 }
                 Rectangle {
+                    id: actionBarRule
                     Layout.fillWidth: true
                     implicitHeight: 1
                     color: Korvel.colors.separator

@@ -192,6 +192,22 @@ private slots:
         QVERIFY(fs::exists(largestFirst[1]));
         shoot(window, "moved");
 
+        // The banner floats above the action bar, never over its buttons,
+        // at the smallest window too (where the bar takes two rows).
+        QQuickItem* panel = findItem(findItem(f.root(), QStringLiteral("outcomeBanner")), QStringLiteral("panel"));
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->isVisible());
+        for (const QSize size : {QSize(1100, 720), QSize(820, 540)}) {
+            window->resize(size);
+            QTRY_COMPARE(window->size(), size);
+            QVERIFY(f.drawn());
+            const qreal panelBottom = panel->mapToScene(QPointF(0, panel->height())).y();
+            const qreal barTop = part(QStringLiteral("actionBar"))->mapToScene(QPointF(0, 0)).y();
+            QVERIFY2(panelBottom + 16 <= barTop, qPrintable(QStringLiteral("%1 over %2").arg(panelBottom).arg(barTop)));
+        }
+        shoot(window, "moved-smallest");
+        window->resize(1100, 720);
+
         // The Filters menu: a preset applies; a name saves, the same name
         // replaces, deleting the last one removes the Saved section.
         QObject* filtersMenu = window->findChild<QObject*>(QStringLiteral("filtersMenu"));
