@@ -110,28 +110,31 @@ ThemedControls {
                 width: list.width - 36
                 spacing: 18
 
+                // Rows stay across a change of the selection or of what is
+                // open: only the values that changed are told to them.
                 Repeater {
                     objectName: "groups"
-                    model: screenModel.rows.groups
+                    model: screenModel.rows.groupRows
                     delegate: ColumnLayout {
-                        required property var modelData
-                        objectName: "group-" + modelData.id
+                        id: group
+                        required property var model
+                        objectName: "group-" + group.model.id
                         Layout.fillWidth: true
                         spacing: 6
                         KorvelText {
                             textStyle: "sectionLabel"
-                            text: modelData.title
+                            text: group.model.title
                             color: Korvel.colors.textSecondary
                             Accessible.role: Accessible.Heading
                         }
                         Repeater {
-                            model: modelData.sections
+                            model: group.model.sections
                             delegate: JunkSectionRow {
-                                required property var modelData
-                                objectName: "section-" + modelData.id
+                                required property var model
+                                objectName: "section-" + model.id
                                 Layout.fillWidth: true
                                 rows: screenModel.rows
-                                section: modelData
+                                section: model
                             }
                         }
                     }

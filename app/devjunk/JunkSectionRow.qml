@@ -8,12 +8,13 @@ import Dustmere
 // when it is only reported), its symbol in its level's colour, title, badge
 // and reason, a gauge of its size against the largest section, its size,
 // and a button that opens it onto its items. Every value is a key of
-// `section`; every action goes to `rows`.
+// `section` (a row of the section list model, whose `entries` is the list
+// model of its opened rows); every action goes to `rows`.
 Item {
     id: root
 
     required property JunkSectionRows rows
-    required property var section // a section row of `rows`
+    required property var section // a section row of `rows.groupRows`
 
     implicitHeight: column.implicitHeight
     Accessible.role: Accessible.ListItem
@@ -146,25 +147,26 @@ Item {
             Repeater {
                 model: root.section.entries
                 delegate: Loader {
-                    required property var modelData
+                    id: entry
+                    required property var model
                     Layout.fillWidth: true
-                    sourceComponent: modelData.kind === "item" ? itemRow : lineRow
+                    sourceComponent: entry.model.kind === "item" ? itemRow : lineRow
                     Component {
                         id: itemRow
-                        JunkItemRow { rows: root.rows; item: modelData }
+                        JunkItemRow { rows: root.rows; item: entry.model }
                     }
                     Component {
                         id: lineRow
                         KorvelText {
-                            objectName: modelData.kind === "header" ? "familyHeader" : "moreLine"
+                            objectName: entry.model.kind === "header" ? "familyHeader" : "moreLine"
                             leftPadding: 46
-                            topPadding: modelData.kind === "header" ? 6 : 2
+                            topPadding: entry.model.kind === "header" ? 6 : 2
                             bottomPadding: 2
                             textStyle: "caption"
-                            font.weight: modelData.kind === "header" ? Font.DemiBold : Font.Normal
-                            text: modelData.text
+                            font.weight: entry.model.kind === "header" ? Font.DemiBold : Font.Normal
+                            text: entry.model.text
                             color: Korvel.colors.textSecondary
-                            Accessible.role: modelData.kind === "header" ? Accessible.Heading : Accessible.StaticText
+                            Accessible.role: entry.model.kind === "header" ? Accessible.Heading : Accessible.StaticText
                         }
                     }
                 }

@@ -14,7 +14,65 @@
 
 namespace dustmere::app {
 
-JunkSectionRows::JunkSectionRows(QObject* parent) : QObject(parent) {}
+namespace {
+
+const QList<QByteArray> junkSectionRoles{
+    "id",        "title",       "symbol",        "levelColor", "levelTitle",         "levelSymbol",
+    "reason",    "selectable",  "checked",       "selectLabel", "showsReportOnlyTag", "gaugeFraction",
+    "sizeText",  "expandable",  "expanded",      "expandLabel", "entries"};
+
+const QList<QByteArray> junkEntryRoles{
+    "kind",      "key",         "text",          "url",        "name",        "path",      "size",
+    "sizeText",  "checkable",   "checked",       "checkEnabled", "selectLabel", "statusKind", "status",
+    "statusHelp", "note",       "noteIsWarning", "command",    "canCollect",  "showsPruningGuide", "revealLabel"};
+
+} // namespace
+
+JunkSectionRows::JunkSectionRows(QObject* parent)
+    : QObject(parent), groupRows_(new KeyedRows("id", {"id", "title", "sections"}, this)) {
+    connect(this, &JunkSectionRows::rowsChanged, this, &JunkSectionRows::publish);
+}
+
+KeyedRows* JunkSectionRows::sectionsOf(const QString& groupID) {
+    KeyedRows*& rows = sectionsByGroup_[groupID];
+    if (!rows) {
+        rows = new KeyedRows("id", junkSectionRoles, this);
+    }
+    return rows;
+}
+
+KeyedRows* JunkSectionRows::entriesOf(const QString& sectionID) {
+    KeyedRows*& rows = entriesBySection_[sectionID];
+    if (!rows) {
+        rows = new KeyedRows("key", junkEntryRoles, this);
+    }
+    return rows;
+}
+
+void JunkSectionRows::publish() {
+    std::vector<QVariantMap> groupRows;
+    for (const QVariant& groupValue : groups()) {
+        QVariantMap group = groupValue.toMap();
+        const QString groupID = group.value(QStringLiteral("id")).toString();
+        std::vector<QVariantMap> sectionRows;
+        for (const QVariant& sectionValue : group.value(QStringLiteral("sections")).toList()) {
+            QVariantMap section = sectionValue.toMap();
+            KeyedRows* entries = entriesOf(section.value(QStringLiteral("id")).toString());
+            std::vector<QVariantMap> entryRows;
+            for (const QVariant& entry : section.value(QStringLiteral("entries")).toList()) {
+                entryRows.push_back(entry.toMap());
+            }
+            entries->setRows(std::move(entryRows));
+            section.insert(QStringLiteral("entries"), QVariant::fromValue<QObject*>(entries));
+            sectionRows.push_back(std::move(section));
+        }
+        KeyedRows* sections = sectionsOf(groupID);
+        sections->setRows(std::move(sectionRows));
+        group.insert(QStringLiteral("sections"), QVariant::fromValue<QObject*>(sections));
+        groupRows.push_back(std::move(group));
+    }
+    groupRows_->setRows(std::move(groupRows));
+}
 
 void JunkSectionRows::setJunk(DeveloperJunkModel* junk) {
     if (junk_ == junk) {

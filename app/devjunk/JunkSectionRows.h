@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cleaners/KeyedRows.h"
 #include "core/AppModel.h"
 #include "core/DisplayTexts.h"
 #include "devjunk/DeveloperJunkModel.h"
@@ -11,6 +12,8 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <map>
+#include <string>
 
 namespace dustmere::app {
 
@@ -18,6 +21,11 @@ namespace dustmere::app {
 // each section's check box, badge, gauge and size, and the rows of an opened
 // section (family headers, items, and how many more there are). What the
 // rows do goes to the screen's model or the application model.
+//
+// The views draw `groupRows`: list models that keep their rows across a
+// change of the selection or of what is open and announce only the values
+// that changed, so a row's delegate stays (its chevron turns, a long list
+// does not blink).
 class JunkSectionRows : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -28,6 +36,11 @@ class JunkSectionRows : public QObject {
     // The groups to show, in order: `id`, `title` and `sections`, the rows
     // of its sections with items, the larger first.
     Q_PROPERTY(QVariantList groups READ groups NOTIFY rowsChanged)
+    // The groups as a list model: roles `id`, `title` and `sections`, a list
+    // model of the group's section rows whose `entries` is in turn a list
+    // model of the opened section's rows. Each list model stays the same
+    // object for as long as its group or section is known.
+    Q_PROPERTY(dustmere::app::KeyedRows* groupRows READ groupRows CONSTANT)
 
 public:
     explicit JunkSectionRows(QObject* parent = nullptr);
@@ -41,6 +54,7 @@ public:
 
     QVariantList rows() const;
     QVariantList groups() const;
+    KeyedRows* groupRows() const { return groupRows_; }
 
     Q_INVOKABLE void setSectionSelected(const QString& sectionID, bool on);
     Q_INVOKABLE void setItemSelected(const QUrl& item, bool on);
@@ -57,12 +71,20 @@ signals:
     void appChanged();
 
 private:
+    // Brings the list models up to date with the model.
+    void publish();
+    KeyedRows* sectionsOf(const QString& groupID);
+    KeyedRows* entriesOf(const QString& sectionID);
+
     QVariantMap sectionRow(const DeveloperJunkSection& section, int64_t largest) const;
     QVariantMap itemRow(const DeveloperJunkItem& item, const DayClock& clock) const;
 
     QPointer<DeveloperJunkModel> junk_;
     QPointer<AppModel> app_;
     std::function<DayClock()> clock_ = [] { return DayClock::system(); };
+    KeyedRows* groupRows_;
+    std::map<QString, KeyedRows*> sectionsByGroup_;
+    std::map<QString, KeyedRows*> entriesBySection_;
 };
 
 } // namespace dustmere::app

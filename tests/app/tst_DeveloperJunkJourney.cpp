@@ -135,8 +135,8 @@ class DeveloperJunkJourneyTest : public QObject {
             return QTest::qWaitFor([&] { return junk().hasLoaded() && !junk().loading(); }, 30'000) &&
                    dustmere.drawn();
         }
-        // The rows are made again whenever the selection or what is open
-        // changes: an item of theirs is looked up again after each change.
+        // A load may add or drop rows: an item of theirs is looked up again
+        // after each change.
         QQuickItem* section(const char* id) { return findItem(view, QStringLiteral("section-") + QLatin1String(id)); }
         QQuickItem* inSection(const char* id, const char* name) { return findItem(section(id), QLatin1String(name)); }
         // Opens or closes the section.

@@ -206,8 +206,19 @@ Window {
         x: 20; y: 20
         width: 760
         Repeater {
-            model: root.rows.rows
-            delegate: JunkSectionRow { required property var modelData; width: 760; rows: root.rows; section: modelData }
+            model: root.rows.groupRows
+            delegate: Column {
+                id: group
+                required property var model
+                Repeater {
+                    model: group.model.sections
+                    delegate: JunkSectionRow {
+                        required property var model
+                        objectName: "section-" + model.id
+                        width: 760; rows: root.rows; section: model
+                    }
+                }
+            }
         }
     }
 })",
@@ -220,6 +231,30 @@ Window {
         QVERIFY(findItem(window->contentItem(), QStringLiteral("moreLine")));
         QVERIFY(findItem(window->contentItem(), QStringLiteral("itemCheck")));
         test::shootWindow(window, QStringLiteral("junk-rows"));
+
+        // A change of the selection or of what is open changes the rows in
+        // place: the same delegates, told only what changed.
+        QQuickItem* npmRow = findItem(window->contentItem(), QStringLiteral("section-npm-cache"));
+        QQuickItem* gradleRow = findItem(window->contentItem(), QStringLiteral("section-gradle-cache"));
+        QVERIFY(npmRow && gradleRow);
+        const QPointer<QQuickItem> firstCheck = findItem(npmRow, QStringLiteral("itemCheck"));
+        QVERIFY(firstCheck && !firstCheck->property("ticked").toBool());
+        const QPointer<QQuickItem> chevron = findItem(gradleRow, QStringLiteral("expand"));
+        QVERIFY(chevron);
+        QSignalSpy resets(rows.groupRows(), &QAbstractItemModel::modelReset);
+        rows.setItemSelected(first.value(QStringLiteral("url")).toUrl(), true);
+        QVERIFY(firstCheck);
+        QTRY_VERIFY(firstCheck->property("ticked").toBool());
+        QCOMPARE(findItem(window->contentItem(), QStringLiteral("section-npm-cache")), npmRow);
+
+        rows.toggleExpanded(QStringLiteral("gradle-cache"));
+        QVERIFY(chevron);
+        QCOMPARE(findItem(window->contentItem(), QStringLiteral("section-gradle-cache")), gradleRow);
+        QVERIFY2(chevron->rotation() < 90, "the chevron turns rather than jumps");
+        QTRY_VERIFY(std::abs(chevron->rotation() - 90) < 0.5);
+        QVERIFY(findItem(gradleRow, QStringLiteral("items"))->isVisible());
+        QVERIFY(firstCheck); // the other section's rows stayed too
+        QCOMPARE(resets.count(), 0);
     }
 
     void theScreenGroupsTheSectionsAndTellsWhatCanGo() {
