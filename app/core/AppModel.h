@@ -506,6 +506,8 @@ private:
     void setLiveTree(FileNode::Ptr tree);
     void setRootVolume(std::optional<VolumeUsage> usage);
 
+    // Starts the scanner on a worker; its end comes back to scanEnded.
+    void runScan(const TaskSlot::Ticket& ticket, const std::string& root, std::shared_ptr<ScanProgress> progress);
     void startProgressPump(const TaskSlot::Ticket& ticket, std::shared_ptr<ScanProgress> progress,
                            const std::string& root);
     void stopProgressPump();

@@ -78,10 +78,20 @@ void AppModel::startScan(const QUrl& url, const QString& name, bool showMap) {
 
 void AppModel::startScan(const std::string& path, std::optional<QString> name, bool showMap) {
     cancelScan();
+    const std::string root = normalizePath(path);
+    auto progress = std::make_shared<ScanProgress>();
+    // Every write this scan makes later checks that its ticket is still the
+    // current one: a cancelled or replaced scan writes nothing.
+    const TaskSlot::Ticket ticket = scanTask_.begin();
+    // The scanner starts before the state below changes: the scanning
+    // screen those changes make costs the main thread tens of milliseconds,
+    // which the scan no longer waits for. Its end reaches this thread through
+    // the event loop, so never before that state is set.
+    runScan(ticket, root, progress);
+
     if (showMap) {
         setSection(Section::diskMap);
     }
-    const std::string root = normalizePath(path);
     setScanRoot(root);
     setScanRootName(name ? *name : displayNameForPath(root));
     setResult(std::nullopt);
@@ -96,13 +106,12 @@ void AppModel::startScan(const std::string& path, std::optional<QString> name, b
     setMapIsStale(false);
     history_->beginScan();
     startRootVolumeRead(root);
-
-    auto progress = std::make_shared<ScanProgress>();
-    const ScanOptions options = scanOptions(root);
-    // Every write this scan makes later checks that its ticket is still the
-    // current one: a cancelled or replaced scan writes nothing.
-    const TaskSlot::Ticket ticket = scanTask_.begin();
     startProgressPump(ticket, progress, root);
+}
+
+void AppModel::runScan(const TaskSlot::Ticket& ticket, const std::string& root,
+                       std::shared_ptr<ScanProgress> progress) {
+    const ScanOptions options = scanOptions(root);
     // The summary for the history and the advice about unreadable folders
     // are worked out on the scan's worker as soon as the tree is there: the
     // scan's end reaches the main thread once, with all it shows.

@@ -66,8 +66,7 @@ bool BreadcrumbModel::smallerItemsOpen(const FileNode::Ptr& folder) const {
 }
 
 void BreadcrumbModel::rebuild() {
-    beginResetModel();
-    crumbs_.clear();
+    std::vector<Crumb> crumbs;
     const FileNode::Ptr folder = folder_.lock();
     if (folder) {
         const bool smallerOpen = smallerItemsOpen(folder);
@@ -80,7 +79,7 @@ void BreadcrumbModel::rebuild() {
                                                                    : node->size();
                 crumb.sizeText = byteSizeText(size);
             }
-            crumbs_.push_back(std::move(crumb));
+            crumbs.push_back(std::move(crumb));
         }
         if (smallerOpen) {
             const int count = *navigator_->smallerCount();
@@ -92,11 +91,42 @@ void BreadcrumbModel::rebuild() {
             for (const FileNode::Ptr& item : MapAggregate::members(MapContent(*folder, extras).children, count)) {
                 total = saturatingAdd(total, item->size());
             }
-            crumbs_.push_back({nullptr, localizedText("%lld smaller items", {int64_t{count}}),
-                               byteSizeText(total), false, true});
+            crumbs.push_back({nullptr, localizedText("%lld smaller items", {int64_t{count}}),
+                              byteSizeText(total), false, true});
         }
     }
-    endResetModel();
+    show(std::move(crumbs));
+}
+
+void BreadcrumbModel::show(std::vector<Crumb> crumbs) {
+    if (crumbs.size() != crumbs_.size()) {
+        beginResetModel();
+        crumbs_ = std::move(crumbs);
+        endResetModel();
+        return;
+    }
+    for (size_t i = 0; i < crumbs.size(); ++i) {
+        Crumb& shown = crumbs_[i];
+        Crumb& next = crumbs[i];
+        QList<int> changed;
+        if (next.text != shown.text) {
+            changed << int(Role::text);
+        }
+        if (next.sizeText != shown.sizeText) {
+            changed << int(Role::sizeText);
+        }
+        if (next.isActive != shown.isActive) {
+            changed << int(Role::isActive);
+        }
+        if (next.isSmallerItems != shown.isSmallerItems) {
+            changed << int(Role::isSmallerItems);
+        }
+        shown = std::move(next); // the node too, which no role shows
+        if (!changed.isEmpty()) {
+            const QModelIndex at = index(static_cast<int>(i));
+            emit dataChanged(at, at, changed);
+        }
+    }
 }
 
 int BreadcrumbModel::rowCount(const QModelIndex& parent) const {

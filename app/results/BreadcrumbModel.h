@@ -73,6 +73,10 @@ signals:
 
 private:
     void rebuild();
+    // Shows `crumbs`: rows whose count stays change in place, so that a scan's
+    // end, which changes the result, the folder and the tree's version one
+    // after another, makes the bar's delegates once rather than three times.
+    void show(std::vector<Crumb> crumbs);
     bool smallerItemsOpen(const FileNode::Ptr& folder) const;
 
     QPointer<AppModel> model_;

@@ -147,11 +147,17 @@ private slots:
         const QString rootSize = QString::fromStdString(ByteSize::string(fixture.root()->size()));
         QCOMPARE(crumbTexts(crumbs), QStringList{QStringLiteral("home* (") + rootSize + u')'});
         // The hidden-space item counts in the root's size when the map shows it.
+        // The crumb changes in place: its delegate stays, only its size text changes.
+        QSignalSpy resets(&crumbs, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&crumbs, &QAbstractItemModel::dataChanged);
         const FileNode::Ptr hidden = FileNode::makeVirtual("Hidden space", 5'000'000);
         crumbs.setHiddenSpaceNode(hidden);
         crumbs.setHiddenSpaceRoot(fixture.root());
         QCOMPARE(crumbs.crumbs()[0].sizeText,
                  QString::fromStdString(ByteSize::string(fixture.root()->size() + 5'000'000)));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.front().at(2).value<QList<int>>(), QList<int>{int(BreadcrumbModel::Role::sizeText)});
 
         const FileNode::Ptr app = fixture.node("Projects/app");
         fixture.model->setCurrent(app);
