@@ -15,7 +15,11 @@
 //              (as a person looks before clicking), into the other mode and back
 //   zoom       a frame of a zoom into a folder
 //   live       a frame of the live sweep over an unchanged scene
-//   redraw     a new scene arrives (the live tree grew): the cached layer is painted again
+//   redraw     a new scene arrives in which every shape moved a little (as when
+//              the live tree grew): the cached layer is painted again
+//   same       a new scene arrives that looks as the one shown
+//   highlight  another item is emphasised from outside the map (a list's row
+//              under the pointer): a few shapes change
 //   uncached   the whole frame painted with no cached layer, into an image
 // and, for comparison, a prototype of the other design: fills as triangles in
 // scene-graph geometry nodes (no labels, marks or strokes), rebuilt on a new
@@ -69,7 +73,8 @@ constexpr int width = mapBenchWidth;
 constexpr int height = mapBenchHeight;
 using Case = MapCapCase;
 
-std::shared_ptr<const MapScene> sceneOf(const Case& c) {
+// The case laid out `narrower` points less wide than the window.
+std::shared_ptr<const MapScene> sceneOf(const Case& c, double narrower = 0) {
     std::set<std::string> keys;
     if (c.expandAll) {
         for (const std::string& path : folderPaths(c.root)) {
@@ -79,7 +84,7 @@ std::shared_ptr<const MapScene> sceneOf(const Case& c) {
     MapScene::Inputs inputs;
     inputs.folder = c.root;
     inputs.expandedPaths = c.expandAll ? &keys : nullptr;
-    inputs.width = width;
+    inputs.width = width - narrower;
     inputs.height = height;
     return std::make_shared<const MapScene>(MapScene::build(inputs));
 }
@@ -174,7 +179,8 @@ void morphOutlines(const MapScene& scene, double progress, std::vector<QPolygonF
 }
 
 // The kinds of frame measured, each alone with --only.
-constexpr std::string_view frameKinds[] = {"idle", "redraw", "morph", "click", "zoom", "live", "uncached", "geometry"};
+constexpr std::string_view frameKinds[] = {"idle",  "redraw", "same",     "highlight", "morph",
+                                           "click", "zoom",   "live",     "uncached",  "geometry"};
 
 // How long a person looks at a settled map before clicking, at the least.
 constexpr auto lookBeforeClicking = std::chrono::milliseconds(300);
@@ -211,8 +217,9 @@ void saveMorphPictures(const Case& c, const MapScene& scene, MapView& view, QQui
     window.setColor(Qt::white);
 }
 
-void printCase(const Case& c, const MapScene& scene, int count, QQuickWindow& window, std::string_view only,
-               const QString& pictures) {
+// `moved`: the case laid out a little narrower, in a few ways.
+void printCase(const Case& c, const MapScene& scene, const std::vector<std::shared_ptr<const MapScene>>& moved,
+               int count, QQuickWindow& window, std::string_view only, const QString& pictures) {
     const size_t shapes = c.mode == MapMode::treemap ? scene.tiles.size() : scene.segments.size();
     const auto runs = [only](std::string_view kind) { return only.empty() || only == kind; };
     std::string line;
@@ -233,9 +240,31 @@ void printCase(const Case& c, const MapScene& scene, int count, QQuickWindow& wi
         view.setProperty("hovered", -1);
     }
     if (runs("redraw")) {
-        report("redraw", frames(window, count, [&](int) {
-                   view.setScene(std::make_shared<const MapScene>(scene)); // a new scene object: the cache misses
+        report("redraw", frames(window, count, [&](int i) {
+                   // No frame looks as either of the two before it (the layers kept).
+                   view.setScene(std::make_shared<const MapScene>(*moved[size_t(i) % moved.size()]));
                }));
+        view.setScene(std::make_shared<const MapScene>(scene));
+    }
+    if (runs("same")) {
+        report("same", frames(window, count, [&](int) { view.setScene(std::make_shared<const MapScene>(scene)); }));
+    }
+    if (runs("highlight")) {
+        // The shapes of the second ring, one after another.
+        std::vector<FileNode::Ptr> nodes;
+        if (c.mode == MapMode::treemap) {
+            for (const TreemapTile& tile : scene.tiles) {
+                if (tile.depth == 1 && tile.node) nodes.push_back(tile.node);
+            }
+        } else {
+            for (const SunburstSegment& segment : scene.segments) {
+                if (segment.depth == 1 && segment.node) nodes.push_back(segment.node);
+            }
+        }
+        if (!nodes.empty()) {
+            report("highlight", frames(window, count, [&](int i) { view.setHighlighted(nodes[size_t(i) % nodes.size()]); }));
+            view.setHighlighted(nullptr);
+        }
     }
     if (runs("morph")) {
         report("morph", frames(window, count, [&](int i) {
@@ -341,7 +370,7 @@ int runMapRender(BenchArguments args) {
     const std::string_view only = option(args, "--only").value_or("");
     const QString pictures = QString::fromUtf8(option(args, "--pictures").value_or(""));
     if (!only.empty() && std::find(std::begin(frameKinds), std::end(frameKinds), only) == std::end(frameKinds)) {
-        std::fprintf(stderr, "map-render: --only takes idle, redraw, morph, click, zoom, live, uncached or geometry\n");
+        std::fprintf(stderr, "map-render: --only takes idle, redraw, same, highlight, morph, click, zoom, live, uncached or geometry\n");
         return 2;
     }
     if (!selectQuickBackend(backend, "map-render")) {
@@ -364,7 +393,8 @@ int runMapRender(BenchArguments args) {
 
     for (const Case& c : mapCapCases(option(args, "--case").value_or(""))) {
         const auto scene = sceneOf(c);
-        printCase(c, *scene, std::max(count, 1), window, only, pictures);
+        printCase(c, *scene, {sceneOf(c, 2), sceneOf(c, 4), sceneOf(c, 6)}, std::max(count, 1), window, only,
+                  pictures);
     }
     std::printf("map-render: backend=%s threads=%d frames=%d (each: wall median/wall slowest/processor median)\n",
                 backend.c_str(), threads, count);

@@ -6,10 +6,17 @@
 
 namespace dustmere::app {
 
+namespace {
+
+QSize layerPixels(const QRectF& area, double pixelRatio) {
+    return {static_cast<int>(std::ceil(area.width() * pixelRatio)), static_cast<int>(std::ceil(area.height() * pixelRatio))};
+}
+
+} // namespace
+
 QImage paintMapLayer(const MapRenderer& renderer, const MapFrame& frame, MapRenderer::Layer layer, const QRectF& area,
                      double pixelRatio, QImage reuse, MapRasterizer::Workspace& workspace) {
-    const QSize pixels(static_cast<int>(std::ceil(area.width() * pixelRatio)),
-                       static_cast<int>(std::ceil(area.height() * pixelRatio)));
+    const QSize pixels = layerPixels(area, pixelRatio);
     if (pixels.isEmpty()) {
         return {};
     }
@@ -22,6 +29,18 @@ QImage paintMapLayer(const MapRenderer& renderer, const MapFrame& frame, MapRend
     renderer.drawLayer(list, frame, layer);
     MapRasterizer::paint(list, image, area.topLeft(), pixelRatio, workspace);
     return image;
+}
+
+MapRasterizer::Painted repaintMapLayer(const MapRenderer& renderer, const MapFrame& frame, MapRenderer::Layer layer,
+                                       const QRectF& area, double pixelRatio, MapRasterizer::Painted into,
+                                       const MapRasterizer::Painted& shown, MapRasterizer::Workspace& workspace) {
+    const QSize pixels = layerPixels(area, pixelRatio);
+    if (pixels.isEmpty()) {
+        return {};
+    }
+    MapDrawList list;
+    renderer.drawLayer(list, frame, layer);
+    return MapRasterizer::repaint(list, std::move(into), shown, pixels, area.topLeft(), pixelRatio, workspace);
 }
 
 } // namespace dustmere::app

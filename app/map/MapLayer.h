@@ -35,4 +35,10 @@ struct MapLayerKey {
 QImage paintMapLayer(const MapRenderer& renderer, const MapFrame& frame, MapRenderer::Layer layer, const QRectF& area,
                      double pixelRatio, QImage reuse, MapRasterizer::Workspace& workspace);
 
+// The same over an earlier paint of the layer, `into`, painting again only
+// the bands of rows drawn from other calls than `into` or `shown` were.
+MapRasterizer::Painted repaintMapLayer(const MapRenderer& renderer, const MapFrame& frame, MapRenderer::Layer layer,
+                                       const QRectF& area, double pixelRatio, MapRasterizer::Painted into,
+                                       const MapRasterizer::Painted& shown, MapRasterizer::Workspace& workspace);
+
 } // namespace dustmere::app

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
 
@@ -462,27 +463,169 @@ void paint(const MapDrawList& list, QImage& image, QPointF origin, double pixelR
     paint(list, image, origin, pixelRatio, workspace);
 }
 
-void paint(const MapDrawList& list, QImage& image, QPointF origin, double pixelRatio, Workspace& workspace) {
-    if (image.isNull() || list.empty()) {
-        return;
+namespace {
+
+// What a repaint starts from.
+struct Earlier {
+    const BandPrints& image; // of the image painted over
+    const QImage& shown;
+    const BandPrints& shownPrints; // empty when `shown` cannot be copied
+};
+
+size_t hashRect(const QRectF& rect, size_t seed) {
+    return qHashMulti(seed, rect.x(), rect.y(), rect.width(), rect.height());
+}
+
+size_t hashColor(const QColor& color, size_t seed) { return qHashMulti(seed, quint64(color.rgba64()), color.isValid()); }
+
+// Everything about a call that shows in the pixels it paints but its
+// polygons, which are told apart band by band, as prepared.
+size_t printOf(const MapDrawOp& op, const Prepared& prepared) {
+    size_t print = qHashMulti(0, int(op.kind), int(op.mark), op.closed, op.opacity, op.spacing, op.width);
+    print = hashColor(op.color, print);
+    if (prepared.withPainter) {
+        for (const QPolygonF& polygon : op.polygons) {
+            print = qHashBits(polygon.constData(), static_cast<size_t>(polygon.size()) * sizeof(QPointF), print);
+            print = qHash(polygon.size(), print);
+        }
+        // A painter draws within the call's bounds; a polygon's coverage lies within them anyway.
+        print = hashRect(op.bounds, print);
+    }
+    if (op.gradient) {
+        print = qHashMulti(print, op.gradient->from.x(), op.gradient->from.y(), op.gradient->to.x(),
+                           op.gradient->to.y());
+        print = hashColor(op.gradient->end, hashColor(op.gradient->start, print));
+    }
+    if (op.kind == MapDrawOp::Kind::stroke) {
+        const QPen& pen = op.pen;
+        print = qHashMulti(print, pen.widthF(), int(pen.style()), int(pen.capStyle()), int(pen.joinStyle()),
+                           pen.miterLimit(), pen.dashOffset());
+        const QList<qreal> dashes = pen.style() == Qt::SolidLine ? QList<qreal>() : pen.dashPattern();
+        print = qHashRange(dashes.begin(), dashes.end(), print);
+    }
+    if (op.kind == MapDrawOp::Kind::stripes) {
+        print = hashRect(op.lattice, print);
+    }
+    if (op.kind == MapDrawOp::Kind::text) {
+        print = qHashMulti(print, op.text.text, op.text.font, op.text.centred);
+        print = hashColor(op.text.color, hashRect(op.text.clip, hashRect(op.text.box, print)));
+    }
+    if (op.kind == MapDrawOp::Kind::image) {
+        print = hashRect(op.imageRect, qHash(op.image.cacheKey(), print));
+    }
+    const QTransform& t = op.transform;
+    return qHashMulti(print, t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), t.m31(), t.m32(), t.m33(),
+                      prepared.thinWidth);
+}
+
+// A band's print: the calls that paint in it, and of their polygons those
+// it covers. A call split in two, or a shape added elsewhere in a joined
+// call, changes only the prints of the bands where it shows.
+size_t bandPrint(const std::vector<Prepared>& prepared, const std::vector<size_t>& opPrints,
+                 const std::vector<std::vector<size_t>>& polygonPrints, const QRect& rows, size_t seed) {
+    size_t print = seed;
+    for (size_t i = 0; i < prepared.size(); ++i) {
+        const QRect clip = prepared[i].reach.intersected(rows);
+        if (clip.isEmpty()) {
+            continue;
+        }
+        if (prepared[i].withPainter) {
+            print = qHash(opPrints[i], print);
+            continue;
+        }
+        bool paints = false;
+        for (size_t k = 0; k < prepared[i].polygons.size(); ++k) {
+            // As the band tells which polygons reach it.
+            if (prepared[i].rows[k].second > clip.top() && prepared[i].rows[k].first < clip.bottom() + 1) {
+                if (!paints) {
+                    print = qHash(opPrints[i], print);
+                    paints = true;
+                }
+                print = qHash(polygonPrints[i][k], print);
+            }
+        }
+    }
+    return print;
+}
+
+BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, double pixelRatio,
+                      Workspace& workspace, const Earlier* earlier) {
+    if (image.isNull()) {
+        return {};
     }
     // The bands write into the pixels directly; taken once, before the threads start.
     const CoverageRaster::Pixels pixels{image.bits(), image.bytesPerLine()};
     const Device device{origin, pixelRatio};
     const std::vector<MapDrawOp>& ops = list.ops();
     std::vector<Prepared> prepared(ops.size());
+    std::vector<size_t> opPrints(earlier ? ops.size() : 0);
+    std::vector<std::vector<size_t>> polygonPrints(earlier ? ops.size() : 0);
     // One op a task: a few joined calls (a morph's edges) outweigh all the others.
-    tbb::parallel_for(size_t(0), ops.size(), [&](size_t i) { prepared[i] = prepare(ops[i], device); },
-                      tbb::simple_partitioner());
+    tbb::parallel_for(size_t(0), ops.size(), [&](size_t i) {
+        prepared[i] = prepare(ops[i], device);
+        if (earlier) {
+            opPrints[i] = printOf(ops[i], prepared[i]);
+            for (const std::vector<QPointF>& polygon : prepared[i].polygons) {
+                polygonPrints[i].push_back(qHashBits(polygon.data(), polygon.size() * sizeof(QPointF), polygon.size()));
+            }
+        }
+    }, tbb::simple_partitioner());
     const int bands = (image.height() + bandRows - 1) / bandRows;
+    auto rowsOf = [&](int index) {
+        return QRect(0, index * bandRows, image.width(), std::min(bandRows, image.height() - index * bandRows));
+    };
+    BandPrints prints(earlier ? static_cast<size_t>(bands) : 0);
     tbb::parallel_for(0, bands, [&](int index) {
-        const QRect rows(0, index * bandRows, image.width(), std::min(bandRows, image.height() - index * bandRows));
+        const QRect rows = rowsOf(index);
+        const auto at = static_cast<size_t>(index);
+        if (earlier) {
+            prints[at] = bandPrint(prepared, opPrints, polygonPrints, rows,
+                                   qHashMulti(0, image.width(), image.height(), rows.top(), origin.x(), origin.y(),
+                                              pixelRatio));
+            if (at < earlier->image.size() && earlier->image[at] == prints[at]) {
+                return; // as it is
+            }
+            const auto bytes = static_cast<size_t>(image.bytesPerLine());
+            if (at < earlier->shownPrints.size() && earlier->shownPrints[at] == prints[at]) {
+                for (int y = rows.top(); y <= rows.bottom(); ++y) {
+                    std::memcpy(pixels.row(y), earlier->shown.constScanLine(y), bytes);
+                }
+                return;
+            }
+            for (int y = rows.top(); y <= rows.bottom(); ++y) {
+                std::memset(pixels.row(y), 0, bytes);
+            }
+        }
         // A band runs to its end on one thread, which takes no other band meanwhile.
         Band band(workspace.rasters().byThread.local(), pixels, image.format(), rows, device);
         for (size_t i = 0; i < ops.size(); ++i) {
             band.run(ops[i], prepared[i]);
         }
     });
+    return prints;
+}
+
+} // namespace
+
+void paint(const MapDrawList& list, QImage& image, QPointF origin, double pixelRatio, Workspace& workspace) {
+    paintBands(list, image, origin, pixelRatio, workspace, nullptr);
+}
+
+Painted repaint(const MapDrawList& list, Painted into, const Painted& shown, QSize pixels, QPointF origin,
+                double pixelRatio, Workspace& workspace) {
+    if (into.image.size() != pixels || into.image.format() != QImage::Format_ARGB32_Premultiplied ||
+        !into.image.isDetached()) {
+        into = {QImage(pixels, QImage::Format_ARGB32_Premultiplied), {}};
+    }
+    if (into.image.isNull()) {
+        return {};
+    }
+    into.image.setDevicePixelRatio(pixelRatio);
+    const bool canCopy = shown.image.size() == pixels && shown.image.format() == into.image.format();
+    const BandPrints none;
+    const Earlier earlier{into.prints, shown.image, canCopy ? shown.prints : none};
+    BandPrints prints = paintBands(list, into.image, origin, pixelRatio, workspace, &earlier);
+    return {std::move(into.image), std::move(prints)};
 }
 
 } // namespace dustmere::app::MapRasterizer

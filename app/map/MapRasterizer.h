@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace dustmere::app {
 
@@ -51,6 +52,26 @@ private:
 void paint(const MapDrawList& list, QImage& image, QPointF origin, double pixelRatio, Workspace& workspace);
 // The same in a workspace of its own.
 void paint(const MapDrawList& list, QImage& image, QPointF origin, double pixelRatio);
+
+// What each band of rows of a paint was painted from: a band painted from
+// the same calls, at the same place and scale, has the same print and
+// looks the same. Empty: not known.
+using BandPrints = std::vector<size_t>;
+
+// An earlier paint: its pixels and its prints.
+struct Painted {
+    QImage image;
+    BandPrints prints;
+};
+
+// Paints the list over `into`, an earlier paint of the same size or none,
+// and returns it with its new prints. Only bands drawn from other calls
+// than before are painted again: a band `into` already shows is left as it
+// is; one that `shown` (another earlier paint, only read) shows is copied;
+// the others are cleared and painted. A change to a few shapes paints only
+// the rows they reach.
+Painted repaint(const MapDrawList& list, Painted into, const Painted& shown, QSize pixels, QPointF origin,
+                double pixelRatio, Workspace& workspace);
 
 } // namespace MapRasterizer
 

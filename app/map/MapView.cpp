@@ -256,6 +256,8 @@ void MapView::paintLayers() {
     if (!scene_ || size().isEmpty()) {
         baseChanged_ = overlayChanged_ = !base_.isNull() || !overlay_.isNull();
         base_ = overlay_ = spareBase_ = spareOverlay_ = morphFading_ = halfBase_ = QImage();
+        basePrints_.clear();
+        spareBasePrints_.clear();
         morphFadingKey_.reset();
         baseKey_.reset();
         overlayKey_.reset();
@@ -287,6 +289,7 @@ void MapView::paintLayers() {
             }
             if (!parts->shown.isNull() && (spareBase_.size() != parts->shown.size() || !spareBase_.isDetached())) {
                 spareBase_ = std::move(parts->shown);
+                spareBasePrints_.clear();
             }
         } else {
             morphOutlines_ = std::make_unique<const MapMorphOutlines>(*scene_, *animation_);
@@ -306,6 +309,7 @@ void MapView::paintLayers() {
     if (baseMoves || key != baseKey_) {
         // The image before last is free again once its texture has gone.
         QImage painted;
+        MapRasterizer::BandPrints prints;
         if (morphing) {
             // Shown at the full resolution, so that the scene graph draws it unscaled.
             halfBase_ = paintLayer(current, currentFrame, MapRenderer::Layer::base, QRectF(QPointF(), size()),
@@ -315,10 +319,16 @@ void MapView::paintLayers() {
             painted = doubledLayer(halfBase_, pixels, std::move(spareBase_));
             painted.setDevicePixelRatio(pixelRatio);
         } else {
-            painted = paintLayer(current, currentFrame, MapRenderer::Layer::base, QRectF(QPointF(), size()),
-                                 layerRatio, std::move(spareBase_));
+            // Bands of rows that show what they showed before are not painted again.
+            MapRasterizer::Painted repainted =
+                repaintMapLayer(current, currentFrame, MapRenderer::Layer::base, QRectF(QPointF(), size()),
+                                layerRatio, {std::move(spareBase_), std::move(spareBasePrints_)},
+                                {base_, basePrints_}, workspace_);
+            painted = std::move(repainted.image);
+            prints = std::move(repainted.prints);
         }
         spareBase_ = std::exchange(base_, std::move(painted));
+        spareBasePrints_ = std::exchange(basePrints_, std::move(prints));
         baseKey_ = baseMoves ? std::nullopt : std::optional<BaseKey>(key);
         baseChanged_ = true;
         ++basePaints_;

@@ -185,6 +185,8 @@ private:
     QImage overlay_;
     MapRasterizer::Workspace workspace_;
     QImage spareBase_; // the layers painted before, painted over when no texture holds them
+    MapRasterizer::BandPrints basePrints_; // what the bands of base_ and spareBase_ were painted from
+    MapRasterizer::BandPrints spareBasePrints_;
     QImage spareOverlay_;
     QRectF overlayRect_;
     MapFrameEffect effect_;

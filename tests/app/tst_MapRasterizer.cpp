@@ -236,6 +236,68 @@ private slots:
         QCOMPARE(qAlpha(image.pixel(81, 100)), 0);
     }
 
+    // A repaint over earlier paints looks as a paint from scratch, whatever
+    // changed: it paints again only the bands of rows drawn from other calls,
+    // and leaves the others as they are (or copies them from the layer shown).
+    void aRepaintLooksAsAFreshPaint() {
+        constexpr int width = 160;
+        constexpr int height = 330; // six bands of rows, the last one short
+        enum class Change { none, colour, added, split, text, moved };
+        const auto draw = [](Change change) {
+            MapDrawList list;
+            const double shift = change == Change::moved ? 0.25 : 0;
+            for (int i = 0; i < 12; ++i) {
+                const QColor colour = change == Change::colour && i == 5 ? QColor(200, 30, 30) : QColor(30, 90, 200, 220);
+                list.fill(MapMark::segmentFill, rectangle(QRectF(10 + shift + i % 3 * 45, 5 + i * 26.5, 40, 20)), colour);
+            }
+            // Hairlines joined into one call, cut in two by another call when split.
+            const QPen hairline(QColor(255, 255, 255, 120), 0.5);
+            for (int i = 0; i < 12; ++i) {
+                if (change == Change::split && i == 6) {
+                    list.stroke(MapMark::emphasis, rectangle(QRectF(55, 164, 40, 20)), true, QPen(Qt::black, 2));
+                }
+                list.stroke(MapMark::hairline, rectangle(QRectF(10 + shift + i % 3 * 45, 5 + i * 26.5, 40, 20)), true,
+                            hairline);
+            }
+            if (change == Change::added) {
+                list.stroke(MapMark::hairline, rectangle(QRectF(12, 290, 30, 10)), true, hairline);
+            }
+            QFont font(QStringLiteral("Inter"));
+            font.setPixelSize(12);
+            const QString name = change == Change::text ? QStringLiteral("Movies") : QStringLiteral("Music");
+            list.text(MapMark::label, {name, QRectF(12, 120, 2000, 14), QRectF(12, 120, 120, 14), font, Qt::black});
+            return list;
+        };
+        const QSize pixels(width, height);
+        const MapRasterizer::Painted before = [&] {
+            MapRasterizer::Workspace workspace;
+            return MapRasterizer::repaint(draw(Change::none), {}, {}, pixels, QPointF(), 1, workspace);
+        }();
+        for (const Change change : {Change::none, Change::colour, Change::added, Change::split, Change::text, Change::moved}) {
+            QImage fresh = canvas(width, height);
+            MapRasterizer::paint(draw(change), fresh, QPointF(), 1);
+            MapRasterizer::Workspace workspace;
+            // Over the earlier paint itself, and into new memory beside it.
+            const MapRasterizer::Painted over = MapRasterizer::repaint(
+                draw(change), {before.image.copy(), before.prints}, {}, pixels, QPointF(), 1, workspace);
+            const MapRasterizer::Painted beside =
+                MapRasterizer::repaint(draw(change), {}, before, pixels, QPointF(), 1, workspace);
+            QVERIFY2(over.image == fresh, qPrintable(QStringLiteral("over, change %1").arg(int(change))));
+            QVERIFY2(beside.image == fresh, qPrintable(QStringLiteral("beside, change %1").arg(int(change))));
+            QCOMPARE(over.prints.size(), size_t(6));
+        }
+        // A band drawn from the same calls is left as it is: a mark made in
+        // the last band survives a change in the sixth shape's colour.
+        QImage marked = before.image.copy();
+        marked.setPixel(150, 325, qRgba(1, 2, 3, 4));
+        MapRasterizer::Workspace workspace;
+        const MapRasterizer::Painted kept =
+            MapRasterizer::repaint(draw(Change::colour), {std::move(marked), before.prints}, {}, pixels, QPointF(), 1,
+                                   workspace);
+        QCOMPARE(kept.image.pixel(150, 325), qRgba(1, 2, 3, 4));
+        QVERIFY(kept.prints[5] == before.prints[5] && kept.prints[2] != before.prints[2]);
+    }
+
     // Text is drawn into its box and cut at its clip.
     void textIsClipped() {
         QImage image = canvas(200, 40);

@@ -142,6 +142,47 @@ private slots:
         QCOMPARE(view.basePaints(), 2);
     }
 
+    // A redraw paints again only the rows that changed, over the layers it
+    // painted before: each frame looks as a map drawn afresh in that state.
+    void aRedrawLooksAsAMapDrawnAfresh() {
+        const QSize size(400, 300);
+        const auto scene = deepScene(size.width(), size.height());
+        const auto moved = deepScene(size.width() - 3, size.height());
+        std::vector<FileNode::Ptr> nodes;
+        for (const SunburstSegment& segment : scene->segments) {
+            if (segment.node && segment.depth >= 1 && nodes.size() < 3) {
+                nodes.push_back(segment.node);
+            }
+        }
+        struct State {
+            std::shared_ptr<const MapScene> scene;
+            FileNode::Ptr highlighted;
+            bool dark = false;
+        };
+        const std::vector<State> states{{scene, nullptr}, {scene, nodes[0]}, {scene, nodes[1]}, {scene, nodes[2], true},
+                                        {moved, nodes[2], true}, {scene, nullptr}, {scene, nodes[0]}};
+        auto show = [&](QQuickWindow& window, MapView& view, const State& state) {
+            view.setScene(state.scene);
+            view.setHighlighted(state.highlighted);
+            view.setProperty("dark", state.dark);
+            return window.grabWindow();
+        };
+        QQuickWindow window;
+        window.resize(size);
+        MapView view;
+        view.setSize(QSizeF(size));
+        view.setParentItem(window.contentItem());
+        for (size_t i = 0; i < states.size(); ++i) {
+            const QImage redrawn = show(window, view, states[i]);
+            QQuickWindow freshWindow;
+            freshWindow.resize(size);
+            MapView fresh;
+            fresh.setSize(QSizeF(size));
+            fresh.setParentItem(freshWindow.contentItem());
+            QVERIFY2(redrawn == show(freshWindow, fresh, states[i]), qPrintable(QStringLiteral("state %1").arg(i)));
+        }
+    }
+
     // While the map stands still, the parts of a morph into the other mode
     // are made ahead of the click: its frames look as those of a morph made
     // at the click, and what changes after they were made is not drawn
