@@ -521,8 +521,8 @@ size_t printOf(const MapDrawOp& op, const Prepared& prepared) {
 // A band's print: the calls that paint in it, and of their polygons those
 // it covers. A call split in two, or a shape added elsewhere in a joined
 // call, changes only the prints of the bands where it shows.
-size_t bandPrint(const std::vector<Prepared>& prepared, const std::vector<size_t>& opPrints,
-                 const std::vector<std::vector<size_t>>& polygonPrints, const QRect& rows, size_t seed) {
+size_t bandPrint(const std::vector<Prepared>& prepared, const std::vector<size_t>& opPrints, const QRect& rows,
+                 size_t seed) {
     size_t print = seed;
     for (size_t i = 0; i < prepared.size(); ++i) {
         const QRect clip = prepared[i].reach.intersected(rows);
@@ -541,7 +541,8 @@ size_t bandPrint(const std::vector<Prepared>& prepared, const std::vector<size_t
                     print = qHash(opPrints[i], print);
                     paints = true;
                 }
-                print = qHash(polygonPrints[i][k], print);
+                const std::vector<QPointF>& polygon = prepared[i].polygons[k];
+                print = qHashBits(polygon.data(), polygon.size() * sizeof(QPointF), qHash(polygon.size(), print));
             }
         }
     }
@@ -559,15 +560,11 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
     const std::vector<MapDrawOp>& ops = list.ops();
     std::vector<Prepared> prepared(ops.size());
     std::vector<size_t> opPrints(earlier ? ops.size() : 0);
-    std::vector<std::vector<size_t>> polygonPrints(earlier ? ops.size() : 0);
     // One op a task: a few joined calls (a morph's edges) outweigh all the others.
     tbb::parallel_for(size_t(0), ops.size(), [&](size_t i) {
         prepared[i] = prepare(ops[i], device);
         if (earlier) {
             opPrints[i] = printOf(ops[i], prepared[i]);
-            for (const std::vector<QPointF>& polygon : prepared[i].polygons) {
-                polygonPrints[i].push_back(qHashBits(polygon.data(), polygon.size() * sizeof(QPointF), polygon.size()));
-            }
         }
     }, tbb::simple_partitioner());
     const int bands = (image.height() + bandRows - 1) / bandRows;
@@ -579,7 +576,7 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
         const QRect rows = rowsOf(index);
         const auto at = static_cast<size_t>(index);
         if (earlier) {
-            prints[at] = bandPrint(prepared, opPrints, polygonPrints, rows,
+            prints[at] = bandPrint(prepared, opPrints, rows,
                                    qHashMulti(0, image.width(), image.height(), rows.top(), origin.x(), origin.y(),
                                               pixelRatio));
             if (at < earlier->image.size() && earlier->image[at] == prints[at]) {
