@@ -301,6 +301,9 @@ function(dustmere_add_qt_test_program program)
             list(GET tests ${index} name)
             list(GET sources ${index} source)
             dustmere_hoisted_includes(${source} source_includes source_tbb)
+            # As for the libraries' batches: a test that includes another
+            # header must write its batch again.
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
             file(STRINGS ${source} source_imports REGEX "^Q_IMPORT_QML_PLUGIN\\(")
             list(APPEND imports ${source_imports})
             list(APPEND includes ${source_includes})

@@ -166,7 +166,10 @@ Item {
             id: footer
             objectName: "footer"
             width: parent.width
-            height: footerRow.implicitHeight + 16
+            // As tall before the figures exist as with them: the results
+            // screen is made while a scan runs, and a map of the same size
+            // paints the scan's first map into memory it already has.
+            height: Math.max(footerRow.implicitHeight, KorvelType.lineHeight("subheadline")) + 16
 
             readonly property real available: width - 32 - legend.implicitWidth - 8 - 12
             readonly property real filesAndTime: files.implicitWidth

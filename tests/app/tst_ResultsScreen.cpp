@@ -386,6 +386,42 @@ private slots:
         QCOMPARE(fixture.model->current(), fixture.root());
     }
 
+    // The results screen is made while a scan runs: its map is as large
+    // before the scan's figures exist as after, so the first map is painted
+    // into memory the map already has rather than into a new picture.
+    void theMapKeepsItsSizeWhenTheFiguresArrive() {
+        Fixture fixture;
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport KorvelUI\nimport Dustmere\n"
+                          "KorvelThemed { width: 1100; height: 700\n"
+                          "  property alias view: view\n"
+                          "  ResultsView { id: view; anchors.fill: parent } }",
+                          QUrl(QStringLiteral("qrc:/test/Sizes.qml")));
+        QQuickWindow window;
+        std::unique_ptr<QObject> object(component.beginCreate(engine.rootContext()));
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto* frame = qobject_cast<QQuickItem*>(object.get());
+        QQuickItem* view = frame->property("view").value<QQuickItem*>();
+        view->setProperty("model", QVariant::fromValue(fixture.model.get()));
+        view->setProperty("navigator", QVariant::fromValue(fixture.navigator.get()));
+        component.completeCreate();
+        frame->setParentItem(window.contentItem());
+        window.resize(1100, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* map = view->findChild<QQuickItem*>(QStringLiteral("mapView"));
+        QVERIFY(map);
+        const QSizeF before = map->size();
+        QVERIFY(!before.isEmpty());
+        fixture.scan();
+        QQuickItem* figures = findItem(view, QStringLiteral("footerFigures"));
+        QVERIFY(figures);
+        QTRY_VERIFY(figures->implicitHeight() > 0);
+        QCOMPARE(map->size(), before);
+    }
+
     void journeyThroughTheView() {
         Fixture fixture;
         fixture.scan();
