@@ -111,7 +111,7 @@ std::pair<double, int64_t> runDuTotal(const std::vector<std::string>& paths) {
 BenchHome benchHome(BenchArguments args, const char* defaultFolder,
                     const std::function<void(const std::string&)>& build) {
     namespace fs = std::filesystem;
-    const std::vector<std::string_view> paths = positional(args, {"--repeat", "--fixture", "--threads"});
+    const std::vector<std::string_view> paths = positional(args, {"--repeat", "--fixture", "--threads", "--only"});
     BenchHome home{{}, [](const std::string&) { return std::optional<std::string>(); }};
     if (!paths.empty()) {
         home.path = fs::absolute(std::string(paths.front())).lexically_normal().string();

@@ -8,6 +8,7 @@
 
 #include "cleaners/SmartScanModel.h"
 #include "collector/CleanupHistoryModel.h"
+#include "collector/CollectorTrayModel.h"
 #include "core/AppModel.h"
 #include "core/Defaults.h"
 #include "core/ExclusionStore.h"
@@ -109,9 +110,12 @@ void printPlan(const app::SmartScanModel::Measured& measured) {
 }
 
 // What the main thread spends on a run of the real model whose user caches
-// hold `count` folders, from the press to the sheet's first read of its rows:
+// hold `count` folders, from the press to the first read of the rows in sight
+// of the sheet and of the Collector's tray:
 // its busy time in all, and the longest it was busy at once (the frames it
 // could not draw).
+constexpr int rowsInSight = 20;
+
 struct QueueCost {
     int queued = 0;
     double mainMs = 0;
@@ -144,6 +148,9 @@ QueueCost queueCost(const fs::path& home, int count) {
     smartServices.ignores = &ignores;
     app::SmartScanModel smart(std::move(smartServices));
     smart.setAppModel(&model);
+    app::CollectorTrayModel tray;
+    tray.setApp(&model);
+    tray.setSmart(&smart);
 
     // Each turn handles only what is pending, so its time is work, not waiting.
     QueueCost cost;
@@ -156,13 +163,22 @@ QueueCost queueCost(const fs::path& home, int count) {
         cost.longestMs = std::max(cost.longestMs, turn);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    // What the sheet and the Collector's tray read as they show: their
+    // counts and texts, and the rows in sight.
     const Clock::time_point sheetStart = Clock::now();
-    const QVariantList rows = smart.entries();
+    for (app::CollectorRows* rows : {smart.rows(), tray.entries()}) {
+        for (int row = 0; row < std::min(rows->rowCount(), rowsInSight); ++row) {
+            (void)rows->data(rows->index(row), Qt::UserRole);
+        }
+    }
     (void)smart.categories();
     (void)smart.queuedText();
+    (void)smart.moveLabel();
+    (void)smart.holdBackSummary();
+    (void)tray.totalText();
     cost.sheetMs = std::chrono::duration<double, std::milli>(Clock::now() - sheetStart).count();
     cost.mainMs += cost.sheetMs;
-    cost.queued = static_cast<int>(rows.size());
+    cost.queued = smart.queuedCount();
     smart.undo();
     return cost;
 }
@@ -216,17 +232,18 @@ void queueBench(int repeat) {
 
 int smartScanBench(BenchArguments args) {
     const int repeat = std::max(option(args, "--repeat") ? std::stoi(std::string(*option(args, "--repeat"))) : 5, 1);
-    const BenchHome benchFolder =
-        benchHome(args, "dustmere-smartscan-home", [](const std::string& folder) { buildSmartScanHome(folder); });
     ByteSize::setLocale(FormatLocale::named("en_US"));
     static int argc = 1;
     static char name[] = "dustmere-bench";
     static char* argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
 
+    // Queuing makes a home of its own: the large one is built only to be measured.
     const std::string_view only = option(args, "--only").value_or("");
     if (only != "queue") {
-        measureBeside(benchFolder, repeat);
+        measureBeside(benchHome(args, "dustmere-smartscan-home",
+                                [](const std::string& folder) { buildSmartScanHome(folder); }),
+                      repeat);
     }
     if (only != "measure") {
         queueBench(repeat);

@@ -158,7 +158,9 @@ SmartScanModel::Measured SmartScanModel::measure(const Services& services, const
 SmartScanModel::SmartScanModel(QObject* parent) : SmartScanModel(Services::system(Defaults::standard()), parent) {}
 
 SmartScanModel::SmartScanModel(Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {}
+    : QObject(parent), services_(std::move(services)),
+      entryRows_(std::string(SmartScanPlan::origin),
+                 [this](const CollectorBin::Entry& entry) { return QVariant(entryRow(entry)); }, this) {}
 
 SmartScanModel::~SmartScanModel() {
     if (run_.stop_possible()) {
@@ -171,6 +173,7 @@ SmartScanModel* SmartScanModel::create(QQmlEngine* engine, QJSEngine* js) {
 }
 
 void SmartScanModel::setAppModel(AppModel* model) {
+    entryRows_.setApp(model); // first, so that the rows follow a change before the texts about them
     follow(app_, model, this, [this] {
         connect(app_, &AppModel::collectorChanged, this, &SmartScanModel::entriesChanged);
         connect(app_, &AppModel::trashProgressChanged, this, &SmartScanModel::entriesChanged);
@@ -214,12 +217,18 @@ void SmartScanModel::start(std::optional<QPointF> from, Confirmation confirmatio
     run_ = std::stop_source();
     const uint64_t generation = ++generation_;
     setPhase(Phase::Measuring);
+    // The queue check and the identity records are made with the plan, on
+    // the worker, so that taking 10,000 items costs the main thread next to nothing.
+    std::function<SmartScanQueue(const SmartScanPlan&)> queueCheck;
+    if (app_) {
+        queueCheck = app_->smartScanQueueCheck();
+    }
     runInBackground(
         TaskPriority::userInitiated, this,
-        [services = services_, list = ignores().list(), stop = run_.get_token()] {
-            return measure(services, list, stop);
+        [services = services_, list = ignores().list(), stop = run_.get_token(), queueCheck = std::move(queueCheck)] {
+            return prepare(services, measure(services, list, stop), queueCheck);
         },
-        [this, generation, from](TaskResult<Measured> result) {
+        [this, generation, from](TaskResult<Prepared> result) {
             if (generation != generation_) {
                 return; // a newer run publishes instead
             }
@@ -229,6 +238,24 @@ void SmartScanModel::start(std::optional<QPointF> from, Confirmation confirmatio
             }
             publish(std::move(result.value()), from);
         });
+}
+
+SmartScanModel::Prepared SmartScanModel::prepare(const Services& services, Measured measured,
+                                                 const std::function<SmartScanQueue(const SmartScanPlan&)>& queueCheck) {
+    auto [mayGo, heldBack] = withoutHeldBack(services, measured);
+    Prepared prepared{.plan = std::move(mayGo),
+                      .heldBack = std::move(heldBack),
+                      .ignored = std::move(measured.ignored),
+                      .owners = std::move(measured.owners)};
+    if (queueCheck) {
+        prepared.queue = queueCheck(prepared.plan);
+    }
+    auto levels = std::make_shared<PlannedLevels>();
+    for (const SmartScanCandidate& item : prepared.plan.items) {
+        levels->emplace(item.url, item.level);
+    }
+    prepared.levels = std::move(levels);
+    return prepared;
 }
 
 std::pair<SmartScanPlan, std::vector<SmartScanHeldBack>> SmartScanModel::withoutHeldBack(const Services& services,
@@ -259,17 +286,22 @@ std::function<int64_t()> SmartScanModel::totalMeasurement() const {
     return [services = services_, list = ignores().list()] { return measureTotal(services, list); };
 }
 
-void SmartScanModel::publish(Measured measured, std::optional<QPointF> from) {
-    auto [mayGo, heldBack] = withoutHeldBack(services_, measured);
-    setHoldBack(std::move(measured.ignored), std::move(heldBack));
-    if (measured.owners) {
-        owners_ = std::move(measured.owners);
+void SmartScanModel::publish(Prepared prepared, std::optional<QPointF> from) {
+    setHoldBack(std::move(prepared.ignored), std::move(prepared.heldBack));
+    if (prepared.owners) {
+        owners_ = std::move(prepared.owners);
     }
-    plan_ = std::move(mayGo);
+    plan_ = std::move(prepared.plan);
+    levels_ = std::move(prepared.levels);
     emit planChanged();
+    entryRows_.rowsChanged(); // their badges and owners
     setPhase(Phase::Ready);
     if (app_) {
-        app_->collectSmartScanPlan(*plan_, from);
+        if (prepared.queue) {
+            app_->collectSmartScanQueue(std::move(*prepared.queue), from);
+        } else {
+            app_->collectSmartScanPlan(*plan_, from); // the model came after the run started
+        }
     }
     if (!plan_->isEmpty()) {
         setShowsConfirm(true);

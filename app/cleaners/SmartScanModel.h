@@ -1,5 +1,7 @@
 #pragma once
 
+#include "collector/CollectorRows.h"
+#include "core/SmartScanQueue.h"
 #include "core/TrashRequest.h"
 #include "platform/RunningAppsService.h"
 
@@ -17,6 +19,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
@@ -26,6 +29,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QQmlEngine;
@@ -83,8 +87,9 @@ class SmartScanModel : public QObject {
     Q_PROPERTY(int ignoredCount READ ignoredCount NOTIFY holdBackChanged)
     // The sheet's queued entries, following the Collector: one row each
     // (url, name, path, parentText, level, sizeText, and ownerName and
-    // ownerIcon when an installed application owns it), their total and texts.
-    Q_PROPERTY(QVariantList entries READ entries NOTIFY entriesChanged)
+    // ownerIcon when an installed application owns it), made as the list
+    // shows them; their total and texts.
+    Q_PROPERTY(dustmere::app::CollectorRows* rows READ rows CONSTANT)
     Q_PROPERTY(qint64 queuedBytes READ queuedBytes NOTIFY entriesChanged)
     Q_PROPERTY(int queuedCount READ queuedCount NOTIFY entriesChanged)
     Q_PROPERTY(QString queuedTotalText READ queuedTotalText NOTIFY entriesChanged)
@@ -207,6 +212,8 @@ public:
     QVariantList holdBackRows() const;
     int heldBackCount() const { return static_cast<int>(heldBack_.size()); }
     int ignoredCount() const { return static_cast<int>(ignored_.size()); }
+    CollectorRows* rows() { return &entryRows_; }
+    // Every row of the list at once.
     QVariantList entries() const;
     qint64 queuedBytes() const;
     int queuedCount() const;
@@ -228,13 +235,27 @@ signals:
     void entriesChanged();
 
 private:
+    using PlannedLevels = std::unordered_map<std::string, SafetyLevel>;
+    // A run as the main thread takes it: all of it worked out on the worker.
+    struct Prepared {
+        SmartScanPlan plan; // without what is held back
+        std::vector<SmartScanHeldBack> heldBack;
+        std::vector<SmartScanCandidate> ignored;
+        std::shared_ptr<const AppOwners> owners;
+        std::optional<SmartScanQueue> queue; // the plan checked for the Collector
+        std::shared_ptr<const PlannedLevels> levels;
+    };
+    static Prepared prepare(const Services& services, Measured measured,
+                            const std::function<SmartScanQueue(const SmartScanPlan&)>& queueCheck);
+
     IgnoreStore& ignores() const;
     void setPhase(Phase phase);
-    void publish(Measured measured, std::optional<QPointF> from);
+    void publish(Prepared prepared, std::optional<QPointF> from);
     void setHoldBack(std::vector<SmartScanCandidate> ignored, std::vector<SmartScanHeldBack> heldBack);
     std::vector<std::string> ownersInOrder() const;
     void finishQuit(const std::vector<std::string>& owners, RunningAppsService::QuitResult result);
     std::vector<TrashItem> queuedItems() const;
+    QVariantMap entryRow(const CollectorBin::Entry& entry) const;
 
     Services services_;
     QPointer<AppModel> app_;
@@ -245,6 +266,9 @@ private:
     std::vector<SmartScanHeldBack> heldBack_;
     std::vector<SmartScanCandidate> ignored_;
     std::shared_ptr<const AppOwners> owners_ = std::make_shared<const AppOwners>();
+    // Each plan item's level by path, for the rows' badges.
+    std::shared_ptr<const PlannedLevels> levels_ = std::make_shared<const PlannedLevels>();
+    CollectorRows entryRows_;
     QString holdBackSummary_;
     QString quitAndCleanHelp_;
     std::stop_source run_;

@@ -11,7 +11,6 @@
 #include "base/Saturating.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace dustmere::app {
 
@@ -90,53 +89,37 @@ QString SmartScanModel::parentText(std::string_view path, std::string_view homeP
     return displayString(abbreviatedPath(parentPath(normalizePath(path)), homePath));
 }
 
+QVariantMap SmartScanModel::entryRow(const CollectorBin::Entry& entry) const {
+    const std::string path = normalizePath(entry.url);
+    // The plan's own level; an entry it does not hold is rated as the Collector rates it.
+    auto found = levels_->find(path);
+    const SafetyLevel level = found != levels_->end() ? found->second
+                              : app_ ? app_->safetyRater().levelOfPath(path).value_or(SafetyLevel::review)
+                                     : SafetyLevel::review;
+    QVariantMap row{{"url", fileUrl(path)},
+                    {"name", displayString(lastPathComponent(path))},
+                    {"path", displayString(path)},
+                    {"parentText", parentText(path, home())},
+                    {"level", QString::fromUtf8(toString(level).data(), toString(level).size())},
+                    {"sizeText", byteSizeText(entry.size)}};
+    if (const std::optional<AppOwner> owner = owners_->ownerOf(path, home())) {
+        row.insert(QStringLiteral("ownerName"), QString::fromStdString(owner->name));
+        row.insert(QStringLiteral("ownerIcon"), QString::fromStdString(owner->icon));
+    }
+    return row;
+}
+
 QVariantList SmartScanModel::entries() const {
     QVariantList rows;
-    if (!app_) {
-        return rows;
-    }
-    std::unordered_map<std::string, SafetyLevel> planned;
-    if (plan_) {
-        for (const SmartScanCandidate& item : plan_->items) {
-            planned.emplace(item.url, item.level);
-        }
-    }
-    for (const CollectorBin::Entry& entry : app_->collector().entries()) {
-        if (entry.origin != SmartScanPlan::origin) {
-            continue;
-        }
-        const std::string path = normalizePath(entry.url);
-        // The plan's own level; an entry it does not hold is rated as the Collector rates it.
-        auto found = planned.find(path);
-        const SafetyLevel level = found != planned.end()
-                                      ? found->second
-                                      : app_->safetyRater().levelOfPath(path).value_or(SafetyLevel::review);
-        QVariantMap row{{"url", fileUrl(path)},
-                        {"name", displayString(lastPathComponent(path))},
-                        {"path", displayString(path)},
-                        {"parentText", parentText(path, home())},
-                        {"level", QString::fromUtf8(toString(level).data(), toString(level).size())},
-                        {"sizeText", byteSizeText(entry.size)}};
-        if (const std::optional<AppOwner> owner = owners_->ownerOf(path, home())) {
-            row.insert(QStringLiteral("ownerName"), QString::fromStdString(owner->name));
-            row.insert(QStringLiteral("ownerIcon"), QString::fromStdString(owner->icon));
-        }
-        rows.push_back(std::move(row));
+    for (size_t i = 0; i < entryRows_.entries().size(); ++i) {
+        rows.push_back(entryRows_.row(i));
     }
     return rows;
 }
 
 qint64 SmartScanModel::queuedBytes() const { return app_ ? app_->smartScanBytes() : 0; }
 
-int SmartScanModel::queuedCount() const {
-    if (!app_) {
-        return 0;
-    }
-    const auto& all = app_->collector().entries();
-    return static_cast<int>(std::count_if(all.begin(), all.end(), [](const CollectorBin::Entry& entry) {
-        return entry.origin == SmartScanPlan::origin;
-    }));
-}
+int SmartScanModel::queuedCount() const { return entryRows_.rowCount(); }
 
 QString SmartScanModel::queuedText() const {
     return localizedText("%lld items in the Collector · caches, logs and build products that come back on their own. "

@@ -7,14 +7,14 @@
 
 namespace dustmere::app {
 
-QVariantList CollectorTrayModel::entries() const {
-    QVariantList list;
-    if (app()) {
-        for (const CollectorBin::Entry& entry : app()->collector().entries()) {
-            list << QVariant::fromValue(CollectorEntryView::of(entry));
-        }
-    }
-    return list;
+CollectorTrayModel::CollectorTrayModel(QObject* parent)
+    : CollectorViewModel(parent),
+      entries_(std::nullopt, [](const CollectorBin::Entry& entry) { return QVariant::fromValue(CollectorEntryView::of(entry)); },
+               this) {}
+
+void CollectorTrayModel::appDidChange() {
+    entries_.setApp(app());
+    CollectorViewModel::appDidChange();
 }
 
 QString CollectorTrayModel::countText() const { return localizedText("%lld", {int64_t{count()}}); }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "collector/CollectorRows.h"
 #include "collector/CollectorViewModel.h"
 
 #include <QList>
 #include <QRectF>
 #include <QUrl>
-#include <QVariantList>
 
 namespace dustmere::app {
 
@@ -15,15 +15,15 @@ namespace dustmere::app {
 class CollectorTrayModel : public CollectorViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList entries READ entries NOTIFY collectorChanged)
+    // CollectorEntryView of every entry, in the Collector's order.
+    Q_PROPERTY(dustmere::app::CollectorRows* entries READ entries CONSTANT)
     Q_PROPERTY(QString countText READ countText NOTIFY collectorChanged)
     Q_PROPERTY(bool showsUndo READ showsUndo NOTIFY collectorChanged)
 
 public:
-    explicit CollectorTrayModel(QObject* parent = nullptr) : CollectorViewModel(parent) {}
+    explicit CollectorTrayModel(QObject* parent = nullptr);
 
-    // CollectorEntryView of every entry, in the Collector's order.
-    QVariantList entries() const;
+    CollectorRows* entries() { return &entries_; }
     QString countText() const;
     // Smart Scan's items are worth more than nothing: "Undo" takes them out
     // instead of "Clear" emptying everything.
@@ -38,6 +38,12 @@ public:
     Q_INVOKABLE void undo();
     // Where the tray is in the window, for Smart Scan's fly-in.
     Q_INVOKABLE void reportFrame(const QRectF& frame);
+
+protected:
+    void appDidChange() override;
+
+private:
+    CollectorRows entries_;
 };
 
 } // namespace dustmere::app

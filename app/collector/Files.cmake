@@ -24,6 +24,7 @@ dustmere_app_folder(collector
         CleanupLogView.h CleanupLogView.cpp
         CollectorReview.h CollectorReview.cpp
         CollectorReviewPanelModel.h CollectorReviewPanelModel.cpp
+        CollectorRows.h CollectorRows.cpp
         CollectorRowViews.h CollectorRowViews.cpp
         CollectorStyle.h CollectorStyle.cpp
         CollectorTrayModel.h CollectorTrayModel.cpp

@@ -10,6 +10,7 @@
 #include "core/PutBackQuestion.h"
 #include "core/ScanHistory.h"
 #include "core/ScanProgressModel.h"
+#include "core/SmartScanQueue.h"
 #include "core/TaskSlot.h"
 #include "core/TrashOutcome.h"
 #include "core/TrashRequest.h"
@@ -294,6 +295,11 @@ public:
     Q_INVOKABLE void collectURLs(const QList<QUrl>& urls);
     // Queues Smart Scan's candidates; gives how many entries were added.
     int collectSmartScanPlan(const SmartScanPlan& plan, std::optional<QPointF> start);
+    // The same for a plan already checked on a worker (the check below).
+    int collectSmartScanQueue(SmartScanQueue queue, std::optional<QPointF> start);
+    // The queue check of this model's home and Smart Scan rule, for a
+    // worker: it reads only its own copies.
+    std::function<SmartScanQueue(const SmartScanPlan&)> smartScanQueueCheck() const;
     // Smart Scan's Collector entries as items to move, in Collector order,
     // each with the identity recorded as it was queued.
     std::vector<TrashItem> smartScanTrashItems() const;
@@ -553,9 +559,8 @@ private:
     };
     void finishEmptyTrash(const TrashSummary& summary, const EmptyResult& result);
     void forgetCollected(const std::string& path);
-    // Reads what the collected item is now, for the sweep to check against:
-    // all of it, or its place only.
-    void recordCollectedIdentity(const std::string& path, bool placeOnly = false);
+    // Reads what the collected item is now, for the sweep to check against.
+    void recordCollectedIdentity(const std::string& path);
     std::optional<QString> collectRefusal(const NodeItem& item) const;
     // "name: reason" lines of an outcome, the reason through the Kit table.
     static QString itemLine(std::string_view path, std::string_view reason);

@@ -8,7 +8,6 @@
 
 #include "base/Paths.h"
 #include "base/Saturating.h"
-#include "safety/CleanupSafety.h"
 
 #include <QThreadPool>
 
@@ -129,20 +128,37 @@ void AppModel::collectURLs(const std::vector<std::string>& paths) {
 }
 
 int AppModel::collectSmartScanPlan(const SmartScanPlan& plan, std::optional<QPointF> start) {
-    std::vector<std::pair<std::string, int64_t>> kept;
-    const AppModelServices::SmartScanRule mayClean = services_.smartScanRule(plan.home);
-    for (const SmartScanCandidate& candidate : plan.items) {
-        if (!CleanupSafety::isProtected(candidate.url, services_.home) && mayClean(candidate.url)) {
-            kept.emplace_back(candidate.url, candidate.size);
-        }
+    return collectSmartScanQueue(
+        SmartScanQueue::check(plan, services_.home, services_.smartScanRule(plan.home)), start);
+}
+
+std::function<SmartScanQueue(const SmartScanPlan&)> AppModel::smartScanQueueCheck() const {
+    return [home = services_.home, rule = services_.smartScanRule, collector = collector_,
+            revision = collectorRevision_](const SmartScanPlan& plan) {
+        SmartScanQueue queue = SmartScanQueue::check(plan, home, rule(plan.home));
+        queue.collectInto(collector, revision);
+        return queue;
+    };
+}
+
+int AppModel::collectSmartScanQueue(SmartScanQueue queue, std::optional<QPointF> start) {
+    CollectorBin collector;
+    std::vector<std::string> addedPaths;
+    if (queue.collected && queue.collected->revision == collectorRevision_) {
+        collector = std::move(queue.collected->collector);
+        addedPaths = std::move(queue.collected->added);
+    } else {
+        collector = collector_; // changed since the check: added here
+        addedPaths = collector.addAll(queue.items, std::string(SmartScanPlan::origin));
     }
-    CollectorBin collector = collector_;
-    const std::vector<std::string> addedPaths = collector.addAll(kept, std::string(SmartScanPlan::origin));
     // Smart Scan's items are held to Smart Scan's own rule rather than to
     // what they were (caches change all the time), but never to another
     // item in their place.
     for (const std::string& path : addedPaths) {
-        recordCollectedIdentity(path, true);
+        collectorIdentities_.erase(path);
+        if (auto identity = queue.identities.extract(path)) {
+            collectorIdentities_.insert(std::move(identity));
+        }
     }
     const size_t added = addedPaths.size();
     setCollector(std::move(collector));
@@ -242,9 +258,9 @@ void AppModel::clearCollector() {
     setCollector(std::move(collector));
 }
 
-void AppModel::recordCollectedIdentity(const std::string& path, bool placeOnly) {
+void AppModel::recordCollectedIdentity(const std::string& path) {
     if (std::optional<ItemIdentity> identity = ItemIdentity::record(path)) {
-        collectorIdentities_.insert_or_assign(path, placeOnly ? identity->placeOnly() : *identity);
+        collectorIdentities_.insert_or_assign(path, *identity);
     } else {
         collectorIdentities_.erase(path);
     }

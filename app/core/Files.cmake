@@ -47,6 +47,7 @@ dustmere_app_folder(core
         AppModelEmptyTrash.cpp
         AppModelCollector.cpp
         AppModelServices.h AppModelServices.cpp
+        SmartScanQueue.h SmartScanQueue.cpp
         AssignIfChanged.h
         ApplicationShared.h
         BackgroundTask.h

@@ -129,7 +129,7 @@ SheetPopup {
                 objectName: "smartScanEntries"
                 anchors.fill: parent
                 anchors.margins: 6
-                model: root.smart.entries
+                model: root.smart.rows
                 spacing: 2
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                 delegate: Item {

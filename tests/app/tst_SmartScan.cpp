@@ -8,6 +8,7 @@
 #include "core/ExclusionStore.h"
 #include "core/IgnoreStore.h"
 #include "core/PathUrl.h"
+#include "core/WorkerPools.h"
 #include "history/ScanHistoryModel.h"
 
 #include "AppTestSupport.h"
@@ -60,7 +61,7 @@ class SmartScanTest : public QObject {
         std::shared_ptr<std::set<std::string>> failingRules = std::make_shared<std::set<std::string>>();
 
         Fixture() {
-            for (const fs::path& folder : {caches, home / ".npm", home / "Documents", scratch,
+            for (const fs::path& folder : {caches, home / ".npm", home / ".ssh", home / "Documents", scratch,
                                            testHome->dataHome() / "Trash"}) {
                 fs::remove_all(folder);
             }
@@ -244,6 +245,78 @@ private slots:
         const QString failures = f.app->lastOutcome()->failures.join('\n');
         QVERIFY2(failures.contains(QStringLiteral("Viewer is open")), qPrintable(failures));
         QCOMPARE(f.app->lastOutcome()->failures.size(), 3);
+    }
+
+    // The run checks its items and records their places on its worker; what
+    // changes before the main thread takes them is refused at the sweep.
+    void whatChangesAfterTheRunsOwnCheckIsStillRefusedAtTheSweep() {
+        Fixture f;
+        auto runChangingAfterTheCheck = [&](const std::function<void()>& change) {
+            f.app->removeSmartScanItems();
+            f.smart->start();
+            QVERIFY(WorkerPools::waitForIdle(std::chrono::seconds(20)));
+            QCOMPARE(f.smart->phase(), SmartScanModel::Phase::Measuring); // checked, not yet taken
+            change();
+            QVERIFY(QTest::qWaitFor([&] { return f.smart->phase() == SmartScanModel::Phase::Ready; }, 20'000));
+            QCOMPARE(f.smart->queuedCount(), 2);
+            f.smart->sweep();
+            QVERIFY(f.moveEnds());
+        };
+
+        // A queued folder becomes a link to the user's documents: it stays,
+        // the rest of the batch moves.
+        test::writeSized(f.caches / "thumbs/a.png", 40'000);
+        test::writeSized(f.caches / "plain/x", 10'000);
+        test::writeSized(f.home / "Documents/a.png", 1'000);
+        runChangingAfterTheCheck([&] {
+            fs::rename(f.caches / "thumbs", f.scratch / "thumbs-away");
+            fs::create_symlink(f.home / "Documents", f.caches / "thumbs");
+        });
+        QVERIFY(fs::is_symlink(f.caches / "thumbs"));
+        QVERIFY(fs::exists(f.home / "Documents/a.png"));
+        QVERIFY(!fs::exists(f.caches / "plain"));
+        QVERIFY(f.app->lastOutcome());
+        QCOMPARE(f.app->lastOutcome()->failures.size(), 1);
+        fs::remove(f.caches / "thumbs");
+
+        // A folder above a queued one becomes a link into a protected place:
+        // the move is refused before it starts, and says why.
+        test::writeSized(f.npm / "index-v5/00/entry", 20'000);
+        test::writeSized(f.caches / "other/x", 10'000);
+        test::writeSized(f.home / ".ssh/index-v5/00/entry", 1'000);
+        runChangingAfterTheCheck([&] {
+            fs::rename(f.npm, f.scratch / "npm-away");
+            fs::create_symlink(f.home / ".ssh", f.npm);
+        });
+        QVERIFY(fs::exists(f.home / ".ssh/index-v5/00/entry"));
+        QVERIFY(fs::exists(f.caches / "other/x"));
+        QVERIFY2(f.app->alertMessageText().contains(QStringLiteral("index-v5")), qPrintable(f.app->alertMessageText()));
+    }
+
+    // The run adds its items to a copy of the Collector on its worker; an
+    // entry collected meanwhile is neither lost nor left uncovered.
+    void entriesCollectedWhileTheRunWorksStay() {
+        Fixture f;
+        test::writeSized(f.caches / "thumbs/a.png", 40'000);
+        test::writeSized(f.caches / "plain/x", 10'000);
+        test::writeSized(f.home / "Documents/notes.txt", 1'000);
+        f.smart->start();
+        QVERIFY(WorkerPools::waitForIdle(std::chrono::seconds(20)));
+        f.app->collectURL((f.home / "Documents/notes.txt").string(), 1'000);
+        f.app->collectURL((f.caches / "plain/x").string(), 10'000); // inside a folder the run queues
+        QVERIFY(QTest::qWaitFor([&] { return f.smart->phase() == SmartScanModel::Phase::Ready; }, 20'000));
+        QCOMPARE(f.queued(), (std::vector<std::string>{f.cache("plain"), f.cache("thumbs")}));
+        std::vector<std::string> all;
+        for (const CollectorBin::Entry& entry : f.app->collector().entries()) {
+            all.push_back(entry.url);
+        }
+        std::sort(all.begin(), all.end());
+        QCOMPARE(all, (std::vector<std::string>{f.cache("plain"), f.cache("thumbs"),
+                                                (f.home / "Documents/notes.txt").string()}));
+        QCOMPARE(f.app->smartScanTrashItems().size(), size_t{2});
+        for (const TrashItem& item : f.app->smartScanTrashItems()) {
+            QVERIFY(item.identity); // recorded on the worker, kept on either road
+        }
     }
 
     void quitAndCleanSweepsWhatTheQuitAppsReleasedAndReopensThem() {
