@@ -100,7 +100,7 @@ T.AbstractButton {
             objectName: "smartScanTitle"
             Layout.alignment: Qt.AlignVCenter
             textStyle: root.compact ? "callout" : "headline"
-            font.weight: root.compact ? Font.DemiBold : KorvelType.font("headline").weight
+            font: root.compact ? CollectorStyle.font("callout", 600) : KorvelType.font("headline")
             textFormat: Text.PlainText
             color: "white"
             maximumLineCount: 1
@@ -116,7 +116,7 @@ T.AbstractButton {
             visible: root.showsSize
             Layout.alignment: Qt.AlignVCenter
             textStyle: "callout"
-            font.weight: Font.DemiBold
+            font: CollectorStyle.font("callout", 600)
             tabularDigits: true
             color: "white"
             text: DisplayTexts.byteSize(root.queuedBytes)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Window
 import QtQuick.Layouts
 import KorvelUI
 import Dustmere
@@ -31,55 +32,45 @@ RowLayout {
         text: root.smart.holdBackSummary
         textFormat: Text.PlainText
         textStyle: "subheadline"
-        font.weight: Font.Medium
+        font: CollectorStyle.font("subheadline", 500)
         color: Korvel.colors.textSecondary
         elide: Text.ElideRight
         maximumLineCount: 1
     }
-    AbstractButton {
+    LinkButton {
         id: showButton
         objectName: "holdBackShow"
         text: qsTr("Show")
+        textStyle: "subheadline"
+        weight: Font.Medium
+        surface: Korvel.colors.elevated
         onClicked: root.showsDetails = true
-        contentItem: KorvelText {
-            text: showButton.text
-            textStyle: "subheadline"
-            font.weight: Font.Medium
-            font.underline: showButton.hovered
-            color: AppColors.legibleOnOf(Korvel.dark ? Korvel.accent.light : Korvel.accent.dark,
-                                         Korvel.colors.elevated)
-        }
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
 
         Popup {
+            id: details
             objectName: "holdBackDetails"
+            // Below "Show", its arrow on the link's bottom edge, where the
+            // window has room; else above it.
+            property bool hangsBelow: true
+            readonly property real arrowHeight: surface.arrowHeight
             visible: root.showsDetails
+            onAboutToShow: hangsBelow = showButton.mapToItem(null, 0, showButton.height).y + 2 + height
+                                        <= showButton.Window.height - 8
             onClosed: root.showsDetails = false
             x: (showButton.width - width) / 2
-            y: -height - 6
+            y: hangsBelow ? showButton.height + 2 : -height - 2
             width: 360
-            height: Math.min(list.contentHeight + 24, 240)
+            height: Math.min(list.contentHeight + 24, 240) + arrowHeight
             padding: 0
+            topPadding: hangsBelow ? arrowHeight : 0
+            bottomPadding: hangsBelow ? 0 : arrowHeight
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
             // Holding the keyboard, it takes Escape for itself: the sheet stays.
             focus: true
-            // It floats over the sheet, which has the same surface: a shadow sets it apart.
-            background: Item {
-                SoftSurfaceShadow {
-                    cornerRadius: 10
-                    shadow: SoftGlass.shadow("floating", Korvel.dark)
-                }
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 10
-                    antialiasing: true
-                    color: Korvel.colors.elevated
-                }
-                SoftHairlineOverlay {
-                    anchors.fill: parent
-                    radius: 10
-                    hairline: SoftGlass.hairline("solid", Korvel.dark, Korvel.increasedContrast)
-                }
+            background: PopoverSurface {
+                id: surface
+                objectName: "holdBackDetailsSurface"
+                arrowEdge: details.hangsBelow ? Qt.TopEdge : Qt.BottomEdge
             }
             contentItem: ListView {
                 id: list
@@ -102,7 +93,7 @@ RowLayout {
                             text: modelData.name
                             textFormat: Text.PlainText
                             textStyle: "callout"
-                            font.weight: Font.Medium
+                            font: CollectorStyle.font("callout", 500)
                             elide: Text.ElideMiddle
                             maximumLineCount: 1
                         }

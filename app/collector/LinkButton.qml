@@ -8,7 +8,13 @@ AbstractButton {
     id: root
 
     property string help
+    // The type style and weight of the text it stands in, and the surface
+    // under it, which its ink must read on.
+    property string textStyle: "footnote"
+    property int weight: Font.Normal
+    property color surface: Korvel.colors.background
 
+    hoverEnabled: true
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight
     Accessible.role: Accessible.Link
@@ -18,12 +24,16 @@ AbstractButton {
     ToolTip.delay: 600
     ToolTip.text: help
 
+    // The font is set part by part: an underline given beside a whole
+    // style's font would replace that font.
     contentItem: Text {
         id: label
         text: root.text
-        font.family: KorvelType.font("footnote").family
-        font.pointSize: KorvelType.font("footnote").pointSize
+        font.family: KorvelType.font(root.textStyle).family
+        font.pointSize: KorvelType.font(root.textStyle).pointSize
+        font.weight: root.weight
         font.underline: root.hovered
-        color: AppColors.legibleOnOf(Korvel.dark ? Korvel.accent.light : Korvel.accent.dark, Korvel.colors.background)
+        color: AppColors.legibleOnOf(Korvel.dark ? Korvel.accent.light : Korvel.accent.dark, root.surface)
     }
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
 }

@@ -4,6 +4,7 @@ dustmere_app_folder(core
         Main.qml
         CapacityBar.qml
         DMTag.qml
+        PopoverSurface.qml
         OwnerLabel.qml
         AppMenu.qml
         AppMenuItem.qml

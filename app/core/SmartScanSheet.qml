@@ -65,7 +65,7 @@ SheetPopup {
                     Layout.fillWidth: true
                     text: root.smart.queuedText
                     textStyle: "subheadline"
-                    font.weight: Font.Medium
+                    font: CollectorStyle.font("subheadline", 500)
                     color: Korvel.colors.textSecondary
                     wrapMode: Text.WordWrap
                 }
@@ -90,7 +90,7 @@ SheetPopup {
                         Layout.preferredWidth: 150
                         text: modelData.category
                         textStyle: "subheadline"
-                        font.weight: Font.Medium
+                        font: CollectorStyle.font("subheadline", 500)
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
@@ -182,7 +182,7 @@ SheetPopup {
                         KorvelText {
                             text: modelData.sizeText
                             textStyle: "callout"
-                            font.weight: Font.DemiBold
+                            font: CollectorStyle.font("callout", 600)
                             tabularDigits: true
                         }
                         SoftIconButton {

@@ -24,6 +24,8 @@
 
 #include "apps/AppOwners.h"
 
+#include "KorvelType.h"
+
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuickItem>
@@ -216,6 +218,22 @@ private slots:
                  QStringLiteral("folder"));
         QVERIFY(requiredItem(dustmere.root(), "holdBackQuitAndClean")->isVisible());
         shoot(window, "sheet");
+
+        // The line keeps its type style at its weight, and "Show" under the
+        // pointer is underlined in it (a weight or an underline set on its
+        // own replaced the style's whole font).
+        const QFont lineStyle = korvel::KorvelType::specNamed(QStringLiteral("subheadline")).font(1);
+        const QFont summaryFont = requiredItem(dustmere.root(), "holdBackSummary")->property("font").value<QFont>();
+        QCOMPARE(summaryFont.pointSizeF(), lineStyle.pointSizeF());
+        QCOMPARE(summaryFont.weight(), QFont::Medium);
+        QQuickItem* show = requiredItem(dustmere.root(), "holdBackShow");
+        QTest::mouseMove(window, show->mapToScene(QPointF(show->width() / 2, show->height() / 2)).toPoint());
+        QTRY_VERIFY(show->property("hovered").toBool());
+        const QFont showFont = qvariant_cast<QQuickItem*>(show->property("contentItem"))->property("font").value<QFont>();
+        QVERIFY(showFont.underline());
+        QCOMPARE(showFont.pointSizeF(), lineStyle.pointSizeF());
+        QCOMPARE(showFont.weight(), QFont::Medium);
+        test::shootWindow(window, QStringLiteral("smart-scan-show-hovered"));
 
         // Escape closes the details and leaves the sheet open.
         dustmere.click(requiredItem(dustmere.root(), "holdBackShow"));
