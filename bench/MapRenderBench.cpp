@@ -44,12 +44,14 @@
 #include "map/MapMorph.h"
 #include "map/MapScene.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGGeometryNode>
 #include <QSGVertexColorMaterial>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -182,8 +184,13 @@ void morphOutlines(const MapScene& scene, double progress, std::vector<QPolygonF
 constexpr std::string_view frameKinds[] = {"idle",  "redraw", "same",     "highlight", "morph",
                                            "click", "zoom",   "live",     "uncached",  "geometry"};
 
-// How long a person looks at a settled map before clicking, at the least.
-constexpr auto lookBeforeClicking = std::chrono::milliseconds(300);
+// How long a person looks at a settled map before clicking, at the least;
+// the application goes on meanwhile.
+void lookBeforeClicking() {
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(300), &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 // The frames of a morph into the case's mode and of the morph back, and the
 // map each ends on, in light and dark, as PNG files in `folder`: to look at,
@@ -273,7 +280,7 @@ void printCase(const Case& c, const MapScene& scene, const std::vector<std::shar
                        const MapMode from = c.mode == MapMode::treemap ? MapMode::sunburst : MapMode::treemap;
                        view.setMode(from);
                        window.grabWindow();
-                       std::this_thread::sleep_for(lookBeforeClicking);
+                       lookBeforeClicking();
                        view.setMode(c.mode);
                        view.setAnimation(
                            MapAnimation::morph(from, c.mode, MapMorph::pairs(scene.tiles, scene.segments), 1000));
@@ -291,7 +298,7 @@ void printCase(const Case& c, const MapScene& scene, const std::vector<std::shar
                                 view.setMode(shown);
                                 view.setProperty("frameTime", clock);
                                 window.grabWindow();
-                                std::this_thread::sleep_for(lookBeforeClicking);
+                                lookBeforeClicking();
                             },
                             [&] {
                                 const MapMode to = shown == MapMode::treemap ? MapMode::sunburst : MapMode::treemap;

@@ -572,13 +572,18 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
         return QRect(0, index * bandRows, image.width(), std::min(bandRows, image.height() - index * bandRows));
     };
     BandPrints prints(earlier ? static_cast<size_t>(bands) : 0);
+    if (earlier) {
+        tbb::parallel_for(0, bands, [&](int index) {
+            const QRect rows = rowsOf(index);
+            prints[static_cast<size_t>(index)] = bandPrint(prepared, opPrints, rows,
+                                   qHashMulti(0, image.width(), image.height(), rows.top(), origin.x(), origin.y(),
+                                              pixelRatio));
+        });
+    }
     tbb::parallel_for(0, bands, [&](int index) {
         const QRect rows = rowsOf(index);
         const auto at = static_cast<size_t>(index);
         if (earlier) {
-            prints[at] = bandPrint(prepared, opPrints, rows,
-                                   qHashMulti(0, image.width(), image.height(), rows.top(), origin.x(), origin.y(),
-                                              pixelRatio));
             if (at < earlier->image.size() && earlier->image[at] == prints[at]) {
                 return; // as it is
             }

@@ -51,6 +51,11 @@ void showImage(QQuickWindow& window, QSGImageNode& node, const QImage& image, co
 
 MapView::MapView(QQuickItem* parent) : QQuickItem(parent) {
     setFlag(ItemHasContents);
+    // Changes that follow one another quickly (a scene a frame, rows of a
+    // list under the pointer) make no parts that the next change drops.
+    morphAheadTimer_.setSingleShot(true);
+    morphAheadTimer_.setInterval(150);
+    connect(&morphAheadTimer_, &QTimer::timeout, this, &MapView::prepareMorph);
     connect(this, &MapView::inputsChanged, this, &MapView::refresh);
     connect(this, &MapView::sceneChanged, this, &MapView::refresh);
 }
@@ -279,7 +284,8 @@ void MapView::paintLayers() {
     const bool baseMoves = morphing || current.isAppearing();
     const BaseKey key = baseKey(layerRatio);
     if (morphing && !morphOutlines_) {
-        if (std::optional<MapMorphAhead::Parts> parts = morphAhead_.take(key, animation_->pairs)) {
+        if (std::optional<MapMorphAhead::Parts> parts =
+                morphAhead_.take(morphPartsKey(layerRatio, key.mode), animation_->pairs)) {
             morphOutlines_ = std::move(parts->outlines);
             morphFading_ = std::move(parts->fading);
             morphFadingKey_ = key;
@@ -332,6 +338,9 @@ void MapView::paintLayers() {
         baseKey_ = baseMoves ? std::nullopt : std::optional<BaseKey>(key);
         baseChanged_ = true;
         ++basePaints_;
+        if (!animation_ && !baseMoves && !live_) {
+            morphAheadTimer_.start();
+        }
     }
 
     const QRectF area = current.overlayBounds(currentFrame);
@@ -346,22 +355,27 @@ void MapView::paintLayers() {
         overlayChanged_ = true;
         ++overlayPaints_;
     }
-    if (!animation_ && !baseMoves && !live_) {
-        prepareMorph(current, pixelRatio / 2);
-    }
 }
 
-void MapView::prepareMorph(const MapRenderer& renderer, double pixelRatio) {
-    if (scene_->tiles.empty() || scene_->segments.empty()) {
+MapView::BaseKey MapView::morphPartsKey(double layerRatio, MapMode mode) const {
+    BaseKey key;
+    key.scene = scene_.get();
+    key.mode = mode;
+    key.pixels = (size() * layerRatio).toSize();
+    return key;
+}
+
+void MapView::prepareMorph() {
+    if (!scene_ || animation_ || live_ || size().isEmpty() || scene_->tiles.empty() || scene_->segments.empty()) {
         return;
     }
-    BaseKey key = baseKey(pixelRatio);
-    key.mode = key.mode == MapMode::treemap ? MapMode::sunburst : MapMode::treemap;
+    const double layerRatio = (window() ? window()->effectiveDevicePixelRatio() : 1.0) / 2;
+    const BaseKey key = morphPartsKey(layerRatio, mapMode() == MapMode::treemap ? MapMode::sunburst : MapMode::treemap);
     if (!morphAhead_.isFor(key)) {
         // The layer before last is shown in again unless there is none.
         const QSize shown = base_.size();
-        morphAhead_.start(scene_, renderer, frame(), size(), pixelRatio, key,
-                          spareBase_.size() == shown ? QSize() : shown);
+        morphAhead_.start(scene_, renderer(frameTime_ > 0 ? frameTime_ : mapClockNow()), frame(), size(), layerRatio,
+                          key, spareBase_.size() == shown ? QSize() : shown);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QImage>
 #include <QQuickItem>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -139,8 +140,12 @@ private:
                       double pixelRatio, QImage reuse);
     BaseKey baseKey(double pixelRatio) const;
     void forgetMorph();
-    // While nothing moves: the parts of a morph into the other mode, made ahead.
-    void prepareMorph(const MapRenderer& renderer, double pixelRatio);
+    // Once the base layer has stood still a moment: the parts of a morph
+    // into the other mode, made ahead of the click.
+    void prepareMorph();
+    // What the parts of a morph into `mode` are made for: the fading shapes'
+    // picture shows the scene's own colours, whatever the map is drawn with.
+    BaseKey morphPartsKey(double layerRatio, MapMode mode) const;
 
     std::shared_ptr<const MapScene> scene_;
     Mode mode_ = Mode::Sunburst;
@@ -170,6 +175,7 @@ private:
     QImage halfBase_; // a morph's frame as painted, before it is doubled
     std::optional<BaseKey> morphFadingKey_;
     MapMorphAhead morphAhead_;
+    QTimer morphAheadTimer_; // from the last change of the base layer to the making
     std::shared_ptr<const MapAppearTimes> appeared_;
     MapTextSources sources_;
 

@@ -185,8 +185,8 @@ private slots:
 
     // While the map stands still, the parts of a morph into the other mode
     // are made ahead of the click: its frames look as those of a morph made
-    // at the click, and what changes after they were made is not drawn
-    // with parts made for something else.
+    // at the click, and a new scene after they were made is not drawn
+    // with parts made for another.
     void aMorphMadeAheadLooksAsOneMadeAtTheClick() {
         const QSize size(400, 300);
         const auto scene = deepScene(size.width(), size.height());
@@ -199,8 +199,9 @@ private slots:
         const Case cases[] = {
             {"into the treemap", MapMode::sunburst, [](MapView&) {}, true},
             {"into the sunburst", MapMode::treemap, [](MapView&) {}, true},
+            // The fading shapes show the scene's own colours, whatever the map is drawn with.
             {"dark after the map stood still", MapMode::sunburst, [](MapView& v) { v.setProperty("dark", true); },
-             false},
+             true},
             {"a new scene", MapMode::sunburst,
              [&](MapView& v) { v.setScene(deepScene(size.width(), size.height())); }, false},
         };
@@ -217,6 +218,7 @@ private slots:
                 view.setProperty("frameTime", 5.0);
                 if (standsStill) {
                     window.grabWindow();
+                    QTest::qWait(200); // the map stands still
                 }
                 c.beforeTheClick(view);
                 view.setMode(to);
