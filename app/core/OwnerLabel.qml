@@ -5,8 +5,8 @@ import KorvelUI
 import Dustmere
 
 // A file or folder's name on one line beside the icon of the application that
-// owns it, or a folder's when none does; the path, with the owner's name, is
-// its help. One element for assistive technology.
+// owns it, or `typeIcon` (a folder's by default) when none does; the path,
+// with the owner's name, is its help. One element for assistive technology.
 RowLayout {
     id: root
 
@@ -14,6 +14,7 @@ RowLayout {
     property string path
     property string ownerName
     property string ownerIcon
+    property string typeIcon: "folder"
     property real iconSize: 14
     property font font: KorvelType.font("callout")
 
@@ -26,7 +27,7 @@ RowLayout {
         Layout.preferredWidth: root.iconSize
         Layout.preferredHeight: root.iconSize
         iconName: root.ownerIcon !== "" ? root.ownerIcon
-                : root.ownerName !== "" ? "application-x-executable" : "folder"
+                : root.ownerName !== "" ? "application-x-executable" : root.typeIcon
         Accessible.ignored: true
     }
     Text {

@@ -10,6 +10,8 @@
 #include "devjunk/DeveloperJunkViewOrder.h"
 #include "platform/RunningAppsService.h"
 
+#include "apps/DesktopEntry.h"
+#include "base/ByteSize.h"
 #include "base/Saturating.h"
 #include "base/UserDirectories.h"
 #include "cleaners/CacheOwnership.h"
@@ -54,6 +56,7 @@ DeveloperJunkModel::Services DeveloperJunkModel::Services::system() {
     Services services{PlatformLocations::forHome(homeDirectory())};
     services.runningBundleIDs = RunningAppsService::system().bundleIDs;
     services.hasDeveloperDirectory = [] { return ProcessRunner::hasDeveloperDirectory(); };
+    services.owners = [] { return AppOwners::installed(DesktopEntry::standardFolders(), ByteSize::locale().identifier); };
     return services;
 }
 
@@ -77,6 +80,11 @@ IgnoreStore& DeveloperJunkModel::ignores() const {
 }
 
 // --- Derived values ---
+
+bool DeveloperJunkModel::isFile(const std::string& path) const {
+    const auto found = identities_.find(path);
+    return found != identities_.end() && found->second.item.isDirectory == false;
+}
 
 int64_t DeveloperJunkModel::totalSize() const {
     int64_t total = 0;
@@ -400,6 +408,17 @@ void DeveloperJunkModel::load(FileNode::Ptr tree) {
                                      services_.xcrun,
                                      services_.hasDeveloperDirectory,
                                      services_.pool ? services_.pool : &WorkerPools::measurements()};
+    if (services_.owners) {
+        // Applications come and go between loads; rows show their owner
+        // once it is read.
+        runInBackground(TaskPriority::utility, this, [read = services_.owners] { return read(); },
+                        [this](TaskResult<AppOwners> owners) {
+                            if (owners.hasValue()) {
+                                owners_ = std::make_shared<const AppOwners>(std::move(owners.value()));
+                                emit ownersChanged();
+                            }
+                        });
+    }
     ++*runningLoads_;
     task_.run(
         TaskPriority::utility, this,

@@ -6,6 +6,7 @@
 #include "devjunk/DeveloperJunkSweep.h"
 #include "devjunk/WorktreeGit.h"
 
+#include "apps/AppOwners.h"
 #include "devjunk/DeveloperJunkSection.h"
 #include "locations/PlatformLocations.h"
 #include "scan/FileNode.h"
@@ -90,6 +91,9 @@ public:
         IgnoreStore* ignores = nullptr;
         // The folder walks' threads; the shared measurement threads when null.
         MeasurementPool* pool = nullptr;
+        // The installed applications that own folders (read on a worker);
+        // none when empty.
+        std::function<AppOwners()> owners;
 
         static Services system();
     };
@@ -116,6 +120,10 @@ public:
     const std::string& home() const { return services_.locations.home(); }
     const std::set<std::string>& unavailableSimulators() const { return unavailableSimulators_; }
     bool preparingSweep() const { return sweepTask_.isActive(); }
+    // Who owns an item's folder, as last read (at each load).
+    const AppOwners& owners() const { return *owners_; }
+    // Whether the load found a file rather than a folder at the item's path.
+    bool isFile(const std::string& path) const;
 
     // --- Derived values ---
     int64_t totalSize() const;
@@ -199,6 +207,7 @@ signals:
     void simulatorNoteChanged();
     void runningIDsChanged();
     void preparingSweepChanged();
+    void ownersChanged();
 
 private:
     void publish(DeveloperJunkLoad::Result result);
@@ -233,6 +242,7 @@ private:
     std::map<std::string, DeveloperJunkLoad::WorktreeFinding> worktrees_;
     TaskSlot task_;
     TaskSlot sweepTask_;
+    std::shared_ptr<const AppOwners> owners_ = std::make_shared<const AppOwners>();
     std::shared_ptr<std::atomic<int>> runningLoads_ = std::make_shared<std::atomic<int>>(0);
 };
 

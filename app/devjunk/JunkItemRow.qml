@@ -49,29 +49,23 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 6
-                KorvelIcon {
-                    symbol: "folder"
-                    pointSize: 11
-                    color: Korvel.colors.textSecondary
-                }
-                KorvelText {
-                    objectName: "itemName"
-                    // Its own width when there is room, less (elided in the
-                    // middle) when there is not: a layout holds an item that
-                    // does not fill at its preferred width, however long.
-                    // Whole pixels: the layout rounds, and a width a fraction
-                    // short of the text elides it.
+                OwnerLabel {
+                    objectName: "itemOwner"
+                    // Its own width when there is room, less (the name
+                    // elided in the middle) when there is not: a layout holds
+                    // an item that does not fill at its preferred width,
+                    // however long. Whole pixels: the layout rounds, and a
+                    // width a fraction short of the name elides it.
                     Layout.fillWidth: true
                     Layout.maximumWidth: Math.ceil(implicitWidth)
-                    Layout.minimumWidth: Math.min(Math.ceil(implicitWidth), 80)
-                    textStyle: "callout"
-                    font.weight: Font.Medium
-                    text: root.item.name
-                    textFormat: Text.PlainText
-                    elide: Text.ElideMiddle
-                    maximumLineCount: 1
-                    HoverHandler { id: namePointer }
-                    PlainToolTip { visible: namePointer.hovered; text: root.item.path }
+                    Layout.minimumWidth: Math.min(Math.ceil(implicitWidth), 100)
+                    name: root.item.name
+                    path: root.item.path
+                    ownerName: root.item.ownerName
+                    ownerIcon: root.item.ownerIcon
+                    typeIcon: root.item.typeIcon
+                    iconSize: 14
+                    font: CollectorStyle.font("callout", 500)
                 }
                 Rectangle {
                     objectName: "openPill"

@@ -5,6 +5,7 @@
 #include "core/SafetyBadge.h"
 #include "core/TextTables.h"
 #include "devjunk/JunkRows.h"
+#include "platform/FileTypeIcon.h"
 
 #include "base/ByteSize.h"
 
@@ -24,7 +25,8 @@ const QList<QByteArray> junkSectionRoles{
 const QList<QByteArray> junkEntryRoles{
     "kind",      "key",         "text",          "url",        "name",        "path",      "size",
     "sizeText",  "checkable",   "checked",       "checkEnabled", "selectLabel", "statusKind", "status",
-    "statusHelp", "note",       "noteIsWarning", "command",    "canCollect",  "showsPruningGuide", "revealLabel"};
+    "statusHelp", "note",       "noteIsWarning", "command",    "canCollect",  "showsPruningGuide", "revealLabel",
+    "ownerName", "ownerIcon", "typeIcon"};
 
 } // namespace
 
@@ -84,7 +86,8 @@ void JunkSectionRows::setJunk(DeveloperJunkModel* junk) {
     junk_ = junk;
     if (junk_) {
         for (auto signal : {&DeveloperJunkModel::sectionsChanged, &DeveloperJunkModel::selectedChanged,
-                            &DeveloperJunkModel::expandedChanged, &DeveloperJunkModel::runningIDsChanged}) {
+                            &DeveloperJunkModel::expandedChanged, &DeveloperJunkModel::runningIDsChanged,
+                            &DeveloperJunkModel::ownersChanged}) {
             connect(junk_, signal, this, &JunkSectionRows::rowsChanged);
         }
     }
@@ -209,6 +212,7 @@ QVariantMap JunkSectionRows::itemRow(const DeveloperJunkItem& item, const DayClo
         }
     }
     const QString note = item.note ? localizedKitText(*item.note) : QString();
+    const std::optional<AppOwner> owner = junk_->owners().ownerOf(item.url, junk_->home());
     return QVariantMap{
         {QStringLiteral("kind"), QStringLiteral("item")},
         {QStringLiteral("key"), path},
@@ -230,6 +234,11 @@ QVariantMap JunkSectionRows::itemRow(const DeveloperJunkItem& item, const DayClo
         {QStringLiteral("canCollect"), !item.reportOnly && !junk_->isOllamaModel(item)},
         {QStringLiteral("showsPruningGuide"), JunkRows::isDockerDisk(item)},
         {QStringLiteral("revealLabel"), localizedText("Reveal %@ in Files", {name.toStdString()})},
+        {QStringLiteral("ownerName"), owner ? QString::fromStdString(owner->name) : QString()},
+        {QStringLiteral("ownerIcon"), owner ? QString::fromStdString(owner->icon) : QString()},
+        // Shown when no application owns it: a file's type, else a folder.
+        {QStringLiteral("typeIcon"),
+         junk_->isFile(item.url) ? FileTypeIcon::iconNameFor(item.name(), false, false) : QStringLiteral("folder")},
     };
 }
 

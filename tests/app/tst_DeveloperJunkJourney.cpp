@@ -64,7 +64,7 @@ QList<QQuickItem*> allNamed(QQuickItem* root, const char* name) { return test::i
 
 // The item row (the row that holds its check box) whose name reads `text`.
 QQuickItem* itemRowNamed(QQuickItem* root, const QString& text) {
-    for (QQuickItem* name : allNamed(root, "itemName")) {
+    for (QQuickItem* name : allNamed(root, "ownerLabelName")) {
         if (name->property("text").toString() == text) {
             QQuickItem* row = name;
             while (row && !findItem(row, QStringLiteral("itemCheck"))) {
@@ -344,6 +344,9 @@ private slots:
         QQuickItem* pip = screen.section("pip-cache");
         QQuickItem* stays = itemRowNamed(pip, QStringLiteral("stays.whl"));
         QVERIFY(stays);
+        // A file, owned by no application, shows its type rather than a folder.
+        const QString fileIcon = child(stays, "ownerIcon")->property("iconName").toString();
+        QVERIFY2(!fileIcon.isEmpty() && fileIcon != QStringLiteral("folder"), qPrintable(fileIcon));
         for (const std::string& name : {longName, oddName}) {
             const QString shown = displayString(name);
             QVERIFY2(!shown.isEmpty(), name.c_str());
@@ -355,10 +358,10 @@ private slots:
             const double right = row->mapToScene(QPointF(row->width(), 0)).x();
             QVERIFY(reveal->mapToScene(QPointF(reveal->width(), 0)).x() <= right + 0.5);
             QVERIFY(size->isVisible() && size->width() > 0);
-            QVERIFY(size->mapToScene(QPointF(0, 0)).x() > child(row, "itemName")->mapToScene(QPointF(0, 0)).x());
+            QVERIFY(size->mapToScene(QPointF(0, 0)).x() > child(row, "ownerLabelName")->mapToScene(QPointF(0, 0)).x());
         }
         // Only the name too long for the row is elided.
-        const QList<QQuickItem*> labels = allNamed(pip, "itemName");
+        const QList<QQuickItem*> labels = allNamed(pip, "ownerLabelName");
         QCOMPARE(labels.size(), 4);
         for (QQuickItem* label : labels) {
             const bool isLong = label->property("text").toString() == displayString(longName);

@@ -12,6 +12,7 @@
 #include "devjunk/JunkRows.h"
 #include "devjunk/JunkSectionRows.h"
 
+#include "apps/DesktopEntry.h"
 #include "base/ByteSize.h"
 #include "devjunk/AIClutterCatalog.h"
 
@@ -140,6 +141,13 @@ private slots:
         services.xcrun = junkRowsHome->scratch() / "no-xcrun";
         services.hasDeveloperDirectory = [] { return false; };
         services.ignores = &ignores;
+        // An installed application whose program names npm's folder.
+        services.owners = [] {
+            std::optional<DesktopEntry> npm = DesktopEntry::parse(
+                "[Desktop Entry]\nType=Application\nName=Node Packages\nExec=npm\nIcon=/opt/npm/icon.png\n");
+            npm->id = "org.example.NodePackages";
+            return AppOwners({*npm}, "en_US");
+        };
         DeveloperJunkModel junk(std::move(services));
         junk.load(nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(junk.hasLoaded() && !junk.loading(), 30'000);
@@ -174,6 +182,19 @@ private slots:
         const QVariantMap first = entries.front().toMap();
         QCOMPARE(first.value(QStringLiteral("kind")).toString(), QStringLiteral("item"));
         QCOMPARE(first.value(QStringLiteral("statusKind")).toString(), QStringLiteral("date"));
+        // The owning application, once read; Gradle's folder has none.
+        QTRY_COMPARE(row(QStringLiteral("npm-cache")).value(QStringLiteral("entries")).toList().front().toMap()
+                         .value(QStringLiteral("ownerName")).toString(),
+                     QStringLiteral("Node Packages"));
+        QCOMPARE(row(QStringLiteral("npm-cache")).value(QStringLiteral("entries")).toList().front().toMap()
+                     .value(QStringLiteral("ownerIcon")).toString(),
+                 QStringLiteral("/opt/npm/icon.png"));
+        rows.toggleExpanded(QStringLiteral("gradle-cache"));
+        const QVariantList gradleEntries = row(QStringLiteral("gradle-cache")).value(QStringLiteral("entries")).toList();
+        QVERIFY(!gradleEntries.isEmpty());
+        QCOMPARE(gradleEntries.front().toMap().value(QStringLiteral("ownerName")).toString(), QString());
+        QCOMPARE(gradleEntries.front().toMap().value(QStringLiteral("typeIcon")).toString(), QStringLiteral("folder"));
+        rows.toggleExpanded(QStringLiteral("gradle-cache"));
 
         // One item chosen by hand leaves the section's box off; the box
         // chooses them all, and off again none.
@@ -230,6 +251,11 @@ Window {
         QVERIFY(window && QTest::qWaitForWindowExposed(window));
         QVERIFY(findItem(window->contentItem(), QStringLiteral("moreLine")));
         QVERIFY(findItem(window->contentItem(), QStringLiteral("itemCheck")));
+        QQuickItem* owner = findItem(window->contentItem(), QStringLiteral("itemOwner"));
+        QVERIFY(owner);
+        QCOMPARE(owner->property("ownerName").toString(), QStringLiteral("Node Packages"));
+        QCOMPARE(findItem(owner, QStringLiteral("ownerIcon"))->property("iconName").toString(),
+                 QStringLiteral("/opt/npm/icon.png"));
         test::shootWindow(window, QStringLiteral("junk-rows"));
 
         // A change of the selection or of what is open changes the rows in
