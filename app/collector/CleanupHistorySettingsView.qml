@@ -95,8 +95,11 @@ Item {
                 textStyle: "headline"
             }
             Text {
+                objectName: "emptyNote"
                 Layout.alignment: Qt.AlignHCenter
-                text: qsTr("Sweeps, emptied Trash and thinned snapshots appear here.")
+                // What this desktop logs: moves to the Trash and emptying it
+                // (there are no snapshots to thin here).
+                text: qsTr("Sweeps and emptied Trash appear here.")
                 font: KorvelType.font("callout")
                 color: root.secondary
             }

@@ -270,6 +270,8 @@ private slots:
         press(f.popup("clearConfirmation")->findChild<QQuickItem*>(QStringLiteral("confirm")));
         QCOMPARE(f.log->recordCount(), 0);
         QVERIFY(child(section, "emptyState")->isVisible());
+        QCOMPARE(child(section, "emptyNote")->property("text").toString(),
+                 QStringLiteral("Sweeps and emptied Trash appear here."));
         QVERIFY(!child(section, "clearHistory")->isEnabled());
         f.log->waitForStore();
         QVERIFY(CleanupHistoryStore((f.root / "history").string(), 90).loadAll().empty());
