@@ -49,7 +49,7 @@ std::error_code FolderSizeExport::writeText(const std::string& path, const std::
     // Qt's decoder turns every malformed sequence into U+FFFD and keeps the
     // ASCII after it, so the CSV's own commas, quotes and line ends survive.
     const QByteArray utf8 = QString::fromUtf8(text.data(), qsizetype(text.size())).toUtf8();
-    return writeFileAtomically(path, std::string_view(utf8.constData(), size_t(utf8.size())));
+    return writeUserFileAtomically(path, std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
 bool FolderSizeExport::save(const QUrl& file) {

@@ -83,20 +83,12 @@ std::optional<std::string> readRegularFileAtMost(int fd, size_t limit, std::erro
     return readToEnd(fd, error, limit); // the file may grow after fstat
 }
 
-} // namespace
-
-std::error_code writeFileAtomically(const std::string& path, std::string_view contents) {
-    auto [folder, name] = folderAndName(path);
-    if (!folder) {
-        return {-folder.get(), std::generic_category()};
-    }
-    return writeFileAtomicallyAt(folder.get(), name, contents);
-}
-
-std::error_code writeFileAtomicallyAt(int folderFd, std::string_view name, std::string_view contents) {
+// Writes `contents` to a new temporary file made with `mode` (less the
+// umask) and renames it over `name`.
+std::error_code writeAtomicallyWithMode(int folderFd, std::string_view name, std::string_view contents, mode_t mode) {
     const std::string temporary = temporaryName(name);
     const std::string target(name);
-    int fd = ::openat(folderFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = ::openat(folderFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
         return lastError();
     }
@@ -125,6 +117,29 @@ std::error_code writeFileAtomicallyAt(int folderFd, std::string_view name, std::
         return error;
     }
     return {};
+}
+
+} // namespace
+
+std::error_code writeFileAtomically(const std::string& path, std::string_view contents) {
+    auto [folder, name] = folderAndName(path);
+    if (!folder) {
+        return {-folder.get(), std::generic_category()};
+    }
+    return writeFileAtomicallyAt(folder.get(), name, contents);
+}
+
+std::error_code writeFileAtomicallyAt(int folderFd, std::string_view name, std::string_view contents) {
+    return writeAtomicallyWithMode(folderFd, name, contents, 0600);
+}
+
+std::error_code writeUserFileAtomically(const std::string& path, std::string_view contents) {
+    auto [folder, name] = folderAndName(path);
+    if (!folder) {
+        return {-folder.get(), std::generic_category()};
+    }
+    // The umask then takes its part, as for any file the user makes.
+    return writeAtomicallyWithMode(folder.get(), name, contents, 0666);
 }
 
 std::optional<std::string> readWholeFile(const std::string& path, std::error_code* error) {

@@ -18,6 +18,10 @@ std::error_code writeFileAtomically(const std::string& path, std::string_view co
 // The same for the file `name` inside an open folder; the temporary file and
 // the rename stay inside that folder, whatever its path leads to meanwhile.
 std::error_code writeFileAtomicallyAt(int folderFd, std::string_view name, std::string_view contents);
+// The same for a file the user saves for their own use (an export of a list
+// of paths and sizes, no secret): made as their other files are, 0666 less
+// the umask, so it can be shared like them.
+std::error_code writeUserFileAtomically(const std::string& path, std::string_view contents);
 
 // The whole file, or nothing (with the reason in `error` when given).
 std::optional<std::string> readWholeFile(const std::string& path, std::error_code* error = nullptr);

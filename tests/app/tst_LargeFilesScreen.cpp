@@ -692,7 +692,14 @@ private slots:
         const std::string csv = s.exportText();
         QVERIFY(csv.starts_with("Name,Path,Bytes,Size,Kind,Modified,Accessed,Stale Score"));
         const fs::path target = f.home.home() / "Documents/Large & Old Files.csv";
+        // Saved as the user's other files are (0666 less the umask): a list
+        // of paths and sizes holds no secret.
+        const mode_t umask = ::umask(022);
         QVERIFY(s.saveExport(fileUrl(target.string())));
+        ::umask(umask);
+        struct stat saved {};
+        QCOMPARE(::stat(target.c_str(), &saved), 0);
+        QCOMPARE(saved.st_mode & 0777, mode_t(0644));
         const std::string written = test::readBytes(target);
         QVERIFY(written.find("clip\xEF\xBF\xBD.mov") != std::string::npos);
         QVERIFY(written.find('\xFF') == std::string::npos);

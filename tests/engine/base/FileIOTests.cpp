@@ -40,6 +40,36 @@ TEST(FileIO, AtomicWriteReplacesWholeFileAndLeavesNoTemporary) {
     EXPECT_TRUE(writeFileAtomically((folder / "no/such/folder/x").string(), "x"));
 }
 
+TEST(FileIO, StoredFilesStayTheUsersAloneWhileSavedFilesFollowTheUmask) {
+    const auto folder = test::currentTestHome().scratch();
+    const auto modeOf = [](const fs::path& path) {
+        struct stat status {};
+        return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : mode_t(-1);
+    };
+    const mode_t saved = ::umask(0);
+    struct Case {
+        mode_t umask;
+        mode_t stored; // writeFileAtomically
+        mode_t exported; // writeUserFileAtomically
+    };
+    for (const Case& c : {Case{022, 0600, 0644}, Case{002, 0600, 0664}, Case{077, 0600, 0600}, Case{0, 0600, 0666}}) {
+        ::umask(c.umask);
+        const fs::path stored = folder / "stored.json";
+        const fs::path exported = folder / "export.csv";
+        EXPECT_FALSE(writeFileAtomically(stored.string(), "kept"));
+        EXPECT_FALSE(writeUserFileAtomically(exported.string(), "a,1\n"));
+        EXPECT_EQ(modeOf(stored), c.stored) << std::oct << c.umask;
+        EXPECT_EQ(modeOf(exported), c.exported) << std::oct << c.umask;
+        // Saved again over the old one: the same mode, no temporary left.
+        EXPECT_FALSE(writeUserFileAtomically(exported.string(), "b,2\n"));
+        EXPECT_EQ(modeOf(exported), c.exported) << std::oct << c.umask;
+        EXPECT_EQ(readWholeFile(exported.string()), "b,2\n");
+    }
+    ::umask(saved);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    EXPECT_TRUE(writeUserFileAtomically((folder / "no/such/folder/x").string(), "x"));
+}
+
 TEST(FileIO, StoredFilesAreReadOnlyAsRegularFilesReachedWithoutALink) {
     auto folder = test::currentTestHome().scratch();
     test::writeFile(folder / "secret", "not yours");
