@@ -81,6 +81,8 @@ int main(int argc, char* argv[]) {
     options.arguments = arguments;
     DustmereApp dustmere(std::move(options));
     dustmere.serve(instance);
+    // Made after the application object so that it is destroyed first: its
+    // windows and bindings still reach the models the application owns.
     QQmlApplicationEngine engine;
     if (!dustmere.launch(engine)) {
         return 1;
