@@ -111,7 +111,7 @@ QVariantMap SmartScanModel::entryRow(const CollectorBin::Entry& entry) const {
 
 QVariantList SmartScanModel::entries() const {
     QVariantList rows;
-    for (size_t i = 0; i < entryRows_.entries().size(); ++i) {
+    for (size_t i = 0; i < entryRows_.size(); ++i) {
         rows.push_back(entryRows_.row(i));
     }
     return rows;

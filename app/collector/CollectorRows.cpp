@@ -14,40 +14,49 @@ void CollectorRows::setApp(AppModel* app) {
 }
 
 void CollectorRows::rowsChanged() {
-    if (!entries_.empty()) {
+    if (!rows_.empty()) {
         emit dataChanged(index(0), index(rowCount() - 1));
     }
 }
 
-std::vector<CollectorBin::Entry> CollectorRows::current() const {
-    std::vector<CollectorBin::Entry> entries;
-    if (!app_) {
-        return entries;
-    }
-    for (const CollectorBin::Entry& entry : app_->collector().entries()) {
-        if (!origin_ || entry.origin == origin_) {
-            entries.push_back(entry);
+std::vector<uint32_t> CollectorRows::rowsOf(const CollectorBin& collector) const {
+    std::vector<uint32_t> rows;
+    const std::vector<CollectorBin::Entry>& entries = collector.entries();
+    rows.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!origin_ || entries[i].origin == origin_) {
+            rows.push_back(static_cast<uint32_t>(i));
         }
     }
-    return entries;
+    return rows;
 }
 
 void CollectorRows::sync() {
-    std::vector<CollectorBin::Entry> next = current();
-    // Walk both lists in step: an entry of the old list that the new one does
-    // not have next was taken out.
+    const std::shared_ptr<const CollectorBin> old = shown_; // kept alive while compared
+    std::shared_ptr<const CollectorBin> next = app_ ? app_->collectorSnapshot() : std::make_shared<const CollectorBin>();
+    std::vector<uint32_t> nextRows = rowsOf(*next);
+    const std::vector<CollectorBin::Entry>& was = old->entries();
+    const std::vector<CollectorBin::Entry>& now = next->entries();
+    // Walk both lists in step: a row whose entry the new list does not have
+    // next was taken out.
     std::vector<size_t> removed;
     size_t matched = 0;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        if (matched < next.size() && entries_[i].url == next[matched].url) {
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (matched < nextRows.size() && was[rows_[i]].url == now[nextRows[matched]].url) {
             ++matched;
         } else {
             removed.push_back(i);
         }
     }
-    const bool onlyRemoved = matched == next.size() && !removed.empty();
-    const bool onlyAdded = removed.empty() && next.size() > entries_.size();
-    const size_t kept = onlyAdded ? entries_.size() : next.size(); // the rows that were there before
+    const bool onlyRemoved = matched == nextRows.size() && !removed.empty();
+    const bool onlyAdded = removed.empty() && nextRows.size() > rows_.size();
+    if (!onlyRemoved && !onlyAdded && (!removed.empty() || rows_.size() != nextRows.size())) {
+        beginResetModel();
+        shown_ = std::move(next);
+        rows_ = std::move(nextRows);
+        endResetModel();
+        return;
+    }
     if (onlyRemoved) {
         // From the end, one run of neighbouring rows at a time.
         for (size_t end = removed.size(); end > 0;) {
@@ -58,31 +67,33 @@ void CollectorRows::sync() {
             const int first = static_cast<int>(removed[start]);
             const int last = static_cast<int>(removed[end - 1]);
             beginRemoveRows({}, first, last);
-            entries_.erase(entries_.begin() + first, entries_.begin() + last + 1);
+            rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
             endRemoveRows();
             end = start;
         }
-    } else if (onlyAdded) {
-        beginInsertRows({}, static_cast<int>(entries_.size()), static_cast<int>(next.size()) - 1);
-        entries_.insert(entries_.end(), next.begin() + static_cast<ptrdiff_t>(kept), next.end());
-        endInsertRows();
-    } else if (entries_.size() != next.size() || removed.size() > 0) {
-        beginResetModel();
-        entries_ = std::move(next);
-        endResetModel();
-        return;
     }
-    // The rows that stayed: a size may still have changed.
-    for (size_t i = 0; i < kept; ++i) {
-        if (entries_[i] != next[i]) {
-            entries_[i] = std::move(next[i]);
-            emit dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
+    // The rows that stay show the same entries; a size may still differ.
+    std::vector<int> resized;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (was[rows_[i]].size != now[nextRows[i]].size) {
+            resized.push_back(static_cast<int>(i));
         }
+    }
+    if (onlyAdded) {
+        beginInsertRows({}, static_cast<int>(rows_.size()), static_cast<int>(nextRows.size()) - 1);
+    }
+    shown_ = std::move(next);
+    rows_ = std::move(nextRows);
+    if (onlyAdded) {
+        endInsertRows();
+    }
+    for (int row : resized) {
+        emit dataChanged(index(row), index(row));
     }
 }
 
 int CollectorRows::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 QVariant CollectorRows::data(const QModelIndex& index, int role) const {

@@ -7,7 +7,9 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,8 +42,9 @@ public:
     // the rows they show again.
     void rowsChanged();
 
-    const std::vector<CollectorBin::Entry>& entries() const { return entries_; }
-    QVariant row(size_t index) const { return makeRow_(entries_.at(index)); }
+    size_t size() const { return rows_.size(); }
+    const CollectorBin::Entry& entry(size_t row) const { return shown_->entries()[rows_.at(row)]; }
+    QVariant row(size_t index) const { return makeRow_(entry(index)); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -51,12 +54,14 @@ private:
     // Brings the list to the Collector with the fewest changes a view can
     // follow: entries taken out, entries added at the end, or all anew.
     void sync();
-    std::vector<CollectorBin::Entry> current() const;
+    std::vector<uint32_t> rowsOf(const CollectorBin& collector) const;
 
     std::optional<std::string> origin_;
     MakeRow makeRow_;
     QPointer<AppModel> app_;
-    std::vector<CollectorBin::Entry> entries_;
+    // The Collector the rows show, and where each row's entry is in it.
+    std::shared_ptr<const CollectorBin> shown_ = std::make_shared<const CollectorBin>();
+    std::vector<uint32_t> rows_;
 };
 
 } // namespace dustmere::app

@@ -136,10 +136,10 @@ void AppModel::bumpTreeVersion() {
 }
 
 void AppModel::setCollector(CollectorBin collector) {
-    if (collector == collector_) {
+    if (collector == *collector_) {
         return;
     }
-    collector_ = std::move(collector);
+    collector_ = std::make_shared<const CollectorBin>(std::move(collector));
     ++collectorRevision_;
     emit collectorChanged();
 }

@@ -335,10 +335,13 @@ public:
     int treeVersion() const { return treeVersion_; }
     void bumpTreeVersion();
 
-    const CollectorBin& collector() const { return collector_; }
+    const CollectorBin& collector() const { return *collector_; }
+    // The Collector as it is now, kept as it is for as long as it is held:
+    // a copy costs nothing, whatever the number of entries.
+    std::shared_ptr<const CollectorBin> collectorSnapshot() const { return collector_; }
     void setCollector(CollectorBin collector);
-    int collectorCount() const { return static_cast<int>(collector_.count()); }
-    qint64 collectorSize() const { return collector_.totalSize(); }
+    int collectorCount() const { return static_cast<int>(collector_->count()); }
+    qint64 collectorSize() const { return collector_->totalSize(); }
     // Changes with every change of the Collector, also one that keeps its
     // count and total size (an item swapped for another of the same size).
     uint64_t collectorRevision() const { return collectorRevision_; }
@@ -577,7 +580,7 @@ private:
     std::optional<ScanResult> result_;
     FileNode::Ptr current_;
     int treeVersion_ = 0;
-    CollectorBin collector_;
+    std::shared_ptr<const CollectorBin> collector_ = std::make_shared<const CollectorBin>();
     uint64_t collectorRevision_ = 0;
     std::optional<TrashRequest> pendingTrash_;
     std::optional<TrashOutcome> lastOutcome_;

@@ -75,7 +75,7 @@ void AppModel::collectNode(const FileNode::Ptr& node) {
     } else {
         collectorHidingExcluded_.erase(item.path);
     }
-    CollectorBin collector = collector_;
+    CollectorBin collector = *collector_;
     collector.add(item.path, item.size);
     setCollector(std::move(collector));
 }
@@ -92,7 +92,7 @@ void AppModel::collectURL(const std::string& path, int64_t size) {
     }
     recordCollectedIdentity(item);
     collectorHidingExcluded_.erase(item);
-    CollectorBin collector = collector_;
+    CollectorBin collector = *collector_;
     collector.add(item, size);
     setCollector(std::move(collector));
 }
@@ -136,7 +136,7 @@ std::function<SmartScanQueue(const SmartScanPlan&)> AppModel::smartScanQueueChec
     return [home = services_.home, rule = services_.smartScanRule, collector = collector_,
             revision = collectorRevision_](const SmartScanPlan& plan) {
         SmartScanQueue queue = SmartScanQueue::check(plan, home, rule(plan.home));
-        queue.collectInto(collector, revision);
+        queue.collectInto(*collector, revision);
         return queue;
     };
 }
@@ -144,20 +144,26 @@ std::function<SmartScanQueue(const SmartScanPlan&)> AppModel::smartScanQueueChec
 int AppModel::collectSmartScanQueue(SmartScanQueue queue, std::optional<QPointF> start) {
     CollectorBin collector;
     std::vector<std::string> addedPaths;
-    if (queue.collected && queue.collected->revision == collectorRevision_) {
+    const bool adopted = queue.collected && queue.collected->revision == collectorRevision_;
+    if (adopted) {
         collector = std::move(queue.collected->collector);
         addedPaths = std::move(queue.collected->added);
     } else {
-        collector = collector_; // changed since the check: added here
+        collector = *collector_; // changed since the check: added here
         addedPaths = collector.addAll(queue.items, std::string(SmartScanPlan::origin));
     }
     // Smart Scan's items are held to Smart Scan's own rule rather than to
     // what they were (caches change all the time), but never to another
     // item in their place.
-    for (const std::string& path : addedPaths) {
-        collectorIdentities_.erase(path);
-        if (auto identity = queue.identities.extract(path)) {
-            collectorIdentities_.insert(std::move(identity));
+    if (adopted && collectorIdentities_.empty()) {
+        // No identity is held yet: the run's go in whole, at no cost per item.
+        collectorIdentities_ = std::move(queue.identities);
+    } else {
+        for (const std::string& path : addedPaths) {
+            collectorIdentities_.erase(path);
+            if (auto identity = queue.identities.extract(path)) {
+                collectorIdentities_.insert(std::move(identity));
+            }
         }
     }
     const size_t added = addedPaths.size();
@@ -173,7 +179,7 @@ int AppModel::collectSmartScanQueue(SmartScanQueue queue, std::optional<QPointF>
 
 std::vector<TrashItem> AppModel::smartScanTrashItems() const {
     std::vector<TrashItem> items;
-    for (const CollectorBin::Entry& entry : collector_.entries()) {
+    for (const CollectorBin::Entry& entry : collector_->entries()) {
         if (entry.origin == SmartScanPlan::origin) {
             const std::string path = normalizePath(entry.url);
             auto identity = collectorIdentities_.find(path);
@@ -187,7 +193,7 @@ std::vector<TrashItem> AppModel::smartScanTrashItems() const {
 
 qint64 AppModel::smartScanBytes() const {
     int64_t sum = 0;
-    for (const CollectorBin::Entry& entry : collector_.entries()) {
+    for (const CollectorBin::Entry& entry : collector_->entries()) {
         if (entry.origin == SmartScanPlan::origin) {
             sum = saturatingAdd(sum, entry.size);
         }
@@ -196,13 +202,13 @@ qint64 AppModel::smartScanBytes() const {
 }
 
 void AppModel::sweepCollector() {
-    if (collector_.isEmpty()) {
+    if (collector_->isEmpty()) {
         return;
     }
     TrashRequest request;
     std::set<std::string> smartScanPaths;
     bool hidesExcluded = false;
-    for (const CollectorBin::Entry& entry : collector_.entries()) {
+    for (const CollectorBin::Entry& entry : collector_->entries()) {
         const std::string path = normalizePath(entry.url);
         auto identity = collectorIdentities_.find(path);
         request.items.emplace_back(path, std::max<int64_t>(entry.size, 0),
@@ -236,7 +242,7 @@ void AppModel::sweepCollector() {
 
 void AppModel::removeFromCollector(const QUrl& url) {
     if (std::optional<std::string> path = localPath(url)) {
-        CollectorBin collector = collector_;
+        CollectorBin collector = *collector_;
         collector.remove(*path);
         forgetCollected(normalizePath(*path));
         setCollector(std::move(collector));
@@ -244,13 +250,18 @@ void AppModel::removeFromCollector(const QUrl& url) {
 }
 
 void AppModel::removeSmartScanItems() {
-    CollectorBin collector = collector_;
+    CollectorBin collector = *collector_;
+    for (const CollectorBin::Entry& entry : collector.entries()) {
+        if (entry.origin == SmartScanPlan::origin) {
+            forgetCollected(entry.url);
+        }
+    }
     collector.removeOrigin(SmartScanPlan::origin);
     setCollector(std::move(collector));
 }
 
 void AppModel::clearCollector() {
-    CollectorBin collector = collector_;
+    CollectorBin collector = *collector_;
     collector.removeAll();
     collectorFingerprints_.clear();
     collectorIdentities_.clear();

@@ -44,7 +44,7 @@ void AppModel::finishTrash(const TrashReport& report, const TrashRequest& reques
     const CleanupSource source = historySource(request);
     pruneSweptNodes(report.movedURLs());
     if (request.fromCollector && report.failures.empty() && report.skipped == 0) {
-        CollectorBin emptied = collector_;
+        CollectorBin emptied = *collector_;
         emptied.removeAll();
         setCollector(std::move(emptied));
         collectorFingerprints_.clear();
@@ -98,7 +98,7 @@ CleanupSource AppModel::historySource(const TrashRequest& request) const {
     }
     if (request.celebrates) {
         std::set<std::string> smartScanPaths;
-        for (const CollectorBin::Entry& entry : collector_.entries()) {
+        for (const CollectorBin::Entry& entry : collector_->entries()) {
             if (entry.origin == SmartScanPlan::origin) {
                 smartScanPaths.insert(normalizePath(entry.url));
             }
@@ -129,7 +129,7 @@ void AppModel::pruneSweptNodes(const std::vector<std::string>& paths) {
     if (paths.empty()) {
         return;
     }
-    CollectorBin collector = collector_;
+    CollectorBin collector = *collector_;
     std::vector<FileNode::Ptr> swept;
     for (const std::string& moved : paths) {
         const std::string path = normalizePath(moved);

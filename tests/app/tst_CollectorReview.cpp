@@ -10,6 +10,7 @@
 #include "collector/CleanupHistoryModel.h"
 #include "collector/CollectorReview.h"
 #include "collector/CollectorReviewPanelModel.h"
+#include "collector/CollectorRows.h"
 #include "collector/CollectorRowViews.h"
 #include "collector/CollectorTrayModel.h"
 #include "core/AppModel.h"
@@ -20,6 +21,7 @@
 #include "base/ByteSize.h"
 #include "base/SmartScanPlan.h"
 
+#include <QAbstractItemModelTester>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -325,6 +327,65 @@ private slots:
         QCOMPARE(child("clearOrUndo")->property("text").toString(), QStringLiteral("Undo"));
         QCOMPARE(child("total")->property("text").toString(), QString::fromStdString(ByteSize::string(1000)));
         QVERIFY(child("sweep")->isEnabled());
+    }
+
+    // The rows follow the Collector with the changes a view can follow: rows
+    // taken out, rows appended, a size changed in place, else all anew.
+    void rowsFollowTheCollector() {
+        Models m(freshSettings());
+        const std::string home = homeFolder.string();
+        auto at = [&](const char* name) { return home + "/" + name; };
+        CollectorRows all(std::nullopt, [](const CollectorBin::Entry& e) { return QVariant(QString::fromStdString(e.url)); });
+        CollectorRows smartOnly(smartScan, [](const CollectorBin::Entry& e) { return QVariant(qint64(e.size)); });
+        QAbstractItemModelTester allTester(&all, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester smartTester(&smartOnly, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        all.setApp(m.app.get());
+        smartOnly.setApp(m.app.get());
+        QSignalSpy removed(&all, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&all, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(&all, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&all, &QAbstractItemModel::dataChanged);
+        auto shown = [&] {
+            QStringList urls;
+            for (int row = 0; row < all.rowCount(); ++row) {
+                urls << all.data(all.index(row), Qt::UserRole).toString().mid(int(home.size()) + 1);
+            }
+            return urls.join(' ');
+        };
+
+        struct Step {
+            std::vector<std::tuple<std::string, int64_t, std::optional<std::string>>> items;
+            const char* rows;
+            int removedRuns, insertedRuns, resets, sizeChanges;
+            int smartRows;
+        } steps[] = {
+            {{{at("a"), 1, smartScan}, {at("b"), 2, std::nullopt}, {at("c"), 3, smartScan}, {at("d"), 4, smartScan}},
+             "a b c d", 0, 1, 0, 0, 3},
+            {{{at("a"), 1, smartScan}, {at("d"), 4, smartScan}}, "a d", 1, 0, 0, 0, 2},   // b and c in one run
+            {{{at("d"), 4, smartScan}}, "d", 1, 0, 0, 0, 1},
+            {{{at("d"), 4, smartScan}, {at("e"), 5, std::nullopt}}, "d e", 0, 1, 0, 0, 1},
+            {{{at("d"), 9, smartScan}, {at("e"), 5, std::nullopt}}, "d e", 0, 0, 0, 1, 1}, // d's size changed
+            {{{at("e"), 5, std::nullopt}, {at("d"), 9, smartScan}}, "e d", 0, 0, 1, 0, 1}, // reordered
+            {{}, "", 1, 0, 0, 0, 0},
+        };
+        for (const Step& step : steps) {
+            removed.clear();
+            inserted.clear();
+            reset.clear();
+            changed.clear();
+            CollectorBin bin;
+            for (const auto& [path, size, origin] : step.items) {
+                bin.add(path, size, origin);
+            }
+            m.app->setCollector(bin);
+            QCOMPARE(shown(), QString::fromLatin1(step.rows));
+            QCOMPARE(removed.count(), step.removedRuns);
+            QCOMPARE(inserted.count(), step.insertedRuns);
+            QCOMPARE(reset.count(), step.resets);
+            QCOMPARE(changed.count(), step.sizeChanges);
+            QCOMPARE(smartOnly.rowCount(), step.smartRows);
+        }
+        QCOMPARE(all.roleNames().value(Qt::UserRole), QByteArray("modelData"));
     }
 
     // The tray's summary opens a fresh panel; Escape closes it, Return
