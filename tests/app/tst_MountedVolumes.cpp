@@ -11,7 +11,9 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 using namespace dustmere;
@@ -157,12 +159,41 @@ private slots:
         for (const VolumeInfo& volume : volumes) {
             targets << QString::fromStdString(volume.url);
         }
+        // Free space moves while other programs (and other tests) write: df runs before
+        // and after our reading, and ours must lie within what those two saw, give or take a little.
+        const auto before = dfFigures(targets);
+        const std::vector<VolumeInfo> again = listMountedVolumes();
+        const auto after = dfFigures(targets);
+        if (!before || !after) {
+            QSKIP("df is not available");
+        }
+        int compared = 0;
+        for (const VolumeInfo& volume : again) {
+            if (!volume.usage || !before->contains(volume.url) || !after->contains(volume.url)) {
+                continue;
+            }
+            const auto [size, availBefore] = before->at(volume.url);
+            const int64_t availAfter = after->at(volume.url).second;
+            QVERIFY2(volume.usage->total == size, volume.url.c_str());
+            constexpr int64_t slack = 64 * 1024 * 1024;
+            QVERIFY2(volume.usage->available >= std::min(availBefore, availAfter) - slack &&
+                         volume.usage->available <= std::max(availBefore, availAfter) + slack,
+                     volume.url.c_str());
+            ++compared;
+        }
+        QVERIFY(before->contains("/"));
+        QVERIFY(compared >= 1);
+    }
+
+private:
+    // df's size and available bytes by mount point; nothing when df cannot run.
+    static std::optional<std::map<std::string, std::pair<int64_t, int64_t>>> dfFigures(const QStringList& targets) {
         QProcess df;
         df.start(QStringLiteral("df"), QStringList{QStringLiteral("-B1"), QStringLiteral("--output=target,size,avail")} + targets);
         if (!df.waitForFinished(10'000) || df.exitStatus() != QProcess::NormalExit) {
-            QSKIP("df is not available");
+            return std::nullopt;
         }
-        // target size avail, the target last-but-two fields from the end (it may hold spaces).
+        // target size avail: the target is all but the last two fields (it may hold spaces).
         std::map<std::string, std::pair<int64_t, int64_t>> reported;
         const QStringList lines = QString::fromUtf8(df.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString& line : lines.mid(1)) {
@@ -174,19 +205,7 @@ private slots:
             const int64_t size = fields.takeLast().toLongLong();
             reported[fields.join(QLatin1Char(' ')).toStdString()] = {size, avail};
         }
-        int compared = 0;
-        for (const VolumeInfo& volume : volumes) {
-            if (!volume.usage || !reported.contains(volume.url)) {
-                continue;
-            }
-            const auto [size, avail] = reported[volume.url];
-            QVERIFY2(volume.usage->total == size, volume.url.c_str());
-            // Free space moves while other programs write: allow a little.
-            QVERIFY2(std::abs(volume.usage->available - avail) < 64 * 1024 * 1024, volume.url.c_str());
-            ++compared;
-        }
-        QVERIFY(reported.contains("/"));
-        QVERIFY(compared >= 1);
+        return reported;
     }
 };
 
