@@ -104,7 +104,7 @@ Item {
                     textFormat: Text.PlainText
                     textStyle: "footnote"
                     color: linkHover.hovered ? Korvel.colors.text : Korvel.colors.textSecondary
-                    font.underline: linkHover.hovered
+                    underline: linkHover.hovered
                     Accessible.role: Accessible.Link
                     Accessible.name: text
                     HoverHandler { id: linkHover; cursorShape: Qt.PointingHandCursor }

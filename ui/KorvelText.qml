@@ -5,6 +5,9 @@ import KorvelUI
 // height. In a style with tabular digits ("numeral"), or with
 // `tabularDigits`, digits stand in cells of equal width so that numbers do
 // not jitter as they change; such a text is one line, not wrapped or elided.
+// Emphasis goes through `weight`, `underline` and `italic`, never `font.weight`
+// and the like: a part of the font set on its own replaces the style's whole
+// font, and the text falls back to the default size and family.
 Text {
     id: root
 
@@ -13,7 +16,19 @@ Text {
     property bool tabularDigits: false
     readonly property bool usesDigitCells: KorvelType.usesDigitCells(textStyle, tabularDigits)
 
-    font: KorvelType.font(textStyle, textScale)
+    // A weight over the style's own (Font.Medium, …); 0 keeps the style's.
+    property int weight: 0
+    property bool underline: false
+    property bool italic: false
+
+    font: {
+        const styled = KorvelType.font(textStyle, textScale)
+        if (weight > 0)
+            styled.weight = weight
+        styled.underline = underline
+        styled.italic = italic
+        return styled
+    }
     lineHeightMode: Text.FixedHeight
     lineHeight: KorvelType.lineHeight(textStyle, textScale)
     color: Korvel.colors.text

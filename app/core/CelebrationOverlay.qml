@@ -138,7 +138,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: !animation.hasCaption
                     textStyle: "subheadline"
-                    font.weight: Font.Medium
+                    weight: Font.Medium
                     textFormat: Text.PlainText
                     color: Korvel.colors.textTertiary
                     text: qsTr("Empty the Trash to get the space back")

@@ -48,7 +48,7 @@ Item {
                 width: parent.width - x - freeText.width - 6
                 text: root.name
                 textStyle: "callout"
-                font.weight: Font.DemiBold
+                weight: Font.DemiBold
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
             }

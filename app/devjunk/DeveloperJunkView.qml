@@ -58,7 +58,7 @@ ThemedControls {
                 KorvelText {
                     objectName: "sweepable"
                     textStyle: "subheadline"
-                    font.weight: Font.Medium
+                    weight: Font.Medium
                     text: screenModel.sweepableText
                     color: Korvel.colors.textSecondary
                 }
@@ -143,7 +143,7 @@ ThemedControls {
                     objectName: "emptyLine"
                     visible: screenModel.emptyText !== ""
                     textStyle: "subheadline"
-                    font.weight: Font.Medium
+                    weight: Font.Medium
                     text: screenModel.emptyText
                     color: Korvel.colors.textSecondary
                     HoverHandler { id: emptyPointer }
@@ -160,7 +160,7 @@ ThemedControls {
                     KorvelText {
                         Layout.fillWidth: true
                         textStyle: "subheadline"
-                        font.weight: Font.Medium
+                        weight: Font.Medium
                         text: root.junk.simulatorNote
                         wrapMode: Text.WordWrap
                         color: Korvel.colors.textSecondary
@@ -189,7 +189,7 @@ ThemedControls {
             KorvelText {
                 objectName: "selectedCount"
                 textStyle: "callout"
-                font.weight: Font.Medium
+                weight: Font.Medium
                 text: screenModel.selectedText
                 color: Korvel.colors.textSecondary
             }

@@ -156,7 +156,7 @@ Item {
             objectName: "itemSize"
             Layout.leftMargin: 6
             textStyle: "callout"
-            font.weight: Font.DemiBold
+            weight: Font.DemiBold
             tabularDigits: true
             text: root.item.sizeText
             color: Korvel.colors.textSecondary

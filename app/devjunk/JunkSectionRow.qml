@@ -99,7 +99,7 @@ Item {
                     objectName: "sectionReason"
                     Layout.fillWidth: true
                     textStyle: "subheadline"
-                    font.weight: Font.Medium
+                    weight: Font.Medium
                     text: root.section.reason
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
@@ -163,7 +163,7 @@ Item {
                             topPadding: entry.model.kind === "header" ? 6 : 2
                             bottomPadding: 2
                             textStyle: "caption"
-                            font.weight: entry.model.kind === "header" ? Font.DemiBold : Font.Normal
+                            weight: entry.model.kind === "header" ? Font.DemiBold : Font.Normal
                             text: entry.model.text
                             color: Korvel.colors.textSecondary
                             Accessible.role: entry.model.kind === "header" ? Accessible.Heading : Accessible.StaticText

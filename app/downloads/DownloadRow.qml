@@ -92,7 +92,7 @@ Item {
             visible: root.added !== ""
             text: root.added
             textStyle: "subheadline"
-            font.weight: Font.Medium
+            weight: Font.Medium
             color: Korvel.colors.textSecondary
             HoverHandler { id: addedHover }
             ToolTip.visible: addedHover.hovered && root.addedTooltip !== ""
@@ -105,7 +105,7 @@ Item {
             horizontalAlignment: Text.AlignRight
             text: root.sizeText
             textStyle: "callout"
-            font.weight: Font.DemiBold
+            weight: Font.DemiBold
             tabularDigits: true
         }
     }

@@ -40,7 +40,7 @@ Item {
             text: root.title
             textFormat: Text.PlainText
             textStyle: "callout"
-            font.weight: Font.DemiBold
+            weight: Font.DemiBold
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -54,7 +54,7 @@ Item {
         KorvelText {
             text: root.sizeText
             textStyle: "callout"
-            font.weight: Font.DemiBold
+            weight: Font.DemiBold
             tabularDigits: true
         }
     }

@@ -60,7 +60,7 @@ FocusScope {
                     Layout.fillWidth: true
                     text: downloads.countText
                     textStyle: "subheadline"
-                    font.weight: Font.Medium
+                    weight: Font.Medium
                     color: Korvel.colors.textSecondary
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -319,7 +319,7 @@ FocusScope {
                 Layout.fillWidth: true
                 text: downloads.selectionText
                 textStyle: "callout"
-                font.weight: Font.Medium
+                weight: Font.Medium
                 color: Korvel.colors.textSecondary
                 elide: Text.ElideRight
             }

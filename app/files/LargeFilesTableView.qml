@@ -115,7 +115,7 @@ Item {
                 anchors.right: chevron.left
                 anchors.verticalCenter: parent.verticalCenter
                 textStyle: "subheadline"
-                font.weight: headerCell.sorted ? Font.DemiBold : Font.Medium
+                weight: headerCell.sorted ? Font.DemiBold : Font.Medium
                 text: root.rows.columnTitle(headerCell.column)
                 elide: Text.ElideRight
                 color: headerCell.sorted ? Korvel.colors.text : Korvel.colors.textSecondary
@@ -237,7 +237,7 @@ Item {
                         anchors.right: parent.right
                         anchors.rightMargin: 10
                         textStyle: "callout"
-                        font.weight: Font.DemiBold
+                        weight: Font.DemiBold
                         tabularDigits: false
                         text: sizeCell.display
                         color: sizeCell.textColor

@@ -31,7 +31,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         leftPadding: 3
         textStyle: "caption"
-        font.weight: Font.DemiBold
+        weight: Font.DemiBold
         tabularDigits: false
         text: root.score
         color: root.textColor

@@ -100,7 +100,7 @@ Item {
                 objectName: "delta"
                 Layout.alignment: Qt.AlignRight
                 textStyle: "callout"
-                font.weight: Font.DemiBold
+                weight: Font.DemiBold
                 tabularDigits: true
                 text: root.deltaText
                 color: root.legibleTint

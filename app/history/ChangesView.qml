@@ -283,7 +283,7 @@ ThemedControls {
                         KorvelText {
                             objectName: "thenText"
                             textStyle: "title3"
-                            font.weight: Font.Medium
+                            weight: Font.Medium
                             tabularDigits: true
                             text: changesModel.thenText
                         }
@@ -304,7 +304,7 @@ ThemedControls {
                         KorvelText {
                             objectName: "nowText"
                             textStyle: "title3"
-                            font.weight: Font.Medium
+                            weight: Font.Medium
                             tabularDigits: true
                             text: changesModel.nowText
                         }
@@ -319,7 +319,7 @@ ThemedControls {
                         KorvelText {
                             objectName: "changeText"
                             textStyle: "title3"
-                            font.weight: Font.Medium
+                            weight: Font.Medium
                             tabularDigits: true
                             text: changesModel.changeText
                             color: changesModel.trend === ChangesModel.Grew

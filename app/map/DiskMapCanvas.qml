@@ -170,7 +170,7 @@ DiskMapCanvasItem {
         visible: text !== ""
         text: canvas.emptyStateText
         textStyle: "body"
-        font.weight: Font.Medium
+        weight: Font.Medium
         color: root.Korvel.colors.textSecondary
         Accessible.ignored: true
     }

@@ -59,7 +59,7 @@ Item {
             visible: text !== ""
             width: parent.width
             textStyle: "caption"
-            font.weight: root.content.sublineIsFree ? Font.DemiBold : Font.Medium
+            weight: root.content.sublineIsFree ? Font.DemiBold : Font.Medium
             text: root.content.subline
             textFormat: Text.PlainText
             color: root.content.sublineIsFree ? root.green : root.secondary
@@ -81,7 +81,7 @@ Item {
             visible: text !== ""
             width: parent.width
             textStyle: "caption"
-            font.weight: Font.DemiBold
+            weight: Font.DemiBold
             fontSizeMode: Text.HorizontalFit
             minimumPointSize: Math.floor(KorvelType.font("caption").pointSize / 2)
             text: root.content.collected

@@ -24,7 +24,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         width: Math.min(implicitWidth, root.maximumWidth - 16)
         textStyle: "caption"
-        font.weight: Font.DemiBold
+        weight: Font.DemiBold
         text: root.app
         textFormat: Text.PlainText
         color: Korvel.colors.textSecondary

@@ -25,7 +25,7 @@ Row {
         KorvelText {
             width: parent.width
             textStyle: "caption"
-            font.weight: Font.DemiBold
+            weight: Font.DemiBold
             text: root.headline
             textFormat: Text.PlainText
             wrapMode: Text.Wrap

@@ -41,7 +41,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, 260 - 20 - 16 - (size.visible ? size.implicitWidth + 12 : 6))
             textStyle: "callout"
-            font.weight: Font.DemiBold
+            weight: Font.DemiBold
             text: root.content.name
             textFormat: Text.PlainText
             elide: Text.ElideMiddle

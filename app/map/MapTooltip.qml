@@ -39,7 +39,7 @@ Item {
             objectName: "label"
             width: parent.width
             textStyle: "callout"
-            font.weight: Font.DemiBold
+            weight: Font.DemiBold
             text: root.content.label
             textFormat: Text.PlainText
             elide: Text.ElideMiddle
@@ -78,7 +78,7 @@ Item {
                 anchors.baseline: size.bottom
                 anchors.baselineOffset: -5
                 textStyle: "subheadline"
-                font.weight: Font.Medium
+                weight: Font.Medium
                 text: root.content.share
                 textFormat: Text.PlainText
                 color: root.secondary
@@ -134,7 +134,7 @@ Item {
             visible: text !== ""
             width: parent.width
             textStyle: "caption"
-            font.weight: Font.DemiBold
+            weight: Font.DemiBold
             text: root.content.growth
             textFormat: Text.PlainText
             color: AppColors.legibleOnOf(AppColors.orange, card.fill)

@@ -36,7 +36,7 @@ Item {
             width: parent.width - x - trailing.width - 6
             text: root.item.name
             textStyle: "callout"
-            font.weight: Font.DemiBold
+            weight: Font.DemiBold
             elide: Text.ElideMiddle
             maximumLineCount: 1
         }

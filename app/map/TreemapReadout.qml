@@ -42,7 +42,7 @@ Item {
             anchors.baselineOffset: -6
             width: Math.min(implicitWidth, 220)
             textStyle: "callout"
-            font.weight: Font.DemiBold
+            weight: Font.DemiBold
             text: root.content.name
             textFormat: Text.PlainText
             elide: Text.ElideMiddle
@@ -54,7 +54,7 @@ Item {
             anchors.baseline: size.bottom
             anchors.baselineOffset: -6
             textStyle: "subheadline"
-            font.weight: Font.Medium
+            weight: Font.Medium
             text: root.content.share
             textFormat: Text.PlainText
             color: Korvel.colors.textSecondary

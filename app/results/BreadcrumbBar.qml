@@ -97,7 +97,7 @@ Item {
                                     text: entry.text
                                     textFormat: Text.PlainText
                                     textStyle: "callout"
-                                    font.weight: parent.parent.highlighted ? Font.DemiBold : Font.Normal
+                                    weight: parent.parent.highlighted ? Font.DemiBold : Font.Normal
                                     color: parent.parent.highlighted ? Korvel.colors.text : Korvel.colors.textSecondary
                                     maximumLineCount: 1
                                     anchors.verticalCenter: parent.verticalCenter

@@ -95,7 +95,7 @@ FocusScope {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Show All")
                 textStyle: "subheadline"
-                font.weight: Font.Medium
+                weight: Font.Medium
                 color: AppColors.accent.dark
                 Accessible.role: Accessible.Link
                 Accessible.name: text

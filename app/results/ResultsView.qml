@@ -251,7 +251,7 @@ Item {
         KorvelText {
             id: label
             textStyle: "subheadline"
-            font.weight: Font.Medium
+            weight: Font.Medium
             color: Korvel.colors.textSecondary
             maximumLineCount: 1
             anchors.verticalCenter: parent.verticalCenter

@@ -81,7 +81,7 @@ ColumnLayout {
                             width: parent.width - 20
                             text: group.modelData.title
                             textStyle: "caption"
-                            font.weight: Font.DemiBold
+                            weight: Font.DemiBold
                             color: root.secondary
                         }
                         Repeater {

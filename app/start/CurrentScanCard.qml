@@ -59,7 +59,7 @@ Item {
                         tabularDigits: true
                         Layout.fillWidth: true
                         textStyle: "subheadline"
-                        font.weight: Font.Medium
+                        weight: Font.Medium
                         text: root.sizeText
                         color: Korvel.colors.textSecondary
                     }

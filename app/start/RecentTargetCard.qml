@@ -71,7 +71,7 @@ Item {
                 objectName: "name"
                 Layout.fillWidth: true
                 textStyle: "callout"
-                font.weight: Font.DemiBold
+                weight: Font.DemiBold
                 text: card.name
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
@@ -92,7 +92,7 @@ Item {
                     Layout.alignment: Qt.AlignBottom
                     visible: card.showsGrowth
                     textStyle: "caption"
-                    font.weight: Font.DemiBold
+                    weight: Font.DemiBold
                     text: card.growthText
                     color: card.grew ? AppColors.orange : Korvel.colors.textSecondary
                     ToolTip.visible: growthPointer.hovered

@@ -48,7 +48,7 @@ Item {
         KorvelText {
             anchors.horizontalCenter: parent.horizontalCenter
             textStyle: "body"
-            font.weight: Font.Medium
+            weight: Font.Medium
             text: qsTr("Starting…")
             color: Korvel.colors.textSecondary
         }

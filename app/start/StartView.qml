@@ -62,7 +62,7 @@ Item {
                     KorvelText {
                         Layout.fillWidth: true
                         textStyle: "body"
-                        font.weight: Font.Medium
+                        weight: Font.Medium
                         wrapMode: Text.WordWrap
                         text: qsTr("See what's taking up space, then sweep it away. Files go to the Trash.")
                         color: Korvel.colors.textSecondary
@@ -138,7 +138,7 @@ Item {
                     KorvelText {
                         Layout.fillWidth: true
                         textStyle: "subheadline"
-                        font.weight: Font.Medium
+                        weight: Font.Medium
                         wrapMode: Text.WordWrap
                         color: Korvel.colors.textSecondary
                         text: qsTr("Smart Scan measures caches, logs and build products that come back on their own, queues them in the Collector and tells you exactly what you'll free before anything moves.")

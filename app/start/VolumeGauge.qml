@@ -113,7 +113,7 @@ Item {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     textStyle: "subheadline"
-                    font.weight: Font.Medium
+                    weight: Font.Medium
                     text: qsTr("free")
                     color: Korvel.colors.textSecondary
                 }

@@ -5,6 +5,7 @@
 #include "KorvelThemeCatalog.h"
 #include "KorvelThemeColor.h"
 #include "KorvelThemeStore.h"
+#include "KorvelType.h"
 
 #include "TestHome.h"
 
@@ -246,6 +247,55 @@ private slots:
         QCOMPARE(note->property("lineHeight").toDouble(), 13.0);
         QCOMPARE(icon->property("text").toString(), QStringLiteral("all_inbox"));
         QCOMPARE(icon->property("font").value<QFont>().family(), QStringLiteral("Material Icons"));
+    }
+
+    void emphasisKeepsTheStyleFont_data() {
+        QTest::addColumn<QString>("emphasis");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<bool>("underline");
+        QTest::addColumn<bool>("italic");
+        QTest::newRow("none") << QString() << int(QFont::DemiBold) << false << false;
+        QTest::newRow("weight") << QStringLiteral("weight: Font.Normal") << int(QFont::Normal) << false << false;
+        QTest::newRow("underline") << QStringLiteral("underline: true") << int(QFont::DemiBold) << true << false;
+        QTest::newRow("italic") << QStringLiteral("italic: true") << int(QFont::DemiBold) << false << true;
+        QTest::newRow("all") << QStringLiteral("weight: Font.Medium; underline: true; italic: true")
+                             << int(QFont::Medium) << true << true;
+    }
+
+    // A weight, underline or slant on a styled text keeps the rest of the
+    // style's font: given as `font.weight` beside the style's whole font, it
+    // replaced that font, and the text fell back to the default size and family.
+    void emphasisKeepsTheStyleFont() {
+        QFETCH(QString, emphasis);
+        QFETCH(int, weight);
+        QFETCH(bool, underline);
+        QFETCH(bool, italic);
+        QQmlEngine engine;
+        auto root = load(engine, QStringLiteral(R"(
+            Item {
+                property bool hovered: false
+                KorvelText { objectName: "text"; textStyle: "title"; textScale: 1.5; text: "Old"; %1 }
+                KorvelText { objectName: "live"; textStyle: "callout"; text: "Show"; underline: parent.hovered }
+            })").arg(emphasis).toUtf8());
+        QVERIFY(root);
+        auto* text = child(root.get(), "text");
+        const QFont style = KorvelType::specNamed(QStringLiteral("title")).font(1.5);
+        const QFont font = text->property("font").value<QFont>();
+        QCOMPARE(font.pointSizeF(), style.pointSizeF());
+        QCOMPARE(font.family(), style.family());
+        QCOMPARE(font.letterSpacing(), style.letterSpacing());
+        QCOMPARE(font.weight(), QFont::Weight(weight));
+        QCOMPARE(font.underline(), underline);
+        QCOMPARE(font.italic(), italic);
+
+        // An emphasis bound to a changing value follows it and keeps the style.
+        auto* live = child(root.get(), "live");
+        root->setProperty("hovered", true);
+        const QFont hovered = live->property("font").value<QFont>();
+        QVERIFY(hovered.underline());
+        QCOMPARE(hovered.pointSizeF(), KorvelType::specNamed(QStringLiteral("callout")).font(1).pointSizeF());
+        root->setProperty("hovered", false);
+        QVERIFY(!live->property("font").value<QFont>().underline());
     }
 
     void themedContentFollowsTheStore() {
