@@ -100,7 +100,7 @@ T.AbstractButton {
             objectName: "smartScanTitle"
             Layout.alignment: Qt.AlignVCenter
             textStyle: root.compact ? "callout" : "headline"
-            font: root.compact ? CollectorStyle.font("callout", 600) : KorvelType.font("headline")
+            weight: root.compact ? Font.DemiBold : 0
             textFormat: Text.PlainText
             color: "white"
             maximumLineCount: 1
@@ -116,7 +116,7 @@ T.AbstractButton {
             visible: root.showsSize
             Layout.alignment: Qt.AlignVCenter
             textStyle: "callout"
-            font: CollectorStyle.font("callout", 600)
+            weight: Font.DemiBold
             tabularDigits: true
             color: "white"
             text: DisplayTexts.byteSize(root.queuedBytes)

@@ -32,7 +32,7 @@ RowLayout {
         text: root.smart.holdBackSummary
         textFormat: Text.PlainText
         textStyle: "subheadline"
-        font: CollectorStyle.font("subheadline", 500)
+        weight: Font.Medium
         color: Korvel.colors.textSecondary
         elide: Text.ElideRight
         maximumLineCount: 1
@@ -93,7 +93,7 @@ RowLayout {
                             text: modelData.name
                             textFormat: Text.PlainText
                             textStyle: "callout"
-                            font: CollectorStyle.font("callout", 500)
+                            weight: Font.Medium
                             elide: Text.ElideMiddle
                             maximumLineCount: 1
                         }

@@ -24,15 +24,12 @@ AbstractButton {
     ToolTip.delay: 600
     ToolTip.text: help
 
-    // The font is set part by part: an underline given beside a whole
-    // style's font would replace that font.
-    contentItem: Text {
+    contentItem: KorvelText {
         id: label
         text: root.text
-        font.family: KorvelType.font(root.textStyle).family
-        font.pointSize: KorvelType.font(root.textStyle).pointSize
-        font.weight: root.weight
-        font.underline: root.hovered
+        textStyle: root.textStyle
+        weight: root.weight
+        underline: root.hovered
         color: AppColors.legibleOnOf(Korvel.dark ? Korvel.accent.light : Korvel.accent.dark, root.surface)
     }
     HoverHandler { cursorShape: Qt.PointingHandCursor }

@@ -65,7 +65,7 @@ SheetPopup {
                     Layout.fillWidth: true
                     text: root.smart.queuedText
                     textStyle: "subheadline"
-                    font: CollectorStyle.font("subheadline", 500)
+                    weight: Font.Medium
                     color: Korvel.colors.textSecondary
                     wrapMode: Text.WordWrap
                 }
@@ -90,7 +90,7 @@ SheetPopup {
                         Layout.preferredWidth: 150
                         text: modelData.category
                         textStyle: "subheadline"
-                        font: CollectorStyle.font("subheadline", 500)
+                        weight: Font.Medium
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
@@ -182,7 +182,7 @@ SheetPopup {
                         KorvelText {
                             text: modelData.sizeText
                             textStyle: "callout"
-                            font: CollectorStyle.font("callout", 600)
+                            weight: Font.DemiBold
                             tabularDigits: true
                         }
                         SoftIconButton {

@@ -11,12 +11,14 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(KorvelUIPlugin)
 
@@ -51,6 +54,65 @@ std::unique_ptr<QQuickItem> load(QQmlEngine& engine, const QByteArray& body) {
 
 template <typename T = QQuickItem> T* child(QQuickItem* root, const char* name) {
     return root->findChild<T*>(QString::fromLatin1(name));
+}
+
+// A QML file read for its object tree: for each `font.<part>:` or `font {`
+// it meets, the type of the object that binds it, and the file's root type.
+struct QmlFontParts {
+    QString rootType;
+    QList<std::pair<QString, int>> fontParts; // the binding object's type and line
+};
+
+QmlFontParts readFontParts(const QString& text) {
+    QmlFontParts result;
+    QStringList objects; // innermost last; "" for a script block or a grouped property
+    int line = 1;
+    const auto identifierChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'.'; };
+    static const QRegularExpression fontPart(QStringLiteral("^font(?:\\.\\w+\\s*:(?!=)|\\s*\\{)"));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\n') {
+            ++line;
+        } else if (c == u'"' || c == u'\'' || c == u'`') {
+            for (++i; i < text.size() && text[i] != c; ++i) {
+                if (text[i] == u'\\') {
+                    ++i;
+                } else if (text[i] == u'\n') {
+                    ++line;
+                }
+            }
+        } else if (QStringView(text).mid(i, 2) == QLatin1String("//")) {
+            while (i + 1 < text.size() && text[i + 1] != u'\n') {
+                ++i;
+            }
+        } else if (QStringView(text).mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = text.indexOf(QStringLiteral("*/"), i + 2);
+            line += int(text.mid(i, end - i).count(u'\n'));
+            i = end < 0 ? text.size() : end + 1;
+        } else if (c == u'{') {
+            qsizetype start = i;
+            while (start > 0 && text[start - 1].isSpace()) {
+                --start;
+            }
+            qsizetype begin = start;
+            while (begin > 0 && identifierChar(text[begin - 1])) {
+                --begin;
+            }
+            const QString name = text.mid(begin, start - begin).section(u'.', -1);
+            objects << (!name.isEmpty() && name[0].isUpper() ? name : QString());
+            if (result.rootType.isEmpty() && objects.size() == 1) {
+                result.rootType = objects.last();
+            }
+        } else if (c == u'}') {
+            if (!objects.isEmpty()) {
+                objects.removeLast();
+            }
+        } else if (c == u'f' && (i == 0 || !identifierChar(text[i - 1])) && !objects.isEmpty() &&
+                   fontPart.match(QStringView(text).mid(i, 64)).hasMatch()) {
+            result.fontParts.append({objects.last(), line});
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -447,6 +509,54 @@ private slots:
         KorvelEnvironment::of(root.get())->resetAccent();
         QCOMPARE(child(root.get(), "below")->property("tint").value<QColor>(),
                  KorvelThemeColor::systemColor(Token::accent, false, false));
+    }
+
+    // Emphasis on a styled text goes through its own properties: a part of
+    // the font bound on its own replaces the style's whole font. Texts built
+    // on KorvelText (a file's root or an inline component) count too.
+    void noStyledTextBindsAPartOfItsFont() {
+        const auto root = QString::fromStdString(dustmere::test::besideExecutable(KORVEL_SOURCE_ROOT).string());
+        std::vector<std::pair<QString, QmlFontParts>> files;
+        QSet<QString> styled{QStringLiteral("KorvelText")};
+        static const QRegularExpression inlineComponent(QStringLiteral("\\bcomponent\\s+(\\w+)\\s*:\\s*([\\w.]+)"));
+        for (const char* folder : {"/ui", "/app"}) {
+            QDirIterator found(QDir::cleanPath(root + QLatin1String(folder)), {"*.qml"}, QDir::Files,
+                               QDirIterator::Subdirectories);
+            while (found.hasNext()) {
+                QFile file(found.next());
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                const QString text = QString::fromUtf8(file.readAll());
+                for (const auto& match : inlineComponent.globalMatch(text)) {
+                    if (match.captured(2).section(u'.', -1) == QLatin1String("KorvelText")) {
+                        styled << match.captured(1);
+                    }
+                }
+                files.emplace_back(file.fileName(), readFontParts(text));
+            }
+        }
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const auto& [path, parts] : files) {
+                const QString type = QFileInfo(path).baseName();
+                if (styled.contains(parts.rootType) && !styled.contains(type)) {
+                    styled << type;
+                    grew = true;
+                }
+            }
+        }
+        QVERIFY(styled.contains(QStringLiteral("KorvelTabularText")));
+        QStringList offenders;
+        int partsSeen = 0;
+        for (const auto& [path, parts] : files) {
+            for (const auto& [type, line] : parts.fontParts) {
+                ++partsSeen;
+                if (styled.contains(type)) {
+                    offenders << QStringLiteral("%1:%2 (%3)").arg(path).arg(line).arg(type);
+                }
+            }
+        }
+        QVERIFY(partsSeen > 0); // plain Texts still set their fonts part by part
+        QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(QStringLiteral(", "))));
     }
 
     void everySymbolUsedInQmlIsInTheTable() {
