@@ -120,6 +120,44 @@ struct Fixture {
     }
 };
 
+// The results view in a window of its own, given the fixture's model and
+// navigator before it completes, as the main window gives them.
+struct ShownResultsView {
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QObject> object;
+    QQuickItem* view = nullptr;
+    QString error;
+
+    explicit ShownResultsView(Fixture& fixture) {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport KorvelUI\nimport Dustmere\n"
+                          "KorvelThemed { width: 1100; height: 700\n"
+                          "  property alias view: view\n"
+                          "  ResultsView { id: view; anchors.fill: parent } }",
+                          QUrl(QStringLiteral("qrc:/test/ResultsView.qml")));
+        object.reset(component.beginCreate(engine.rootContext()));
+        if (!object) {
+            error = component.errorString();
+            return;
+        }
+        auto* frame = qobject_cast<QQuickItem*>(object.get());
+        QQuickItem* made = frame->property("view").value<QQuickItem*>();
+        made->setProperty("model", QVariant::fromValue(fixture.model.get()));
+        made->setProperty("navigator", QVariant::fromValue(fixture.navigator.get()));
+        component.completeCreate();
+        frame->setParentItem(window.contentItem());
+        window.resize(1100, 700);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) {
+            error = QStringLiteral("the window was never shown");
+            return;
+        }
+        view = made;
+    }
+};
+
 QStringList crumbTexts(const BreadcrumbModel& crumbs) {
     QStringList texts;
     for (const BreadcrumbModel::Crumb& crumb : crumbs.crumbs()) {
@@ -391,26 +429,10 @@ private slots:
     // into memory the map already has rather than into a new picture.
     void theMapKeepsItsSizeWhenTheFiguresArrive() {
         Fixture fixture;
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport KorvelUI\nimport Dustmere\n"
-                          "KorvelThemed { width: 1100; height: 700\n"
-                          "  property alias view: view\n"
-                          "  ResultsView { id: view; anchors.fill: parent } }",
-                          QUrl(QStringLiteral("qrc:/test/Sizes.qml")));
-        QQuickWindow window;
-        std::unique_ptr<QObject> object(component.beginCreate(engine.rootContext()));
-        QVERIFY2(object, qPrintable(component.errorString()));
-        auto* frame = qobject_cast<QQuickItem*>(object.get());
-        QQuickItem* view = frame->property("view").value<QQuickItem*>();
-        view->setProperty("model", QVariant::fromValue(fixture.model.get()));
-        view->setProperty("navigator", QVariant::fromValue(fixture.navigator.get()));
-        component.completeCreate();
-        frame->setParentItem(window.contentItem());
-        window.resize(1100, 700);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownResultsView shown(fixture);
+        QVERIFY2(shown.view, qPrintable(shown.error));
+        QQuickItem* view = shown.view;
+        QQuickWindow& window = shown.window;
         auto* map = view->findChild<QQuickItem*>(QStringLiteral("mapView"));
         QVERIFY(map);
         const QSizeF before = map->size();
@@ -426,26 +448,10 @@ private slots:
         Fixture fixture;
         fixture.scan();
         fixture.model->setShowsList(true);
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport KorvelUI\nimport Dustmere\n"
-                          "KorvelThemed { width: 1100; height: 700\n"
-                          "  property alias view: view\n"
-                          "  ResultsView { id: view; anchors.fill: parent } }",
-                          QUrl(QStringLiteral("qrc:/test/Journey.qml")));
-        QQuickWindow window;
-        std::unique_ptr<QObject> object(component.beginCreate(engine.rootContext()));
-        QVERIFY2(object, qPrintable(component.errorString()));
-        auto* frame = qobject_cast<QQuickItem*>(object.get());
-        QQuickItem* view = frame->property("view").value<QQuickItem*>();
-        view->setProperty("model", QVariant::fromValue(fixture.model.get()));
-        view->setProperty("navigator", QVariant::fromValue(fixture.navigator.get()));
-        component.completeCreate();
-        frame->setParentItem(window.contentItem());
-        window.resize(1100, 700);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownResultsView shown(fixture);
+        QVERIFY2(shown.view, qPrintable(shown.error));
+        QQuickItem* view = shown.view;
+        QQuickWindow& window = shown.window;
 
         auto* list = view->findChild<ItemListModel*>(QStringLiteral("itemListModel"));
         auto* crumbs = view->findChild<BreadcrumbModel*>(QStringLiteral("breadcrumbModel"));
@@ -516,7 +522,7 @@ private slots:
         std::getline(written, first);
         QVERIFY(first.starts_with(fixture.home.string() + ","));
 
-        object.reset();
+        shown.object.reset();
     }
 };
 
