@@ -178,6 +178,10 @@ private slots:
         AppModel model(&history_, test::servicesWithoutScans(freshDefaults(), exclusions_, testHome->home().string()));
         SmartScanModel smartScan(nullptr);
         QSignalSpy scans(&model, &AppModel::scanRootChanged);
+        // Measuring an empty home can end before the queue is seen empty: note that it began.
+        bool measured = false;
+        QObject::connect(&smartScan, &SmartScanModel::phaseChanged, &smartScan,
+                         [&] { measured = measured || smartScan.isMeasuring(); });
         int windowsShown = 0;
         queue.attach(&model, &smartScan, [&] { ++windowsShown; });
         QTRY_VERIFY(queue.pending().empty());
@@ -186,7 +190,7 @@ private slots:
         QCOMPARE(scans.count(), 1);
         QCOMPARE(model.scanRoot(), std::optional<std::string>(folder.string()));
         QCOMPARE(model.section(), AppModel::Section::diskMap);
-        QVERIFY(smartScan.isMeasuring());
+        QVERIFY(measured);
         QVERIFY(!smartScan.confirmHasDefault()); // a link asked for it
         QTRY_VERIFY_WITH_TIMEOUT(!smartScan.isMeasuring(), 20'000);
         queue.attach(nullptr, nullptr, {});
