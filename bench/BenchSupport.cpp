@@ -108,6 +108,23 @@ std::pair<double, int64_t> runDuTotal(const std::vector<std::string>& paths) {
     return {seconds, total};
 }
 
+BesideDu timeBesideDu(int repeat, const std::vector<std::string>& paths, const std::function<void()>& ours) {
+    std::vector<double> ourSeconds;
+    std::vector<double> duSeconds;
+    BesideDu result;
+    for (int run = 0; run < repeat; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        ours();
+        ourSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const auto [seconds, total] = runDuTotal(paths);
+        duSeconds.push_back(seconds);
+        result.duTotal = total;
+    }
+    result.seconds = median(ourSeconds);
+    result.duSeconds = median(duSeconds);
+    return result;
+}
+
 BenchHome benchHome(BenchArguments args, const char* defaultFolder,
                     const std::function<void(const std::string&)>& build) {
     namespace fs = std::filesystem;

@@ -42,6 +42,15 @@ std::string figures(const char* name, const Timing& timing);
 // the total it printed (-1 when none). Give it at least one path.
 std::pair<double, int64_t> runDuTotal(const std::vector<std::string>& paths);
 
+// `ours` and du over `paths`, run in turn `repeat` times so that both meet
+// the same machine: the median wall time of each, and du's last total.
+struct BesideDu {
+    double seconds = 0;
+    double duSeconds = 0;
+    int64_t duTotal = -1;
+};
+BesideDu timeBesideDu(int repeat, const std::vector<std::string>& paths, const std::function<void()>& ours);
+
 // The home a cleaner's benchmark runs over: the HOME argument (read as the
 // app reads it when it is the user's own), else `--fixture DIR` or a folder
 // of that name in the temporary folder, which `build` fills first.

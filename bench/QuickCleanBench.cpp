@@ -236,17 +236,7 @@ int quickCleanBench(BenchArguments args) {
     }
     runDuTotal(folders);
 
-    std::vector<double> ours;
-    std::vector<double> theirs;
-    int64_t duTotal = 0;
-    for (int run = 0; run < repeat; ++run) {
-        const Clock::time_point start = Clock::now();
-        found = measureAll(locations, pool, running, apps);
-        ours.push_back(secondsSince(start));
-        const auto [seconds, total] = runDuTotal(folders);
-        theirs.push_back(seconds);
-        duTotal = total;
-    }
+    const BesideDu timing = timeBesideDu(repeat, folders, [&] { found = measureAll(locations, pool, running, apps); });
     const QuickCleanJudge judge{locations, running, CacheExceptions::shared(), false};
     printItems(found, judge);
     int64_t listed = 0;
@@ -255,15 +245,15 @@ int quickCleanBench(BenchArguments args) {
         listed += candidate.totalSize();
         items += candidate.items.size();
     }
-    const double seconds = median(ours);
-    const double du = median(theirs);
+    const double seconds = timing.seconds;
+    const double du = timing.duSeconds;
     std::printf("quickclean: home=%s folders=%zu items=%zu extras=%zu seconds=%.3f du_seconds=%.3f ratio=%.2f "
                 "pool_width=%d item_bytes=%lld du_bytes=%lld (du adds each folder's own blocks)\n",
                 home.c_str(), folders.size(), items,
                 found.installers.size() + found.crashReports.size() + found.brokenPreferences.size() +
                     found.deletedUsers.size(),
                 seconds, du, du > 0 ? seconds / du : 0.0, pool.width(), static_cast<long long>(listed),
-                static_cast<long long>(duTotal));
+                static_cast<long long>(timing.duTotal));
     std::fflush(nullptr);
     sumsCost();
     std::fflush(nullptr);

@@ -195,25 +195,15 @@ void measureBeside(const BenchHome& benchFolder, int repeat) {
     // Warm the caches for both.
     app::SmartScanModel::Measured measured = app::SmartScanModel::measure(services, ignores, {});
     runDuTotal(folders);
-    std::vector<double> ours;
-    std::vector<double> theirs;
-    int64_t duTotal = 0;
-    for (int run = 0; run < repeat; ++run) {
-        const Clock::time_point start = Clock::now();
-        measured = app::SmartScanModel::measure(services, ignores, {});
-        ours.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-        const auto [seconds, total] = runDuTotal(folders);
-        theirs.push_back(seconds);
-        duTotal = total;
-    }
+    const BesideDu timing = timeBesideDu(repeat, folders, [&] { measured = app::SmartScanModel::measure(services, ignores, {}); });
     printPlan(measured);
-    const double seconds = median(ours);
-    const double du = median(theirs);
+    const double seconds = timing.seconds;
+    const double du = timing.duSeconds;
     std::printf("smartscan: home=%s folders=%zu items=%zu plan_bytes=%lld seconds=%.3f du_seconds=%.3f ratio=%.2f "
                 "du_bytes=%lld goal_ratio=1.3\n",
                 home.c_str(), folders.size(), measured.plan.items.size(),
                 static_cast<long long>(measured.plan.totalBytes()), seconds, du, du > 0 ? seconds / du : 0.0,
-                static_cast<long long>(duTotal));
+                static_cast<long long>(timing.duTotal));
     std::fflush(nullptr);
 }
 
