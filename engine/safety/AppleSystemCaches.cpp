@@ -46,7 +46,11 @@ bool AppleSystemCaches::looksLikeAppleCache(std::string_view folderName) {
 bool AppleSystemCaches::isDesktopSystemCacheName(std::string_view folderName) {
     const std::string n = lowercased(folderName);
     // KDE's service cache is one file per configuration ("ksycoca5_en_…").
-    return cacheNames().desktopCacheNames.contains(n) || n.starts_with("ksycoca");
+    // Qt keeps the compiled shaders of every Qt program, this one included,
+    // in one folder per build ABI ("qtshadercache-x86_64-little_endian-lp64"):
+    // moved while Dustmere runs, it would be written again at once.
+    return cacheNames().desktopCacheNames.contains(n) || n.starts_with("ksycoca") || n == "qtshadercache" ||
+           n.starts_with("qtshadercache-");
 }
 
 bool AppleSystemCaches::isSystemCacheName(std::string_view folderName) {

@@ -15,7 +15,7 @@ namespace dustmere {
 struct AppleSystemCaches {
     static bool looksLikeAppleCache(std::string_view folderName);
     // A cache of the desktop's own services (fonts, shaders, the search
-    // index, input methods, saved sessions).
+    // index, input methods, saved sessions), Qt's shader cache among them.
     static bool isDesktopSystemCacheName(std::string_view folderName);
     // An Apple cache that is not one of the Apple apps whose caches behave
     // like any app's, or a desktop service's cache.

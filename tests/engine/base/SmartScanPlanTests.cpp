@@ -146,6 +146,7 @@ TEST(SmartScanPlan, BuildsFromTheMeasuredRulesAndSections) {
     std::vector<CleanupCandidate> quick{
         measuredRule("user-caches", {{caches + "/thumbs", 40},
                                      {caches + "/fontconfig", 90}, // the desktop's own cache
+                                     {caches + "/qtshadercache-x86_64-little_endian-lp64", 95}, // ours, rewritten
                                      {caches + "/huggingface", 500},
                                      {pipRow, 30},
                                      {caches + "/b", 10},

@@ -36,6 +36,8 @@ TEST(QuickCleanJudge, DecidesEachUserCacheByOwnerExceptionAndSystemCache) {
         {"huggingface", false, false, Kind::exception},
         {"fontconfig", false, false, std::nullopt},
         {"mesa_shader_cache", false, false, std::nullopt},
+        {"qtshadercache-x86_64-little_endian-lp64", false, false, std::nullopt}, // our own Qt writes it
+        {"qtshadercachefoo", true, true, Kind::clean},
     };
     for (const Case& c : cases) {
         const std::string path = appendingPathComponent(caches, c.name);

@@ -97,6 +97,9 @@ TEST(AppleSystemCaches, HeldBackOnlyDirectlyInsideTheCaches) {
         {"/Users/me/.cache/fontconfig", true},
         {"/Users/me/.cache/mesa_shader_cache", true},
         {"/Users/me/.cache/ksycoca5_de_Ab12", true},
+        {"/Users/me/.cache/qtshadercache-x86_64-little_endian-lp64", true}, // rewritten by the running app
+        {"/Users/me/.cache/qtshadercache", true},
+        {"/Users/me/.cache/qtshadercache-arm64-little_endian-lp64/0f2f7d", false},
         {"/Users/me/.cache/com.apple.bird", true},
         {"/Users/me/.cache/pip", false},
         {"/Users/me/.cache/thumbnails", false},
