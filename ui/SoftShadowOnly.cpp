@@ -83,20 +83,26 @@ void SoftShadowOnly::setShadow(const SoftShadow& shadow) {
     }
 }
 
-double SoftShadowOnly::margin() const {
-    return std::abs(shadow_.ambient.y) + 3 * shadow_.ambient.radius + 4;
+double SoftShadowOnly::margin() const { return margin(shadow_); }
+
+double SoftShadowOnly::margin(const SoftShadow& shadow) {
+    return std::abs(shadow.ambient.y) + 3 * shadow.ambient.radius + 4;
 }
 
 QImage SoftShadowOnly::render(QSizeF shapeSize, double cornerRadius, const SoftShadow& shadow,
                               double margin, double dpr) {
     const QSizeF full(shapeSize.width() + 2 * margin, shapeSize.height() + 2 * margin);
+    return render(shapePath(QRectF(margin, margin, shapeSize.width(), shapeSize.height()), cornerRadius), full,
+                  shadow, dpr);
+}
+
+QImage SoftShadowOnly::render(const QPainterPath& shape, QSizeF full, const SoftShadow& shadow, double dpr) {
     const QSize pixels(int(std::ceil(full.width() * dpr)), int(std::ceil(full.height() * dpr)));
     QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
     result.fill(Qt::transparent);
     if (pixels.isEmpty() || !shadow.isVisible()) {
         return result;
     }
-    const QRectF shape(margin, margin, shapeSize.width(), shapeSize.height());
     QPainter out(&result);
     out.scale(dpr, dpr);
     for (const SoftShadowLayer& layer : {shadow.ambient, shadow.contact}) {
@@ -109,7 +115,7 @@ QImage SoftShadowOnly::render(QSizeF shapeSize, double cornerRadius, const SoftS
             QPainter p(&alpha);
             p.setRenderHint(QPainter::Antialiasing);
             p.scale(dpr, dpr);
-            p.fillPath(shapePath(shape.translated(0, layer.y), cornerRadius), Qt::black);
+            p.fillPath(shape.translated(0, layer.y), Qt::black);
         }
         gaussianBlur(alpha, layer.radius / 2 * dpr);
         QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -126,7 +132,7 @@ QImage SoftShadowOnly::render(QSizeF shapeSize, double cornerRadius, const SoftS
     out.setOpacity(1);
     out.setRenderHint(QPainter::Antialiasing);
     out.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-    out.fillPath(shapePath(shape, cornerRadius), Qt::black);
+    out.fillPath(shape, Qt::black);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "SoftSurface.h"
 
 #include <QImage>
+#include <QPainterPath>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
@@ -27,12 +28,16 @@ public:
     void setShadow(const SoftShadow& shadow);
     // How far the shadows may reach beyond the shape.
     double margin() const;
+    static double margin(const SoftShadow& shadow);
 
     void paint(QPainter* painter) override;
 
     // The shadow picture of a shape of this size, `margin` larger on every side.
     static QImage render(QSizeF shapeSize, double cornerRadius, const SoftShadow& shadow, double margin,
                          double devicePixelRatio);
+    // The shadow picture of any outline, given in the picture's own
+    // coordinates (points), for a picture of `size` points.
+    static QImage render(const QPainterPath& shape, QSizeF size, const SoftShadow& shadow, double devicePixelRatio);
 
 signals:
     void shapeChanged();

@@ -84,6 +84,7 @@ dustmere_app_folder(core
         NodeItem.h NodeItem.cpp
         NodeRef.h NodeRef.cpp
         PathUrl.h PathUrl.cpp
+        PopoverShape.h PopoverShape.cpp
         PutBackQuestion.h PutBackQuestion.cpp
         SafetyBadge.h SafetyBadge.cpp
         ScanHistory.h

@@ -2,6 +2,7 @@
 // small views every screen uses: DMTag and CapacityBar.
 #include "core/AppColors.h"
 #include "core/CapacityGauge.h"
+#include "core/PopoverShape.h"
 #include "core/SafetyBadge.h"
 #include "core/ShapePaths.h"
 
@@ -179,6 +180,32 @@ private slots:
         QCOMPARE(QPointF(path.elementAt(2)), QPointF(0, 10));
         QCOMPARE(path.currentPosition(), QPointF(0, 0)); // closed
         QVERIFY(path.contains(QPointF(2, 2)));
+    }
+
+    // One outline for panel and arrow: the arrow's fill, hairline and shadow
+    // are the panel's. Its tip keeps clear of the rounded corners.
+    void popoverOutlineTakesInItsArrow() {
+        const QSizeF size(200, 108); // a panel of 100 and an arrow of 8
+        struct Case {
+            Qt::Edge edge;
+            double arrowX;
+            double tipX; // where the tip lands
+        } cases[] = {{Qt::TopEdge, 100, 100}, {Qt::BottomEdge, 100, 100},
+                     {Qt::TopEdge, 0, 18}, {Qt::BottomEdge, 500, 182}};
+        for (const Case& c : cases) {
+            const QPainterPath path = PopoverShape::outline(size, c.edge, c.arrowX, 8, 10);
+            const bool top = c.edge == Qt::TopEdge;
+            const double nearTip = top ? 1.5 : size.height() - 1.5;
+            const double inBand = top ? 4 : size.height() - 4;
+            QVERIFY(path.contains(QPointF(c.tipX, nearTip)));
+            QVERIFY(!path.contains(QPointF(c.tipX - 6, nearTip)) && !path.contains(QPointF(c.tipX + 6, nearTip)));
+            QVERIFY(path.contains(QPointF(c.tipX - 3, inBand)) && path.contains(QPointF(c.tipX + 3, inBand)));
+            QVERIFY(!path.contains(QPointF(c.tipX + 30, inBand))); // beside the arrow, above or below the panel
+            QVERIFY(path.contains(QPointF(c.tipX, top ? 9 : size.height() - 9)));
+            QCOMPARE(path.boundingRect(), QRectF(QPointF(0, 0), size));
+        }
+        // Too narrow for an arrow between the corners: the panel alone.
+        QCOMPARE(PopoverShape::outline(QSizeF(30, 108), Qt::TopEdge, 15, 8, 10).boundingRect(), QRectF(0, 8, 30, 100));
     }
 
     void diagonalStripes() {
