@@ -3,6 +3,26 @@
 #include <cmath>
 
 namespace dustmere::app {
+namespace {
+
+// std::floor and std::ceil of a coordinate, as whole numbers. The build
+// targets the x86-64 baseline, which has no instruction for them: the
+// library's general forms cost a third of an edge's work per row. These
+// give the same results for every value a row can hold (within the clip,
+// far inside the range of int, where a float that truncates to i
+// compares with i exactly).
+int floorOfCoordinate(float x) {
+    const auto truncated = static_cast<int>(x);
+    return x < static_cast<float>(truncated) ? truncated - 1 : truncated;
+}
+
+int ceilOfCoordinate(float x) {
+    const auto truncated = static_cast<int>(x);
+    return x > static_cast<float>(truncated) ? truncated + 1 : truncated;
+}
+
+} // namespace
+
 void CoverageRaster::begin(const QRect& clip) {
     clip_ = clip;
     stride_ = clip.width() + 2;
@@ -57,22 +77,25 @@ void CoverageRaster::addEdge(QPointF from, QPointF to) {
     float* cells = cells_.data() + static_cast<size_t>(firstRow) * static_cast<size_t>(stride_);
     int* rowFirst = firstColumn_.data() + firstRow;
     int* rowLast = lastColumn_.data() + firstRow;
+    // Where the edge enters and leaves each row: it leaves a row where it
+    // enters the next, at the same height worked out the same way, so each
+    // point is worked out once.
+    auto crossing = [&](float y) {
+        const float x = x0 + (y - y0) * slope;
+        return inside ? x : std::clamp(x, 0.0f, width);
+    };
+    float xb = crossing(std::max(static_cast<float>(firstRow), y0));
     for (int row = firstRow; row <= lastRow; ++row, cells += stride_, ++rowFirst, ++rowLast) {
         const float top = std::max(static_cast<float>(row), y0);
         const float bottom = std::min(static_cast<float>(row + 1), y1);
         const float cover = (bottom - top) * direction;
-        // Where the edge enters and leaves the row.
-        float xa = x0 + (top - y0) * slope;
-        float xb = x0 + (bottom - y0) * slope;
-        if (!inside) {
-            xa = std::clamp(xa, 0.0f, width);
-            xb = std::clamp(xb, 0.0f, width);
-        }
+        const float xa = xb;
+        xb = crossing(bottom);
         const float left = std::min(xa, xb);
         const float right = std::max(xa, xb);
-        const float leftFloor = std::floor(left);
-        const int firstColumn = static_cast<int>(leftFloor);
-        const int lastColumn = std::max(static_cast<int>(std::ceil(right)), firstColumn + 1);
+        const int firstColumn = floorOfCoordinate(left);
+        const auto leftFloor = static_cast<float>(firstColumn);
+        const int lastColumn = std::max(ceilOfCoordinate(right), firstColumn + 1);
         if (lastColumn == firstColumn + 1) {
             // Within one column: the part of the pixel right of the edge's middle.
             const float inside = leftFloor + 1 - (left + right) * 0.5f;
@@ -124,13 +147,16 @@ void CoverageRaster::addThinLine(QPointF from, QPointF to, float width) {
         std::swap(x0, x1);
         std::swap(y0, y1);
     }
-    const float length = std::hypot(x1 - x0, y1 - y0);
     // The rows the line's box reaches, and its area in each by how much of
     // the box's height [y0 − half, y1 + half] the row holds.
     const float top = y0 - half;
     const float bottom = y1 + half;
     const auto height = static_cast<float>(clip_.height());
-    if (length < 1e-6f || bottom <= 0 || top >= height) {
+    if (bottom <= 0 || top >= height) {
+        return; // most lines of a shape that reaches several bands lie in another one
+    }
+    const float length = std::hypot(x1 - x0, y1 - y0);
+    if (length < 1e-6f) {
         return;
     }
     const float areaPerRow = width * length / (bottom - top);
@@ -160,7 +186,7 @@ void CoverageRaster::addThinLine(QPointF from, QPointF to, float width) {
         // a cell holds the step from its left neighbour.
         const float density = area / (right - left);
         const int first = static_cast<int>(shownLeft);
-        const int last = std::max(static_cast<int>(std::ceil(shownRight)) - 1, first);
+        const int last = std::max(ceilOfCoordinate(shownRight) - 1, first);
         float* cells = cells_.data() + static_cast<size_t>(row) * static_cast<size_t>(stride_);
         if (first == last) {
             const float amount = density * (shownRight - shownLeft);

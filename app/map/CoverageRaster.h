@@ -153,8 +153,12 @@ template <typename Shade> void CoverageRaster::blend(const Pixels& target, const
             const float covered = sum < 0 ? -sum : sum;
             const auto amount = static_cast<uint32_t>(std::min(covered, 1.0f) * 256 + 0.5f);
             // Up to the next edge the coverage stays the same: the inside of
-            // a shape, or the gap between the two sides of a stroke.
-            const int end = coverage::nextStep(cells, column + 1, last);
+            // a shape, or the gap between the two sides of a stroke. Along an
+            // edge the next cell is a step most often: one look settles it.
+            int end = column + 1;
+            if (end <= last && cells[end] == 0.0f) {
+                end = coverage::nextStep(cells, end + 1, last);
+            }
             if (amount > 0) {
                 shade(pixels + column, clip_.left() + column, end - column, y, std::min(amount, 256u));
             }
