@@ -4,11 +4,13 @@
 // In a temporary home with settings of its own: nothing of the user's is
 // read or written.
 #include "BenchSupport.h"
+#include "MainThreadTrace.h"
 
 #include "core/AppModel.h"
 #include "core/ExclusionStore.h"
 #include "core/WorkerPools.h"
 #include "integration/FreeSpaceMonitor.h"
+#include "map/MapView.h"
 #include "settings/DustmereOnboarding.h"
 #include "shell/DustmereApp.h"
 
@@ -22,11 +24,14 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -40,6 +45,19 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// Whether a map of a scanned folder is on screen: a visible finished map
+// (not the live one of a running scan) with a scene of a folder.
+bool showsFolderMap(const QQuickItem& item) {
+    if (!item.isVisible()) {
+        return false;
+    }
+    if (const auto* map = qobject_cast<const app::MapView*>(&item)) {
+        return !map->property("live").toBool() && map->scene() && map->scene()->node;
+    }
+    const QList<QQuickItem*> children = item.childItems();
+    return std::any_of(children.begin(), children.end(), [](const QQuickItem* child) { return showsFolderMap(*child); });
+}
+
 // The folders a program keeps its things in, all inside `home`.
 void moveHomeTo(const QString& home) {
     qputenv("HOME", home.toUtf8());
@@ -49,16 +67,20 @@ void moveHomeTo(const QString& home) {
 }
 
 int appScanBench(BenchArguments args) {
-    const std::vector<std::string_view> paths = positional(args, {"--repeat"});
+    const std::vector<std::string_view> paths = positional(args, {"--repeat", "--trace"});
     const std::string path(paths.empty() ? std::string_view("/usr") : paths.front());
     const int repeat = std::max(option(args, "--repeat") ? std::atoi(std::string(*option(args, "--repeat")).c_str()) : 5, 1);
+    const std::optional<double> traceThreshold =
+        option(args, "--trace") ? std::optional<double>(std::atof(std::string(*option(args, "--trace")).c_str()))
+                                : std::nullopt;
 
     QTemporaryDir home;
     moveHomeTo(home.path());
     static int argc = 1;
     static char name[] = "dustmere-bench";
     static char* argv[] = {name, nullptr};
-    QGuiApplication application(argc, argv);
+    MainThreadTrace trace(traceThreshold.value_or(0));
+    TracedApplication application(argc, argv, trace);
 
     app::FreeSpaceMonitor::shared().stop();
     app::Defaults defaults = app::Defaults::atFile(home.filePath(QStringLiteral("settings.ini")));
@@ -83,18 +105,48 @@ int appScanBench(BenchArguments args) {
     }
     QQuickWindow& window = *program->mainWindow();
     app::AppModel& model = program->model();
+    trace.follow(window);
 
     // Frames the window draws, and the longest wait between two while a scan runs.
     int frames = 0;
     Clock::time_point lastFrame = Clock::now();
     double longestGap = 0;
     bool scanning = false;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
-        if (scanning) {
-            ++frames;
-            longestGap = std::max(longestGap, secondsSince(lastFrame));
-        }
-        lastFrame = Clock::now();
+    // The first map is the first frame that shows the results screen's map of
+    // the scanned folder, not merely the first frame after the scan: a frame
+    // synchronised with that map on screen, then swapped. Both steps are read
+    // where the scene graph takes them, whichever thread that is; the frame
+    // is counted when the main thread hears of it, as every frame here.
+    std::atomic<bool> awaitingMap = false;
+    std::atomic<bool> mapSynced = false;
+    std::atomic<bool> mapShown = false;
+    QObject::connect(
+        &window, &QQuickWindow::beforeSynchronizing, &window,
+        [&] {
+            // The main thread waits while a frame is synchronised: its items hold still.
+            if (awaitingMap && !mapSynced && showsFolderMap(*window.contentItem())) {
+                mapSynced = true;
+            }
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [&] {
+            const bool withMap = mapSynced.load();
+            QMetaObject::invokeMethod(&window, [&, withMap] {
+                if (scanning) {
+                    ++frames;
+                    longestGap = std::max(longestGap, secondsSince(lastFrame));
+                }
+                lastFrame = Clock::now();
+                mapShown = mapShown || withMap;
+            });
+        },
+        Qt::DirectConnection);
+    QObject::connect(&model, &app::AppModel::phaseChanged, &model, [&] {
+        const bool results = model.phase() == app::AppModel::Phase::results;
+        awaitingMap = awaitingMap || results;
+        trace.mark(results ? "results" : "phase changed");
     });
     // Runs the event loop, as the program does, until `until` holds; the
     // wake-up timer only makes sure the condition is looked at.
@@ -127,15 +179,30 @@ int appScanBench(BenchArguments args) {
         longestGap = 0;
         scanning = true;
         lastFrame = Clock::now();
+        const bool traced = traceThreshold && run == repeat - 1;
+        if (traced) {
+            trace.start();
+        }
         const auto start = Clock::now();
         model.startScan(path, std::nullopt, true);
+        trace.mark("scan started");
         spin([&] { return model.phase() != app::AppModel::Phase::scanning; }, 600'000);
         toResults.push_back(secondsSince(start));
-        const int framesBefore = frames;
-        spin([&] { return frames > framesBefore; }, 10'000);
+        spin([&] { return mapShown.load(); }, 10'000);
         toFirstMap.push_back(secondsSince(start));
+        awaitingMap = mapSynced = mapShown = false;
+        trace.mark("first map");
         scanning = false;
         scannedIn.push_back(model.result() ? model.result()->duration : 0);
+        if (traced) {
+            // A little after it: what follows the first map (the comparison with the last scan).
+            spin([] { return false; }, 300);
+            trace.stop();
+            std::printf("trace of the last run (ms from the start; events of %.1f ms and more; the scanner "
+                        "itself took %.1f ms):\n",
+                        *traceThreshold, scannedIn.back() * 1000);
+            trace.print(stdout);
+        }
         gaps.push_back(longestGap * 1000);
         frameCounts.push_back(frames);
         model.resetScan();
@@ -152,7 +219,7 @@ int appScanBench(BenchArguments args) {
     return 0;
 }
 
-const BenchRegistration registration("app-scan", "app-scan [PATH] [--repeat K]   a scan in the real main window beside the scanner alone",
+const BenchRegistration registration("app-scan", "app-scan [PATH] [--repeat K] [--trace MS]   a scan in the real main window beside the scanner alone",
                                      appScanBench);
 
 } // namespace
