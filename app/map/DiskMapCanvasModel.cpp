@@ -85,6 +85,13 @@ void DiskMapCanvasModel::setView(MapView* view) {
         connect(view_, &QQuickItem::heightChanged, this, resized);
         connect(view_, &QQuickItem::windowChanged, this, &DiskMapCanvasModel::reportCanvasFrame);
         connect(view_, &MapView::readoutsChanged, this, &DiskMapCanvasModel::refreshReadouts);
+        // A change that reaches the map just before a frame (the scan's end
+        // shows a new folder) is drawn in that frame rather than the next.
+        connect(view_, &MapView::aboutToPaint, this, [this] {
+            if (sceneUpdateQueued_) {
+                updateScene();
+            }
+        });
         view_->setLiveStart(liveStart_);
         view_->setMode(mode_);
         view_->setHighlighted(highlighted_.lock());
@@ -321,7 +328,17 @@ void DiskMapCanvasModel::scheduleSceneUpdate() {
         return;
     }
     sceneUpdateQueued_ = true;
-    QMetaObject::invokeMethod(this, &DiskMapCanvasModel::updateScene, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] {
+            if (sceneUpdateQueued_) {
+                updateScene();
+            }
+        },
+        Qt::QueuedConnection);
+    // Or in the next frame, if it comes first. A hidden map is drawn when shown.
+    if (view_ && view_->isVisible()) {
+        view_->polish();
+    }
 }
 
 void DiskMapCanvasModel::updateScene() {

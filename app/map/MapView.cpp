@@ -251,6 +251,13 @@ QImage MapView::paintLayer(const MapRenderer& renderer, const MapFrame& frame, M
 }
 
 void MapView::updatePolish() {
+    // A hidden map (the results screen made while a scan runs) paints
+    // nothing: it paints when it is shown.
+    if (!isVisible()) {
+        return;
+    }
+    // The scene waiting to be built is built now, so that this frame shows it.
+    emit aboutToPaint();
     using Share = MapRasterizer::Workspace::Share;
     workspace_.run(live_ ? Share::twoBehind : animation_ ? Share::two : Share::all, [this] { paintLayers(); });
 }
@@ -413,7 +420,7 @@ void MapView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometr
 
 void MapView::itemChange(ItemChange change, const ItemChangeData& value) {
     QQuickItem::itemChange(change, value);
-    if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange) {
+    if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange || change == ItemVisibleHasChanged) {
         redraw();
     }
 }

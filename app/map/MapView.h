@@ -114,6 +114,9 @@ signals:
     void inputsChanged();
     void sceneChanged();
     void readoutsChanged();
+    // The layers are about to be painted for the next frame: a scene that
+    // waits to be built is best built now.
+    void aboutToPaint();
 
 protected:
     void updatePolish() override;

@@ -332,6 +332,24 @@ private slots:
         QCOMPARE(f.canvas.scene()->size.width, 640.0);
     }
 
+    // A change that comes just before a frame (the scan's end shows its
+    // folder) is drawn in that frame: the frame builds the scene waiting,
+    // once, rather than showing the old one first.
+    void aFolderShownJustBeforeAFrameIsDrawnInIt() {
+        CanvasOnView f;
+        f.window.grabWindow();
+        const int before = f.canvas.rebuilds();
+        const FileNode::Ptr videos = f.node("Videos");
+        f.canvas.setNode(NodeRef(videos));
+        f.canvas.setVersion(1);
+        f.window.grabWindow();
+        QVERIFY(f.view.scene());
+        QCOMPARE(f.view.scene()->node, videos);
+        QCOMPARE(f.canvas.rebuilds(), before + 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.canvas.rebuilds(), before + 1);
+    }
+
     void hintsSayWhatAClickDoes() {
         CanvasOnView f;
         QCOMPARE(f.canvas.hintText(f.aggregateIndex()).value_or(""), QStringLiteral("Click to see them."));

@@ -124,6 +124,31 @@ private slots:
         QCOMPARE(view.basePaints(), 4);
     }
 
+    // A hidden map (the results screen made while a scan runs) paints
+    // nothing however often its inputs change; shown, it paints its scene in
+    // the first frame.
+    void aHiddenMapPaintsOnlyOnceShown() {
+        QQuickWindow window;
+        window.resize(600, 400);
+        QQuickItem screen(window.contentItem());
+        screen.setSize(QSizeF(600, 400));
+        screen.setVisible(false);
+        MapView view(&screen);
+        view.setSize(QSizeF(600, 400));
+        view.setScene(homeScene(600, 400));
+        const QImage hidden = window.grabWindow();
+        view.setProperty("dark", true);
+        view.setProperty("hovered", 2);
+        window.grabWindow();
+        QCOMPARE(view.basePaints(), 0);
+        QCOMPARE(view.overlayPaints(), 0);
+
+        screen.setVisible(true);
+        const QImage shown = window.grabWindow();
+        QCOMPARE(view.basePaints(), 1);
+        QVERIFY(shown != hidden);
+    }
+
     // While the map morphs, every frame paints the base layer afresh.
     void aMorphPaintsEveryFrame() {
         QQuickWindow window;
