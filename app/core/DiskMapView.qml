@@ -21,11 +21,12 @@ Item {
     }
     // A scan's results screen is made while the scan runs, a little between
     // frames of the live map, so that the scan's end only has to show it. Each
-    // scan gets a new one, as when it was made at the end.
+    // scan gets a new one, as when it was made at the end. A scan that ends
+    // before it is made finishes making it at once.
     Loader {
         id: resultsScreen
         anchors.fill: parent
-        asynchronous: root.screen === "scanning"
+        asynchronous: false
         visible: root.screen === "results"
         sourceComponent: results
     }
@@ -33,6 +34,8 @@ Item {
         if (screen === "scanning") {
             resultsScreen.active = false
         }
+        // Set before it is made: a binding would change it only after.
+        resultsScreen.asynchronous = screen === "scanning"
         resultsScreen.active = screen !== "start"
     }
     Component.onCompleted: resultsScreen.active = screen !== "start"

@@ -39,11 +39,15 @@ Item {
         visible: !scanning.hasLiveTree
         spacing: 12
 
-        BusyIndicator {
+        // Made only while shown: a spinner merely hidden went on asking the
+        // window for frames all through the scan.
+        Loader {
             anchors.horizontalCenter: parent.horizontalCenter
-            running: parent.visible
-            implicitWidth: 40
-            implicitHeight: 40
+            active: parent.visible
+            sourceComponent: BusyIndicator {
+                implicitWidth: 40
+                implicitHeight: 40
+            }
         }
         KorvelText {
             anchors.horizontalCenter: parent.horizontalCenter

@@ -320,6 +320,9 @@ private slots:
             QPointer<QQuickItem> before = f.item(QStringLiteral("resultsView"));
             scans.hold(folder.string());
             model.startScan(folder.string(), std::nullopt, true);
+            // Made a little between frames, not all at once as the scan starts.
+            QQuickItem* atTheStart = f.item(QStringLiteral("resultsView"));
+            QVERIFY(!atTheStart || atTheStart == before);
             QPointer<QQuickItem> ahead;
             QTRY_VERIFY((ahead = f.item(QStringLiteral("resultsView"))) && ahead != before);
             QVERIFY(!ahead->isVisible());

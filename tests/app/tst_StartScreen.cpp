@@ -35,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -69,6 +70,13 @@ std::vector<VolumeInfo> fixtureVolumes() {
         .labels = [] { return std::map<std::string, std::string>{{"/dev/nvme0n1p2", "Debian"}}; },
         .removable = [](const std::string& device) { return std::optional<bool>(device == "/dev/sdb1"); },
         .device = [](const std::string& source) { return source; },
+    });
+}
+
+bool hasSpinner(const QQuickItem* item) {
+    const QList<QQuickItem*> all = item->findChildren<QQuickItem*>();
+    return std::any_of(all.begin(), all.end(), [](const QQuickItem* child) {
+        return QByteArray(child->metaObject()->className()).contains("BusyIndicator");
     });
 }
 
@@ -224,6 +232,10 @@ private slots:
         const qint64 early = j.figure("files").remove(QLatin1Char(',')).toLongLong();
         QTRY_VERIFY(j.figure("files").remove(QLatin1Char(',')).toLongLong() > early);
         QVERIFY(!findItem(j.item("scanning"), QStringLiteral("unreadable"))->isVisible());
+        // The spinner shows until the live map does, and goes then: kept
+        // hidden, it went on asking the window for frames.
+        QTRY_VERIFY(!findItem(j.item("scanning"), QStringLiteral("starting"))->isVisible());
+        QVERIFY(!hasSpinner(j.item("scanning")));
 
         // Escape cancels back to the start screen.
         QTest::keyClick(window, Qt::Key_Escape);
