@@ -1,5 +1,6 @@
 // oneTBB first: Qt defines `emit` as a macro, which TBB uses as a name.
 #include <oneapi/tbb/enumerable_thread_specific.h>
+#include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/task_arena.h>
 
@@ -8,6 +9,7 @@
 #include "map/CoverageRaster.h"
 #include "map/MapDrawList.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <numbers>
 
 namespace dustmere::app::MapRasterizer {
@@ -446,7 +449,25 @@ struct Workspace::Rasters {
     tbb::task_arena twoBehind{2, 1, tbb::task_arena::priority::low};
 };
 
-Workspace::Workspace() : rasters_(std::make_unique<Rasters>()) {}
+namespace {
+
+// The workers draw text, which keeps Qt's per-thread font data: they end as
+// the application object goes (its destructor runs the post routines first),
+// while that data can still be freed, rather than at the process's end after
+// it. Work still running elsewhere keeps them, and the process ends as before.
+void endWorkersWithTheApplication() {
+    [[maybe_unused]] static const bool registered = [] {
+        qAddPostRoutine([] {
+            tbb::task_scheduler_handle workers{tbb::attach{}};
+            tbb::finalize(workers, std::nothrow);
+        });
+        return true;
+    }();
+}
+
+} // namespace
+
+Workspace::Workspace() : rasters_(std::make_unique<Rasters>()) { endWorkersWithTheApplication(); }
 
 Workspace::~Workspace() = default;
 
