@@ -12,6 +12,7 @@
 #include "integration/FreeSpaceMonitor.h"
 #include "map/MapView.h"
 #include "settings/DustmereOnboarding.h"
+#include "KorvelAppearance.h"
 #include "shell/DustmereApp.h"
 
 #include "scan/DiskScanner.h"
@@ -67,7 +68,7 @@ void moveHomeTo(const QString& home) {
 }
 
 int appScanBench(BenchArguments args) {
-    const std::vector<std::string_view> paths = positional(args, {"--repeat", "--trace"});
+    const std::vector<std::string_view> paths = positional(args, {"--repeat", "--trace", "--pictures"});
     const std::string path(paths.empty() ? std::string_view("/usr") : paths.front());
     const int repeat = std::max(option(args, "--repeat") ? std::atoi(std::string(*option(args, "--repeat")).c_str()) : 5, 1);
     const std::optional<double> traceThreshold =
@@ -79,6 +80,10 @@ int appScanBench(BenchArguments args) {
     static int argc = 1;
     static char name[] = "dustmere-bench";
     static char* argv[] = {name, nullptr};
+    const std::optional<QString> pictures = option(args, "--pictures")
+                                                ? std::optional<QString>(QString::fromUtf8(option(args, "--pictures")->data(),
+                                                                                           qsizetype(option(args, "--pictures")->size())))
+                                                : std::nullopt;
     MainThreadTrace trace(traceThreshold.value_or(0));
     TracedApplication application(argc, argv, trace);
 
@@ -209,6 +214,25 @@ int appScanBench(BenchArguments args) {
         spin([] { return false; }, 300);
         app::WorkerPools::waitForIdle(std::chrono::seconds(30));
     }
+    if (pictures) {
+        // After the measured runs, one scan in each appearance: the scanning
+        // screen's first frame, then the results once their map is shown and
+        // has stood still a moment.
+        for (const bool dark : {false, true}) {
+            korvel::KorvelAppearance::shared().setSystemDarkOverride(dark);
+            spin([] { return false; }, 500);
+            const QString suffix = dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png");
+            model.startScan(path, std::nullopt, true);
+            window.grabWindow().save(*pictures + QStringLiteral("/scanning") + suffix);
+            spin([&] { return mapShown.load(); }, 600'000);
+            awaitingMap = mapSynced = mapShown = false;
+            spin([] { return false; }, 1'000);
+            window.grabWindow().save(*pictures + QStringLiteral("/results") + suffix);
+            model.resetScan();
+            spin([] { return false; }, 300);
+        }
+        korvel::KorvelAppearance::shared().setSystemDarkOverride(false);
+    }
     const double alone = median(engineAlone);
     std::printf("app-scan: path=%s engine_s=%.3f scanned_in_s=%.3f results_s=%.3f first_map_s=%.3f "
                 "scanned_in_vs_engine=%.2f first_map_vs_engine=%.2f frames=%.0f longest_frame_gap_ms=%.1f\n",
@@ -219,7 +243,7 @@ int appScanBench(BenchArguments args) {
     return 0;
 }
 
-const BenchRegistration registration("app-scan", "app-scan [PATH] [--repeat K] [--trace MS]   a scan in the real main window beside the scanner alone",
+const BenchRegistration registration("app-scan", "app-scan [PATH] [--repeat K] [--trace MS] [--pictures DIR]   a scan in the real main window beside the scanner alone",
                                      appScanBench);
 
 } // namespace
