@@ -13,7 +13,9 @@
 //              the mode switch and the morph's start, then the frame, timed
 //              together; each from a settled map shown for a moment before
 //              (as a person looks before clicking), into the other mode and back
-//   zoom       a frame of a zoom into a folder
+//   zoom       a frame of a zoom into a folder: from a settled map shown for
+//              a moment, a new scene arrives with its zoom (as after a click);
+//              every fifth frame is a zoom's first
 //   live       a frame of the live sweep over an unchanged scene
 //   redraw     a new scene arrives in which every shape moved a little (as when
 //              the live tree grew): the cached layer is painted again
@@ -313,12 +315,36 @@ void printCase(const Case& c, const MapScene& scene, const std::vector<std::shar
         view.setMode(c.mode);
     }
     if (runs("zoom")) {
+        // Zooms as a click into a folder starts them: from a settled map,
+        // looked at, a new scene arrives with its zoom. A zoom's first frame
+        // paints the new scene (at half the resolution); the next ones only
+        // move it. The scenes alternate, so that no zoom finds its scene
+        // painted before. One zoom comes first, untimed: the process's first
+        // zoom also pays, once, for memory and glyph sizes not used before.
+        constexpr int framesAZoom = 5;
+        const std::shared_ptr<const MapScene> scenes[] = {std::make_shared<const MapScene>(*moved[0]),
+                                                          std::make_shared<const MapScene>(scene)};
+        int zooms = 0;
+        double start = 2000;
+        const auto zoomInto = [&] {
+            view.setAnimation(std::nullopt);
+            window.grabWindow();
+            lookBeforeClicking();
+            start += 1;
+            view.setScene(scenes[size_t(zooms++) % 2]);
+            view.setAnimation(MapAnimation::zoomIn(TreemapRect(800, 400, 200, 150), start));
+            view.setProperty("frameTime", start + 1.0 / 60);
+        };
+        zoomInto();
+        window.grabWindow();
         report("zoom", frames(window, count, [&](int i) {
-                   if (i == 0) {
-                       view.setAnimation(MapAnimation::zoomIn(TreemapRect(800, 400, 200, 150), 2000));
+                   if (i % framesAZoom == 0) {
+                       zoomInto();
+                   } else {
+                       view.setProperty("frameTime", start + MapAnimation::zoomInDuration * (i % framesAZoom) / framesAZoom);
                    }
-                   view.setProperty("frameTime", 2000 + 0.55 * (i + 1) / (count + 1));
                }));
+        view.setScene(std::make_shared<const MapScene>(scene));
     }
     view.setAnimation(std::nullopt);
     if (runs("live")) {
