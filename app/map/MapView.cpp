@@ -63,6 +63,7 @@ MapView::MapView(QQuickItem* parent) : QQuickItem(parent) {
 MapView::~MapView() = default;
 
 void MapView::setScene(std::shared_ptr<const MapScene> scene) {
+    keepLayerLeft(scene);
     scene_ = std::move(scene);
     forgetMorph();
     morphAhead_.forget();
@@ -114,8 +115,13 @@ void MapView::setDragRefusal(std::optional<MapRefusal> refusal) {
 }
 
 void MapView::setAnimation(std::optional<MapAnimation> animation) {
+    const bool ended = animation_ && !animation;
     animation_ = std::move(animation);
     forgetMorph();
+    if (ended) {
+        // A zoom that showed a kept layer ends on it, with no paint that would start the making.
+        morphAheadTimer_.start();
+    }
     refresh();
 }
 
@@ -259,7 +265,10 @@ void MapView::updatePolish() {
     // The scene waiting to be built is built now, so that this frame shows it.
     emit aboutToPaint();
     using Share = MapRasterizer::Workspace::Share;
-    workspace_.run(live_ ? Share::twoBehind : animation_ ? Share::two : Share::all, [this] { paintLayers(); });
+    // A morph paints every frame; a zoom only its first, which follows a
+    // click, and on every processor.
+    const bool morphing = animation_ && animation_->kind == MapAnimation::Kind::morph;
+    workspace_.run(live_ ? Share::twoBehind : morphing ? Share::two : Share::all, [this] { paintLayers(); });
 }
 
 void MapView::paintLayers() {
@@ -270,6 +279,8 @@ void MapView::paintLayers() {
         base_ = overlay_ = spareBase_ = spareOverlay_ = morphFading_ = halfBase_ = QImage();
         basePrints_.clear();
         spareBasePrints_.clear();
+        left_.reset();
+        back_.reset();
         morphFadingKey_.reset();
         baseKey_.reset();
         overlayKey_.reset();
@@ -284,12 +295,25 @@ void MapView::paintLayers() {
     // is painted at half the resolution, a quarter of the work. A zoom moves
     // the layer as a whole, most of the time scaled: the new folder it shows
     // is painted at half the resolution too, so that it follows the click
-    // at once, and sharp once the zoom has ended.
+    // at once, and sharp once the zoom has ended; unless the sharp layer is
+    // at hand, kept from when its scene was left.
     const bool morphing = effect_.morphProgress.has_value();
     const bool zooming = animation_ && animation_->kind != MapAnimation::Kind::morph;
-    const double layerRatio = morphing || zooming ? pixelRatio / 2 : pixelRatio;
+    const BaseKey sharp = baseKey(pixelRatio);
+    const bool sharpAtHand = baseKey_ == sharp || (back_ && back_->key == sharp);
+    const double layerRatio = morphing || (zooming && !sharpAtHand) ? pixelRatio / 2 : pixelRatio;
     const bool baseMoves = morphing || current.isAppearing();
-    const BaseKey key = baseKey(layerRatio);
+    const BaseKey key = layerRatio == pixelRatio ? sharp : baseKey(layerRatio);
+    if (back_ && !baseMoves && back_->key == key && baseKey_ != key) {
+        spareBase_ = std::exchange(base_, std::move(back_->painted.image));
+        spareBasePrints_ = std::exchange(basePrints_, std::move(back_->painted.prints));
+        baseKey_ = key;
+        baseChanged_ = true;
+        if (!animation_ && !live_) {
+            morphAheadTimer_.start();
+        }
+    }
+    back_.reset(); // taken, or kept with other inputs than the map is drawn with
     if (morphing && !morphOutlines_) {
         if (std::optional<MapMorphAhead::Parts> parts =
                 morphAhead_.take(morphPartsKey(layerRatio, key.mode), animation_->pairs)) {
@@ -384,6 +408,22 @@ void MapView::prepareMorph() {
         morphAhead_.start(scene_, renderer(frameTime_ > 0 ? frameTime_ : mapClockNow()), frame(), size(), layerRatio,
                           key, spareBase_.size() == shown ? QSize() : shown);
     }
+}
+
+void MapView::keepLayerLeft(const std::shared_ptr<const MapScene>& next) {
+    if (next == scene_) {
+        return;
+    }
+    std::optional<KeptLayer> back = left_ && left_->scene == next ? std::move(left_) : std::nullopt;
+    left_.reset();
+    const double pixelRatio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    // Only a step to another folder is stepped back from: a live map's
+    // scenes, or a folder's laid out again, follow one another.
+    if (scene_ && next && scene_->node != next->node && !live_ && baseKey_ && baseKey_->scene == scene_.get() &&
+        baseKey_->pixels == (size() * pixelRatio).toSize()) {
+        left_ = KeptLayer{scene_, *baseKey_, {base_, basePrints_}};
+    }
+    back_ = std::move(back);
 }
 
 void MapView::forgetMorph() {

@@ -142,6 +142,9 @@ private:
     QImage paintLayer(const MapRenderer& renderer, const MapFrame& frame, MapRenderer::Layer layer, const QRectF& area,
                       double pixelRatio, QImage reuse);
     BaseKey baseKey(double pixelRatio) const;
+    // Before `next` is shown: keeps the layer of the scene shown, and takes
+    // back the one kept for `next`.
+    void keepLayerLeft(const std::shared_ptr<const MapScene>& next);
     void forgetMorph();
     // Once the base layer has stood still a moment: the parts of a morph
     // into the other mode, made ahead of the click.
@@ -196,6 +199,19 @@ private:
     QImage spareBase_; // the layers painted before, painted over when no texture holds them
     MapRasterizer::BandPrints basePrints_; // what the bands of base_ and spareBase_ were painted from
     MapRasterizer::BandPrints spareBasePrints_;
+    // A settled layer at full resolution of a scene no longer shown, with
+    // the scene (held: no other scene takes its place in memory and its key).
+    struct KeptLayer {
+        std::shared_ptr<const MapScene> scene;
+        BaseKey key;
+        MapRasterizer::Painted painted;
+    };
+    // The layer of the scene left last: a step back to it (out of a folder,
+    // Back) shows it at once, and its zoom needs no paint.
+    std::optional<KeptLayer> left_;
+    // The layer kept for the scene shown, until its first paint: shown when
+    // it is drawn with the same inputs.
+    std::optional<KeptLayer> back_;
     QImage spareOverlay_;
     QRectF overlayRect_;
     MapFrameEffect effect_;

@@ -365,6 +365,56 @@ private slots:
         QCOMPARE(view.basePaints(), 2);
     }
 
+    // A step back to the scene left (out of a folder) shows the layer it
+    // had, kept: its zoom and the map it ends on paint nothing, and look as
+    // a map drawn afresh. Drawn with other inputs, it is painted again.
+    void aStepBackShowsTheLayerOfTheSceneLeft() {
+        const QSize size(400, 300);
+        const auto home = deepScene(size.width(), size.height());
+        const auto folder = homeScene(size.width(), size.height());
+        QQuickWindow window;
+        window.resize(size);
+        MapView view;
+        view.setSize(QSizeF(size));
+        view.setParentItem(window.contentItem());
+        const auto zoom = [&](const std::shared_ptr<const MapScene>& scene, MapAnimation animation) {
+            view.setScene(scene);
+            view.setAnimation(animation);
+            for (const double time : {10.02, 10.2, 10.4}) {
+                view.setProperty("frameTime", time);
+                window.grabWindow();
+            }
+            view.setAnimation(std::nullopt);
+            return window.grabWindow();
+        };
+        const auto fresh = [&](const std::shared_ptr<const MapScene>& scene, bool dark) {
+            QQuickWindow freshWindow;
+            freshWindow.resize(size);
+            MapView freshView;
+            freshView.setSize(QSizeF(size));
+            freshView.setParentItem(freshWindow.contentItem());
+            freshView.setScene(scene);
+            freshView.setProperty("dark", dark);
+            return freshWindow.grabWindow();
+        };
+        view.setScene(home);
+        window.grabWindow();
+        QCOMPARE(view.basePaints(), 1);
+        zoom(folder, MapAnimation::zoomIn(TreemapRect(10, 10, 40, 30), 10));
+        QCOMPARE(view.basePaints(), 3); // roughly, then sharp
+
+        QCOMPARE(zoom(home, MapAnimation::zoomOut(10)), fresh(home, false));
+        QCOMPARE(view.basePaints(), 3);
+        QCOMPARE(zoom(folder, MapAnimation::zoomIn(TreemapRect(10, 10, 40, 30), 10)), fresh(folder, false));
+        QCOMPARE(view.basePaints(), 3);
+
+        view.setProperty("dark", true);
+        window.grabWindow();
+        QCOMPARE(view.basePaints(), 4);
+        QCOMPARE(zoom(home, MapAnimation::zoomOut(10)), fresh(home, true)); // kept before the colours changed
+        QCOMPARE(view.basePaints(), 6);
+    }
+
     void readoutsFollowTheHoveredShape() {
         MapView view;
         const auto scene = homeScene(600, 400);
