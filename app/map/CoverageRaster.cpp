@@ -5,20 +5,34 @@
 namespace dustmere::app {
 namespace {
 
-// std::floor and std::ceil of a coordinate, as whole numbers. The build
-// targets the x86-64 baseline, which has no instruction for them: the
-// library's general forms cost a third of an edge's work per row. These
-// give the same results for every value a row can hold (within the clip,
-// far inside the range of int, where a float that truncates to i
-// compares with i exactly).
-int floorOfCoordinate(float x) {
-    const auto truncated = static_cast<int>(x);
-    return x < static_cast<float>(truncated) ? truncated - 1 : truncated;
-}
+// Four rows of a line at once. Each lane works out what the scalar steps
+// of one row would (the same operations on the same floats, which IEEE
+// arithmetic rounds the same way in a lane as alone), so the cells get
+// exactly the same sums; the processor works out four rows for a little
+// more than the price of one. GCC's and Clang's vector types need no
+// instructions beyond the x86-64 baseline.
+using FourFloats = float __attribute__((vector_size(16)));
+using FourInts = int __attribute__((vector_size(16)));
 
-int ceilOfCoordinate(float x) {
-    const auto truncated = static_cast<int>(x);
-    return x > static_cast<float>(truncated) ? truncated + 1 : truncated;
+FourFloats fourOf(float value) { return FourFloats{value, value, value, value}; }
+// std::min, std::max and std::clamp lane by lane, asking the same questions.
+FourFloats laneMin(FourFloats a, FourFloats b) { return b < a ? b : a; }
+FourFloats laneMax(FourFloats a, FourFloats b) { return a < b ? b : a; }
+FourFloats laneClamp(FourFloats v, FourFloats low, FourFloats high) { return v < low ? low : (high < v ? high : v); }
+FourInts laneTruncated(FourFloats v) { return __builtin_convertvector(v, FourInts); }
+FourFloats laneFloats(FourInts v) { return __builtin_convertvector(v, FourFloats); }
+// std::floor and std::ceil of coordinates, as whole numbers. The build
+// targets the x86-64 baseline, which has no instruction for them. These
+// give the same results for every value a row can hold (within the clip,
+// far inside the range of int, where a float that truncates to i compares
+// with i exactly); a true comparison is -1.
+FourInts laneFloor(FourFloats v) {
+    const FourInts truncated = laneTruncated(v);
+    return truncated + (v < laneFloats(truncated));
+}
+FourInts laneCeil(FourFloats v) {
+    const FourInts truncated = laneTruncated(v);
+    return truncated - (v > laneFloats(truncated));
 }
 
 } // namespace
@@ -74,61 +88,73 @@ void CoverageRaster::addEdge(QPointF from, QPointF to) {
     // What lies left of the clip counts at its left edge; what lies right
     // of it never shows. Most edges lie inside and need no clamping.
     const bool inside = std::min(x0, x1) >= 0 && std::max(x0, x1) <= width;
-    float* cells = cells_.data() + static_cast<size_t>(firstRow) * static_cast<size_t>(stride_);
-    int* rowFirst = firstColumn_.data() + firstRow;
-    int* rowLast = lastColumn_.data() + firstRow;
-    // Where the edge enters and leaves each row: it leaves a row where it
-    // enters the next, at the same height worked out the same way, so each
-    // point is worked out once.
-    auto crossing = [&](float y) {
-        const float x = x0 + (y - y0) * slope;
-        return inside ? x : std::clamp(x, 0.0f, width);
-    };
-    float xb = crossing(std::max(static_cast<float>(firstRow), y0));
-    for (int row = firstRow; row <= lastRow; ++row, cells += stride_, ++rowFirst, ++rowLast) {
-        const float top = std::max(static_cast<float>(row), y0);
-        const float bottom = std::min(static_cast<float>(row + 1), y1);
-        const float cover = (bottom - top) * direction;
-        const float xa = xb;
-        xb = crossing(bottom);
-        const float left = std::min(xa, xb);
-        const float right = std::max(xa, xb);
-        const int firstColumn = floorOfCoordinate(left);
-        const auto leftFloor = static_cast<float>(firstColumn);
-        const int lastColumn = std::max(ceilOfCoordinate(right), firstColumn + 1);
-        if (lastColumn == firstColumn + 1) {
-            // Within one column: the part of the pixel right of the edge's middle.
-            const float inside = leftFloor + 1 - (left + right) * 0.5f;
-            cells[firstColumn] += cover * inside;
-            cells[firstColumn + 1] += cover * (1 - inside);
-        } else {
-            // A pixel's coverage is the mean, across it, of a ramp rising
-            // from 0 where the edge enters the row to the full cover where
-            // it leaves; each cell holds the step from its left neighbour:
-            // a corner of the ramp in the first and last columns, and the
-            // same step, its slope, in every column between.
-            const float step = 1 / (right - left);
-            const float enter = 1 - (left - leftFloor);
-            const float leave = right - static_cast<float>(lastColumn) + 1;
-            const float first = 0.5f * step * enter * enter;
-            const float last = 0.5f * step * leave * leave;
-            cells[firstColumn] += cover * first;
-            if (lastColumn == firstColumn + 2) {
-                cells[firstColumn + 1] += cover * (1 - first - last);
-            } else {
-                const float second = step * (enter + 0.5f); // the ramp's mean over the second column
-                cells[firstColumn + 1] += cover * (second - first);
-                const float middle = cover * step;
-                for (int column = firstColumn + 2; column < lastColumn - 1; ++column) {
-                    cells[column] += middle;
-                }
-                const float beforeLast = second + static_cast<float>(lastColumn - firstColumn - 3) * step;
-                cells[lastColumn - 1] += cover * (1 - beforeLast - last);
-            }
-            cells[lastColumn] += cover * last;
+    int* rowFirst = firstColumn_.data();
+    int* rowLast = lastColumn_.data();
+    // Four rows at a time (those past the last row are worked out and left).
+    for (int row = firstRow; row <= lastRow; row += 4) {
+        const FourFloats rows = FourFloats{0, 1, 2, 3} + static_cast<float>(row);
+        // Held within the edge, which changes only the rows past the last.
+        const FourFloats top = laneMin(laneMax(rows, fourOf(y0)), fourOf(y1));
+        const FourFloats bottom = laneMin(rows + 1, fourOf(y1));
+        const FourFloats cover = (bottom - top) * direction;
+        // Where the edge enters and leaves each row.
+        FourFloats xa = fourOf(x0) + (top - y0) * slope;
+        FourFloats xb = fourOf(x0) + (bottom - y0) * slope;
+        if (!inside) {
+            xa = laneClamp(xa, fourOf(0), fourOf(width));
+            xb = laneClamp(xb, fourOf(0), fourOf(width));
         }
-        *rowFirst = std::min(*rowFirst, firstColumn);
-        *rowLast = std::max(*rowLast, lastColumn);
+        const FourFloats left = laneMin(xa, xb);
+        const FourFloats right = laneMax(xa, xb);
+        const FourInts firstColumn = laneFloor(left);
+        const FourFloats leftFloor = laneFloats(firstColumn);
+        const FourInts ceiled = laneCeil(right);
+        const FourInts lastColumn = ceiled < firstColumn + 1 ? firstColumn + 1 : ceiled;
+        // Within one column: the part of the pixel right of the edge's middle.
+        const FourFloats rightOfMiddle = leftFloor + 1 - (left + right) * 0.5f;
+        // Across more: a pixel's coverage is the mean, across it, of a ramp
+        // rising from 0 where the edge enters the row to the full cover
+        // where it leaves; each cell holds the step from its left
+        // neighbour: a corner of the ramp in the first and last columns,
+        // and the same step, its slope, in every column between. (An
+        // upright edge's step is infinite, and never used.)
+        const FourFloats step = 1 / (right - left);
+        const FourFloats enter = 1 - (left - leftFloor);
+        const FourFloats leave = right - laneFloats(lastColumn) + 1;
+        const FourFloats firstCorner = 0.5f * step * enter * enter;
+        const FourFloats lastCorner = 0.5f * step * leave * leave;
+        const int lanes = std::min(4, lastRow - row + 1);
+        for (int lane = 0; lane < lanes; ++lane) {
+            const int at = row + lane;
+            const int from = firstColumn[lane];
+            const int to = lastColumn[lane];
+            const float rowCover = cover[lane];
+            float* cells = cells_.data() + static_cast<size_t>(at) * static_cast<size_t>(stride_);
+            if (to == from + 1) {
+                cells[from] += rowCover * rightOfMiddle[lane];
+                cells[from + 1] += rowCover * (1 - rightOfMiddle[lane]);
+            } else {
+                const float first = firstCorner[lane];
+                const float last = lastCorner[lane];
+                cells[from] += rowCover * first;
+                if (to == from + 2) {
+                    cells[from + 1] += rowCover * (1 - first - last);
+                } else {
+                    const float rowStep = step[lane];
+                    const float second = rowStep * (enter[lane] + 0.5f); // the ramp's mean over the second column
+                    cells[from + 1] += rowCover * (second - first);
+                    const float middle = rowCover * rowStep;
+                    for (int column = from + 2; column < to - 1; ++column) {
+                        cells[column] += middle;
+                    }
+                    const float beforeLast = second + static_cast<float>(to - from - 3) * rowStep;
+                    cells[to - 1] += rowCover * (1 - beforeLast - last);
+                }
+                cells[to] += rowCover * last;
+            }
+            rowFirst[at] = std::min(rowFirst[at], from);
+            rowLast[at] = std::max(rowLast[at], to);
+        }
     }
 }
 
@@ -160,55 +186,73 @@ void CoverageRaster::addThinLine(QPointF from, QPointF to, float width) {
         return;
     }
     const float areaPerRow = width * length / (bottom - top);
-    const float slope = y1 > y0 ? (x1 - x0) / (y1 - y0) : 0;
+    const bool level = !(y1 > y0);
+    const float slope = level ? 0 : (x1 - x0) / (y1 - y0);
     const auto clipWidth = static_cast<float>(clip_.width());
     const int firstRow = static_cast<int>(std::max(top, 0.0f));
     const int lastRow = std::min(static_cast<int>(std::ceil(std::min(bottom, height))) - 1, clip_.height() - 1);
-    for (int row = firstRow; row <= lastRow; ++row) {
-        const float rowTop = std::max(static_cast<float>(row), top);
-        const float rowBottom = std::min(static_cast<float>(row + 1), bottom);
-        const float area = areaPerRow * (rowBottom - rowTop);
-        if (!(area > 0)) {
-            continue;
-        }
+    int* rowFirst = firstColumn_.data();
+    int* rowLast = lastColumn_.data();
+    int firstPainted = firstRow_;
+    int lastPainted = lastRow_;
+    // Four rows at a time (those past the last row are worked out and left).
+    for (int row = firstRow; row <= lastRow; row += 4) {
+        const FourFloats rows = FourFloats{0, 1, 2, 3} + static_cast<float>(row);
+        const FourFloats rowTop = laneMax(rows, fourOf(top));
+        const FourFloats rowBottom = laneMin(rows + 1, fourOf(bottom));
+        const FourFloats area = fourOf(areaPerRow) * (rowBottom - rowTop);
         // The part of the line whose box reaches the row, widened by half
         // the width either side; a level line lies all in its rows.
-        const float xa = y1 > y0 ? x0 + (std::clamp(rowTop - half, y0, y1) - y0) * slope : x0;
-        const float xb = y1 > y0 ? x0 + (std::clamp(rowBottom + half, y0, y1) - y0) * slope : x1;
-        const float left = std::min(xa, xb) - half;
-        const float right = std::max(xa, xb) + half;
-        const float shownLeft = std::max(left, 0.0f);
-        const float shownRight = std::min(right, clipWidth);
-        if (!(shownRight > shownLeft)) {
-            continue;
-        }
+        const FourFloats xa = level ? fourOf(x0)
+                                    : fourOf(x0) + (laneClamp(rowTop - half, fourOf(y0), fourOf(y1)) - y0) * slope;
+        const FourFloats xb = level ? fourOf(x1)
+                                    : fourOf(x0) + (laneClamp(rowBottom + half, fourOf(y0), fourOf(y1)) - y0) * slope;
+        const FourFloats left = laneMin(xa, xb) - half;
+        const FourFloats right = laneMax(xa, xb) + half;
+        const FourFloats shownLeft = laneMax(left, fourOf(0));
+        const FourFloats shownRight = laneMin(right, fourOf(clipWidth));
         // Each pixel takes the share of the area over its part of [left, right];
         // a cell holds the step from its left neighbour.
-        const float density = area / (right - left);
-        const int first = static_cast<int>(shownLeft);
-        const int last = std::max(ceilOfCoordinate(shownRight) - 1, first);
-        float* cells = cells_.data() + static_cast<size_t>(row) * static_cast<size_t>(stride_);
-        if (first == last) {
-            const float amount = density * (shownRight - shownLeft);
-            cells[first] += amount;
-            cells[first + 1] -= amount;
-        } else {
-            const float firstAmount = density * (static_cast<float>(first + 1) - shownLeft);
-            const float lastAmount = density * (shownRight - static_cast<float>(last));
-            cells[first] += firstAmount;
-            if (last == first + 1) {
-                cells[last] += lastAmount - firstAmount;
-            } else {
-                cells[first + 1] += density - firstAmount;
-                cells[last] += lastAmount - density;
+        const FourFloats density = area / (right - left);
+        // (Held within the clip, which changes only the rows the line's box
+        // leaves out of it, so that no lane converts a number beyond int.)
+        const FourInts first = laneTruncated(laneMin(shownLeft, fourOf(clipWidth)));
+        const FourInts ceiled = laneCeil(laneMax(shownRight, fourOf(0))) - 1;
+        const FourInts last = ceiled < first ? first : ceiled;
+        const FourFloats alone = density * (shownRight - shownLeft);
+        const FourFloats firstAmount = density * (laneFloats(first + 1) - shownLeft);
+        const FourFloats lastAmount = density * (shownRight - laneFloats(last));
+        const FourInts paints = (area > 0) & (shownRight > shownLeft);
+        const int lanes = std::min(4, lastRow - row + 1);
+        for (int lane = 0; lane < lanes; ++lane) {
+            if (!paints[lane]) {
+                continue;
             }
-            cells[last + 1] -= lastAmount;
+            const int at = row + lane;
+            const int from = first[lane];
+            const int to = last[lane];
+            float* cells = cells_.data() + static_cast<size_t>(at) * static_cast<size_t>(stride_);
+            if (from == to) {
+                cells[from] += alone[lane];
+                cells[from + 1] -= alone[lane];
+            } else {
+                cells[from] += firstAmount[lane];
+                if (to == from + 1) {
+                    cells[to] += lastAmount[lane] - firstAmount[lane];
+                } else {
+                    cells[from + 1] += density[lane] - firstAmount[lane];
+                    cells[to] += lastAmount[lane] - density[lane];
+                }
+                cells[to + 1] -= lastAmount[lane];
+            }
+            rowFirst[at] = std::min(rowFirst[at], from);
+            rowLast[at] = std::max(rowLast[at], to + 1);
+            firstPainted = std::min(firstPainted, at);
+            lastPainted = std::max(lastPainted, at);
         }
-        firstColumn_[static_cast<size_t>(row)] = std::min(firstColumn_[static_cast<size_t>(row)], first);
-        lastColumn_[static_cast<size_t>(row)] = std::max(lastColumn_[static_cast<size_t>(row)], last + 1);
-        firstRow_ = std::min(firstRow_, row);
-        lastRow_ = std::max(lastRow_, row);
     }
+    firstRow_ = firstPainted;
+    lastRow_ = lastPainted;
 }
 
 } // namespace dustmere::app
