@@ -71,9 +71,8 @@ int appScanBench(BenchArguments args) {
     const std::vector<std::string_view> paths = positional(args, {"--repeat", "--trace", "--pictures"});
     const std::string path(paths.empty() ? std::string_view("/usr") : paths.front());
     const int repeat = std::max(option(args, "--repeat") ? std::atoi(std::string(*option(args, "--repeat")).c_str()) : 5, 1);
-    const std::optional<double> traceThreshold =
-        option(args, "--trace") ? std::optional<double>(std::atof(std::string(*option(args, "--trace")).c_str()))
-                                : std::nullopt;
+    // Below zero: no trace.
+    const double traceThreshold = option(args, "--trace") ? std::atof(std::string(*option(args, "--trace")).c_str()) : -1;
 
     QTemporaryDir home;
     moveHomeTo(home.path());
@@ -84,7 +83,7 @@ int appScanBench(BenchArguments args) {
                                                 ? std::optional<QString>(QString::fromUtf8(option(args, "--pictures")->data(),
                                                                                            qsizetype(option(args, "--pictures")->size())))
                                                 : std::nullopt;
-    MainThreadTrace trace(traceThreshold.value_or(0));
+    MainThreadTrace trace(std::max(traceThreshold, 0.0));
     TracedApplication application(argc, argv, trace);
 
     app::FreeSpaceMonitor::shared().stop();
@@ -96,7 +95,8 @@ int appScanBench(BenchArguments args) {
     services.exclusions = &exclusions;
     services.home = home.path().toStdString();
     services.openUrl = [](const QUrl&) {};
-    QQmlApplicationEngine engine;
+    // The windows go before the program's models they read, as in the program.
+    auto engine = std::make_unique<QQmlApplicationEngine>();
     auto program = std::make_unique<app::DustmereApp>(app::DustmereApp::Options{
         .arguments = {QStringLiteral("dustmere")},
         .defaults = defaults,
@@ -104,7 +104,7 @@ int appScanBench(BenchArguments args) {
         .volumeListing = [] { return std::vector<app::VolumeInfo>{}; },
         .onStep = {},
     });
-    if (!program->launch(engine) || !program->mainWindow()) {
+    if (!program->launch(*engine) || !program->mainWindow()) {
         std::fprintf(stderr, "app-scan: the main window could not be made\n");
         return 1;
     }
@@ -184,7 +184,7 @@ int appScanBench(BenchArguments args) {
         longestGap = 0;
         scanning = true;
         lastFrame = Clock::now();
-        const bool traced = traceThreshold && run == repeat - 1;
+        const bool traced = traceThreshold >= 0 && run == repeat - 1;
         if (traced) {
             trace.start();
         }
@@ -205,7 +205,7 @@ int appScanBench(BenchArguments args) {
             trace.stop();
             std::printf("trace of the last run (ms from the start; events of %.1f ms and more; the scanner "
                         "itself took %.1f ms):\n",
-                        *traceThreshold, scannedIn.back() * 1000);
+                        traceThreshold, scannedIn.back() * 1000);
             trace.print(stdout);
         }
         gaps.push_back(longestGap * 1000);
@@ -239,6 +239,7 @@ int appScanBench(BenchArguments args) {
                 path.c_str(), alone, median(scannedIn), median(toResults), median(toFirstMap),
                 alone > 0 ? median(scannedIn) / alone : 0.0, alone > 0 ? median(toFirstMap) / alone : 0.0,
                 median(frameCounts), median(gaps));
+    engine.reset();
     program.reset();
     return 0;
 }
