@@ -21,7 +21,6 @@ struct MapLayerKey {
     bool dark = false;
     QRgb surface = 0;
     QRgb secondary = 0;
-    FileNode::Ptr highlighted;
     FileNode::Ptr dragging;
     std::optional<VolumeUsage> volume;
     int64_t collectorTotal = 0;

@@ -177,8 +177,9 @@ struct Look {
     mutable std::array<std::array<QColor, allSpaceCategories.size()>, maxLevel + 1> categories;
 };
 
-// Which emphasis strokes a pass draws.
-enum class Emphasis { all, highlightedOnly, hoveredOnly };
+// Whether a pass draws the emphasis strokes: the whole frame does, in the
+// shapes' order; the base layer does not (the overlay draws them).
+enum class Emphasis { all, none };
 
 // One frame's drawing: the renderer's steps with the colours and fonts of
 // the frame at hand.
@@ -199,8 +200,7 @@ public:
     }
 
     void overlay() {
-        emphasis_ = Emphasis::hoveredOnly;
-        drawHoveredEmphasis();
+        drawEmphases();
         drawFocusRing();
         if (r_.live) {
             drawLiveSweep(r_.now - frame_.liveStart);
@@ -258,8 +258,7 @@ private:
     bool drawsEmphasis(int id, const FileNode::Ptr& node) const {
         switch (emphasis_) {
         case Emphasis::all: return isHovered(id) || isHighlighted(node);
-        case Emphasis::highlightedOnly: return isHighlighted(node);
-        case Emphasis::hoveredOnly: return isHovered(id) && !isHighlighted(node);
+        case Emphasis::none: return false;
         }
         return false;
     }
@@ -298,7 +297,8 @@ private:
     void drawSegmentLabels();
     void drawMarks(const MapDeco& deco, const QPainterPath& path, const QRectF& stripesRect, bool stripes);
     void drawHub();
-    void drawHoveredEmphasis();
+    void drawEmphases();
+    void drawEmphasis(size_t index);
     void drawFocusRing();
     void drawLiveSweep(double elapsed);
 };
@@ -499,18 +499,24 @@ void FrameDrawer::drawHub() {
     }
 }
 
-void FrameDrawer::drawHoveredEmphasis() {
-    if (!r_.hovered || *r_.hovered < 0) {
-        return;
+// The hovered shape's emphasis and the highlighted one's, in the shapes' order.
+void FrameDrawer::drawEmphases() {
+    const std::optional<int> highlighted = r_.highlightedShape(frame_.mode);
+    std::array<int, 2> shapes{r_.hovered.value_or(-1), highlighted.value_or(-1)};
+    std::sort(shapes.begin(), shapes.end());
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        if (shapes[i] >= 0 && (i == 0 || shapes[i] != shapes[i - 1])) {
+            drawEmphasis(static_cast<size_t>(shapes[i]));
+        }
     }
-    const auto index = static_cast<size_t>(*r_.hovered);
+}
+
+void FrameDrawer::drawEmphasis(size_t index) {
     if (frame_.mode == MapMode::treemap) {
         if (index >= scene_.tiles.size()) {
             return;
         }
-        const TreemapTile& tile = scene_.tiles[index];
-        const auto rect = tileRect(tile);
-        if (rect && drawsEmphasis(tile.id, tile.node)) {
+        if (const auto rect = tileRect(scene_.tiles[index])) {
             painter_.stroke(MapMark::emphasis, roundedTile(*rect), look_.emphasisPen);
         }
         return;
@@ -519,10 +525,8 @@ void FrameDrawer::drawHoveredEmphasis() {
         return;
     }
     const SunburstSegment& segment = scene_.segments[index];
-    if (drawsEmphasis(segment.id, segment.node)) {
-        painter_.stroke(MapMark::emphasis, segmentOutline(segment, center_, segmentOuter(segment), 0.6, 0.3), true,
-                        look_.emphasisPen);
-    }
+    painter_.stroke(MapMark::emphasis, segmentOutline(segment, center_, segmentOuter(segment), 0.6, 0.3), true,
+                    look_.emphasisPen);
 }
 
 void FrameDrawer::drawFocusRing() {
@@ -757,10 +761,22 @@ void MapRenderer::drawLayer(MapDrawList& painter, const MapFrame& frame, Layer l
         return;
     }
     if (layer == Layer::base) {
-        drawer.base(Emphasis::highlightedOnly);
+        drawer.base(Emphasis::none);
     } else {
         drawer.overlay();
     }
+}
+
+std::optional<int> MapRenderer::highlightedShape(MapMode mode) const {
+    if (!highlighted || !scene) {
+        return std::nullopt;
+    }
+    const auto find = [this](const auto& shapes) -> std::optional<int> {
+        const auto found = std::find_if(shapes.begin(), shapes.end(),
+                                        [this](const auto& shape) { return shape.node == highlighted; });
+        return found == shapes.end() ? std::nullopt : std::optional<int>(static_cast<int>(found - shapes.begin()));
+    };
+    return mode == MapMode::treemap ? find(scene->tiles) : find(scene->segments);
 }
 
 QRectF MapRenderer::overlayBounds(const MapFrame& frame) const {
@@ -789,6 +805,9 @@ QRectF MapRenderer::overlayBounds(const MapFrame& frame) const {
     };
     if (hovered) {
         bounds |= shapeBounds(*hovered);
+    }
+    if (const std::optional<int> shape = highlightedShape(frame.mode)) {
+        bounds |= shapeBounds(*shape);
     }
     if (focused) {
         bounds |= shapeBounds(*focused);

@@ -58,9 +58,9 @@ struct MapFrameEffect {
 // ring and, while a scan runs, the live sweep; a morph replaces all of them.
 //
 // The map item caches what changes rarely: it draws the base layer (shapes,
-// labels, marks, hub, and the emphasis of the highlighted item) once, and the
-// overlay (the hovered shape's emphasis, the focus ring, the live sweep) on
-// every frame, and applies the frame effect to both.
+// labels, marks, hub) once, and the overlay (the emphasis of the hovered and
+// of the highlighted shape, the focus ring, the live sweep) on every frame,
+// and applies the frame effect to both.
 struct MapRenderer {
     const MapScene* scene = nullptr;
     std::optional<int> hovered;     // index into the shown list
@@ -86,6 +86,8 @@ struct MapRenderer {
     MapFrameEffect effect(const MapFrame& frame) const;
     // Where the overlay draws (empty when it draws nothing).
     QRectF overlayBounds(const MapFrame& frame) const;
+    // The shape of the highlighted item in the mode's list, if it is shown.
+    std::optional<int> highlightedShape(MapMode mode) const;
     // Some shape is still growing in: the base layer changes from frame to frame.
     bool isAppearing() const;
 

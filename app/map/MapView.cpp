@@ -244,7 +244,6 @@ MapView::BaseKey MapView::baseKey(double pixelRatio) const {
             dark_,
             surfaceColor_.isValid() ? surfaceColor_.rgba() : 0,
             secondaryColor_.rgba(),
-            highlighted_.lock(),
             dragging_.lock(),
             current.volume,
             current.collectorTotal,
@@ -375,7 +374,7 @@ void MapView::paintLayers() {
     }
 
     const QRectF area = current.overlayBounds(currentFrame);
-    const OverlayKey overlayKey{key, hovered_, focused_, live_ || baseMoves ? now : 0};
+    const OverlayKey overlayKey{key, hovered_, focused_, highlighted_.lock(), live_ || baseMoves ? now : 0};
     if (overlayKey != overlayKey_ || area != overlayRect_) {
         QImage painted = area.isEmpty() ? QImage()
                                         : paintLayer(current, currentFrame, MapRenderer::Layer::overlay, area,

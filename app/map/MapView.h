@@ -26,11 +26,11 @@ namespace dustmere::app {
 // The one item that draws the disk map: a laid-out scene, drawn by
 // MapRenderer. The shapes, labels, marks and hub are painted once into a
 // cached layer, which is painted again only when the scene or what it is
-// drawn with changes; the hovered shape's emphasis, the focus ring and the
-// live sweep are painted on every frame into a small overlay; a zoom moves
-// both layers as a whole. The readouts and the tooltip shown over the map
-// read its properties. The item keeps no clock of its own: its owner asks for
-// a frame (`redraw`) while something moves.
+// drawn with changes; the hovered and the highlighted shape's emphasis, the
+// focus ring and the live sweep are painted on every frame into a small
+// overlay; a zoom moves both layers as a whole. The readouts and the tooltip
+// shown over the map read its properties. The item keeps no clock of its
+// own: its owner asks for a frame (`redraw`) while something moves.
 class MapView : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -130,6 +130,7 @@ private:
         BaseKey base;
         int hovered = -1;
         int focused = -1;
+        FileNode::Ptr highlighted;
         double movingTime = 0; // the frame time while something in the overlay moves
         bool operator==(const OverlayKey&) const = default;
     };

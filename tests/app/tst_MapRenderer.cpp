@@ -395,15 +395,18 @@ private slots:
         QCOMPARE(count(with(std::nullopt, 2, nullptr), MapMark::focusRing), 0u);
     }
 
-    // The cached layer holds everything but the hovered shape's emphasis,
-    // the focus ring and the sweep; the overlay holds exactly those.
+    // The cached layer holds everything but the hovered and the highlighted
+    // shapes' emphasis, the focus ring and the sweep; the overlay holds
+    // exactly those, and reaches the shapes they are drawn on.
     void layersSplitTheFrame() {
         MapScene scene = sceneOfSize(400, 300);
-        scene.segments = {segment(0, file("a"), 0, 0, 1, 60, 120), segment(1, file("b"), 0, 1, 2, 60, 120)};
+        scene.segments = {segment(0, file("a"), 0, 0, 1, 60, 120), segment(1, file("b"), 0, 1, 2, 60, 120),
+                          segment(2, file("c"), 0, 2, 3, 60, 120)};
         MapRenderer renderer;
         renderer.scene = &scene;
         renderer.hovered = 0;
         renderer.focused = 1;
+        renderer.highlighted = scene.segments[2].node;
         renderer.live = true;
         MapFrame frame;
         MapDrawList base, overlay, whole;
@@ -411,11 +414,26 @@ private slots:
         renderer.drawLayer(overlay, frame, MapRenderer::Layer::overlay);
         renderer.draw(whole, frame);
         for (MapMark mark : {MapMark::emphasis, MapMark::focusRing, MapMark::sweepLine}) {
+            const size_t drawn = mark == MapMark::emphasis ? 2 : 1;
             QCOMPARE(count(base, mark), 0u);
-            QCOMPARE(count(overlay, mark), 1u);
-            QCOMPARE(count(whole, mark), 1u);
+            QCOMPARE(count(overlay, mark), drawn);
+            QCOMPARE(count(whole, mark), drawn);
         }
-        QCOMPARE(count(base, MapMark::segmentFill), 2u);
+        renderer.live = false;
+        renderer.focused.reset();
+        renderer.hovered.reset();
+        for (const MapMode mode : {MapMode::sunburst, MapMode::treemap}) {
+            frame.mode = mode;
+            MapDrawList highlighted;
+            renderer.drawLayer(highlighted, frame, MapRenderer::Layer::overlay);
+            const std::vector<const MapDrawOp*> emphasis = opsOf(highlighted, MapMark::emphasis);
+            QCOMPARE(emphasis.size(), mode == MapMode::sunburst ? 1u : 0u); // no tile shows the item
+            if (!emphasis.empty()) {
+                QVERIFY(renderer.overlayBounds(frame).contains(emphasis.front()->bounds.adjusted(1, 1, -1, -1)));
+            }
+        }
+        frame.mode = MapMode::sunburst;
+        QCOMPARE(count(base, MapMark::segmentFill), 3u);
         QCOMPARE(count(overlay, MapMark::segmentFill), 0u);
         QCOMPARE(count(base) + count(overlay), count(whole));
     }

@@ -106,8 +106,10 @@ private slots:
         window.grabWindow();
         view.setProperty("focused", 3);
         window.grabWindow();
+        view.setHighlighted(view.scene()->segments[4].node); // a list's row under the pointer
+        window.grabWindow();
         QCOMPARE(view.basePaints(), 1);
-        QCOMPARE(view.overlayPaints(), overlays + 2);
+        QCOMPARE(view.overlayPaints(), overlays + 3);
 
         view.setProperty("dark", true); // drawn with other colours
         window.grabWindow();
