@@ -89,7 +89,26 @@ inline void blendRun(QRgb* pixels, int count, QRgb color, uint32_t amount) {
         return;
     }
     const uint32_t behind = 256 - qAlpha(source);
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+    // Four pixels at a time, each channel widened to 16 bits: scaled() is
+    // each channel times the amount, shifted down by 8 (at most 255 · 256,
+    // which 16 bits hold), so the lanes give exactly its results, and
+    // adding the source never carries from one channel into the next. The
+    // compiler's own vectors of this loop multiply in 32 bits, which the
+    // x86-64 baseline does slowly; premultiplied layers of the treemap are
+    // blended over whole screens of pixels.
+    using PixelBytes = uint8_t __attribute__((vector_size(16)));
+    using WideChannels = uint16_t __attribute__((vector_size(32)));
+    using FourPixels = uint32_t __attribute__((vector_size(16)));
+    const FourPixels sources = {source, source, source, source};
+    for (; i + 4 <= count; i += 4) {
+        PixelBytes behindBytes;
+        std::memcpy(&behindBytes, pixels + i, sizeof(behindBytes));
+        const WideChannels shown = (__builtin_convertvector(behindBytes, WideChannels) * static_cast<uint16_t>(behind)) >> 8;
+        const FourPixels blended = reinterpret_cast<FourPixels>(__builtin_convertvector(shown, PixelBytes)) + sources;
+        std::memcpy(pixels + i, &blended, sizeof(blended));
+    }
+    for (; i < count; ++i) {
         pixels[i] = source + scaled(pixels[i], behind);
     }
 }
