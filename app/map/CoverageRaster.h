@@ -81,6 +81,28 @@ inline QRgb over(QRgb source, QRgb destination) {
     return source + scaled(destination, 256 - qAlpha(source));
 }
 
+// Four pixels at a time, each channel widened to 16 bits: scaled() is each
+// channel times the amount, shifted down by 8 (at most 255 · 256, which 16
+// bits hold), so the lanes give exactly its results, and adding a
+// premultiplied source never carries from one channel into the next. The
+// compiler's own vectors of the one-pixel loops multiply in 32 bits, which
+// the x86-64 baseline does slowly, and the treemap's translucent tiles
+// cover whole screens. GCC's and Clang's vector types need nothing beyond
+// the baseline.
+using FourPixels = uint32_t __attribute__((vector_size(16)));
+using PixelBytes = uint8_t __attribute__((vector_size(16)));
+using WideChannels = uint16_t __attribute__((vector_size(32)));
+
+// `sources` over the four pixels from `pixels`, each pixel's channels
+// scaled by its own factor in `behind` (256 less its source's alpha).
+inline void overFour(QRgb* pixels, FourPixels sources, WideChannels behind) {
+    PixelBytes shown;
+    std::memcpy(&shown, pixels, sizeof(shown));
+    const WideChannels scaledDown = (__builtin_convertvector(shown, WideChannels) * behind) >> 8;
+    const FourPixels blended = reinterpret_cast<FourPixels>(__builtin_convertvector(scaledDown, PixelBytes)) + sources;
+    std::memcpy(pixels, &blended, sizeof(blended));
+}
+
 // One colour over a run of `count` pixels covered amount / 256.
 inline void blendRun(QRgb* pixels, int count, QRgb color, uint32_t amount) {
     const QRgb source = amount >= 256 ? color : scaled(color, amount);
@@ -89,27 +111,34 @@ inline void blendRun(QRgb* pixels, int count, QRgb color, uint32_t amount) {
         return;
     }
     const uint32_t behind = 256 - qAlpha(source);
+    const auto lane = static_cast<uint16_t>(behind);
+    const WideChannels factors = {lane, lane, lane, lane, lane, lane, lane, lane,
+                                  lane, lane, lane, lane, lane, lane, lane, lane};
     int i = 0;
-    // Four pixels at a time, each channel widened to 16 bits: scaled() is
-    // each channel times the amount, shifted down by 8 (at most 255 · 256,
-    // which 16 bits hold), so the lanes give exactly its results, and
-    // adding the source never carries from one channel into the next. The
-    // compiler's own vectors of this loop multiply in 32 bits, which the
-    // x86-64 baseline does slowly; premultiplied layers of the treemap are
-    // blended over whole screens of pixels.
-    using PixelBytes = uint8_t __attribute__((vector_size(16)));
-    using WideChannels = uint16_t __attribute__((vector_size(32)));
-    using FourPixels = uint32_t __attribute__((vector_size(16)));
-    const FourPixels sources = {source, source, source, source};
     for (; i + 4 <= count; i += 4) {
-        PixelBytes behindBytes;
-        std::memcpy(&behindBytes, pixels + i, sizeof(behindBytes));
-        const WideChannels shown = (__builtin_convertvector(behindBytes, WideChannels) * static_cast<uint16_t>(behind)) >> 8;
-        const FourPixels blended = reinterpret_cast<FourPixels>(__builtin_convertvector(shown, PixelBytes)) + sources;
-        std::memcpy(pixels + i, &blended, sizeof(blended));
+        overFour(pixels + i, FourPixels{source, source, source, source}, factors);
     }
     for (; i < count; ++i) {
         pixels[i] = source + scaled(pixels[i], behind);
+    }
+}
+
+// Each pixel's own colour over it, covered whole: over(colors[i], pixels[i]).
+inline void overRun(QRgb* pixels, const QRgb* colors, int count) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        FourPixels sources;
+        std::memcpy(&sources, colors + i, sizeof(sources));
+        const FourPixels behind = 256 - (sources >> 24);
+        // Each pixel's factor (the low half of its lane) in its four channels.
+        using EightHalves = uint16_t __attribute__((vector_size(16)));
+        const auto halves = reinterpret_cast<EightHalves>(behind);
+        const WideChannels factors =
+            __builtin_shufflevector(halves, halves, 0, 0, 0, 0, 2, 2, 2, 2, 4, 4, 4, 4, 6, 6, 6, 6);
+        overFour(pixels + i, sources, factors);
+    }
+    for (; i < count; ++i) {
+        pixels[i] = over(colors[i], pixels[i]);
     }
 }
 

@@ -313,12 +313,24 @@ private:
         raster_.blend(pixels_, [&](QRgb* run, int x, int count, int y, uint32_t amount) {
             const double first = (x + 0.5 - from.x()) * perX + (y + 0.5 - from.y()) * perY;
             auto at = static_cast<int64_t>(std::llround(std::clamp(first, -1e9, 1e9) * unit)) + int64_t(unit / 2);
-            for (int i = 0; i < count; ++i, at += perPixel) {
+            auto colorAt = [&] {
                 const int64_t step = std::clamp<int64_t>(at >> 16, 0, 256);
-                const QRgb color = steps[static_cast<size_t>(step)];
-                run[i] = amount >= 256 && qAlpha(color) == 255
-                             ? color
-                             : coverage::over(amount >= 256 ? color : coverage::scaled(color, amount), run[i]);
+                at += perPixel;
+                return steps[static_cast<size_t>(step)];
+            };
+            if (amount < 256) {
+                for (int i = 0; i < count; ++i) {
+                    run[i] = coverage::over(coverage::scaled(colorAt(), amount), run[i]);
+                }
+                return;
+            }
+            // Covered whole: each pixel's colour over it, a stretch at a time.
+            std::array<QRgb, 64> colors;
+            for (int done = 0; done < count;) {
+                const int stretch = std::min(count - done, static_cast<int>(colors.size()));
+                std::generate_n(colors.begin(), stretch, colorAt);
+                coverage::overRun(run + done, colors.data(), stretch);
+                done += stretch;
             }
         });
     }
