@@ -94,6 +94,7 @@ void DiskMapCanvasModel::setView(MapView* view) {
         });
         view_->setLiveStart(liveStart_);
         view_->setMode(mode_);
+        view_->setReduceMotion(reduceMotion_);
         view_->setHighlighted(highlighted_.lock());
         updateTextSources();
         refreshView();
@@ -253,6 +254,9 @@ void DiskMapCanvasModel::setHiddenSpaceRoot(const NodeRef& node) {
 
 void DiskMapCanvasModel::setReduceMotion(bool on) {
     if (assignIfChanged(reduceMotion_, on)) {
+        if (view_) {
+            view_->setReduceMotion(on);
+        }
         updateTimeline();
         emit reduceMotionChanged();
     }

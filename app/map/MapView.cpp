@@ -130,6 +130,18 @@ void MapView::setAppeared(std::shared_ptr<const MapAppearTimes> appeared) {
     refresh();
 }
 
+void MapView::setReduceMotion(bool on) {
+    if (!assignIfChanged(reduceMotion_, on)) {
+        return;
+    }
+    if (on) {
+        morphAheadTimer_.stop();
+        morphAhead_.forget();
+    } else {
+        morphAheadTimer_.start();
+    }
+}
+
 void MapView::setTextSources(MapTextSources sources) {
     sources_ = std::move(sources);
     refresh();
@@ -396,7 +408,8 @@ MapView::BaseKey MapView::morphPartsKey(double layerRatio, MapMode mode) const {
 }
 
 void MapView::prepareMorph() {
-    if (!scene_ || animation_ || live_ || size().isEmpty() || scene_->tiles.empty() || scene_->segments.empty()) {
+    if (!scene_ || animation_ || live_ || reduceMotion_ || size().isEmpty() || scene_->tiles.empty() ||
+        scene_->segments.empty()) {
         return;
     }
     const double layerRatio = (window() ? window()->effectiveDevicePixelRatio() : 1.0) / 2;
@@ -406,6 +419,7 @@ void MapView::prepareMorph() {
         const QSize shown = base_.size();
         morphAhead_.start(scene_, renderer(frameTime_ > 0 ? frameTime_ : mapClockNow()), frame(), size(), layerRatio,
                           key, spareBase_.size() == shown ? QSize() : shown);
+        ++morphsPrepared_;
     }
 }
 

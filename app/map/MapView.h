@@ -85,6 +85,9 @@ public:
     const std::optional<MapAnimation>& animation() const { return animation_; }
     void setAppeared(std::shared_ptr<const MapAppearTimes> appeared);
     void setTextSources(MapTextSources sources);
+    // No morph comes while motion is reduced: none is made ahead.
+    void setReduceMotion(bool on);
+    bool reduceMotion() const { return reduceMotion_; }
 
     bool hasScene() const { return scene_ != nullptr; }
     double sceneRadius() const { return scene_ ? scene_->radius : 0; }
@@ -103,8 +106,10 @@ public:
     // How often each layer has been painted: the cache's effect, for tests and benchmarks.
     int basePaints() const { return basePaints_; }
     int overlayPaints() const { return overlayPaints_; }
-    // How many morphs found their parts made ahead of the click.
+    // How many morphs found their parts made ahead of the click, and how
+    // often the making was started.
     int morphsMadeAhead() const { return morphsMadeAhead_; }
+    int morphsPrepared() const { return morphsPrepared_; }
 
 public slots:
     // Draws a new frame: the owner calls it on every tick while something moves.
@@ -175,6 +180,7 @@ private:
     FileNode::Weak dragging_;
     std::optional<MapRefusal> dragRefusal_;
     std::optional<MapAnimation> animation_;
+    bool reduceMotion_ = false;
     // Of the running morph in the scene shown: its outlines, and its fading
     // shapes painted once for the layer it was painted for.
     std::unique_ptr<const MapMorphOutlines> morphOutlines_;
@@ -221,6 +227,7 @@ private:
     int basePaints_ = 0;
     int overlayPaints_ = 0;
     int morphsMadeAhead_ = 0;
+    int morphsPrepared_ = 0;
 };
 
 } // namespace dustmere::app

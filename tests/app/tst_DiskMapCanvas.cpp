@@ -230,6 +230,24 @@ private slots:
         QVERIFY(!f.canvas.isTicking());
     }
 
+    // Under reduced motion no morph ever comes: a map that stands still
+    // makes no parts of one, whichever view shows it; with motion back, it does.
+    void noMorphIsMadeAheadUnderReducedMotion() {
+        CanvasOnView f;
+        QVERIFY(f.canvas.scene() && !f.canvas.scene()->tiles.empty() && !f.canvas.scene()->segments.empty());
+        f.canvas.setReduceMotion(true);
+        f.window.grabWindow();
+        QTest::qWait(250); // the map stands still
+        QCOMPARE(f.view.morphsPrepared(), 0);
+        app::MapView other;
+        f.canvas.setView(&other);
+        QVERIFY(other.reduceMotion());
+        f.canvas.setView(&f.view);
+
+        f.canvas.setReduceMotion(false);
+        QTRY_COMPARE(f.view.morphsPrepared(), 1);
+    }
+
     // Swapping one collected item for another of the same size changes
     // neither the count nor the total: the scene follows all the same.
     void aCollectorSwapOfEqualSizeRebuildsTheMarks() {
