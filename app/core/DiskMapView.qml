@@ -14,10 +14,19 @@ Item {
         appModel: root.model
     }
 
+    // The start or the scanning screen. A scanning screen whose scan ends in
+    // results outlasts it, hidden, until the results have been drawn once:
+    // taking it down (its live map with it) no longer delays their first frame.
     Loader {
+        id: otherScreen
+        objectName: "otherScreen"
         anchors.fill: parent
-        active: root.screen !== "results"
-        sourceComponent: root.screen === "scanning" ? scanning : start
+        visible: root.screen !== "results"
+    }
+    NextFrame {
+        id: resultsDrawn
+        window: root.Window.window
+        onDrawn: otherScreen.active = false
     }
     // A scan's results screen is made while the scan runs, a little between
     // frames of the live map, so that the scan's end only has to show it. Each
@@ -30,7 +39,18 @@ Item {
         visible: root.screen === "results"
         sourceComponent: results
     }
-    onScreenChanged: {
+    function showScreen() {
+        if (screen === "results" && otherScreen.active && otherScreen.sourceComponent === scanning) {
+            resultsDrawn.start()
+        } else {
+            if (resultsDrawn.waiting) {
+                // A scanning screen kept for a frame is not used again.
+                resultsDrawn.stop()
+                otherScreen.active = false
+            }
+            otherScreen.sourceComponent = screen === "scanning" ? scanning : start
+            otherScreen.active = screen !== "results"
+        }
         if (screen === "scanning") {
             resultsScreen.active = false
         }
@@ -38,7 +58,8 @@ Item {
         resultsScreen.asynchronous = screen === "scanning"
         resultsScreen.active = screen !== "start"
     }
-    Component.onCompleted: resultsScreen.active = screen !== "start"
+    onScreenChanged: showScreen()
+    Component.onCompleted: showScreen()
 
     Component {
         id: start

@@ -78,6 +78,7 @@ dustmere_app_folder(core
         LocaleFollower.h LocaleFollower.cpp
         MapMode.h
         MainWindowModel.h MainWindowModel.cpp
+        NextFrame.h NextFrame.cpp
         MenuShortcuts.h MenuShortcuts.cpp
         MountedVolumes.h MountedVolumes.cpp
         MountWatcher.h MountWatcher.cpp

@@ -16,14 +16,20 @@ Item {
         model: root.model
     }
 
+    // Once made, the live map lasts as long as the screen: at the scan's end
+    // the screen is hidden and then taken down whole, after the results'
+    // first frame.
     Loader {
+        id: liveMap
         objectName: "liveMap"
+        property bool made: false
         anchors.fill: parent
         anchors.topMargin: 54
         anchors.leftMargin: 10
         anchors.rightMargin: 10
         anchors.bottomMargin: 10
-        active: scanning.hasLiveTree
+        active: scanning.hasLiveTree || made
+        onLoaded: made = true
         sourceComponent: DiskMapCanvas {
             appModel: root.model
             node: scanning.liveTree
@@ -36,7 +42,7 @@ Item {
     Column {
         objectName: "starting"
         anchors.centerIn: parent
-        visible: !scanning.hasLiveTree
+        visible: !scanning.hasLiveTree && !liveMap.made
         spacing: 12
 
         // Made only while shown: a spinner merely hidden went on asking the

@@ -10,6 +10,7 @@
 #include "collector/CleanupHistoryModel.h"
 #include "collector/OutcomeBannerModel.h"
 #include "core/AppModel.h"
+#include "core/NextFrame.h"
 #include "shell/AppStartup.h"
 #include "core/NodeRef.h"
 #include "map/MapNavigator.h"
@@ -23,6 +24,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -328,13 +330,46 @@ private slots:
             QVERIFY(!ahead->isVisible());
             QTRY_VERIFY(f.item(QStringLiteral("scanningView")) && f.item(QStringLiteral("scanningView"))->isVisible());
             QCOMPARE(model.phase(), AppModel::Phase::scanning);
+            QPointer<QQuickItem> scanningScreen = f.item(QStringLiteral("scanningView"));
             scans.release(folder.string());
             QTRY_COMPARE(model.phase(), AppModel::Phase::results);
+            // Hidden at once, the scanning screen is taken down only once the
+            // results have been drawn.
+            QVERIFY(!scanningScreen || !scanningScreen->isVisible());
             QTRY_VERIFY(ahead && ahead->isVisible() && ahead->width() > 0);
             QCOMPARE(f.item(QStringLiteral("resultsView")), ahead.get());
-            QVERIFY(!f.item(QStringLiteral("scanningView")));
+            QTRY_VERIFY(scanningScreen.isNull());
             QVERIFY(before.isNull());
         }
+    }
+
+    // NextFrame says when a frame made after start() is on the screen: once,
+    // not for frames asked for before, and not after stop().
+    void aFrameMadeAfterAMomentIsReportedOnce() {
+        QQuickWindow window;
+        window.resize(200, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        NextFrame next;
+        next.setWindow(&window);
+        QSignalSpy drawn(&next, &NextFrame::drawn);
+        window.update();
+        QTest::qWait(100);
+        QCOMPARE(drawn.count(), 0);
+
+        next.start();
+        QVERIFY(next.waiting());
+        QTRY_COMPARE(drawn.count(), 1);
+        QVERIFY(!next.waiting());
+        window.update();
+        QTest::qWait(100);
+        QCOMPARE(drawn.count(), 1);
+
+        next.start();
+        next.stop();
+        window.update();
+        QTest::qWait(100);
+        QCOMPARE(drawn.count(), 1);
     }
 
     // The sidebar's section rows stay the same items through a scan and a
