@@ -42,6 +42,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -426,6 +428,11 @@ public:
     bool hasLiveTree() const { return static_cast<bool>(liveTree_); }
     NodeRef liveRoot() const { return NodeRef(liveTree_); }
     int liveVersion() const { return liveVersion_; }
+    // Whether the running scan's scanner has finished: its results are on
+    // their way, and the live map's painting may stop short. Read on any thread.
+    std::function<bool()> scannerFinished() const {
+        return [finished = scannerFinished_] { return finished->load(); };
+    }
 
     const std::optional<VolumeUsage>& rootVolume() const { return rootVolume_; }
     bool hasRootVolume() const { return rootVolume_.has_value(); }
@@ -629,6 +636,8 @@ private:
     TaskSlot scanTask_;
     TaskSlot rootVolumeRead_;
     std::unique_ptr<ScanProgressPump> pump_; // of the current scan only
+    // Set by the current scan's worker as its scanner returns.
+    std::shared_ptr<std::atomic<bool>> scannerFinished_ = std::make_shared<std::atomic<bool>>(false);
     std::optional<Refocus> refocus_;
 };
 

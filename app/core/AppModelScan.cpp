@@ -83,6 +83,7 @@ void AppModel::startScan(const std::string& path, std::optional<QString> name, b
     // Every write this scan makes later checks that its ticket is still the
     // current one: a cancelled or replaced scan writes nothing.
     const TaskSlot::Ticket ticket = scanTask_.begin();
+    scannerFinished_ = std::make_shared<std::atomic<bool>>(false);
     // The scanner starts before the state below changes: the scanning
     // screen those changes make costs the main thread tens of milliseconds,
     // which the scan no longer waits for. Its end reaches this thread through
@@ -117,8 +118,10 @@ void AppModel::runScan(const TaskSlot::Ticket& ticket, const std::string& root,
     // scan's end reaches the main thread once, with all it shows.
     runInBackground(
         TaskPriority::userInitiated, this,
-        [scan = services_.scan, root, options, progress, stop = ticket.stop, home = services_.home] {
+        [scan = services_.scan, root, options, progress, stop = ticket.stop, home = services_.home,
+         finished = scannerFinished_] {
             ScanResult result = scan(root, options, *progress, stop);
+            finished->store(true);
             ScanSummary summary = ScanSummary::build(*result.root, std::nullopt, std::chrono::system_clock::now(),
                                                      ScanSummary::defaultMaxDepth, ScanSummary::defaultMinFolderSize,
                                                      ScanSummary::defaultMaxFolders, options.exclusions);

@@ -93,6 +93,7 @@ void DiskMapCanvasModel::setView(MapView* view) {
             }
         });
         view_->setLiveStart(liveStart_);
+        updatePaintStop();
         view_->setMode(mode_);
         view_->setReduceMotion(reduceMotion_);
         view_->setHighlighted(highlighted_.lock());
@@ -109,6 +110,7 @@ void DiskMapCanvasModel::setModel(AppModel* model) {
     }
     model_ = model;
     connectModel();
+    updatePaintStop();
     updateTextSources();
     scheduleSceneUpdate();
     refreshSceneTexts();
@@ -219,6 +221,7 @@ void DiskMapCanvasModel::setLive(bool live) {
         if (live_) {
             setIsFocused(false);
         }
+        updatePaintStop();
         scheduleSceneUpdate();
         refreshSceneTexts();
         refreshView();
@@ -556,6 +559,12 @@ void DiskMapCanvasModel::updateTimeline() {
 }
 
 // --- Readouts ---
+
+void DiskMapCanvasModel::updatePaintStop() {
+    if (view_) {
+        view_->setStopWhen(live_ && model_ ? model_->scannerFinished() : std::function<bool()>());
+    }
+}
 
 void DiskMapCanvasModel::refreshView() {
     if (view_) {

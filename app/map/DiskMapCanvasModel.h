@@ -317,6 +317,8 @@ private:
     void setHovered(std::optional<int> index);
     void setDragRefusal(std::optional<MapRefusal> refusal);
     void updateTimeline();
+    // A live map stops painting once its scan's scanner has finished.
+    void updatePaintStop();
     void refreshView();
     void refreshReadouts();
     void refreshSceneTexts();

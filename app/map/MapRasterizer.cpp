@@ -584,7 +584,7 @@ size_t bandPrint(const std::vector<Prepared>& prepared, const std::vector<size_t
 
 BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, double pixelRatio,
                       Workspace& workspace, const Earlier* earlier) {
-    if (image.isNull()) {
+    if (image.isNull() || workspace.stopped()) {
         return {};
     }
     // The bands write into the pixels directly; taken once, before the threads start.
@@ -614,6 +614,9 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
         });
     }
     tbb::parallel_for(0, bands, [&](int index) {
+        if (workspace.stopped()) {
+            return;
+        }
         const QRect rows = rowsOf(index);
         const auto at = static_cast<size_t>(index);
         if (earlier) {

@@ -43,8 +43,15 @@ public:
     };
     void run(Share share, const std::function<void()>& paint);
 
+    // Asked between bands: once it holds, the bands not yet begun are left
+    // as they were, and the picture is not to be shown (a live map whose
+    // scan has finished gives way to the results). Empty: never.
+    void setStop(std::function<bool()> stop) { stop_ = std::move(stop); }
+    bool stopped() const { return stop_ && stop_(); }
+
 private:
     std::unique_ptr<Rasters> rasters_;
+    std::function<bool()> stop_;
 };
 
 // Paints the list into a premultiplied ARGB32 image whose top-left corner

@@ -275,6 +275,7 @@ void MapView::updatePolish() {
     }
     // The scene waiting to be built is built now, so that this frame shows it.
     emit aboutToPaint();
+    workspace_.setStop(live_ ? stopWhen_ : nullptr);
     using Share = MapRasterizer::Workspace::Share;
     // A morph paints every frame; a zoom only its first, which follows a
     // click, and on every processor.
@@ -372,6 +373,13 @@ void MapView::paintLayers() {
                 repaintMapLayer(current, currentFrame, MapRenderer::Layer::base, QRectF(QPointF(), size()),
                                 layerRatio, {std::move(spareBase_), std::move(spareBasePrints_)},
                                 {base_, basePrints_}, workspace_);
+            if (workspace_.stopped()) {
+                // Cut short: the picture shown stays, and the memory painted
+                // into is spare again, its bands unknown.
+                spareBase_ = std::move(repainted.image);
+                spareBasePrints_.clear();
+                return;
+            }
             painted = std::move(repainted.image);
             prints = std::move(repainted.prints);
         }

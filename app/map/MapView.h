@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -88,6 +89,9 @@ public:
     // No morph comes while motion is reduced: none is made ahead.
     void setReduceMotion(bool on);
     bool reduceMotion() const { return reduceMotion_; }
+    // While live: once it holds (the scan has finished), a paint under way
+    // stops short and the picture shown stays.
+    void setStopWhen(std::function<bool()> stop) { stopWhen_ = std::move(stop); }
 
     bool hasScene() const { return scene_ != nullptr; }
     double sceneRadius() const { return scene_ ? scene_->radius : 0; }
@@ -191,6 +195,7 @@ private:
     QTimer morphAheadTimer_; // from the last change of the base layer to the making
     std::shared_ptr<const MapAppearTimes> appeared_;
     MapTextSources sources_;
+    std::function<bool()> stopWhen_;
 
     HubReadoutContent hubReadout_;
     TreemapReadoutContent treemapReadout_;

@@ -151,6 +151,33 @@ private slots:
         QVERIFY(shown != hidden);
     }
 
+    // A live map whose scan has finished stops painting (its results are on
+    // their way): the picture shown stays until the map is painted again.
+    void aLiveMapStopsPaintingOnceItsScanHasFinished() {
+        QQuickWindow window;
+        window.resize(600, 400);
+        MapView view;
+        view.setSize(QSizeF(600, 400));
+        view.setParentItem(window.contentItem());
+        view.setLive(true);
+        view.setProperty("frameTime", 100.0);
+        bool finished = false;
+        view.setStopWhen([&finished] { return finished; });
+        view.setScene(homeScene(600, 400));
+        const QImage first = window.grabWindow();
+        QCOMPARE(view.basePaints(), 1);
+
+        finished = true;
+        view.setScene(deepScene(600, 400));
+        QCOMPARE(window.grabWindow(), first);
+        QCOMPARE(view.basePaints(), 1);
+
+        finished = false;
+        view.redraw();
+        QVERIFY(window.grabWindow() != first);
+        QCOMPARE(view.basePaints(), 2);
+    }
+
     // While the map morphs, every frame paints the base layer afresh.
     void aMorphPaintsEveryFrame() {
         QQuickWindow window;
