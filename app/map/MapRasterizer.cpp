@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPathStroker>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <new>
 #include <numbers>
+#include <optional>
 
 namespace dustmere::app::MapRasterizer {
 namespace {
@@ -170,11 +172,43 @@ struct Prepared {
     std::vector<std::pair<double, double>> rows; // each polygon's top and bottom
     QRect reach;
     bool withPainter = false; // text, and strokes with round caps
+    // A solid stroke with round caps: its outline, which the bands fill.
+    std::optional<QPainterPath> strokeOutline;
     // A solid stroke narrower than a pixel: its lines (in `polygons`) are
     // covered as thin lines of this width rather than as outlines.
     float thinWidth = 0;
     bool closed = false;
 };
+
+QPainterPath strokedPath(const MapDrawOp& op) {
+    QPainterPath path;
+    for (const QPolygonF& line : op.polygons) {
+        path.addPolygon(line);
+        if (op.closed) {
+            path.closeSubpath();
+        }
+    }
+    return path;
+}
+
+// The outline QPainter::strokePath fills for a solid stroke with round caps
+// (in the op's own coordinates), worked out once rather than in every band
+// it reaches. QPainter strokes a path through the same stroker, flattening
+// the caps' curves to a quarter of a pixel at the painter's scale: the
+// larger of the transform's scales along x and y, as Qt measures a
+// transform that scales and moves, which is all the map's zoom does. (Its
+// dasher also leaves out dashes beyond the band, so a dashed line is still
+// stroked band by band.)
+QPainterPath strokeOutline(const MapDrawOp& op, const Device& device) {
+    const QPainterPath path = strokedPath(op);
+    const QTransform& t = op.transform;
+    const double scale = device.ratio * (t.type() <= QTransform::TxScale
+                                             ? std::max(std::abs(t.m11()), std::abs(t.m22()))
+                                             : std::sqrt(std::abs(t.determinant())));
+    QPainterPathStroker stroker(op.pen);
+    stroker.setCurveThreshold(scale > 0 ? 0.25 / scale : 0.5);
+    return stroker.createStroke(path);
+}
 
 // Below this width in pixels a solid stroke is covered as thin lines.
 constexpr double thinStrokeWidth = 1;
@@ -200,6 +234,9 @@ Prepared prepare(const MapDrawOp& op, const Device& device) {
     case MapDrawOp::Kind::stroke: {
         if (op.pen.capStyle() == Qt::RoundCap) {
             prepared.withPainter = true;
+            if (op.pen.style() == Qt::SolidLine) {
+                prepared.strokeOutline = strokeOutline(op, device);
+            }
             break;
         }
         const double scale = device.scale(op.transform);
@@ -252,7 +289,7 @@ public:
             switch (op.kind) {
             case MapDrawOp::Kind::text: text(op); break;
             case MapDrawOp::Kind::image: image(op, clip); break;
-            default: strokeWithPainter(op); break;
+            default: strokeWithPainter(op, prepared); break;
             }
             return;
         }
@@ -379,19 +416,16 @@ private:
         on.setTransform(op.transform * toBand);
     }
 
-    void strokeWithPainter(const MapDrawOp& op) {
+    void strokeWithPainter(const MapDrawOp& op, const Prepared& prepared) {
         QPainter& on = painter();
         place(on, op);
-        QPainterPath path;
-        for (const QPolygonF& line : op.polygons) {
-            path.addPolygon(line);
-            if (op.closed) {
-                path.closeSubpath();
-            }
+        if (prepared.strokeOutline) {
+            on.fillPath(*prepared.strokeOutline, op.paint());
+            return;
         }
         QPen pen = op.pen;
         pen.setColor(op.paint());
-        on.strokePath(path, pen);
+        on.strokePath(strokedPath(op), pen);
     }
 
     void text(const MapDrawOp& op) {
