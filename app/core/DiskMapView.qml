@@ -28,16 +28,23 @@ Item {
         window: root.Window.window
         onDrawn: otherScreen.active = false
     }
-    // A scan's results screen is made while the scan runs, a little between
-    // frames of the live map, so that the scan's end only has to show it. Each
-    // scan gets a new one, as when it was made at the end. A scan that ends
-    // before it is made finishes making it at once.
+    // A scan's results screen is made while the scan runs, so that the scan's
+    // end only has to show it: begun between frames as the scan starts, and
+    // finished at once when the scanning screen has been drawn (made only
+    // between frames, a few milliseconds a frame, it was seldom ready when a
+    // scan of a few tenths of a second ended, which then had to finish it).
+    // Each scan gets a new one, as when it was made at the end.
     Loader {
         id: resultsScreen
         anchors.fill: parent
         asynchronous: false
         visible: root.screen === "results"
         sourceComponent: results
+    }
+    NextFrame {
+        id: scanningDrawn
+        window: root.Window.window
+        onDrawn: resultsScreen.asynchronous = false
     }
     function showScreen() {
         if (screen === "results" && otherScreen.active && otherScreen.sourceComponent === scanning) {
@@ -57,6 +64,11 @@ Item {
         // Set before it is made: a binding would change it only after.
         resultsScreen.asynchronous = screen === "scanning"
         resultsScreen.active = screen !== "start"
+        if (screen === "scanning") {
+            scanningDrawn.start()
+        } else {
+            scanningDrawn.stop()
+        }
     }
     onScreenChanged: showScreen()
     Component.onCompleted: showScreen()
