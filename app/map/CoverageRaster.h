@@ -95,7 +95,7 @@ using WideChannels = uint16_t __attribute__((vector_size(32)));
 
 // `sources` over the four pixels from `pixels`, each pixel's channels
 // scaled by its own factor in `behind` (256 less its source's alpha).
-inline void overFour(QRgb* pixels, FourPixels sources, WideChannels behind) {
+inline void overFour(QRgb* pixels, FourPixels sources, const WideChannels& behind) {
     PixelBytes shown;
     std::memcpy(&shown, pixels, sizeof(shown));
     const WideChannels scaledDown = (__builtin_convertvector(shown, WideChannels) * behind) >> 8;
