@@ -79,6 +79,13 @@ QImage paintLayer(const MapRenderer& renderer, const MapFrame& frame, MapRendere
     return image;
 }
 
+// The map item filling the window, both `size` large.
+void showIn(QQuickWindow& window, MapView& view, QSize size) {
+    window.resize(size);
+    view.setSize(QSizeF(size));
+    view.setParentItem(window.contentItem());
+}
+
 template <typename T = QObject> T* child(QObject* root, const char* name) {
     return root->findChild<T*>(QString::fromLatin1(name));
 }
@@ -93,10 +100,8 @@ private slots:
 
     void theBaseLayerIsPaintedOncePerScene() {
         QQuickWindow window;
-        window.resize(600, 400);
         MapView view;
-        view.setSize(QSizeF(600, 400));
-        view.setParentItem(window.contentItem());
+        showIn(window, view, QSize(600, 400));
         view.setScene(homeScene(600, 400));
         window.grabWindow();
         QCOMPARE(view.basePaints(), 1);
@@ -155,10 +160,8 @@ private slots:
     // their way): the picture shown stays until the map is painted again.
     void aLiveMapStopsPaintingOnceItsScanHasFinished() {
         QQuickWindow window;
-        window.resize(600, 400);
         MapView view;
-        view.setSize(QSizeF(600, 400));
-        view.setParentItem(window.contentItem());
+        showIn(window, view, QSize(600, 400));
         view.setLive(true);
         view.setProperty("frameTime", 100.0);
         bool finished = false;
@@ -181,10 +184,8 @@ private slots:
     // While the map morphs, every frame paints the base layer afresh.
     void aMorphPaintsEveryFrame() {
         QQuickWindow window;
-        window.resize(400, 300);
         MapView view;
-        view.setSize(QSizeF(400, 300));
-        view.setParentItem(window.contentItem());
+        showIn(window, view, QSize(400, 300));
         const auto scene = homeScene(400, 300);
         view.setScene(scene);
         view.setProperty("frameTime", 10.0);
@@ -222,17 +223,13 @@ private slots:
             return window.grabWindow();
         };
         QQuickWindow window;
-        window.resize(size);
         MapView view;
-        view.setSize(QSizeF(size));
-        view.setParentItem(window.contentItem());
+        showIn(window, view, size);
         for (size_t i = 0; i < states.size(); ++i) {
             const QImage redrawn = show(window, view, states[i]);
             QQuickWindow freshWindow;
-            freshWindow.resize(size);
             MapView fresh;
-            fresh.setSize(QSizeF(size));
-            fresh.setParentItem(freshWindow.contentItem());
+            showIn(freshWindow, fresh, size);
             QVERIFY2(redrawn == show(freshWindow, fresh, states[i]), qPrintable(QStringLiteral("state %1").arg(i)));
         }
     }
@@ -263,10 +260,8 @@ private slots:
             const MapMode to = c.from == MapMode::treemap ? MapMode::sunburst : MapMode::treemap;
             auto frames = [&](bool standsStill) {
                 QQuickWindow window;
-                window.resize(size);
                 MapView view;
-                view.setSize(QSizeF(size));
-                view.setParentItem(window.contentItem());
+                showIn(window, view, size);
                 view.setScene(scene);
                 view.setMode(c.from);
                 view.setProperty("frameTime", 5.0);
@@ -376,10 +371,8 @@ private slots:
     // A zoom paints its new scene once, roughly, and sharp when it is over.
     void aZoomPaintsItsSceneOnceThenSharp() {
         QQuickWindow window;
-        window.resize(400, 300);
         MapView view;
-        view.setSize(QSizeF(400, 300));
-        view.setParentItem(window.contentItem());
+        showIn(window, view, QSize(400, 300));
         view.setScene(homeScene(400, 300));
         view.setAnimation(MapAnimation::zoomIn(TreemapRect(10, 10, 40, 30), 10));
         for (const double time : {10.0, 10.2, 10.4}) {
@@ -402,10 +395,8 @@ private slots:
         const auto home = deepScene(size.width(), size.height());
         const auto folder = homeScene(size.width(), size.height());
         QQuickWindow window;
-        window.resize(size);
         MapView view;
-        view.setSize(QSizeF(size));
-        view.setParentItem(window.contentItem());
+        showIn(window, view, size);
         const auto zoom = [&](const std::shared_ptr<const MapScene>& scene, MapAnimation animation) {
             view.setScene(scene);
             view.setAnimation(animation);
@@ -418,10 +409,8 @@ private slots:
         };
         const auto fresh = [&](const std::shared_ptr<const MapScene>& scene, bool dark) {
             QQuickWindow freshWindow;
-            freshWindow.resize(size);
             MapView freshView;
-            freshView.setSize(QSizeF(size));
-            freshView.setParentItem(freshWindow.contentItem());
+            showIn(freshWindow, freshView, size);
             freshView.setScene(scene);
             freshView.setProperty("dark", dark);
             return freshWindow.grabWindow();
