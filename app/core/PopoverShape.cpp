@@ -1,6 +1,7 @@
 #include "core/PopoverShape.h"
 
 #include "SoftShadowOnly.h"
+#include "core/AssignIfChanged.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -16,21 +17,19 @@ PopoverShape::PopoverShape(QQuickItem* parent) : QQuickPaintedItem(parent) {
     connect(this, &PopoverShape::appearanceChanged, this, [this] { update(); });
 }
 
-template <typename T>
-void PopoverShape::assign(T& field, const T& value) {
-    if (!(field == value)) {
-        field = value;
+void PopoverShape::setArrowEdge(int edge) { announce(assignIfChanged(arrowEdge_, edge)); }
+void PopoverShape::setArrowX(double x) { announce(assignIfChanged(arrowX_, x)); }
+void PopoverShape::setArrowHeight(double height) { announce(assignIfChanged(arrowHeight_, height)); }
+void PopoverShape::setRadius(double radius) { announce(assignIfChanged(radius_, radius)); }
+void PopoverShape::setColor(const QColor& color) { announce(assignIfChanged(color_, color)); }
+void PopoverShape::setHairline(const korvel::SoftHairline& hairline) { announce(assignIfChanged(hairline_, hairline)); }
+void PopoverShape::setShadow(const korvel::SoftShadow& shadow) { announce(assignIfChanged(shadow_, shadow)); }
+
+void PopoverShape::announce(bool changed) {
+    if (changed) {
         emit appearanceChanged();
     }
 }
-
-void PopoverShape::setArrowEdge(int edge) { assign(arrowEdge_, edge); }
-void PopoverShape::setArrowX(double x) { assign(arrowX_, x); }
-void PopoverShape::setArrowHeight(double height) { assign(arrowHeight_, height); }
-void PopoverShape::setRadius(double radius) { assign(radius_, radius); }
-void PopoverShape::setColor(const QColor& color) { assign(color_, color); }
-void PopoverShape::setHairline(const korvel::SoftHairline& hairline) { assign(hairline_, hairline); }
-void PopoverShape::setShadow(const korvel::SoftShadow& shadow) { assign(shadow_, shadow); }
 
 double PopoverShape::margin() const { return korvel::SoftShadowOnly::margin(shadow_); }
 

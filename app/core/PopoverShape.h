@@ -58,8 +58,7 @@ signals:
     void appearanceChanged();
 
 private:
-    template <typename T>
-    void assign(T& field, const T& value);
+    void announce(bool changed);
 
     int arrowEdge_ = Qt::TopEdge;
     double arrowX_ = 0;

@@ -501,13 +501,14 @@ void FrameDrawer::drawHub() {
 
 // The hovered shape's emphasis and the highlighted one's, in the shapes' order.
 void FrameDrawer::drawEmphases() {
-    const std::optional<int> highlighted = r_.highlightedShape(frame_.mode);
-    std::array<int, 2> shapes{r_.hovered.value_or(-1), highlighted.value_or(-1)};
-    std::sort(shapes.begin(), shapes.end());
-    for (size_t i = 0; i < shapes.size(); ++i) {
-        if (shapes[i] >= 0 && (i == 0 || shapes[i] != shapes[i - 1])) {
-            drawEmphasis(static_cast<size_t>(shapes[i]));
-        }
+    const int hovered = r_.hovered.value_or(-1);
+    const int highlighted = r_.highlightedShape(frame_.mode).value_or(-1);
+    const auto [first, last] = std::minmax(hovered, highlighted);
+    if (first >= 0) {
+        drawEmphasis(static_cast<size_t>(first));
+    }
+    if (last >= 0 && last != first) {
+        drawEmphasis(static_cast<size_t>(last));
     }
 }
 
