@@ -52,14 +52,14 @@ std::optional<QByteArray> UpdaterSetup::publicKey(const QVariantMap& info) {
 UpdaterSetup UpdaterSetup::resolve(const QVariantMap& info, const std::optional<QUrl>& feedURL) {
     const std::optional<QUrl> feed = feedURL ? feedURL : feedEntry(info);
     if (!feed) {
-        return disabled(QStringLiteral("No %1 in Info.plist and no feed URL passed to start(feedURL:).")
+        return disabled(QStringLiteral("No %1 in the build settings and no feed URL passed to start().")
                             .arg(QLatin1String(feedURLKey)));
     }
     if (feed->scheme().toLower() != QLatin1String("https") || feed->host().isEmpty()) {
         return disabled(QStringLiteral("Feed URL must be https: ") + feed->toString());
     }
     if (!stringEntry(info, publicKeyKey)) {
-        return disabled(QStringLiteral("No %1 in Info.plist.").arg(QLatin1String(publicKeyKey)));
+        return disabled(QStringLiteral("No %1 in the build settings.").arg(QLatin1String(publicKeyKey)));
     }
     if (!publicKey(info)) {
         return disabled(QStringLiteral("%1 is a placeholder or not a base64 ed25519 public key.")

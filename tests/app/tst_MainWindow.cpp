@@ -1,23 +1,29 @@
+#include "MainWindowFixture.h"
+
 #include "shell/AppStartup.h"
 
 #include "TestHome.h"
 
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QtTest>
 
-#include <memory>
+namespace {
+const dustmere::test::TestHome* testHome = nullptr;
+}
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
     void opensTheMainWindow() {
-        QQmlApplicationEngine engine;
-        QVERIFY(dustmere::app::loadMainWindow(engine));
-        auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-        QVERIFY(window);
+        // A binding that reads a model the window was not given is a fault
+        // the window would otherwise hide by showing nothing.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^qrc:/")));
+        dustmere::test::MainWindowFixture main(*testHome);
+        QVERIFY(main.launch());
+        QQuickWindow* window = main.window();
         QCOMPARE(window->objectName(), QStringLiteral("dustmere-main"));
         QCOMPARE(window->title(), QStringLiteral("Dustmere"));
         QCOMPARE(window->width(), 1100);
@@ -31,6 +37,7 @@ private slots:
 
 int main(int argc, char* argv[]) {
     dustmere::test::TestHome home; // before Qt reads any setting or path
+    testHome = &home;
     QGuiApplication application(argc, argv);
     dustmere::app::configureApplication(application);
     MainWindowTest test;

@@ -309,7 +309,7 @@ private slots:
         std::unique_ptr<Launched> launched = start(freshDefaults());
         QVERIFY(launched);
         const QString reason =
-            QStringLiteral("No KORVEL_UPDATE_FEED_URL in Info.plist and no feed URL passed to start(feedURL:).");
+            QStringLiteral("No KORVEL_UPDATE_FEED_URL in the build settings and no feed URL passed to start().");
         korvel::KorvelUpdater& updater = korvel::KorvelUpdater::shared();
         QCOMPARE(updater.disabledReason(), std::optional<QString>(reason));
         QVERIFY(!updater.isRunning());

@@ -139,7 +139,7 @@ private slots:
         QTest::addColumn<bool>("hasMachinery");
         QTest::newRow("not started") << "none" << false << "Updater not started." << false;
         QTest::newRow("disabled") << "disabled" << false
-                                  << "No KORVEL_UPDATE_PUBLIC_KEY in Info.plist." << false;
+                                  << "No KORVEL_UPDATE_PUBLIC_KEY in the build settings." << false;
         QTest::newRow("running") << "running" << true << "" << true;
         QTest::newRow("failed") << "failed" << false << "Korvel Updates failed to start: no network" << true;
     }
@@ -340,7 +340,7 @@ private slots:
         QQuickItem* note = find(view.get(), "unavailableNote");
         QVERIFY(note->isVisible());
         QCOMPARE(note->property("text").toString(), QStringLiteral("Updates aren't available in this build."));
-        QCOMPARE(note->property("help").toString(), QStringLiteral("No KORVEL_UPDATE_PUBLIC_KEY in Info.plist."));
+        QCOMPARE(note->property("help").toString(), QStringLiteral("No KORVEL_UPDATE_PUBLIC_KEY in the build settings."));
     }
 
     void updatesSectionWhileRunning() {

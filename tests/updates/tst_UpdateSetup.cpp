@@ -19,8 +19,8 @@ namespace {
 
 const QString feedKey = QString::fromLatin1(UpdaterSetup::feedURLKey);
 const QString keyKey = QString::fromLatin1(UpdaterSetup::publicKeyKey);
-const QString noFeed = QStringLiteral("No KORVEL_UPDATE_FEED_URL in Info.plist and no feed URL passed to start(feedURL:).");
-const QString noKey = QStringLiteral("No KORVEL_UPDATE_PUBLIC_KEY in Info.plist.");
+const QString noFeed = QStringLiteral("No KORVEL_UPDATE_FEED_URL in the build settings and no feed URL passed to start().");
+const QString noKey = QStringLiteral("No KORVEL_UPDATE_PUBLIC_KEY in the build settings.");
 const QString badKey = QStringLiteral("KORVEL_UPDATE_PUBLIC_KEY is a placeholder or not a base64 ed25519 public key.");
 
 QString base64Of(int bytes) { return QString::fromLatin1(QByteArray(bytes, '\x5a').toBase64()); }
