@@ -313,7 +313,9 @@ DiskMapCanvasModel::LayoutKey DiskMapCanvasModel::layoutKey() const {
     if (model_) {
         key.collectorRevision = model_->collectorRevision();
         key.heat = model_->heatEnabled();
-        if (const ScanHistory* history = model_->history(); history && history->comparison()) {
+        // The comparison shows only as the heat's growth: while the heat is
+        // off, one that arrives just after a scan's first map lays nothing out.
+        if (const ScanHistory* history = model_->history(); history && history->comparison() && key.heat && !live_) {
             key.comparison = std::chrono::duration_cast<std::chrono::milliseconds>(
                                  history->comparison()->older.date.time_since_epoch())
                                  .count();

@@ -10,6 +10,7 @@
 #include "history/ChangeListModel.h"
 #include "history/ChangesModel.h"
 #include "history/MapGrowth.h"
+#include "map/DiskMapCanvasModel.h"
 #include "history/ScanHistoryModel.h"
 
 #include "base/ByteSize.h"
@@ -498,6 +499,29 @@ private slots:
         QVERIFY(!f.model->heatEnabled());
         QVERIFY(f.settled());
         QVERIFY(!MapGrowth::of(*f.model, false).growth);
+    }
+
+    // The comparison with the last scan comes a moment after the results: it
+    // changes the map's layout only through the heat's growth, so with the
+    // heat off (as every scan leaves it) the map is not laid out again.
+    void theComparisonLaysTheMapOutAgainOnlyWithTheHeatOn() {
+        for (const bool heat : {false, true}) {
+            Fixture f;
+            DiskMapCanvasModel canvas;
+            canvas.setModel(f.model.get());
+            QVERIFY(f.scanned({{"app", 10 * MB}}));
+            f.holdEarlierScans();
+            f.describe(f.root, {{"app", 20 * MB}});
+            QTest::qWait(3);
+            f.model->rescan();
+            QVERIFY(QTest::qWaitFor([&] { return f.model->phase() == Phase::results && f.history->loading(); }, 10'000));
+            f.model->setHeatEnabled(heat);
+            const DiskMapCanvasModel::LayoutKey before = canvas.layoutKey();
+            f.releaseEarlierScans();
+            QVERIFY(f.settled());
+            QVERIFY(f.history->comparison());
+            QCOMPARE(canvas.layoutKey() == before, !heat);
+        }
     }
 
     // "Scan Home Folder" scans the user's home and stays on What Grew.
