@@ -361,19 +361,21 @@ void printCase(const Case& c, const MapScene& scene, const std::vector<std::shar
     if (runs("uncached")) {
         // The whole frame painted each time, with no cached layer.
         QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+        // Kept from paint to paint, as the map item keeps its own.
+        app::MapRasterizer::Workspace workspace;
         const app::MapRenderer renderer = view.renderer(1000);
         const app::MapFrame frame = view.frame();
         report("uncached", measure(count, [](int) {}, [&] {
                    image.fill(Qt::transparent);
                    app::MapDrawList list;
                    renderer.draw(list, frame);
-                   app::MapRasterizer::paint(list, image, QPointF(), 1);
+                   app::MapRasterizer::paint(list, image, QPointF(), 1, workspace);
                }));
         // Its two halves: the renderer's list of drawing calls, and their rasterization.
         app::MapDrawList recorded;
         report("record", measure(count, [&](int) { recorded = {}; }, [&] { renderer.draw(recorded, frame); }));
         report("raster", measure(count, [&](int) { image.fill(Qt::transparent); },
-                                 [&] { app::MapRasterizer::paint(recorded, image, QPointF(), 1); }));
+                                 [&] { app::MapRasterizer::paint(recorded, image, QPointF(), 1, workspace); }));
     }
 
     if (runs("geometry")) {

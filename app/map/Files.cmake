@@ -35,6 +35,7 @@ dustmere_app_folder(map
         DoubledLayer.h DoubledLayer.cpp
         MapMorphOutlines.h MapMorphOutlines.cpp
         MapMorphAhead.h MapMorphAhead.cpp
+        MapLabelCache.h MapLabelCache.cpp
         MapLayer.h MapLayer.cpp
         MapRasterizer.h MapRasterizer.cpp
         MapRenderer.h MapRenderer.cpp

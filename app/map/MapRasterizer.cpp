@@ -8,9 +8,11 @@
 
 #include "map/CoverageRaster.h"
 #include "map/MapDrawList.h"
+#include "map/MapLabelCache.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPathStroker>
 
@@ -178,6 +180,8 @@ struct Prepared {
     // covered as thin lines of this width rather than as outlines.
     float thinWidth = 0;
     bool closed = false;
+    // Text: its line shaped once for all bands (null: drawText draws it).
+    std::shared_ptr<const ShapedLabel> label;
 };
 
 QPainterPath strokedPath(const MapDrawOp& op) {
@@ -213,7 +217,7 @@ QPainterPath strokeOutline(const MapDrawOp& op, const Device& device) {
 // Below this width in pixels a solid stroke is covered as thin lines.
 constexpr double thinStrokeWidth = 1;
 
-Prepared prepare(const MapDrawOp& op, const Device& device) {
+Prepared prepare(const MapDrawOp& op, const Device& device, MapLabelCache& labels) {
     Prepared prepared;
     prepared.reach = device.rect(op.bounds);
     auto mapped = [&](const QPolygonF& polygon) {
@@ -262,6 +266,9 @@ Prepared prepare(const MapDrawOp& op, const Device& device) {
         break;
     }
     case MapDrawOp::Kind::text:
+        prepared.withPainter = true;
+        prepared.label = labels.shaped(op.text);
+        break;
     case MapDrawOp::Kind::image: prepared.withPainter = true; break;
     }
     prepared.rows.reserve(prepared.polygons.size());
@@ -287,7 +294,7 @@ public:
         }
         if (prepared.withPainter) {
             switch (op.kind) {
-            case MapDrawOp::Kind::text: text(op); break;
+            case MapDrawOp::Kind::text: text(op, prepared.label.get()); break;
             case MapDrawOp::Kind::image: image(op, clip); break;
             default: strokeWithPainter(op, prepared); break;
             }
@@ -428,13 +435,25 @@ private:
         on.strokePath(strokedPath(op), pen);
     }
 
-    void text(const MapDrawOp& op) {
+    void text(const MapDrawOp& op, const ShapedLabel* label) {
         QPainter& on = painter();
         place(on, op);
         on.save();
         on.setClipRect(op.text.clip);
-        on.setFont(op.text.font);
         on.setPen(op.paint());
+        if (label) {
+            const QRawFont& face = faceOf(op.text.font);
+            if (label->shapedIn(face)) {
+                QGlyphRun run;
+                run.setRawFont(face);
+                run.setGlyphIndexes(label->glyphs);
+                run.setPositions(label->positions);
+                on.drawGlyphRun(label->origin(op.text.box.topLeft()), run);
+                on.restore();
+                return;
+            }
+        }
+        on.setFont(op.text.font);
         if (op.text.centred) {
             const QString shown =
                 QFontMetricsF(op.text.font).elidedText(op.text.text, Qt::ElideRight, op.text.box.width());
@@ -443,6 +462,18 @@ private:
             on.drawText(op.text.box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, op.text.text);
         }
         on.restore();
+    }
+
+    // The font's own face on this thread, as the band's painter resolves
+    // it: a face's glyph caches belong to the thread that made it.
+    const QRawFont& faceOf(const QFont& font) {
+        for (const auto& [known, face] : faces_) {
+            if (known == font) {
+                return face;
+            }
+        }
+        painter();
+        return faces_.emplace_back(font, QRawFont::fromFont(QFont(font, &view_))).second;
     }
 
     // A picture painted at this resolution is blended pixel for pixel;
@@ -484,12 +515,14 @@ private:
     CoverageRaster& raster_; // left with no coverage after each op
     QImage view_;
     std::unique_ptr<QPainter> painter_;
+    std::vector<std::pair<QFont, QRawFont>> faces_;
 };
 
 } // namespace
 
 struct Workspace::Rasters {
     tbb::enumerable_thread_specific<CoverageRaster> byThread;
+    MapLabelCache labels;
     // The painting thread and one worker; behind, one that comes only when no other arena wants it.
     tbb::task_arena two{2, 1};
     tbb::task_arena twoBehind{2, 1, tbb::task_arena::priority::low};
@@ -516,6 +549,8 @@ void endWorkersWithTheApplication() {
 Workspace::Workspace() : rasters_(std::make_unique<Rasters>()) { endWorkersWithTheApplication(); }
 
 Workspace::~Workspace() = default;
+
+MapLabelCache& Workspace::labels() { return rasters_->labels; }
 
 void Workspace::run(Share share, const std::function<void()>& paint) {
     switch (share) {
@@ -629,7 +664,7 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
     std::vector<size_t> opPrints(earlier ? ops.size() : 0);
     // One op a task: a few joined calls (a morph's edges) outweigh all the others.
     tbb::parallel_for(size_t(0), ops.size(), [&](size_t i) {
-        prepared[i] = prepare(ops[i], device);
+        prepared[i] = prepare(ops[i], device, workspace.rasters().labels);
         if (earlier) {
             opPrints[i] = printOf(ops[i], prepared[i]);
         }
@@ -674,6 +709,7 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
             band.run(ops[i], prepared[i]);
         }
     });
+    workspace.rasters().labels.endPaint();
     return prints;
 }
 

@@ -10,6 +10,7 @@
 namespace dustmere::app {
 
 class MapDrawList;
+class MapLabelCache;
 
 // Turns a frame's drawing calls into pixels. The image is cut into bands of
 // rows painted side by side on the processors (oneTBB); each band runs the
@@ -27,8 +28,10 @@ public:
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
 
-    struct Rasters; // a coverage raster for each thread
+    struct Rasters; // a coverage raster for each thread, and the labels shaped
     Rasters& rasters() { return *rasters_; }
+    // The labels shaped in earlier paints.
+    MapLabelCache& labels();
 
     // How many processors a paint's parallel parts spread over.
     enum class Share {

@@ -2,6 +2,7 @@
 // coverage of edges, fills, gradients, strokes, dashes, stripes and bands.
 #include "map/DoubledLayer.h"
 #include "map/MapDrawList.h"
+#include "map/MapLabelCache.h"
 #include "map/MapRasterizer.h"
 
 #include <QGuiApplication>
@@ -317,6 +318,119 @@ private slots:
             }
         }
         QVERIFY(inside > 50);
+    }
+
+    // A label is shaped once and drawn from its shaped line in every band
+    // and paint after: exactly as QPainter::drawText draws it, at any place,
+    // colour and scale, and in another font or box as drawn fresh.
+    void labelsShapedOnceDrawAsDrawTextDoes() {
+        struct Case {
+            const char* name;
+            QString text;
+            int pixelSize;
+            bool bold;
+            bool centred;
+            QRectF box;
+            double ratio;
+            double zoom;
+            bool kept; // false: drawn by drawText every time
+        };
+        const QString name = QStringLiteral("season-0");
+        const QString size = QStringLiteral("42.7 GB");
+        const Case cases[] = {
+            {"left", name, 12, true, false, QRectF(10.3, 7.7, 2000, 14), 1, 1, true},
+            {"size after a name", size, 11, false, false, QRectF(83.6171875, 20.25, 2000, 14), 1, 1, true},
+            {"odd fraction", size, 11, false, false, QRectF(40.0123, 33.4567, 2000, 20), 1, 1, true},
+            {"left of the layer", size, 11, false, false, QRectF(-5.37, 40.61, 2000, 14), 1, 1, true},
+            {"another font", size, 11, true, false, QRectF(40.0123, 33.4567, 2000, 20), 1, 1, true},
+            {"centred", name, 12, false, true, QRectF(20.4, 30.3, 90.7, 16), 1, 1, true},
+            {"centred, shortened", QStringLiteral("a-very-long-folder-name"), 12, false, true, QRectF(20.4, 30.3, 60.2, 16), 1, 1, true},
+            {"two pixels a point", size, 11, false, false, QRectF(12.3, 9.9, 2000, 14), 2, 1, true},
+            {"zoomed", name, 12, true, false, QRectF(12.3, 9.9, 2000, 14), 1, 1.37, true},
+            {"across two bands", size, 24, false, false, QRectF(5.5, 50.3, 2000, 30), 1, 1, true},
+            {"not in the font", QStringLiteral("日本語 folder"), 12, false, false, QRectF(10.3, 7.7, 2000, 14), 1, 1, false},
+            {"right to left", QStringLiteral("שלום"), 12, false, false, QRectF(10.3, 7.7, 2000, 14), 1, 1, false},
+            {"a control character", QStringLiteral("tab\there"), 12, false, false, QRectF(10.3, 7.7, 2000, 14), 1, 1, false},
+        };
+        MapRasterizer::Workspace workspace; // one for all: each case is drawn after the others' labels
+        for (const Case& c : cases) {
+            QFont font(QStringLiteral("Inter"));
+            font.setPixelSize(c.pixelSize);
+            font.setBold(c.bold);
+            const QRectF clip = c.box.adjusted(0, 0, -c.box.width() + 160, 0);
+            const QTransform zoom = QTransform::fromScale(c.zoom, c.zoom);
+            const QSize pixels = (QSizeF(200, 120) * c.ratio).toSize();
+            // As the rasterizer drew every label before it kept them.
+            const auto drawnByDrawText = [&](const QColor& color) {
+                QImage expected = canvas(pixels.width(), pixels.height());
+                expected.setDevicePixelRatio(c.ratio);
+                expected.setDotsPerMeterX(3780);
+                expected.setDotsPerMeterY(3780);
+                QPainter painter(&expected);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setRenderHint(QPainter::TextAntialiasing);
+                painter.setTransform(zoom);
+                painter.setClipRect(clip);
+                painter.setFont(font);
+                painter.setPen(color);
+                const QString shown =
+                    c.centred ? QFontMetricsF(font).elidedText(c.text, Qt::ElideRight, c.box.width()) : c.text;
+                const int alignment = c.centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
+                painter.drawText(c.box, alignment | Qt::TextSingleLine, shown);
+                painter.end();
+                return expected;
+            };
+            // Shaped, then from the cache, then in another colour.
+            for (const QColor color : {QColor(20, 40, 60, 230), QColor(20, 40, 60, 230), QColor(250, 250, 250)}) {
+                const MapText text{c.text, c.box, clip, font, color, c.centred};
+                MapDrawList list;
+                list.setFrame(zoom, 1);
+                list.text(MapMark::label, text);
+                QImage image = canvas(pixels.width(), pixels.height());
+                MapRasterizer::paint(list, image, QPointF(), c.ratio, workspace);
+                const QImage expected = drawnByDrawText(color);
+                int differ = 0;
+                int inked = 0;
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        differ += image.pixel(x, y) != expected.pixel(x, y);
+                        inked += qAlpha(image.pixel(x, y)) > 0;
+                    }
+                }
+                QVERIFY2(differ == 0 && inked > 20,
+                         qPrintable(QStringLiteral("%1: %2 pixels differ, %3 inked").arg(c.name).arg(differ).arg(inked)));
+                QCOMPARE(workspace.labels().shaped(text) != nullptr, c.kept);
+            }
+        }
+    }
+
+    // The labels kept are bounded: those no paint has drawn for a while go,
+    // and beyond the bound all those the last paint did not draw.
+    void labelsKeptAreBounded() {
+        MapLabelCache labels;
+        QFont font(QStringLiteral("Inter"));
+        font.setPixelSize(12);
+        const auto label = [&](int i) {
+            return MapText{QString::number(i), QRectF(0, 0, 2000, 14), QRectF(0, 0, 100, 14), font, Qt::black};
+        };
+        for (int i = 0; i < 10; ++i) {
+            QVERIFY(labels.shaped(label(i)));
+        }
+        labels.endPaint();
+        for (uint64_t paint = 0; paint < MapLabelCache::idlePaints; ++paint) {
+            labels.shaped(label(0)); // drawn in every paint
+            labels.endPaint();
+        }
+        QCOMPARE(labels.size(), size_t(1));
+        for (int i = 0; i < int(MapLabelCache::bound) + 10; ++i) {
+            labels.shaped(label(i));
+        }
+        labels.endPaint();
+        for (int i = 0; i < 5; ++i) {
+            labels.shaped(label(i));
+        }
+        labels.endPaint();
+        QCOMPARE(labels.size(), size_t(5));
     }
 
     // A picture is blended at its opacity: pixel for pixel where it was

@@ -1,0 +1,140 @@
+#include "map/MapLabelCache.h"
+
+#include "map/MapDrawList.h"
+
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QImage>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace dustmere::app {
+namespace {
+
+constexpr int labelDotsPerMeter = 3780; // 96 dots an inch, as the rasterizer's bands paint
+
+// drawText's unit of position, as it takes a point to it: cut towards zero.
+double toSixtyFourths(double value) { return std::trunc(value * 64) / 64; }
+
+// Characters that drawText may lay out but not draw (formatting marks), or
+// that break the line: shaped alone they could land otherwise.
+bool hasHiddenCharacters(const QString& text) {
+    for (const QChar c : text) {
+        switch (c.category()) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Other_NotAssigned:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph: return true;
+        default: break;
+        }
+        if (c == u'\t' || c == u'&') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The line as drawText(box, left or centre | vertical centre | single line)
+// lays it out, or null where it lays it out some other way.
+std::shared_ptr<const ShapedLabel> shape(const QString& text, const QFont& font, bool centred, double width,
+                                         double height) {
+    if (text.isEmpty() || hasHiddenCharacters(text) || font.underline() || font.overline() || font.strikeOut()) {
+        return nullptr;
+    }
+    // Laid out for a device of the bands' resolution, as drawText is.
+    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    device.setDotsPerMeterX(labelDotsPerMeter);
+    device.setDotsPerMeterY(labelDotsPerMeter);
+    QTextLayout layout(text, font, &device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return nullptr;
+    }
+    line.setLineWidth(std::max(0.0, width));
+    line.setPosition(QPointF(0, 0));
+    const bool oneLine = !layout.createLine().isValid();
+    layout.endLayout();
+    if (!oneLine) {
+        return nullptr;
+    }
+    const QList<QGlyphRun> runs = line.glyphRuns();
+    if (runs.size() != 1 || runs.front().isRightToLeft() || runs.front().glyphIndexes().isEmpty()) {
+        return nullptr;
+    }
+    const QGlyphRun& run = runs.front();
+    const QRawFont face = run.rawFont();
+    if (face != QRawFont::fromFont(QFont(font, &device))) {
+        return nullptr; // some of it in a fallback face
+    }
+    auto label = std::make_shared<ShapedLabel>();
+    label->glyphs = run.glyphIndexes();
+    label->positions = run.positions();
+    label->ascent = line.ascent();
+    for (QPointF& position : label->positions) {
+        position.ry() -= line.ascent(); // onto the baseline
+    }
+    const double lineHeight = line.ascent() + line.descent();
+    const double left = centred ? (width - line.horizontalAdvance()) / 2 : 0;
+    label->start = QPointF(left, (height - lineHeight) / 2);
+    label->family = face.familyName();
+    label->style = face.styleName();
+    label->pixelSize = face.pixelSize();
+    return label;
+}
+
+} // namespace
+
+QPointF ShapedLabel::origin(QPointF boxTopLeft) const {
+    return {toSixtyFourths(boxTopLeft.x() + start.x()), toSixtyFourths(boxTopLeft.y() + start.y()) + ascent};
+}
+
+size_t MapLabelCache::KeyHash::operator()(const Key& key) const {
+    return qHashMulti(0, key.text, key.font, key.centred, key.width, key.height);
+}
+
+std::shared_ptr<const ShapedLabel> MapLabelCache::shaped(const MapText& text) {
+    // A centred label is first shortened to its box, as drawn.
+    const QString shown = text.centred
+                              ? QFontMetricsF(text.font).elidedText(text.text, Qt::ElideRight, text.box.width())
+                              : text.text;
+    Key key{shown, text.font, text.centred, text.centred ? text.box.width() : 0, text.box.height()};
+    {
+        const std::lock_guard lock(mutex_);
+        if (const auto found = entries_.find(key); found != entries_.end()) {
+            found->second.lastPaint = paint_;
+            return found->second.label;
+        }
+    }
+    // Shaped outside the lock: the other threads go on meanwhile.
+    std::shared_ptr<const ShapedLabel> label = shape(shown, text.font, text.centred, key.width, key.height);
+    const std::lock_guard lock(mutex_);
+    Entry& entry = entries_.try_emplace(std::move(key), Entry{std::move(label), paint_}).first->second;
+    entry.lastPaint = paint_;
+    return entry.label;
+}
+
+void MapLabelCache::endPaint() {
+    const std::lock_guard lock(mutex_);
+    const bool over = entries_.size() > bound;
+    std::erase_if(entries_, [&](const auto& item) {
+        const uint64_t last = item.second.lastPaint;
+        return paint_ - last >= idlePaints || (over && last != paint_);
+    });
+    ++paint_;
+}
+
+size_t MapLabelCache::size() const {
+    const std::lock_guard lock(mutex_);
+    return entries_.size();
+}
+
+} // namespace dustmere::app

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QPointF>
+#include <QRawFont>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+namespace dustmere::app {
+
+struct MapText;
+
+// A map label's line as QPainter::drawText lays it out in its box, shaped
+// once: its glyphs in the font's own face, and where each lies.
+struct ShapedLabel {
+    QList<quint32> glyphs;
+    QList<QPointF> positions; // from the line's start, on its baseline
+    // Where the line starts, in 1/64 of a point from the box's top-left, and
+    // its ascent: drawText rounds the line's place to that unit before it
+    // adds the ascent.
+    QPointF start;
+    double ascent = 0;
+    // The face they were shaped in: another one (the fonts installed have
+    // changed, or the paint resolves the font otherwise) draws other glyphs.
+    QString family;
+    QString style;
+    double pixelSize = 0;
+
+    // Where the glyph run is drawn for a label whose box begins at `boxTopLeft`.
+    QPointF origin(QPointF boxTopLeft) const;
+    bool shapedIn(const QRawFont& font) const {
+        return font.familyName() == family && font.styleName() == style && font.pixelSize() == pixelSize;
+    }
+};
+
+// The labels of the map shaped once and kept from paint to paint: shaping
+// a line of text (HarfBuzz, behind QPainter::drawText) costs far more than
+// drawing its glyphs, and a map draws the same names frame after frame,
+// scene after scene. Labels are kept by text, font and box (what the
+// shaping depends on), so a label in another place, colour or scale is the
+// same entry, and one in another font or box another; a font that
+// resolves to another face than the one shaped in is drawn by drawText.
+// Safe to use from the threads of one paint.
+class MapLabelCache {
+public:
+    // The label's line, shaped now or before; null when drawText must draw
+    // it: it needs other faces than the font's own (characters the font
+    // lacks), runs right to left, or is decorated.
+    std::shared_ptr<const ShapedLabel> shaped(const MapText& text);
+
+    // After each paint: labels no paint has drawn for a while go, and when
+    // the cache holds more than its bound, all those the last paint did not draw.
+    void endPaint();
+
+    size_t size() const;
+
+    // Beyond this many labels only the last paint's are kept (a few
+    // hundred bytes each).
+    static constexpr size_t bound = 4096;
+    // A label not drawn in this many paints goes.
+    static constexpr uint64_t idlePaints = 120;
+
+private:
+    struct Key {
+        QString text;
+        QFont font;
+        bool centred = false;
+        double width = 0; // centred: the box's (what it is shortened and centred to)
+        double height = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const;
+    };
+    struct Entry {
+        std::shared_ptr<const ShapedLabel> label;
+        uint64_t lastPaint = 0;
+    };
+
+    mutable std::mutex mutex_;
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+    uint64_t paint_ = 1;
+};
+
+} // namespace dustmere::app
