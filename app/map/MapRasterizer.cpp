@@ -523,9 +523,9 @@ private:
 struct Workspace::Rasters {
     tbb::enumerable_thread_specific<CoverageRaster> byThread;
     MapLabelCache labels;
-    // The painting thread and one worker; behind, one that comes only when no other arena wants it.
+    // The painting thread and one worker; or the painting thread alone.
     tbb::task_arena two{2, 1};
-    tbb::task_arena twoBehind{2, 1, tbb::task_arena::priority::low};
+    tbb::task_arena alone{1, 1};
 };
 
 namespace {
@@ -556,7 +556,7 @@ void Workspace::run(Share share, const std::function<void()>& paint) {
     switch (share) {
     case Share::all: paint(); break;
     case Share::two: rasters_->two.execute(paint); break;
-    case Share::twoBehind: rasters_->twoBehind.execute(paint); break;
+    case Share::alone: rasters_->alone.execute(paint); break;
     }
 }
 

@@ -40,9 +40,10 @@ public:
         // quickest per frame on all of them but costs a third more
         // processor time there, waiting and handing work over.
         two,
-        // Two, and only when no other parallel work wants them: a live map
-        // gives way to the scan it shows.
-        twoBehind,
+        // The painting thread alone: a live map gives way to the scan it
+        // shows. A worker that took a band would wait its turn behind the
+        // scan's threads, and the frame (and the main thread) with it.
+        alone,
     };
     void run(Share share, const std::function<void()>& paint);
 

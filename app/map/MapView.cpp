@@ -280,7 +280,7 @@ void MapView::updatePolish() {
     // A morph paints every frame; a zoom only its first, which follows a
     // click, and on every processor.
     const bool morphing = animation_ && animation_->kind == MapAnimation::Kind::morph;
-    workspace_.run(live_ ? Share::twoBehind : morphing ? Share::two : Share::all, [this] { paintLayers(); });
+    workspace_.run(live_ ? Share::alone : morphing ? Share::two : Share::all, [this] { paintLayers(); });
 }
 
 void MapView::paintLayers() {

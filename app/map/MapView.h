@@ -147,7 +147,7 @@ private:
     void refresh();
     void refreshReadouts();
     // The layers that changed, painted for the scene graph; while a scan
-    // runs, on few processors and behind the scan.
+    // runs, on this thread alone, behind the scan.
     void paintLayers();
     QImage paintLayer(const MapRenderer& renderer, const MapFrame& frame, MapRenderer::Layer layer, const QRectF& area,
                       double pixelRatio, QImage reuse);
