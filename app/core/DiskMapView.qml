@@ -28,12 +28,14 @@ Item {
         window: root.Window.window
         onDrawn: otherScreen.active = false
     }
-    // A scan's results screen is made while the scan runs, so that the scan's
-    // end only has to show it: begun between frames as the scan starts, and
-    // finished at once when the scanning screen has been drawn (made only
-    // between frames, a few milliseconds a frame, it was seldom ready when a
-    // scan of a few tenths of a second ended, which then had to finish it).
-    // Each scan gets a new one, as when it was made at the end.
+    // A scan's results screen is made before its end, so that the end only
+    // has to show it. While the start screen waits with no results to show,
+    // it is made ahead, between frames once the start screen has been drawn,
+    // and the next scan takes it. Otherwise it is begun between frames as the
+    // scan starts. Either way it is finished at once when the scanning screen
+    // has been drawn (made only between frames, a few milliseconds a frame,
+    // it was seldom ready when a scan of a few tenths of a second ended,
+    // which then had to finish it). Each scan gets one never shown before.
     Loader {
         id: resultsScreen
         anchors.fill: parent
@@ -41,10 +43,25 @@ Item {
         visible: root.screen === "results"
         sourceComponent: results
     }
+    // The results screen was made ahead and has not been shown yet.
+    property bool resultsAhead: false
     NextFrame {
         id: scanningDrawn
         window: root.Window.window
         onDrawn: resultsScreen.asynchronous = false
+    }
+    NextFrame {
+        id: startDrawn
+        window: root.Window.window
+        onDrawn: root.makeResultsAhead()
+    }
+    function makeResultsAhead() {
+        if (screen !== "start" || resultsScreen.active || !root.model || root.model.hasResult) {
+            return
+        }
+        resultsScreen.asynchronous = true
+        resultsScreen.active = true
+        resultsAhead = true
     }
     function showScreen() {
         if (screen === "results" && otherScreen.active && otherScreen.sourceComponent === scanning) {
@@ -58,20 +75,32 @@ Item {
             otherScreen.sourceComponent = screen === "scanning" ? scanning : start
             otherScreen.active = screen !== "results"
         }
-        if (screen === "scanning") {
+        const unused = resultsAhead
+        if (screen === "results") {
+            resultsAhead = false
+        }
+        if (screen === "scanning" && !unused) {
             resultsScreen.active = false
         }
-        // Set before it is made: a binding would change it only after.
-        resultsScreen.asynchronous = screen === "scanning"
-        resultsScreen.active = screen !== "start"
+        // Set before it is made: a binding would change it only after. The
+        // results are shown at once; the other screens wait for nothing.
+        resultsScreen.asynchronous = screen !== "results"
+        resultsScreen.active = screen !== "start" || unused
         if (screen === "scanning") {
             scanningDrawn.start()
         } else {
             scanningDrawn.stop()
         }
+        if (screen === "start") {
+            startDrawn.start()
+        } else {
+            startDrawn.stop()
+        }
     }
     onScreenChanged: showScreen()
     Component.onCompleted: showScreen()
+    // A screen still being made ahead is given up rather than left to the engine's end.
+    Component.onDestruction: if (resultsAhead) resultsScreen.active = false
 
     Component {
         id: start

@@ -343,6 +343,40 @@ private slots:
         }
     }
 
+    // While the start screen waits with no results to show, the results
+    // screen is made ahead, hidden, and the next scan shows that one; a
+    // screen that has shown results is not used again, and results waiting
+    // behind the start screen get none made ahead.
+    void theResultsScreenIsMadeWhileTheStartScreenWaits() {
+        test::ScanGate scans;
+        const fs::path folder = testHome->scratch() / "results-before";
+        test::writeSized(folder / "a.bin", 20'000);
+        MainWindowFixture f(*testHome, [&](AppModelServices& services) { services.scan = scans.function(); });
+        QVERIFY(f.launch());
+        AppModel& model = f.model();
+        for (int scan = 0; scan < 2; ++scan) {
+            QPointer<QQuickItem> ahead;
+            QTRY_VERIFY((ahead = f.item(QStringLiteral("resultsView"))));
+            QVERIFY(!ahead->isVisible());
+            QCOMPARE(model.phase(), AppModel::Phase::start);
+            scans.hold(folder.string());
+            model.startScan(folder.string(), std::nullopt, true);
+            QTRY_VERIFY(f.item(QStringLiteral("scanningView")) && f.item(QStringLiteral("scanningView"))->isVisible());
+            QCOMPARE(f.item(QStringLiteral("resultsView")), ahead.get());
+            scans.release(folder.string());
+            QTRY_COMPARE(model.phase(), AppModel::Phase::results);
+            QTRY_VERIFY(ahead && ahead->isVisible() && ahead->width() > 0);
+            model.resetScan();
+            QTRY_VERIFY(ahead.isNull());
+        }
+        model.startScan(folder.string(), std::nullopt, true);
+        QTRY_COMPARE(model.phase(), AppModel::Phase::results);
+        model.newScan();
+        QCOMPARE(model.phase(), AppModel::Phase::start);
+        QTest::qWait(300);
+        QVERIFY(!f.item(QStringLiteral("resultsView")));
+    }
+
     // NextFrame says when a frame made after start() is on the screen: once,
     // not for frames asked for before, and not after stop().
     void aFrameMadeAfterAMomentIsReportedOnce() {
