@@ -8,6 +8,9 @@
 //              tooltip, and the frame
 //   click_in   a click on a folder: the new folder's scene is laid out and
 //              the first frame of the zoom drawn
+//   click_in_ahead  the same after the pointer rested on the folder a moment
+//              before the click, as it does: its scene and layer are made ahead
+//   key_in_ahead  Return on a folder the keyboard moved to a moment before
 //   click_out  a click on the hub (sunburst) or Left (treemap): back to the
 //              folder at the cap, whose scene is among the recent ones
 //   click_out_cold  the same after the tree changed: the cap laid out again
@@ -142,10 +145,17 @@ void runCase(const Case& c, int count, QQmlEngine& engine, QQuickWindow& window)
 
     // The top-level folders, clicked in turn from the shown folder.
     std::vector<QPointF> folders;
+    std::vector<int> folderShapes; // in the keyboard's order
     for (int i = 0; i < shapeCount; ++i) {
         const FileNode::Ptr node = shapes.nodeAt(i);
         if (node && node->isDirectory() && node->parent() == c.root) {
             folders.push_back(shapes.shapeCenter(i).value_or(QPointF()));
+        }
+    }
+    const std::vector<MapShapeRef>& refs = canvas->shapeRefs();
+    for (size_t i = 0; i < refs.size(); ++i) {
+        if (refs[i].node && refs[i].node->isDirectory() && refs[i].node->parent() == c.root) {
+            folderShapes.push_back(static_cast<int>(i));
         }
     }
     const auto showRoot = [&] {
@@ -171,6 +181,30 @@ void runCase(const Case& c, int count, QQmlEngine& engine, QQuickWindow& window)
     });
     const Timing inFrame = measure(count, [&](int) { showRoot(); }, [&] {
         clickIn();
+        rebuild();
+        window.grabWindow();
+    });
+    // The pointer comes to rest on the folder, or the keyboard moves to it,
+    // and the map is looked at before the click or the key.
+    QPointF rested;
+    const Timing inAheadFrame = measure(count, [&](int) {
+        showRoot();
+        rested = folders[static_cast<size_t>(clicks++) % folders.size()];
+        canvas->hover(rested);
+        lookBeforeClicking();
+    }, [&] {
+        canvas->tap(rested);
+        rebuild();
+        window.grabWindow();
+    });
+    canvas->hoverEnd();
+    const Timing keyInAheadFrame = measure(count, [&](int) {
+        showRoot();
+        canvas->setIsFocused(true);
+        canvas->focusShape(folderShapes[static_cast<size_t>(clicks++) % folderShapes.size()]);
+        lookBeforeClicking();
+    }, [&] {
+        canvas->keyPress(Qt::Key_Return, Qt::NoModifier);
         rebuild();
         window.grabWindow();
     });
@@ -211,9 +245,10 @@ void runCase(const Case& c, int count, QQmlEngine& engine, QQuickWindow& window)
     while (std::chrono::steady_clock::now() < until) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    std::printf("map-canvas: case=%s shapes=%d%s%s%s%s%s%s%s idle_ticks=%d idle_paints=%d rebuilds=%d builds=%d\n",
+    std::printf("map-canvas: case=%s shapes=%d%s%s%s%s%s%s%s%s%s idle_ticks=%d idle_paints=%d rebuilds=%d builds=%d\n",
                 c.name, shapeCount, figures("hover", hover).c_str(), figures("hover_frame", hoverFrame).c_str(),
                 figures("click_in", in).c_str(), figures("click_in_frame", inFrame).c_str(),
+                figures("click_in_ahead_frame", inAheadFrame).c_str(), figures("key_in_ahead_frame", keyInAheadFrame).c_str(),
                 figures("click_out", out).c_str(), figures("click_out_frame", outFrame).c_str(),
                 figures("click_out_cold_frame", outCold).c_str(), canvas->ticks() - ticks,
                 view->basePaints() - base + view->overlayPaints() - overlay, rebuilds, canvas->builds());

@@ -2,7 +2,11 @@
 
 #include "MapFixtureTrees.h"
 
+#include <QEventLoop>
 #include <QQuickWindow>
+#include <QTimer>
+
+#include <chrono>
 
 namespace dustmere::bench {
 namespace {
@@ -42,6 +46,12 @@ void prepareMapWindow(QQuickWindow& window, const std::string& backend) {
     if (backend == "opengl") {
         window.show();
     }
+}
+
+void lookBeforeClicking() {
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(300), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace dustmere::bench

@@ -29,5 +29,8 @@ std::vector<MapCapCase> mapCapCases(std::string_view only);
 std::vector<std::string> folderPaths(const FileNode::Ptr& root);
 // The window the map is drawn in; shown on a display for the GL renderer.
 void prepareMapWindow(QQuickWindow& window, const std::string& backend);
+// How long a person looks at a settled map before clicking, at the least;
+// the application goes on meanwhile.
+void lookBeforeClicking();
 
 } // namespace dustmere::bench

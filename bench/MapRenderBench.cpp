@@ -16,6 +16,9 @@
 //   zoom       a frame of a zoom into a folder: from a settled map shown for
 //              a moment, a new scene arrives with its zoom (as after a click);
 //              every fifth frame is a zoom's first
+//   zoom_ahead the same with the pointer resting on the folder while the map
+//              is looked at (the scene is the map's next): its layer is
+//              painted ahead, so the zoom's first frame paints nothing
 //   live       a frame of the live sweep over an unchanged scene
 //   redraw     a new scene arrives in which every shape moved a little (as when
 //              the live tree grew): the cached layer is painted again
@@ -46,17 +49,14 @@
 #include "map/MapMorph.h"
 #include "map/MapScene.h"
 
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGGeometryNode>
 #include <QSGVertexColorMaterial>
-#include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -185,14 +185,6 @@ void morphOutlines(const MapScene& scene, double progress, std::vector<QPolygonF
 // The kinds of frame measured, each alone with --only.
 constexpr std::string_view frameKinds[] = {"idle",  "redraw", "same",     "highlight", "morph",
                                            "click", "zoom",   "live",     "uncached",  "geometry"};
-
-// How long a person looks at a settled map before clicking, at the least;
-// the application goes on meanwhile.
-void lookBeforeClicking() {
-    QEventLoop loop;
-    QTimer::singleShot(std::chrono::milliseconds(300), &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // The frames of a morph into the case's mode and of the morph back, and the
 // map each ends on, in light and dark, as PNG files in `folder`: to look at,
@@ -326,24 +318,36 @@ void printCase(const Case& c, const MapScene& scene, const std::vector<std::shar
                                                           std::make_shared<const MapScene>(scene)};
         int zooms = 0;
         double start = 2000;
+        bool hovered = false;
         const auto zoomInto = [&] {
             view.setAnimation(std::nullopt);
             window.grabWindow();
+            const std::shared_ptr<const MapScene>& next = scenes[size_t(zooms++) % 2];
+            if (hovered) {
+                view.setNextScene(next); // the pointer rests on the folder
+            }
             lookBeforeClicking();
             start += 1;
-            view.setScene(scenes[size_t(zooms++) % 2]);
+            view.setScene(next);
             view.setAnimation(MapAnimation::zoomIn(TreemapRect(800, 400, 200, 150), start));
             view.setProperty("frameTime", start + 1.0 / 60);
         };
-        zoomInto();
-        window.grabWindow();
-        report("zoom", frames(window, count, [&](int i) {
-                   if (i % framesAZoom == 0) {
-                       zoomInto();
-                   } else {
-                       view.setProperty("frameTime", start + MapAnimation::zoomInDuration * (i % framesAZoom) / framesAZoom);
-                   }
-               }));
+        const auto zoomFrames = [&] {
+            zoomInto();
+            window.grabWindow();
+            return frames(window, count, [&](int i) {
+                if (i % framesAZoom == 0) {
+                    zoomInto();
+                } else {
+                    view.setProperty("frameTime", start + MapAnimation::zoomInDuration * (i % framesAZoom) / framesAZoom);
+                }
+            });
+        };
+        report("zoom", zoomFrames());
+        // The same with the pointer resting on the folder before the click,
+        // as it does: its layer is painted ahead while the map stands still.
+        hovered = true;
+        report("zoom_ahead", zoomFrames());
         view.setScene(std::make_shared<const MapScene>(scene));
     }
     view.setAnimation(std::nullopt);

@@ -40,6 +40,9 @@ void DiskMapCanvasModel::setHovered(std::optional<int> index) {
         return;
     }
     hovered_ = index;
+    if (!live_) {
+        nextSceneTimer_.start();
+    }
     // A refusal belongs to the shape it was given for.
     dragRefusal_.reset();
     if (view_) {
@@ -111,6 +114,29 @@ void DiskMapCanvasModel::tap(QPointF point) {
     }
 }
 
+FileNode::Ptr DiskMapCanvasModel::folderOpenedBy(int index) const {
+    if (!scene_) {
+        return nullptr;
+    }
+    const MapShapeQueries queries = shapes();
+    const FileNode::Ptr item = queries.nodeAt(index);
+    if (!item || item->isVirtual() || queries.aggregateAt(index)) {
+        return nullptr;
+    }
+    const FileNode::Ptr shown = queries.shown;
+    if (mode_ == MapMode::treemap) {
+        return shown ? scene_->tiles[static_cast<size_t>(index)].openTarget(*shown) : nullptr;
+    }
+    if (item->isDirectory() && !item->children().empty()) {
+        return item;
+    }
+    if (const FileNode::Ptr parent = item->parent();
+        parent && shown && parent != shown && parent->hasAncestor(*shown)) {
+        return parent;
+    }
+    return nullptr;
+}
+
 void DiskMapCanvasModel::activate(int index) {
     if (live_ || !scene_) {
         return;
@@ -121,23 +147,12 @@ void DiskMapCanvasModel::activate(int index) {
         return;
     }
     const FileNode::Ptr item = queries.nodeAt(index);
-    if (!item) {
-        return;
-    }
-    if (item->isVirtual()) {
+    if (item && item->isVirtual()) {
         emit hiddenSpaceSheetRequested();
         return;
     }
     const FileNode::Ptr shown = queries.shown;
-    FileNode::Ptr folder;
-    if (mode_ == MapMode::treemap) {
-        folder = shown ? scene_->tiles[static_cast<size_t>(index)].openTarget(*shown) : nullptr;
-    } else if (item->isDirectory() && !item->children().empty()) {
-        folder = item;
-    } else if (const FileNode::Ptr parent = item->parent();
-               parent && shown && parent != shown && parent->hasAncestor(*shown)) {
-        folder = parent;
-    }
+    const FileNode::Ptr folder = folderOpenedBy(index);
     if (!folder || !model_) {
         return;
     }
@@ -203,6 +218,7 @@ void DiskMapCanvasModel::focusShape(std::optional<int> index) {
     navigator_->setPointerNode(nullptr);
     navigator_->setTargetPoint(queries.shapeCenter(*index));
     refreshView();
+    nextSceneTimer_.start();
 }
 
 void DiskMapCanvasModel::focusFirstItem() {

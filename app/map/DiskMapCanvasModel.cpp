@@ -52,10 +52,16 @@ DiskMapCanvasModel::DiskMapCanvasModel(Services services, QObject* parent)
         }
     });
     liveStart_ = services_.clock();
+    nextSceneTimer_.setSingleShot(true);
+    nextSceneTimer_.setInterval(nextSceneDelayMs);
+    connect(&nextSceneTimer_, &QTimer::timeout, this, &DiskMapCanvasModel::prepareNextScene);
 }
 
 DiskMapCanvasModel::~DiskMapCanvasModel() {
     sceneKey_.reset();
+    if (nextScene_) {
+        releaseInBackground(std::move(nextScene_->second));
+    }
     releaseInBackground(std::move(scene_));
     releaseInBackground(std::move(recentScenes_));
 }
@@ -220,6 +226,7 @@ void DiskMapCanvasModel::setLive(bool live) {
     if (assignIfChanged(live_, live)) {
         if (live_) {
             setIsFocused(false);
+            forgetNextScene();
         }
         updatePaintStop();
         scheduleSceneUpdate();
@@ -257,6 +264,9 @@ void DiskMapCanvasModel::setHiddenSpaceRoot(const NodeRef& node) {
 
 void DiskMapCanvasModel::setReduceMotion(bool on) {
     if (assignIfChanged(reduceMotion_, on)) {
+        if (on) {
+            forgetNextScene();
+        }
         if (view_) {
             view_->setReduceMotion(on);
         }
@@ -275,12 +285,11 @@ void DiskMapCanvasModel::setIsFocused(bool focused) {
 
 // --- Scene ---
 
-std::optional<int> DiskMapCanvasModel::smallerShown() const {
+std::optional<int> DiskMapCanvasModel::smallerShownIn(const FileNode::Ptr& folder) const {
     if (live_ || !navigator_) {
         return std::nullopt;
     }
-    const FileNode::Ptr shown = node();
-    return shown && navigator_->smallerFolder() == shown ? navigator_->smallerCount() : std::nullopt;
+    return folder && navigator_->smallerFolder() == folder ? navigator_->smallerCount() : std::nullopt;
 }
 
 bool DiskMapCanvasModel::smallerOpenHere() const { return smallerShown().has_value(); }
@@ -301,9 +310,9 @@ std::optional<MapContent> DiskMapCanvasModel::contentOf(const FileNode::Ptr& fol
     return MapContent(*folder, std::move(extras));
 }
 
-DiskMapCanvasModel::LayoutKey DiskMapCanvasModel::layoutKey() const {
+DiskMapCanvasModel::LayoutKey DiskMapCanvasModel::layoutKeyOf(const FileNode::Ptr& folder) const {
     LayoutKey key;
-    key.node = node();
+    key.node = folder;
     key.version = version_;
     if (view_) {
         key.width = static_cast<int>(view_->width());
@@ -321,7 +330,7 @@ DiskMapCanvasModel::LayoutKey DiskMapCanvasModel::layoutKey() const {
                                  .count();
         }
     }
-    key.smaller = smallerShown();
+    key.smaller = smallerShownIn(folder);
     if (!live_) {
         for (const FileNode::Ptr& extra : extrasOf(key.node)) {
             key.extra = extra;
@@ -374,27 +383,36 @@ std::shared_ptr<const MapScene> DiskMapCanvasModel::sceneFor(const LayoutKey& ke
         }
     }
     std::erase_if(recentScenes_, [](const auto& entry) { return !entry.second; });
+    // The scene laid out ahead serves this key or none: the pointer rests on the new scene's shapes now.
+    std::optional<std::pair<LayoutKey, std::shared_ptr<const MapScene>>> ahead = std::exchange(nextScene_, std::nullopt);
     const auto found = std::find_if(recentScenes_.begin(), recentScenes_.end(),
                                     [&key](const auto& entry) { return entry.first == key; });
+    std::shared_ptr<const MapScene> scene;
     if (found != recentScenes_.end()) {
-        auto scene = found->second;
+        scene = found->second;
         std::rotate(found, found + 1, recentScenes_.end()); // the most recent last
-        return scene;
-    }
-    auto scene = buildScene();
-    ++builds_;
-    if (!key.live) {
-        recentScenes_.emplace_back(key, scene);
-        if (recentScenes_.size() > recentSceneLimit) {
-            recentScenes_.erase(recentScenes_.begin());
+    } else {
+        if (ahead && ahead->first == key && !key.live) {
+            scene = std::move(ahead->second);
+        } else {
+            scene = buildScene(key.node);
+            ++builds_;
         }
+        if (!key.live) {
+            recentScenes_.emplace_back(key, scene);
+            if (recentScenes_.size() > recentSceneLimit) {
+                recentScenes_.erase(recentScenes_.begin());
+            }
+        }
+    }
+    if (ahead && ahead->second) {
+        releaseInBackground(std::move(ahead->second));
     }
     return scene;
 }
 
-std::shared_ptr<const MapScene> DiskMapCanvasModel::buildScene() const {
-    const FileNode::Ptr shown = node();
-    const std::optional<int> smaller = smallerShown();
+std::shared_ptr<const MapScene> DiskMapCanvasModel::buildScene(const FileNode::Ptr& shown) const {
+    const std::optional<int> smaller = smallerShownIn(shown);
     MapScene::Inputs inputs;
     inputs.folder = shown;
     inputs.width = view_ ? view_->width() : 0;
@@ -422,6 +440,53 @@ std::shared_ptr<const MapScene> DiskMapCanvasModel::buildScene() const {
         inputs.expandedPaths = navigator_ ? &navigator_->expanded().paths() : nullptr;
     }
     return std::make_shared<const MapScene>(MapScene::build(inputs));
+}
+
+const std::shared_ptr<const MapScene>& DiskMapCanvasModel::nextScene() const {
+    static const std::shared_ptr<const MapScene> none;
+    return nextScene_ ? nextScene_->second : none;
+}
+
+void DiskMapCanvasModel::prepareNextScene() {
+    // A live map opens nothing; under reduced motion, and while the map
+    // moves, no zoom would show the picture made ahead.
+    if (live_ || reduceMotion_ || animation_ || !scene_ || !model_) {
+        return;
+    }
+    const std::optional<int> pointed = hovered_ ? hovered_ : isFocused_ ? focusedIndex() : std::nullopt;
+    const FileNode::Ptr folder = pointed ? folderOpenedBy(*pointed) : nullptr;
+    if (!folder || !folder->isDirectory() || folder == node() || model_->current() == folder) {
+        forgetNextScene();
+        return;
+    }
+    const LayoutKey key = layoutKeyOf(folder);
+    if (!nextScene_ || nextScene_->first != key) {
+        const auto recent = std::find_if(recentScenes_.begin(), recentScenes_.end(),
+                                         [&key](const auto& entry) { return entry.first == key; });
+        if (recent != recentScenes_.end()) {
+            nextScene_ = *recent;
+        } else {
+            if (nextScene_) {
+                releaseInBackground(std::move(nextScene_->second));
+            }
+            nextScene_.emplace(key, buildScene(folder));
+            ++builds_;
+        }
+    }
+    if (view_) {
+        view_->setNextScene(nextScene_->second);
+    }
+}
+
+void DiskMapCanvasModel::forgetNextScene() {
+    nextSceneTimer_.stop();
+    if (nextScene_) {
+        releaseInBackground(std::move(nextScene_->second));
+        nextScene_.reset();
+    }
+    if (view_) {
+        view_->setNextScene(nullptr);
+    }
 }
 
 void DiskMapCanvasModel::rebuildScene(const LayoutKey& key) {
@@ -543,6 +608,9 @@ void DiskMapCanvasModel::finishAnimation(double start) {
     animation_.reset();
     if (view_) {
         view_->setAnimation(std::nullopt);
+    }
+    if (!live_ && (hovered_ || isFocused_)) {
+        nextSceneTimer_.start(); // a shape may have been pointed at during the zoom
     }
     updateTimeline();
     emit animationChanged();

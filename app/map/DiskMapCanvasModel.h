@@ -177,10 +177,17 @@ public:
 
         bool operator==(const LayoutKey&) const = default;
     };
-    LayoutKey layoutKey() const;
+    LayoutKey layoutKey() const { return layoutKeyOf(node()); }
+    // The key the scene of another folder would have with the same inputs.
+    LayoutKey layoutKeyOf(const FileNode::Ptr& folder) const;
     // Builds the scene again now when its key changed (else nothing); the
     // inputs' changes ask for it on their own, once per turn of the event loop.
     void updateScene();
+    // The scene of the folder a click or Return would open from the shape
+    // the pointer, else the keyboard, rests on: laid out once the shape has
+    // been pointed at a moment, and handed to the map, which paints it ahead.
+    const std::shared_ptr<const MapScene>& nextScene() const;
+    static constexpr int nextSceneDelayMs = 150;
     // How many times a new key brought a scene, and how many of them had to
     // be laid out (the others were among the last few of the same tree).
     int rebuilds() const { return rebuilds_; }
@@ -223,6 +230,8 @@ public:
     Q_INVOKABLE void open();
     Q_INVOKABLE void enclosingFolder();
     void activate(int index);
+    // The folder activating the shape opens (none: it opens no folder).
+    FileNode::Ptr folderOpenedBy(int index) const;
     // Focuses a shape (none clears the focus). The accessible value then
     // names the item, and its change is what a screen reader is told.
     void focusShape(std::optional<int> index);
@@ -311,7 +320,10 @@ private:
     void rebuildScene(const LayoutKey& key);
     void focusFirstItem();
     std::shared_ptr<const MapScene> sceneFor(const LayoutKey& key);
-    std::shared_ptr<const MapScene> buildScene() const;
+    std::shared_ptr<const MapScene> buildScene(const FileNode::Ptr& folder) const;
+    // After the pointer or the keyboard has rested a moment.
+    void prepareNextScene();
+    void forgetNextScene();
     void scheduleSceneUpdate();
     void setScene(std::shared_ptr<const MapScene> scene);
     void setHovered(std::optional<int> index);
@@ -329,7 +341,8 @@ private:
     // item when it belongs there; none when the folder's own children are it.
     std::optional<MapContent> contentOf(const FileNode::Ptr& folder) const;
     std::vector<FileNode::Ptr> extrasOf(const FileNode::Ptr& folder) const;
-    std::optional<int> smallerShown() const;
+    std::optional<int> smallerShown() const { return smallerShownIn(node()); }
+    std::optional<int> smallerShownIn(const FileNode::Ptr& folder) const;
     bool smallerOpenHere() const;
     std::optional<MapRefusal> refusalOf(const FileNode::Ptr& node) const;
     int64_t sceneTotal() const;
@@ -362,6 +375,8 @@ private:
     int rebuilds_ = 0;
     int builds_ = 0;
     std::vector<std::pair<LayoutKey, std::shared_ptr<const MapScene>>> recentScenes_;
+    std::optional<std::pair<LayoutKey, std::shared_ptr<const MapScene>>> nextScene_;
+    QTimer nextSceneTimer_;
     uint64_t expandedRevision_ = 0;
     std::optional<int> hovered_;
     QPointF hoverPoint_;

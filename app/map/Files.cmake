@@ -36,6 +36,8 @@ dustmere_app_folder(map
         MapMorphOutlines.h MapMorphOutlines.cpp
         MapMorphAhead.h MapMorphAhead.cpp
         MapLabelCache.h MapLabelCache.cpp
+        MapAheadWorker.h MapAheadWorker.cpp
+        MapZoomAhead.h MapZoomAhead.cpp
         MapLayer.h MapLayer.cpp
         MapRasterizer.h MapRasterizer.cpp
         MapRenderer.h MapRenderer.cpp

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "map/MapAheadWorker.h"
 #include "map/MapLayer.h"
 #include "map/MapMorphOutlines.h"
 
@@ -46,11 +47,9 @@ public:
 
 private:
     struct Job;
-    struct Work;
-    void wait();
 
     std::shared_ptr<Job> job_;
-    std::unique_ptr<Work> work_;
+    MapAheadWorker worker_;
 };
 
 } // namespace dustmere::app

@@ -53,9 +53,9 @@ MapView::MapView(QQuickItem* parent) : QQuickItem(parent) {
     setFlag(ItemHasContents);
     // Changes that follow one another quickly (a scene a frame, rows of a
     // list under the pointer) make no parts that the next change drops.
-    morphAheadTimer_.setSingleShot(true);
-    morphAheadTimer_.setInterval(150);
-    connect(&morphAheadTimer_, &QTimer::timeout, this, &MapView::prepareMorph);
+    stillTimer_.setSingleShot(true);
+    stillTimer_.setInterval(150);
+    connect(&stillTimer_, &QTimer::timeout, this, &MapView::prepareAhead);
     connect(this, &MapView::inputsChanged, this, &MapView::refresh);
     connect(this, &MapView::sceneChanged, this, &MapView::refresh);
 }
@@ -64,6 +64,13 @@ MapView::~MapView() = default;
 
 void MapView::setScene(std::shared_ptr<const MapScene> scene) {
     keepLayerLeft(scene);
+    // The layer painted ahead for this scene is taken by its first paint
+    // that can show it (now, or when the worker is done); one of any other
+    // scene is of no use any more.
+    if (const MapLayerKey* ahead = zoomAhead_.key(); ahead && ahead->scene != scene.get()) {
+        zoomAhead_.forget();
+    }
+    nextScene_.reset();
     scene_ = std::move(scene);
     forgetMorph();
     morphAhead_.forget();
@@ -89,6 +96,10 @@ void MapView::setInteraction(int hovered, int focused, const QString& tooltipNot
 
 void MapView::setLive(bool live) {
     if (assignIfChanged(live_, live)) {
+        if (live_) {
+            setNextScene(nullptr);
+            zoomAhead_.forget();
+        }
         emit inputsChanged();
     }
 }
@@ -120,7 +131,7 @@ void MapView::setAnimation(std::optional<MapAnimation> animation) {
     forgetMorph();
     if (ended) {
         // A zoom that showed a kept layer ends on it, with no paint that would start the making.
-        morphAheadTimer_.start();
+        stillTimer_.start();
     }
     refresh();
 }
@@ -135,10 +146,26 @@ void MapView::setReduceMotion(bool on) {
         return;
     }
     if (on) {
-        morphAheadTimer_.stop();
+        stillTimer_.stop();
         morphAhead_.forget();
+        zoomAhead_.forget();
     } else {
-        morphAheadTimer_.start();
+        stillTimer_.start();
+    }
+}
+
+void MapView::setNextScene(std::shared_ptr<const MapScene> next) {
+    if (next == nextScene_) {
+        return;
+    }
+    nextScene_ = std::move(next);
+    if (const MapLayerKey* ahead = zoomAhead_.key();
+        ahead && ahead->scene != nextScene_.get() && ahead->scene != scene_.get()) {
+        zoomAhead_.forget();
+    }
+    // A map that changes starts the making once it has stood still.
+    if (!stillTimer_.isActive()) {
+        prepareZoom();
     }
 }
 
@@ -249,9 +276,9 @@ void MapView::refreshReadouts() {
     }
 }
 
-MapView::BaseKey MapView::baseKey(double pixelRatio) const {
+MapView::BaseKey MapView::baseKeyOf(const MapScene* scene, double pixelRatio) const {
     const MapFrame current = frame();
-    return {scene_.get(),
+    return {scene,
             current.mode,
             dark_,
             surfaceColor_.isValid() ? surfaceColor_.rgba() : 0,
@@ -293,6 +320,7 @@ void MapView::paintLayers() {
         spareBasePrints_.clear();
         left_.reset();
         back_.reset();
+        zoomAhead_.forget();
         morphFadingKey_.reset();
         baseKey_.reset();
         overlayKey_.reset();
@@ -312,6 +340,15 @@ void MapView::paintLayers() {
     const bool morphing = effect_.morphProgress.has_value();
     const bool zooming = animation_ && animation_->kind != MapAnimation::Kind::morph;
     const BaseKey sharp = baseKey(pixelRatio);
+    if (const MapLayerKey* ahead = zoomAhead_.key(); ahead && *ahead != baseKeyOf(ahead->scene, pixelRatio)) {
+        zoomAhead_.forget(); // painted with other inputs than the map is drawn with now
+    }
+    if (baseKey_ != sharp && !(back_ && back_->key == sharp)) {
+        if (std::optional<MapRasterizer::Painted> painted = zoomAhead_.take(sharp)) {
+            back_ = KeptLayer{scene_, sharp, std::move(*painted)};
+            ++zoomsMadeAhead_;
+        }
+    }
     const bool sharpAtHand = baseKey_ == sharp || (back_ && back_->key == sharp);
     const double layerRatio = morphing || (zooming && !sharpAtHand) ? pixelRatio / 2 : pixelRatio;
     const bool baseMoves = morphing || current.isAppearing();
@@ -322,7 +359,7 @@ void MapView::paintLayers() {
         baseKey_ = key;
         baseChanged_ = true;
         if (!animation_ && !live_) {
-            morphAheadTimer_.start();
+            stillTimer_.start();
         }
     }
     back_.reset(); // taken, or kept with other inputs than the map is drawn with
@@ -389,7 +426,7 @@ void MapView::paintLayers() {
         baseChanged_ = true;
         ++basePaints_;
         if (!animation_ && !baseMoves && !live_) {
-            morphAheadTimer_.start();
+            stillTimer_.start();
         }
     }
 
@@ -415,6 +452,11 @@ MapView::BaseKey MapView::morphPartsKey(double layerRatio, MapMode mode) const {
     return key;
 }
 
+void MapView::prepareAhead() {
+    prepareMorph();
+    prepareZoom();
+}
+
 void MapView::prepareMorph() {
     if (!scene_ || animation_ || live_ || reduceMotion_ || size().isEmpty() || scene_->tiles.empty() ||
         scene_->segments.empty()) {
@@ -429,6 +471,27 @@ void MapView::prepareMorph() {
                           key, spareBase_.size() == shown ? QSize() : shown);
         ++morphsPrepared_;
     }
+}
+
+void MapView::prepareZoom() {
+    const double pixelRatio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    // Only from a map that shows its settled layer: while it moves, or
+    // before it is painted, the making would slow down what is seen.
+    if (!nextScene_ || !scene_ || nextScene_ == scene_ || animation_ || live_ || reduceMotion_ || size().isEmpty() ||
+        baseKey_ != baseKey(pixelRatio)) {
+        return;
+    }
+    const BaseKey key = baseKeyOf(nextScene_.get(), pixelRatio);
+    if (zoomAhead_.isFor(key)) {
+        return;
+    }
+    MapRenderer painter = renderer(frameTime_ > 0 ? frameTime_ : mapClockNow());
+    painter.scene = nextScene_.get();
+    painter.hovered.reset();
+    painter.focused.reset();
+    painter.highlighted.reset();
+    zoomAhead_.start(nextScene_, painter, frame(), size(), pixelRatio, key);
+    ++zoomsPrepared_;
 }
 
 void MapView::keepLayerLeft(const std::shared_ptr<const MapScene>& next) {

@@ -10,6 +10,7 @@
 #include "map/MapRenderer.h"
 #include "map/MapTextSources.h"
 #include "map/MapTooltip.h"
+#include "map/MapZoomAhead.h"
 #include "map/TreemapReadout.h"
 
 #include <QColor>
@@ -86,7 +87,13 @@ public:
     const std::optional<MapAnimation>& animation() const { return animation_; }
     void setAppeared(std::shared_ptr<const MapAppearTimes> appeared);
     void setTextSources(MapTextSources sources);
-    // No morph comes while motion is reduced: none is made ahead.
+    // A scene that may be shown next, with a zoom into it (the folder under
+    // the pointer or the keyboard's focus); none: no such scene. Once the
+    // map stands still, its layer is painted ahead on a worker, unless a
+    // scan is live or motion reduced; any change of what the layer is drawn
+    // with, or another scene shown, drops it.
+    void setNextScene(std::shared_ptr<const MapScene> next);
+    // No morph or zoom comes while motion is reduced: none is made ahead.
     void setReduceMotion(bool on);
     bool reduceMotion() const { return reduceMotion_; }
     // While live: once it holds (the scan has finished), a paint under way
@@ -114,6 +121,10 @@ public:
     // often the making was started.
     int morphsMadeAhead() const { return morphsMadeAhead_; }
     int morphsPrepared() const { return morphsPrepared_; }
+    // The same for the layers of scenes shown next, and whether one is painted and waits.
+    int zoomsMadeAhead() const { return zoomsMadeAhead_; }
+    int zoomsPrepared() const { return zoomsPrepared_; }
+    bool hasLayerAhead() const { return zoomAhead_.isDone(); }
 
 public slots:
     // Draws a new frame: the owner calls it on every tick while something moves.
@@ -151,14 +162,19 @@ private:
     void paintLayers();
     QImage paintLayer(const MapRenderer& renderer, const MapFrame& frame, MapRenderer::Layer layer, const QRectF& area,
                       double pixelRatio, QImage reuse);
-    BaseKey baseKey(double pixelRatio) const;
+    BaseKey baseKey(double pixelRatio) const { return baseKeyOf(scene_.get(), pixelRatio); }
+    // The key of another scene's layer drawn with the same inputs.
+    BaseKey baseKeyOf(const MapScene* scene, double pixelRatio) const;
     // Before `next` is shown: keeps the layer of the scene shown, and takes
     // back the one kept for `next`.
     void keepLayerLeft(const std::shared_ptr<const MapScene>& next);
     void forgetMorph();
     // Once the base layer has stood still a moment: the parts of a morph
-    // into the other mode, made ahead of the click.
+    // into the other mode, and the layer of the scene shown next, made
+    // ahead of the click.
+    void prepareAhead();
     void prepareMorph();
+    void prepareZoom();
     // What the parts of a morph into `mode` are made for: the fading shapes'
     // picture shows the scene's own colours, whatever the map is drawn with.
     BaseKey morphPartsKey(double layerRatio, MapMode mode) const;
@@ -192,7 +208,9 @@ private:
     QImage halfBase_; // a morph's frame as painted, before it is doubled
     std::optional<BaseKey> morphFadingKey_;
     MapMorphAhead morphAhead_;
-    QTimer morphAheadTimer_; // from the last change of the base layer to the making
+    std::shared_ptr<const MapScene> nextScene_;
+    MapZoomAhead zoomAhead_;
+    QTimer stillTimer_; // from the last change of the base layer to the making ahead
     std::shared_ptr<const MapAppearTimes> appeared_;
     MapTextSources sources_;
     std::function<bool()> stopWhen_;
@@ -233,6 +251,8 @@ private:
     int overlayPaints_ = 0;
     int morphsMadeAhead_ = 0;
     int morphsPrepared_ = 0;
+    int zoomsMadeAhead_ = 0;
+    int zoomsPrepared_ = 0;
 };
 
 } // namespace dustmere::app

@@ -248,6 +248,67 @@ private slots:
         QTRY_COMPARE(f.view.morphsPrepared(), 1);
     }
 
+    // The folder the pointer rests on, or the keyboard moves to, is laid out
+    // ahead and its layer painted while the map stands still: the click or
+    // the Return that opens it shows that very scene, and the zoom's first
+    // frame paints nothing.
+    void theFolderPointedAtIsMadeAhead() {
+        for (const bool keyboard : {false, true}) {
+            CanvasOnView f;
+            f.window.grabWindow();
+            const FileNode::Ptr projects = f.node("Projects");
+            if (keyboard) {
+                f.canvas.setIsFocused(true);
+                f.canvas.focusShape(f.indexOf(projects));
+            } else {
+                f.canvas.hover(f.centerOf(projects));
+            }
+            QTRY_VERIFY(f.canvas.nextScene());
+            QCOMPARE(f.canvas.nextScene()->node, projects);
+            QTRY_VERIFY(f.view.hasLayerAhead());
+            const std::shared_ptr<const MapScene> next = f.canvas.nextScene();
+            const int builds = f.canvas.builds();
+            const int paints = f.view.basePaints();
+            if (keyboard) {
+                QVERIFY(f.canvas.keyPress(Qt::Key_Return, Qt::NoModifier));
+            } else {
+                f.canvas.tap(f.centerOf(projects));
+            }
+            f.canvas.updateScene();
+            QCOMPARE(f.canvas.scene(), next);
+            QCOMPARE(f.canvas.builds(), builds);
+            QVERIFY(f.canvas.isAnimating());
+            f.window.grabWindow();
+            QCOMPARE(f.view.basePaints(), paints);
+            QCOMPARE(f.view.zoomsMadeAhead(), 1);
+        }
+    }
+
+    // Nothing is made ahead on a live map, under reduced motion, or for a
+    // shape that opens no folder.
+    void nothingIsMadeAheadLiveUnderReducedMotionOrForAFile() {
+        struct Row {
+            const char* name;
+            std::function<void(CanvasOnView&)> set;
+            const char* pointed;
+        };
+        const std::vector<Row> rows{
+            {"live", [](CanvasOnView& f) { f.canvas.setLive(true); }, "Projects"},
+            {"reduced motion", [](CanvasOnView& f) { f.canvas.setReduceMotion(true); }, "Projects"},
+            {"a file", [](CanvasOnView&) {}, "big.iso"},
+        };
+        for (const Row& row : rows) {
+            CanvasOnView f;
+            row.set(f);
+            f.canvas.updateScene();
+            f.window.grabWindow();
+            f.canvas.hover(f.centerOf(f.node(row.pointed)));
+            QTest::qWait(2 * DiskMapCanvasModel::nextSceneDelayMs);
+            QVERIFY2(!f.canvas.nextScene(), row.name);
+            QVERIFY2(f.view.zoomsPrepared() == 0, row.name);
+        }
+    }
+
     // Swapping one collected item for another of the same size changes
     // neither the count nor the total: the scene follows all the same.
     void aCollectorSwapOfEqualSizeRebuildsTheMarks() {

@@ -86,6 +86,28 @@ void showIn(QQuickWindow& window, MapView& view, QSize size) {
     view.setParentItem(window.contentItem());
 }
 
+// A map item showing a scene of many shapes, and the scene of a folder in it
+// to zoom into.
+struct HomeAndFolder {
+    QSize size{400, 300};
+    std::shared_ptr<const MapScene> home = deepScene(size.width(), size.height());
+    std::shared_ptr<const MapScene> folder = homeScene(size.width(), size.height());
+    QQuickWindow window;
+    MapView view;
+
+    HomeAndFolder() { showIn(window, view, size); }
+
+    // The window with `scene` painted afresh by an item of its own.
+    QImage fresh(const std::shared_ptr<const MapScene>& scene, bool dark = false) const {
+        QQuickWindow freshWindow;
+        MapView freshView;
+        showIn(freshWindow, freshView, size);
+        freshView.setScene(scene);
+        freshView.setProperty("dark", dark);
+        return freshWindow.grabWindow();
+    }
+};
+
 template <typename T = QObject> T* child(QObject* root, const char* name) {
     return root->findChild<T*>(QString::fromLatin1(name));
 }
@@ -391,12 +413,8 @@ private slots:
     // had, kept: its zoom and the map it ends on paint nothing, and look as
     // a map drawn afresh. Drawn with other inputs, it is painted again.
     void aStepBackShowsTheLayerOfTheSceneLeft() {
-        const QSize size(400, 300);
-        const auto home = deepScene(size.width(), size.height());
-        const auto folder = homeScene(size.width(), size.height());
-        QQuickWindow window;
-        MapView view;
-        showIn(window, view, size);
+        HomeAndFolder f;
+        auto& [size, home, folder, window, view] = f;
         const auto zoom = [&](const std::shared_ptr<const MapScene>& scene, MapAnimation animation) {
             view.setScene(scene);
             view.setAnimation(animation);
@@ -407,14 +425,7 @@ private slots:
             view.setAnimation(std::nullopt);
             return window.grabWindow();
         };
-        const auto fresh = [&](const std::shared_ptr<const MapScene>& scene, bool dark) {
-            QQuickWindow freshWindow;
-            MapView freshView;
-            showIn(freshWindow, freshView, size);
-            freshView.setScene(scene);
-            freshView.setProperty("dark", dark);
-            return freshWindow.grabWindow();
-        };
+        const auto fresh = [&f](const std::shared_ptr<const MapScene>& scene, bool dark) { return f.fresh(scene, dark); };
         view.setScene(home);
         window.grabWindow();
         QCOMPARE(view.basePaints(), 1);
@@ -431,6 +442,92 @@ private slots:
         QCOMPARE(view.basePaints(), 4);
         QCOMPARE(zoom(home, MapAnimation::zoomOut(10)), fresh(home, true)); // kept before the colours changed
         QCOMPARE(view.basePaints(), 6);
+    }
+
+    // The scene shown next (the folder the pointer rests on) has its layer
+    // painted ahead while the map stands still: the zoom into it paints
+    // nothing, on its first frame or after, and ends on the map a fresh
+    // paint shows.
+    void aZoomIntoTheNextSceneShowsTheLayerPaintedAhead() {
+        HomeAndFolder f;
+        auto& [size, home, folder, window, view] = f;
+        view.setScene(home);
+        window.grabWindow();
+        view.setNextScene(folder);
+        QTRY_VERIFY(view.hasLayerAhead()); // once the map has stood still
+        QCOMPARE(view.zoomsPrepared(), 1);
+        QCOMPARE(view.basePaints(), 1);
+
+        view.setScene(folder);
+        view.setAnimation(MapAnimation::zoomIn(TreemapRect(10, 10, 40, 30), 10));
+        for (const double time : {10.02, 10.2, 10.4}) {
+            view.setProperty("frameTime", time);
+            window.grabWindow();
+            QCOMPARE(view.basePaints(), 1);
+        }
+        view.setAnimation(std::nullopt);
+        const QImage ended = window.grabWindow();
+        QCOMPARE(view.basePaints(), 1);
+        QCOMPARE(view.zoomsMadeAhead(), 1);
+        QCOMPARE(ended, f.fresh(folder));
+    }
+
+    // What the layer painted ahead no longer matches drops it: the zoom
+    // into the scene paints it then, as it would have anyway.
+    void aChangeDropsTheLayerPaintedAhead() {
+        const auto other = homeScene(400, 300);
+        struct Row {
+            const char* name;
+            std::function<void(HomeAndFolder&)> change;
+        };
+        const std::vector<Row> rows{
+            {"the theme", [](HomeAndFolder& f) { f.view.setProperty("dark", true); }},
+            {"the mode", [](HomeAndFolder& f) { f.view.setMode(MapMode::treemap); }},
+            {"the size", [](HomeAndFolder& f) { showIn(f.window, f.view, f.size - QSize(20, 10)); }},
+            {"another scene shown", [&other](HomeAndFolder& f) { f.view.setScene(other); }},
+            {"another scene next", [&other](HomeAndFolder& f) { f.view.setNextScene(other); }},
+            {"a live scan", [](HomeAndFolder& f) { f.view.setLive(true); }},
+            {"reduced motion", [](HomeAndFolder& f) { f.view.setReduceMotion(true); }},
+        };
+        for (const Row& row : rows) {
+            HomeAndFolder f;
+            f.view.setScene(f.home);
+            f.window.grabWindow();
+            f.view.setNextScene(f.folder);
+            QTRY_VERIFY(f.view.hasLayerAhead());
+            row.change(f);
+            f.window.grabWindow();
+            const int paints = f.view.basePaints();
+            f.view.setScene(f.folder);
+            f.window.grabWindow();
+            QVERIFY2(f.view.basePaints() == paints + 1, row.name);
+            QVERIFY2(f.view.zoomsMadeAhead() == 0, row.name);
+        }
+    }
+
+    // Nothing is painted ahead while a scan is live, nor when no zoom would
+    // show it, and not while the map moves.
+    void nothingIsPaintedAheadLiveUnderReducedMotionOrWhileTheMapMoves() {
+        struct Row {
+            const char* name;
+            std::function<void(MapView&)> set;
+        };
+        const std::vector<Row> rows{
+            {"live", [](MapView& view) { view.setLive(true); }},
+            {"reduced motion", [](MapView& view) { view.setReduceMotion(true); }},
+            {"a zoom under way",
+             [](MapView& view) { view.setAnimation(MapAnimation::zoomOut(mapClockNow() + 60)); }},
+        };
+        for (const Row& row : rows) {
+            HomeAndFolder f;
+            f.view.setScene(f.home);
+            row.set(f.view);
+            f.window.grabWindow();
+            f.view.setNextScene(f.folder);
+            QTest::qWait(250); // the map stands still, as long as it may
+            QVERIFY2(f.view.zoomsPrepared() == 0, row.name);
+            QVERIFY2(!f.view.hasLayerAhead(), row.name);
+        }
     }
 
     void readoutsFollowTheHoveredShape() {

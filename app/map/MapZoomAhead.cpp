@@ -1,0 +1,60 @@
+#include "map/MapZoomAhead.h"
+
+namespace dustmere::app {
+
+struct MapZoomAhead::Job : MapAheadJob {
+    MapRasterizer::Painted painted; // written by the worker, read once `done` is set
+};
+
+MapZoomAhead::MapZoomAhead() = default;
+
+MapZoomAhead::~MapZoomAhead() { forget(); }
+
+void MapZoomAhead::start(std::shared_ptr<const MapScene> scene, const MapRenderer& renderer, const MapFrame& frame,
+                         const QSizeF& size, double pixelRatio, const MapLayerKey& key) {
+    forget();
+    auto job = std::make_shared<Job>();
+    job->key = key;
+    job->scene = std::move(scene);
+    job_ = job;
+    worker_.run([job, renderer, frame, size, pixelRatio](MapRasterizer::Workspace& workspace) {
+        if (job->dropped) {
+            return;
+        }
+        // A job dropped while it paints stops between bands.
+        workspace.setStop([dropped = &job->dropped] { return dropped->load(); });
+        MapRasterizer::Painted painted = repaintMapLayer(renderer, frame, MapRenderer::Layer::base,
+                                                         QRectF(QPointF(), size), pixelRatio, {}, {}, workspace);
+        const bool stopped = workspace.stopped();
+        workspace.setStop(nullptr);
+        if (stopped) {
+            return;
+        }
+        job->painted = std::move(painted);
+        job->done.store(true, std::memory_order_release);
+    });
+}
+
+const MapLayerKey* MapZoomAhead::key() const {
+    return job_ ? &job_->key : nullptr;
+}
+
+bool MapZoomAhead::isDone() const {
+    return job_ && job_->done.load(std::memory_order_acquire);
+}
+
+std::optional<MapRasterizer::Painted> MapZoomAhead::take(const MapLayerKey& key) {
+    if (!isFor(key) || !isDone()) {
+        return std::nullopt;
+    }
+    return std::move(std::exchange(job_, nullptr)->painted);
+}
+
+void MapZoomAhead::forget() {
+    if (job_) {
+        job_->dropped = true;
+        job_.reset();
+    }
+}
+
+} // namespace dustmere::app

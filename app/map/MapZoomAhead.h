@@ -1,0 +1,45 @@
+#pragma once
+
+#include "map/MapAheadWorker.h"
+#include "map/MapLayer.h"
+
+#include <QSizeF>
+
+#include <memory>
+#include <optional>
+
+namespace dustmere::app {
+
+// The settled layer of a scene that may be shown next (the folder under the
+// pointer, or the one the keyboard rests on), painted on a worker behind all
+// other work while the map stands still: the click that zooms into that
+// folder then finds its picture ready, so the zoom's first frame paints
+// nothing, and neither does the map the zoom ends on.
+class MapZoomAhead {
+public:
+    MapZoomAhead();
+    ~MapZoomAhead(); // drops the work in hand, and waits for it
+    MapZoomAhead(const MapZoomAhead&) = delete;
+    MapZoomAhead& operator=(const MapZoomAhead&) = delete;
+
+    // Starts painting the base layer of `scene` drawn by `renderer` with
+    // `frame`'s inputs, over `size` points at `pixelRatio`, for `key`; what
+    // was painted or under way before is dropped.
+    void start(std::shared_ptr<const MapScene> scene, const MapRenderer& renderer, const MapFrame& frame,
+               const QSizeF& size, double pixelRatio, const MapLayerKey& key);
+    // What it is painted, or under way, for; none when idle.
+    const MapLayerKey* key() const;
+    bool isFor(const MapLayerKey& key) const { return this->key() && *this->key() == key; }
+    bool isDone() const;
+    // The layer painted for `key`, once it is done: the map never waits for it.
+    std::optional<MapRasterizer::Painted> take(const MapLayerKey& key);
+    void forget();
+
+private:
+    struct Job;
+
+    std::shared_ptr<Job> job_;
+    MapAheadWorker worker_;
+};
+
+} // namespace dustmere::app
