@@ -37,6 +37,24 @@ FourInts laneCeil(FourFloats v) {
 
 } // namespace
 
+#if defined(__x86_64__)
+#define DUSTMERE_BLEND_CLONES [[gnu::target_clones("avx2", "default")]]
+#else
+#define DUSTMERE_BLEND_CLONES
+#endif
+
+namespace coverage {
+
+DUSTMERE_BLEND_CLONES void overColorLong(QRgb* pixels, int count, QRgb source) {
+    overColor(pixels, count, source);
+}
+
+DUSTMERE_BLEND_CLONES void overStepsLong(QRgb* pixels, int count, const QRgb* steps, int64_t at, int64_t perStep) {
+    overStepsHere(pixels, count, steps, at, perStep);
+}
+
+} // namespace coverage
+
 void CoverageRaster::begin(const QRect& clip) {
     clip_ = clip;
     stride_ = clip.width() + 2;

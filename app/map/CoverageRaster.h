@@ -103,13 +103,8 @@ inline void overFour(QRgb* pixels, FourPixels sources, const WideChannels& behin
     std::memcpy(pixels, &blended, sizeof(blended));
 }
 
-// One colour over a run of `count` pixels covered amount / 256.
-inline void blendRun(QRgb* pixels, int count, QRgb color, uint32_t amount) {
-    const QRgb source = amount >= 256 ? color : scaled(color, amount);
-    if (qAlpha(source) == 255) {
-        std::fill_n(pixels, count, source);
-        return;
-    }
+// A translucent colour over `count` pixels, four at a time.
+inline void overColor(QRgb* pixels, int count, QRgb source) {
     const uint32_t behind = 256 - qAlpha(source);
     const auto lane = static_cast<uint16_t>(behind);
     const WideChannels factors = {lane, lane, lane, lane, lane, lane, lane, lane,
@@ -123,22 +118,72 @@ inline void blendRun(QRgb* pixels, int count, QRgb color, uint32_t amount) {
     }
 }
 
+// Long runs blend in code built twice, for the x86-64 baseline and for
+// processors with AVX2, which works on eight pixels' channels in one
+// instruction where the baseline takes two; the loader picks one once.
+// Either does the same integer arithmetic, to the same pixels.
+constexpr int longRun = 16;
+void overColorLong(QRgb* pixels, int count, QRgb source);
+
+// One colour over a run of `count` pixels covered amount / 256.
+inline void blendRun(QRgb* pixels, int count, QRgb color, uint32_t amount) {
+    const QRgb source = amount >= 256 ? color : scaled(color, amount);
+    if (qAlpha(source) == 255) {
+        std::fill_n(pixels, count, source);
+        return;
+    }
+    if (count >= longRun) {
+        overColorLong(pixels, count, source);
+        return;
+    }
+    overColor(pixels, count, source);
+}
+
+// Four colours over the four pixels from `pixels`, each at its own alpha.
+inline void overFourOwn(QRgb* pixels, FourPixels sources) {
+    const FourPixels behind = 256 - (sources >> 24);
+    // Each pixel's factor (the low half of its lane) in its four channels.
+    using EightHalves = uint16_t __attribute__((vector_size(16)));
+    const auto halves = reinterpret_cast<EightHalves>(behind);
+    const WideChannels factors =
+        __builtin_shufflevector(halves, halves, 0, 0, 0, 0, 2, 2, 2, 2, 4, 4, 4, 4, 6, 6, 6, 6);
+    overFour(pixels, sources, factors);
+}
+
 // Each pixel's own colour over it, covered whole: over(colors[i], pixels[i]).
 inline void overRun(QRgb* pixels, const QRgb* colors, int count) {
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         FourPixels sources;
         std::memcpy(&sources, colors + i, sizeof(sources));
-        const FourPixels behind = 256 - (sources >> 24);
-        // Each pixel's factor (the low half of its lane) in its four channels.
-        using EightHalves = uint16_t __attribute__((vector_size(16)));
-        const auto halves = reinterpret_cast<EightHalves>(behind);
-        const WideChannels factors =
-            __builtin_shufflevector(halves, halves, 0, 0, 0, 0, 2, 2, 2, 2, 4, 4, 4, 4, 6, 6, 6, 6);
-        overFour(pixels + i, sources, factors);
+        overFourOwn(pixels + i, sources);
     }
     for (; i < count; ++i) {
         pixels[i] = over(colors[i], pixels[i]);
+    }
+}
+
+// A run covered whole by the steps of a gradient: the pixel at i takes
+// steps[(at + i · perStep) >> 16], over it, as overRun would blend it.
+// Every step taken must lie in the table.
+inline void overStepsHere(QRgb* pixels, int count, const QRgb* steps, int64_t at, int64_t perStep) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const FourPixels sources = {steps[at >> 16], steps[(at + perStep) >> 16], steps[(at + 2 * perStep) >> 16],
+                                    steps[(at + 3 * perStep) >> 16]};
+        at += 4 * perStep;
+        overFourOwn(pixels + i, sources);
+    }
+    for (; i < count; ++i, at += perStep) {
+        pixels[i] = over(steps[at >> 16], pixels[i]);
+    }
+}
+void overStepsLong(QRgb* pixels, int count, const QRgb* steps, int64_t at, int64_t perStep);
+inline void overSteps(QRgb* pixels, int count, const QRgb* steps, int64_t at, int64_t perStep) {
+    if (count >= longRun) {
+        overStepsLong(pixels, count, steps, at, perStep);
+    } else {
+        overStepsHere(pixels, count, steps, at, perStep);
     }
 }
 

@@ -368,7 +368,14 @@ private:
                 }
                 return;
             }
-            // Covered whole: each pixel's colour over it, a stretch at a time.
+            // Covered whole. Along most runs the steps stay within the
+            // gradient's ends (a tile's runs always do), none to clamp.
+            const int64_t last = at + int64_t(count - 1) * perPixel;
+            if (std::min(at, last) >= 0 && std::max(at, last) < (int64_t(steps.size()) << 16)) {
+                coverage::overSteps(run, count, steps.data(), at, perPixel);
+                return;
+            }
+            // Each pixel's colour over it, a stretch at a time.
             std::array<QRgb, 64> colors;
             for (int done = 0; done < count;) {
                 const int stretch = std::min(count - done, static_cast<int>(colors.size()));

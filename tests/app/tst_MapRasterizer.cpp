@@ -1,5 +1,6 @@
 // The map's rasterizer against exact expectations and against QPainter:
 // coverage of edges, fills, gradients, strokes, dashes, stripes and bands.
+#include "map/CoverageRaster.h"
 #include "map/DoubledLayer.h"
 #include "map/MapDrawList.h"
 #include "map/MapLabelCache.h"
@@ -9,7 +10,11 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <random>
+#include <vector>
 
 using namespace dustmere::app;
 
@@ -206,6 +211,44 @@ private slots:
             lit += qAlpha(image.pixel(x, 30)) > 0;
         }
         QVERIFY(lit >= 1 && lit <= 3);
+    }
+
+    // The runs blended four pixels at a time (and long ones in the code
+    // built for the processor) give each pixel exactly what blending it
+    // alone gives: a colour over it, or a gradient's step over it.
+    void runsBlendAsPixelsAlone() {
+        std::mt19937 random(7);
+        std::uniform_int_distribution<uint32_t> byte(0, 255);
+        const auto color = [&] {
+            const uint32_t alpha = byte(random);
+            const auto channel = [&] { return byte(random) * alpha / 255; };
+            return qRgba(int(channel()), int(channel()), int(channel()), int(alpha));
+        };
+        std::array<QRgb, 257> steps;
+        std::generate(steps.begin(), steps.end(), color);
+        for (int count = 1; count <= 40; ++count) {
+            std::vector<QRgb> shown(size_t(count) + 2);
+            std::generate(shown.begin(), shown.end(), color);
+            const QRgb source = color();
+            const int64_t at = int64_t(byte(random)) << 12;
+            const int64_t perStep = (int64_t(256) << 16) / 41;
+
+            std::vector<QRgb> blended = shown;
+            coverage::blendRun(blended.data() + 1, count, source, 256);
+            std::vector<QRgb> stepped = shown;
+            coverage::overSteps(stepped.data() + 1, count, steps.data(), at, perStep);
+            for (int i = 0; i < count; ++i) {
+                const QRgb behind = shown[size_t(i) + 1];
+                const QRgb alone = qAlpha(source) == 255 ? source : coverage::over(source, behind);
+                QCOMPARE(blended[size_t(i) + 1], alone);
+                QCOMPARE(stepped[size_t(i) + 1], coverage::over(steps[size_t((at + i * perStep) >> 16)], behind));
+            }
+            // Nothing beside the run.
+            QCOMPARE(blended.front(), shown.front());
+            QCOMPARE(blended.back(), shown.back());
+            QCOMPARE(stepped.front(), shown.front());
+            QCOMPARE(stepped.back(), shown.back());
+        }
     }
 
     void gradientsRunAlongTheirAxis() {
