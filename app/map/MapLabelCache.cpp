@@ -102,11 +102,7 @@ size_t MapLabelCache::KeyHash::operator()(const Key& key) const {
 }
 
 std::shared_ptr<const ShapedLabel> MapLabelCache::shaped(const MapText& text) {
-    // A centred label is first shortened to its box, as drawn.
-    const QString shown = text.centred
-                              ? QFontMetricsF(text.font).elidedText(text.text, Qt::ElideRight, text.box.width())
-                              : text.text;
-    Key key{shown, text.font, text.centred, text.centred ? text.box.width() : 0, text.box.height()};
+    Key key{text.text, text.font, text.centred, text.centred ? text.box.width() : 0, text.box.height()};
     {
         const std::lock_guard lock(mutex_);
         if (const auto found = entries_.find(key); found != entries_.end()) {
@@ -114,7 +110,11 @@ std::shared_ptr<const ShapedLabel> MapLabelCache::shaped(const MapText& text) {
             return found->second.label;
         }
     }
-    // Shaped outside the lock: the other threads go on meanwhile.
+    // Shaped outside the lock: the other threads go on meanwhile. A
+    // centred label is first shortened to its box, as drawn.
+    const QString shown = text.centred
+                              ? QFontMetricsF(text.font).elidedText(text.text, Qt::ElideRight, text.box.width())
+                              : text.text;
     std::shared_ptr<const ShapedLabel> label = shape(shown, text.font, text.centred, key.width, key.height);
     const std::lock_guard lock(mutex_);
     Entry& entry = entries_.try_emplace(std::move(key), Entry{std::move(label), paint_}).first->second;
