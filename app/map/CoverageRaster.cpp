@@ -45,15 +45,20 @@ FourInts laneCeil(FourFloats v) {
 
 namespace coverage {
 
-DUSTMERE_BLEND_CLONES void overColorLong(QRgb* pixels, int count, QRgb source) {
-    overColor(pixels, count, source);
-}
-
 DUSTMERE_BLEND_CLONES void overStepsLong(QRgb* pixels, int count, const QRgb* steps, int64_t at, int64_t perStep) {
     overStepsHere(pixels, count, steps, at, perStep);
 }
 
 } // namespace coverage
+
+// Built whole for each processor, the walk along the rows with the runs'
+// blending: a call for each long run would cost the walk the registers it
+// keeps its running sum in.
+DUSTMERE_BLEND_CLONES [[gnu::flatten]] void CoverageRaster::blend(const Pixels& pixels, QRgb premultipliedColor) {
+    blend(pixels, [premultipliedColor](QRgb* run, int, int count, int, uint32_t amount) {
+        coverage::blendRun(run, count, premultipliedColor, amount);
+    });
+}
 
 void CoverageRaster::begin(const QRect& clip) {
     clip_ = clip;

@@ -118,13 +118,6 @@ inline void overColor(QRgb* pixels, int count, QRgb source) {
     }
 }
 
-// Long runs blend in code built twice, for the x86-64 baseline and for
-// processors with AVX2, which works on eight pixels' channels in one
-// instruction where the baseline takes two; the loader picks one once.
-// Either does the same integer arithmetic, to the same pixels.
-constexpr int longRun = 16;
-void overColorLong(QRgb* pixels, int count, QRgb source);
-
 // One colour over a run of `count` pixels covered amount / 256.
 inline void blendRun(QRgb* pixels, int count, QRgb color, uint32_t amount) {
     const QRgb source = amount >= 256 ? color : scaled(color, amount);
@@ -132,12 +125,15 @@ inline void blendRun(QRgb* pixels, int count, QRgb color, uint32_t amount) {
         std::fill_n(pixels, count, source);
         return;
     }
-    if (count >= longRun) {
-        overColorLong(pixels, count, source);
-        return;
-    }
     overColor(pixels, count, source);
 }
+
+// Long runs of a gradient blend in code built twice, for the x86-64
+// baseline and for processors with AVX2, which works on eight pixels'
+// channels in one instruction where the baseline takes two; the loader
+// picks one once. Either does the same integer arithmetic, to the same
+// pixels. (A shape of one colour is blended whole in such code.)
+constexpr int longRun = 16;
 
 // Four colours over the four pixels from `pixels`, each at its own alpha.
 inline void overFourOwn(QRgb* pixels, FourPixels sources) {
@@ -220,11 +216,6 @@ template <typename Color> auto perPixel(const Color& color) {
 
 } // namespace coverage
 
-inline void CoverageRaster::blend(const Pixels& pixels, QRgb premultipliedColor) {
-    blend(pixels, [premultipliedColor](QRgb* run, int, int count, int, uint32_t amount) {
-        coverage::blendRun(run, count, premultipliedColor, amount);
-    });
-}
 
 template <typename Shade> void CoverageRaster::blend(const Pixels& target, const Shade& shade) {
     const int width = clip_.width();
