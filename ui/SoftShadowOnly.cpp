@@ -12,29 +12,52 @@ namespace korvel {
 
 namespace {
 
-// One pass of a box blur over an alpha image, along rows or columns.
+// One pass of a box blur over an alpha image, along rows or columns: each
+// pixel becomes the mean of the 2 × radius + 1 in its line around it, those
+// beyond the edges counted as 0. Columns are walked row by row, all at once,
+// so that memory is read in order; the sums are the same either way.
 void boxBlur(QImage& image, int radius, bool horizontal) {
     if (radius <= 0) {
         return;
     }
     const int width = image.width();
     const int height = image.height();
-    const int lines = horizontal ? height : width;
-    const int length = horizontal ? width : height;
-    std::vector<int> line(std::size_t(length), 0);
+    const qsizetype stride = image.bytesPerLine();
+    uchar* const bits = image.bits();
     const int window = 2 * radius + 1;
-    for (int l = 0; l < lines; ++l) {
-        auto at = [&](int i) -> uchar& {
-            return horizontal ? image.scanLine(l)[i] : image.scanLine(i)[l];
-        };
-        for (int i = 0; i < length; ++i) line[std::size_t(i)] = at(i);
-        int sum = 0;
-        for (int i = -radius; i <= radius; ++i) sum += (i >= 0 && i < length) ? line[std::size_t(i)] : 0;
-        for (int i = 0; i < length; ++i) {
-            at(i) = uchar(sum / window);
-            const int out = i - radius;
-            const int in = i + radius + 1;
-            sum += (in < length ? line[std::size_t(in)] : 0) - (out >= 0 ? line[std::size_t(out)] : 0);
+    if (horizontal) {
+        std::vector<int> line(std::size_t(width), 0);
+        for (int y = 0; y < height; ++y) {
+            uchar* const row = bits + y * stride;
+            std::copy(row, row + width, line.begin());
+            int sum = 0;
+            for (int i = 0; i <= radius && i < width; ++i) sum += line[std::size_t(i)];
+            for (int i = 0; i < width; ++i) {
+                row[i] = uchar(sum / window);
+                const int out = i - radius;
+                const int in = i + radius + 1;
+                sum += (in < width ? line[std::size_t(in)] : 0) - (out >= 0 ? line[std::size_t(out)] : 0);
+            }
+        }
+        return;
+    }
+    const QImage source = image.copy();
+    const uchar* const from = source.constBits();
+    const qsizetype fromStride = source.bytesPerLine();
+    std::vector<int> sums(std::size_t(width), 0);
+    for (int i = 0; i <= radius && i < height; ++i) {
+        for (int x = 0; x < width; ++x) sums[std::size_t(x)] += from[i * fromStride + x];
+    }
+    for (int y = 0; y < height; ++y) {
+        uchar* const row = bits + y * stride;
+        const int out = y - radius;
+        const int in = y + radius + 1;
+        const uchar* const leaving = out >= 0 ? from + out * fromStride : nullptr;
+        const uchar* const entering = in < height ? from + in * fromStride : nullptr;
+        for (int x = 0; x < width; ++x) {
+            int& sum = sums[std::size_t(x)];
+            row[x] = uchar(sum / window);
+            sum += (entering ? entering[x] : 0) - (leaving ? leaving[x] : 0);
         }
     }
 }

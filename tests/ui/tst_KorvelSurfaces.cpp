@@ -4,9 +4,11 @@
 #include "KorvelThemeColor.h"
 #include "KorvelThemeStore.h"
 #include "SoftGlass.h"
+#include "SoftShadowOnly.h"
 
 #include "TestHome.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -183,6 +185,35 @@ private slots:
         QVERIFY(!KorvelSnapshot::outputDirectory());
         QSettings().setValue(QStringLiteral("KorvelSnapshots"), folder_.filePath("out"));
         QCOMPARE(*KorvelSnapshot::outputDirectory(), folder_.filePath("out"));
+    }
+
+    // A shadow's picture, pixel for pixel as first made (the blur's loops
+    // were made faster without changing a sum): a floating bar, a card at
+    // twice the pixels and a layer so small its blur reaches across it.
+    void aShadowsPictureStaysTheSame() {
+        struct Row {
+            const char* name;
+            QSizeF shape;
+            double cornerRadius;
+            SoftShadow shadow;
+            double pixelRatio;
+            const char* sha1;
+        };
+        const std::vector<Row> rows{
+            {"floating bar", {831, 44}, 22, {{0.04, 3, 2}, {0.12, 18, 12}}, 1, "33a514c07f893d217c2f6f79f611e6244dab9d84"},
+            {"card at 2x", {120, 75}, 10, {{0.16, 0.75, 0.5}, {0.20, 7, 4}}, 2, "aa7e175c2a71b826b9569ffdc65886d9050c6b13"},
+            {"tiny", {3, 2}, 1, {{0.30, 1.5, 1}, {0.30, 6, 5}}, 1.5, "5f3d3a1dcc8e98ac9f557bc02a335646be9d493e"},
+        };
+        for (const Row& row : rows) {
+            const QImage picture = SoftShadowOnly::render(row.shape, row.cornerRadius, row.shadow,
+                                                          SoftShadowOnly::margin(row.shadow), row.pixelRatio);
+            QByteArray bytes;
+            for (int y = 0; y < picture.height(); ++y) {
+                bytes.append(reinterpret_cast<const char*>(picture.constScanLine(y)), picture.width() * 4);
+            }
+            const QByteArray sha1 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+            QVERIFY2(sha1 == row.sha1, row.name);
+        }
     }
 
     void writesPicturesOfTheAskedSize() {
