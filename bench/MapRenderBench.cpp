@@ -31,7 +31,8 @@
 // scene and on every morph frame. The software renderer does not draw custom
 // geometry at all; run under a GL display (`--backend opengl`, e.g. inside
 // xvfb-run) to time it. `--only KIND` measures one kind of frame alone;
-// `--pictures DIR` also saves the frames of both morphs, light and dark.
+// `--pictures DIR` also saves the frames of both morphs, and of a zoom into a
+// folder and back out, light and dark.
 // oneTBB first: Qt defines `emit` as a macro, which TBB uses as a name.
 #include <oneapi/tbb/global_control.h>
 
@@ -48,6 +49,7 @@
 #include "map/ExpandedFolders.h"
 #include "map/MapMorph.h"
 #include "map/MapScene.h"
+#include "map/MapShapeQueries.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -77,8 +79,8 @@ constexpr int width = mapBenchWidth;
 constexpr int height = mapBenchHeight;
 using Case = MapCapCase;
 
-// The case laid out `narrower` points less wide than the window.
-std::shared_ptr<const MapScene> sceneOf(const Case& c, double narrower = 0) {
+// The case laid out `narrower` points less wide than the window; or one of its folders.
+std::shared_ptr<const MapScene> sceneOf(const Case& c, double narrower = 0, FileNode::Ptr folder = nullptr) {
     std::set<std::string> keys;
     if (c.expandAll) {
         for (const std::string& path : folderPaths(c.root)) {
@@ -86,7 +88,7 @@ std::shared_ptr<const MapScene> sceneOf(const Case& c, double narrower = 0) {
         }
     }
     MapScene::Inputs inputs;
-    inputs.folder = c.root;
+    inputs.folder = folder ? std::move(folder) : c.root;
     inputs.expandedPaths = c.expandAll ? &keys : nullptr;
     inputs.width = width - narrower;
     inputs.height = height;
@@ -216,6 +218,68 @@ void saveMorphPictures(const Case& c, const MapScene& scene, MapView& view, QQui
     view.setProperty("dark", false);
     view.setMode(c.mode);
     window.setColor(Qt::white);
+}
+
+// The frames of a zoom into the case's largest folder and of the zoom back
+// out, and the maps they end on, in light and dark, as PNG files in
+// `folder`: the zoom in with the folder's layer painted ahead (the pointer
+// rested on it) and without.
+void saveZoomPictures(const Case& c, const std::shared_ptr<const MapScene>& scene, MapView& view,
+                      QQuickWindow& window, const QString& folder) {
+    const app::MapShapeQueries shapes{*scene, c.mode, scene->node};
+    int largest = -1;
+    for (int i = 0; i < int(shapes.count()); ++i) {
+        const FileNode::Ptr node = shapes.nodeAt(i);
+        if (node && node->isDirectory() && node->parent() == c.root &&
+            (largest < 0 || node->size() > shapes.nodeAt(largest)->size())) {
+            largest = i;
+        }
+    }
+    if (largest < 0) {
+        return;
+    }
+    const std::shared_ptr<const MapScene> inside = sceneOf(c, 0, shapes.nodeAt(largest));
+    const TreemapRect origin = [&] {
+        const QRectF r = shapes.shapeBounds(largest).value_or(QRectF());
+        return TreemapRect(r.x(), r.y(), r.width(), r.height());
+    }();
+    constexpr int frameCount = 12;
+    const auto save = [&](const QString& name) {
+        window.grabWindow().save(QStringLiteral("%1/%2-%3.png").arg(folder, QString::fromUtf8(c.name), name));
+    };
+    const auto zoom = [&](const std::shared_ptr<const MapScene>& to, const MapAnimation& animation,
+                          const QString& name) {
+        view.setScene(to);
+        view.setAnimation(animation);
+        for (int i = 0; i <= frameCount; ++i) {
+            view.setProperty("frameTime", animation.start + animation.duration * i / frameCount);
+            save(QStringLiteral("%1-%2").arg(name).arg(i, 2, 10, QLatin1Char('0')));
+        }
+        view.setAnimation(std::nullopt);
+        save(name + QStringLiteral("-end"));
+    };
+    for (const bool dark : {false, true}) {
+        view.setProperty("dark", dark);
+        window.setColor(dark ? QColor(30, 30, 30) : Qt::white);
+        const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        for (const bool ahead : {true, false}) {
+            view.setScene(scene);
+            view.setProperty("frameTime", 7000.0);
+            save(theme + QStringLiteral("-zoom-start"));
+            if (ahead) {
+                view.setNextScene(inside);
+                for (int looks = 0; looks < 20 && !view.hasLayerAhead(); ++looks) {
+                    lookBeforeClicking();
+                }
+            }
+            const QString kind = ahead ? QStringLiteral("ahead") : QStringLiteral("painted");
+            zoom(inside, MapAnimation::zoomIn(origin, 7000), QStringLiteral("%1-zoom-in-%2").arg(theme, kind));
+            zoom(scene, MapAnimation::zoomOut(8000), QStringLiteral("%1-zoom-out-%2").arg(theme, kind));
+        }
+    }
+    view.setProperty("dark", false);
+    window.setColor(Qt::white);
+    view.setScene(scene);
 }
 
 // `moved`: the case laid out a little narrower, in a few ways.
@@ -359,6 +423,7 @@ void printCase(const Case& c, const MapScene& scene, const std::vector<std::shar
     }
     if (!pictures.isEmpty()) {
         saveMorphPictures(c, scene, view, window, pictures);
+        saveZoomPictures(c, std::make_shared<const MapScene>(scene), view, window, pictures);
     }
     view.setParentItem(nullptr);
 
