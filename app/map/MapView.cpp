@@ -343,11 +343,18 @@ void MapView::paintLayers() {
     if (const MapLayerKey* ahead = zoomAhead_.key(); ahead && *ahead != baseKeyOf(ahead->scene, pixelRatio)) {
         zoomAhead_.forget(); // painted with other inputs than the map is drawn with now
     }
-    if (baseKey_ != sharp && !(back_ && back_->key == sharp)) {
-        if (std::optional<MapRasterizer::Painted> painted = zoomAhead_.take(sharp)) {
-            back_ = KeptLayer{scene_, sharp, std::move(*painted)};
-            ++zoomsMadeAhead_;
+    // The layers painted ahead for this scene: the rough one while it zooms
+    // in, as the zoom would have painted it, and the sharp one after.
+    if (baseKey_ != sharp && !(back_ && back_->key == sharp) && zoomAhead_.isFor(sharp) && zoomAhead_.isDone()) {
+        const bool shown = zoomAhead_.roughTaken();
+        if (zooming) {
+            if (std::optional<QImage> rough = zoomAhead_.takeRough(sharp)) {
+                back_ = KeptLayer{scene_, baseKey(pixelRatio / 2), {std::move(*rough), {}}};
+            }
+        } else {
+            back_ = KeptLayer{scene_, sharp, std::move(*zoomAhead_.take(sharp))};
         }
+        zoomsMadeAhead_ += shown ? 0 : 1;
     }
     const bool sharpAtHand = baseKey_ == sharp || (back_ && back_->key == sharp);
     const double layerRatio = morphing || (zooming && !sharpAtHand) ? pixelRatio / 2 : pixelRatio;

@@ -3,7 +3,10 @@
 namespace dustmere::app {
 
 struct MapZoomAhead::Job : MapAheadJob {
-    MapRasterizer::Painted painted; // written by the worker, read once `done` is set
+    // Written by the worker, read once `done` is set.
+    QImage rough;
+    MapRasterizer::Painted painted;
+    bool roughTaken = false;
 };
 
 MapZoomAhead::MapZoomAhead() = default;
@@ -23,13 +26,18 @@ void MapZoomAhead::start(std::shared_ptr<const MapScene> scene, const MapRendere
         }
         // A job dropped while it paints stops between bands.
         workspace.setStop([dropped = &job->dropped] { return dropped->load(); });
-        MapRasterizer::Painted painted = repaintMapLayer(renderer, frame, MapRenderer::Layer::base,
-                                                         QRectF(QPointF(), size), pixelRatio, {}, {}, workspace);
+        const QRectF area(QPointF(), size);
+        QImage rough = paintMapLayer(renderer, frame, MapRenderer::Layer::base, area, pixelRatio / 2, {}, workspace);
+        MapRasterizer::Painted painted;
+        if (!workspace.stopped()) {
+            painted = repaintMapLayer(renderer, frame, MapRenderer::Layer::base, area, pixelRatio, {}, {}, workspace);
+        }
         const bool stopped = workspace.stopped();
         workspace.setStop(nullptr);
         if (stopped) {
             return;
         }
+        job->rough = std::move(rough);
         job->painted = std::move(painted);
         job->done.store(true, std::memory_order_release);
     });
@@ -43,12 +51,22 @@ bool MapZoomAhead::isDone() const {
     return job_ && job_->done.load(std::memory_order_acquire);
 }
 
+std::optional<QImage> MapZoomAhead::takeRough(const MapLayerKey& key) {
+    if (!isFor(key) || !isDone() || job_->roughTaken) {
+        return std::nullopt;
+    }
+    job_->roughTaken = true;
+    return std::move(job_->rough);
+}
+
 std::optional<MapRasterizer::Painted> MapZoomAhead::take(const MapLayerKey& key) {
     if (!isFor(key) || !isDone()) {
         return std::nullopt;
     }
     return std::move(std::exchange(job_, nullptr)->painted);
 }
+
+bool MapZoomAhead::roughTaken() const { return job_ && job_->roughTaken; }
 
 void MapZoomAhead::forget() {
     if (job_) {

@@ -12,9 +12,10 @@ namespace dustmere::app {
 
 // The settled layer of a scene that may be shown next (the folder under the
 // pointer, or the one the keyboard rests on), painted on a worker behind all
-// other work while the map stands still: the click that zooms into that
-// folder then finds its picture ready, so the zoom's first frame paints
-// nothing, and neither does the map the zoom ends on.
+// other work while the map stands still, sharp and at half the resolution:
+// the click that zooms into that folder then finds its pictures ready, so
+// the zoom shows the rough one (as it would have painted it) from its first
+// frame on, and the map it ends on the sharp one, neither painted then.
 class MapZoomAhead {
 public:
     MapZoomAhead();
@@ -23,16 +24,21 @@ public:
     MapZoomAhead& operator=(const MapZoomAhead&) = delete;
 
     // Starts painting the base layer of `scene` drawn by `renderer` with
-    // `frame`'s inputs, over `size` points at `pixelRatio`, for `key`; what
-    // was painted or under way before is dropped.
+    // `frame`'s inputs, over `size` points at `pixelRatio` and at half of it,
+    // for `key` (the sharp one's); what was painted or under way before is
+    // dropped.
     void start(std::shared_ptr<const MapScene> scene, const MapRenderer& renderer, const MapFrame& frame,
                const QSizeF& size, double pixelRatio, const MapLayerKey& key);
     // What it is painted, or under way, for; none when idle.
     const MapLayerKey* key() const;
     bool isFor(const MapLayerKey& key) const { return this->key() && *this->key() == key; }
     bool isDone() const;
-    // The layer painted for `key`, once it is done: the map never waits for it.
+    // Once it is done (the map never waits for it), the layer at half the
+    // resolution painted for `key`, and then the sharp one, which ends the job.
+    std::optional<QImage> takeRough(const MapLayerKey& key);
     std::optional<MapRasterizer::Painted> take(const MapLayerKey& key);
+    // The rough layer was taken: the zoom showed what was painted ahead.
+    bool roughTaken() const;
     void forget();
 
 private:
