@@ -102,11 +102,12 @@ size_t MapLabelCache::KeyHash::operator()(const Key& key) const {
 }
 
 std::shared_ptr<const ShapedLabel> MapLabelCache::shaped(const MapText& text) {
+    drawn_.store(true, std::memory_order_relaxed);
     Key key{text.text, text.font, text.centred, text.centred ? text.box.width() : 0, text.box.height()};
     {
-        const std::lock_guard lock(mutex_);
+        const std::shared_lock lock(mutex_);
         if (const auto found = entries_.find(key); found != entries_.end()) {
-            found->second.lastPaint = paint_;
+            found->second.lastPaint.store(paint_, std::memory_order_relaxed);
             return found->second.label;
         }
     }
@@ -117,16 +118,22 @@ std::shared_ptr<const ShapedLabel> MapLabelCache::shaped(const MapText& text) {
                               : text.text;
     std::shared_ptr<const ShapedLabel> label = shape(shown, text.font, text.centred, key.width, key.height);
     const std::lock_guard lock(mutex_);
-    Entry& entry = entries_.try_emplace(std::move(key), Entry{std::move(label), paint_}).first->second;
-    entry.lastPaint = paint_;
+    Entry& entry = entries_.try_emplace(std::move(key)).first->second;
+    if (!entry.label) {
+        entry.label = std::move(label);
+    }
+    entry.lastPaint.store(paint_, std::memory_order_relaxed);
     return entry.label;
 }
 
 void MapLabelCache::endPaint() {
+    if (!drawn_.exchange(false, std::memory_order_relaxed)) {
+        return; // a paint that drew no label (an overlay, or bands as they were) ages none
+    }
     const std::lock_guard lock(mutex_);
     const bool over = entries_.size() > bound;
     std::erase_if(entries_, [&](const auto& item) {
-        const uint64_t last = item.second.lastPaint;
+        const uint64_t last = item.second.lastPaint.load(std::memory_order_relaxed);
         return paint_ - last >= idlePaints || (over && last != paint_);
     });
     ++paint_;

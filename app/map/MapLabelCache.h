@@ -6,9 +6,10 @@
 #include <QRawFont>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 
 namespace dustmere::app {
@@ -53,8 +54,9 @@ public:
     // lacks), runs right to left, or is decorated.
     std::shared_ptr<const ShapedLabel> shaped(const MapText& text);
 
-    // After each paint: labels no paint has drawn for a while go, and when
-    // the cache holds more than its bound, all those the last paint did not draw.
+    // After each paint that drew labels: labels not drawn for a while go,
+    // and when the cache holds more than its bound, all those the last
+    // paint did not draw.
     void endPaint();
 
     size_t size() const;
@@ -62,7 +64,7 @@ public:
     // Beyond this many labels only the last paint's are kept (a few
     // hundred bytes each).
     static constexpr size_t bound = 4096;
-    // A label not drawn in this many paints goes.
+    // A label not drawn in this many paints that drew labels goes.
     static constexpr uint64_t idlePaints = 120;
 
 private:
@@ -79,12 +81,15 @@ private:
     };
     struct Entry {
         std::shared_ptr<const ShapedLabel> label;
-        uint64_t lastPaint = 0;
+        std::atomic<uint64_t> lastPaint = 0; // set by the bands that find it, side by side
     };
 
-    mutable std::mutex mutex_;
+    // The bands of a paint find their labels side by side; only a label
+    // shaped anew waits for the others.
+    mutable std::shared_mutex mutex_;
     std::unordered_map<Key, Entry, KeyHash> entries_;
     uint64_t paint_ = 1;
+    std::atomic<bool> drawn_ = false; // in the paint going on
 };
 
 } // namespace dustmere::app

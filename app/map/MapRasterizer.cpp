@@ -180,8 +180,6 @@ struct Prepared {
     // covered as thin lines of this width rather than as outlines.
     float thinWidth = 0;
     bool closed = false;
-    // Text: its line shaped once for all bands (null: drawText draws it).
-    std::shared_ptr<const ShapedLabel> label;
 };
 
 QPainterPath strokedPath(const MapDrawOp& op) {
@@ -217,7 +215,7 @@ QPainterPath strokeOutline(const MapDrawOp& op, const Device& device) {
 // Below this width in pixels a solid stroke is covered as thin lines.
 constexpr double thinStrokeWidth = 1;
 
-Prepared prepare(const MapDrawOp& op, const Device& device, MapLabelCache& labels) {
+Prepared prepare(const MapDrawOp& op, const Device& device) {
     Prepared prepared;
     prepared.reach = device.rect(op.bounds);
     auto mapped = [&](const QPolygonF& polygon) {
@@ -266,9 +264,6 @@ Prepared prepare(const MapDrawOp& op, const Device& device, MapLabelCache& label
         break;
     }
     case MapDrawOp::Kind::text:
-        prepared.withPainter = true;
-        prepared.label = labels.shaped(op.text);
-        break;
     case MapDrawOp::Kind::image: prepared.withPainter = true; break;
     }
     prepared.rows.reserve(prepared.polygons.size());
@@ -284,8 +279,9 @@ Prepared prepare(const MapDrawOp& op, const Device& device, MapLabelCache& label
 // One band of rows: its own raster, and a painter for text made when first needed.
 class Band {
 public:
-    Band(CoverageRaster& raster, CoverageRaster::Pixels pixels, QImage::Format format, QRect rows, Device device)
-        : rows_(rows), device_(device), pixels_(pixels), format_(format), raster_(raster) {}
+    Band(CoverageRaster& raster, MapLabelCache& labels, CoverageRaster::Pixels pixels, QImage::Format format,
+         QRect rows, Device device)
+        : rows_(rows), device_(device), pixels_(pixels), format_(format), raster_(raster), labels_(labels) {}
 
     void run(const MapDrawOp& op, const Prepared& prepared) {
         const QRect clip = prepared.reach.intersected(rows_);
@@ -294,7 +290,7 @@ public:
         }
         if (prepared.withPainter) {
             switch (op.kind) {
-            case MapDrawOp::Kind::text: text(op, prepared.label.get()); break;
+            case MapDrawOp::Kind::text: text(op); break;
             case MapDrawOp::Kind::image: image(op, clip); break;
             default: strokeWithPainter(op, prepared); break;
             }
@@ -442,7 +438,10 @@ private:
         on.strokePath(strokedPath(op), pen);
     }
 
-    void text(const MapDrawOp& op, const ShapedLabel* label) {
+    // The label's line is looked up (or shaped) only here, where a band
+    // draws it: a paint whose bands are as they were draws none.
+    void text(const MapDrawOp& op) {
+        const std::shared_ptr<const ShapedLabel> label = labels_.shaped(op.text);
         QPainter& on = painter();
         place(on, op);
         on.save();
@@ -520,6 +519,7 @@ private:
     CoverageRaster::Pixels pixels_;
     QImage::Format format_;
     CoverageRaster& raster_; // left with no coverage after each op
+    MapLabelCache& labels_;
     QImage view_;
     std::unique_ptr<QPainter> painter_;
     std::vector<std::pair<QFont, QRawFont>> faces_;
@@ -671,7 +671,7 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
     std::vector<size_t> opPrints(earlier ? ops.size() : 0);
     // One op a task: a few joined calls (a morph's edges) outweigh all the others.
     tbb::parallel_for(size_t(0), ops.size(), [&](size_t i) {
-        prepared[i] = prepare(ops[i], device, workspace.rasters().labels);
+        prepared[i] = prepare(ops[i], device);
         if (earlier) {
             opPrints[i] = printOf(ops[i], prepared[i]);
         }
@@ -711,7 +711,8 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
             }
         }
         // A band runs to its end on one thread, which takes no other band meanwhile.
-        Band band(workspace.rasters().byThread.local(), pixels, image.format(), rows, device);
+        Band band(workspace.rasters().byThread.local(), workspace.rasters().labels, pixels, image.format(), rows,
+                  device);
         for (size_t i = 0; i < ops.size(); ++i) {
             band.run(ops[i], prepared[i]);
         }

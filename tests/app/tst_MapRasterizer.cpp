@@ -447,8 +447,9 @@ private slots:
         }
     }
 
-    // The labels kept are bounded: those no paint has drawn for a while go,
-    // and beyond the bound all those the last paint did not draw.
+    // The labels kept are bounded: those not drawn for a while go (paints
+    // that draw no label do not count), and beyond the bound all those the
+    // last paint did not draw.
     void labelsKeptAreBounded() {
         MapLabelCache labels;
         QFont font(QStringLiteral("Inter"));
@@ -460,6 +461,10 @@ private slots:
             QVERIFY(labels.shaped(label(i)));
         }
         labels.endPaint();
+        for (uint64_t paint = 0; paint < 2 * MapLabelCache::idlePaints; ++paint) {
+            labels.endPaint(); // paints that draw no label (an overlay) age none
+        }
+        QCOMPARE(labels.size(), size_t(10));
         for (uint64_t paint = 0; paint < MapLabelCache::idlePaints; ++paint) {
             labels.shaped(label(0)); // drawn in every paint
             labels.endPaint();
