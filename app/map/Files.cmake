@@ -41,6 +41,7 @@ dustmere_app_folder(map
         MapLayer.h MapLayer.cpp
         MapRasterizer.h MapRasterizer.cpp
         MapRenderer.h MapRenderer.cpp
+        SegmentStrip.h SegmentStrip.cpp
         MapShapeQueries.h MapShapeQueries.cpp
         MapTexts.h MapTexts.cpp
         MapTooltip.h MapTooltip.cpp

@@ -55,7 +55,7 @@ bool MapDrawList::joins(MapDrawOp::Kind kind, MapMark mark, const QColor& color,
         return false;
     }
     MapDrawOp& last = ops_.back();
-    if (last.kind != kind || last.mark != mark || last.color != color || last.gradient || last.closed != closed ||
+    if (last.kind != kind || last.mark != mark || last.color != color || last.gradient || last.ringShade || last.closed != closed ||
         last.transform != transform_ || last.opacity != opacity_ ||
         (pen && last.pen != *pen)) {
         return false;
@@ -73,6 +73,14 @@ void MapDrawList::fill(MapMark mark, const QPolygonF& polygon, const QColor& col
     MapDrawOp& op = add(MapDrawOp::Kind::fill, mark);
     op.polygons = {polygon};
     op.color = color;
+    finish(op, 1);
+}
+
+void MapDrawList::fill(MapMark mark, const QPolygonF& polygon, std::shared_ptr<const MapRingShade> shade) {
+    MapDrawOp& op = add(MapDrawOp::Kind::fill, mark);
+    op.polygons = {polygon};
+    op.ringShade = std::move(shade);
+    op.color = Qt::transparent;
     finish(op, 1);
 }
 

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTransform>
 
+#include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -42,6 +44,7 @@ enum class MapMark {
     sweepLine,
     morphShape,
     morphEdge,
+    segmentStrip,      // segments too narrow to draw one by one, as one strip
 };
 
 // One line of text: drawn at the top-left of `box` (or centred in it), cut at
@@ -61,6 +64,23 @@ struct MapGradient {
     QPointF to;
     QColor start;
     QColor end;
+};
+
+// A fill whose colour follows the angle around a centre (clockwise from
+// twelve o'clock), read from tables of premultiplied colours on one grid of
+// angles, entry k at `firstAngle` + k · `step`, between entries in
+// proportion. The distance from the centre picks the table, zone by zone
+// outwards from radii[0] to radii[5]: `beyondInner`, `rimInner`, `middle`
+// (from radii[2] to radii[3], its tables at distances evenly spaced from
+// the one to the other, between them in proportion), `rimOuter`,
+// `beyondOuter`. A pixel across two zones takes each in proportion.
+struct MapRingShade {
+    QPointF center;
+    double firstAngle = 0;
+    double step = 1;
+    std::array<double, 6> radii{};
+    std::vector<QRgb> beyondInner, rimInner, rimOuter, beyondOuter;
+    std::vector<std::vector<QRgb>> middle; // at least two when any
 };
 
 // One drawing call of a frame, with everything the rasterizer needs.
@@ -83,6 +103,7 @@ struct MapDrawOp {
     bool closed = true;              // stroke: the lines close on themselves
     QColor color;                    // fill, stroke and stripes
     std::optional<MapGradient> gradient; // fill: instead of the colour
+    std::shared_ptr<const MapRingShade> ringShade; // fill: instead of the colour
     QPen pen;                        // stroke: width, caps and dashes (its colour is `color`)
     QRectF lattice;                  // stripes: they lie on the lines of diagonalStripesPath(lattice, spacing)
     double spacing = 0;
@@ -109,6 +130,7 @@ class MapDrawList {
 public:
     void fill(MapMark mark, const QPainterPath& path, const QBrush& brush);
     void fill(MapMark mark, const QPolygonF& polygon, const QColor& color);
+    void fill(MapMark mark, const QPolygonF& polygon, std::shared_ptr<const MapRingShade> shade);
     void stroke(MapMark mark, const QPainterPath& path, const QPen& pen);
     // An open polyline, or a closed polygon's edge.
     void stroke(MapMark mark, const QPolygonF& points, bool closed, const QPen& pen);

@@ -12,6 +12,12 @@ QSize layerPixels(const QRectF& area, double pixelRatio) {
     return {static_cast<int>(std::ceil(area.width() * pixelRatio)), static_cast<int>(std::ceil(area.height() * pixelRatio))};
 }
 
+MapFrame atScale(const MapFrame& frame, double pixelRatio) {
+    MapFrame scaled = frame;
+    scaled.pixelRatio = pixelRatio;
+    return scaled;
+}
+
 } // namespace
 
 QImage paintMapLayer(const MapRenderer& renderer, const MapFrame& frame, MapRenderer::Layer layer, const QRectF& area,
@@ -26,7 +32,7 @@ QImage paintMapLayer(const MapRenderer& renderer, const MapFrame& frame, MapRend
     image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::transparent);
     MapDrawList list;
-    renderer.drawLayer(list, frame, layer);
+    renderer.drawLayer(list, atScale(frame, pixelRatio), layer);
     MapRasterizer::paint(list, image, area.topLeft(), pixelRatio, workspace);
     return image;
 }
@@ -39,7 +45,7 @@ MapRasterizer::Painted repaintMapLayer(const MapRenderer& renderer, const MapFra
         return {};
     }
     MapDrawList list;
-    renderer.drawLayer(list, frame, layer);
+    renderer.drawLayer(list, atScale(frame, pixelRatio), layer);
     return MapRasterizer::repaint(list, std::move(into), shown, pixels, area.topLeft(), pixelRatio, workspace);
 }
 

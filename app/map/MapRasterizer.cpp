@@ -276,6 +276,197 @@ Prepared prepare(const MapDrawOp& op, const Device& device) {
     return prepared;
 }
 
+// Four lanes of floats, and of their bits.
+using RingFloats = float __attribute__((vector_size(16)));
+using RingLanes = int32_t __attribute__((vector_size(16)));
+
+RingFloats ringSelect(RingLanes mask, RingFloats yes, RingFloats no) {
+    return reinterpret_cast<RingFloats>((mask & reinterpret_cast<RingLanes>(yes)) |
+                                        (~mask & reinterpret_cast<RingLanes>(no)));
+}
+
+// atan2(y, x) of four points, within 2e-6 radians (a thousandth of a pixel
+// at the map's largest radius), at a fraction of the cost of std::atan2.
+RingFloats ringAtan2(RingFloats y, RingFloats x) {
+    const RingLanes magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    const RingFloats ax = reinterpret_cast<RingFloats>(reinterpret_cast<RingLanes>(x) & magnitude);
+    const RingFloats ay = reinterpret_cast<RingFloats>(reinterpret_cast<RingLanes>(y) & magnitude);
+    const RingLanes steep = ay > ax;
+    const RingFloats zero = {};
+    const RingFloats big = ringSelect(steep, ay, ax);
+    const RingFloats a = ringSelect(big > zero, ringSelect(steep, ax, ay) / big, zero);
+    const RingFloats s = a * a;
+    RingFloats angle =
+        a * (0.99997726f + s * (-0.33262347f + s * (0.19354346f + s * (-0.11643287f + s * (0.05265332f + s * -0.01172120f)))));
+    constexpr auto half = static_cast<float>(std::numbers::pi / 2);
+    constexpr auto whole = static_cast<float>(std::numbers::pi);
+    angle = ringSelect(steep, half - angle, angle);
+    angle = ringSelect(x < zero, whole - angle, angle);
+    return ringSelect(y < zero, -angle, angle);
+}
+
+// Whether every table of the shade has the same number of entries, at least one.
+bool isWhole(const MapRingShade& shade) {
+    if (shade.middle.size() < 2 || shade.middle.front().empty()) {
+        return false;
+    }
+    const size_t entries = shade.middle.front().size();
+    auto sized = [entries](const std::vector<QRgb>& table) { return table.size() == entries; };
+    return std::all_of(shade.middle.begin(), shade.middle.end(), sized) && sized(shade.beyondInner) &&
+           sized(shade.rimInner) && sized(shade.rimOuter) && sized(shade.beyondOuter);
+}
+
+// Reads a ring shade's colours along a row of pixels, `pixel` points high.
+class RingLookup {
+public:
+    // `toMap`: from a pixel's corner to the map's points.
+    RingLookup(const MapRingShade& shade, const QTransform& toMap, double pixel)
+        : shade_(shade), toMap_(toMap), lastEntry_(shade.middle.front().size() - 1),
+          last_(static_cast<float>(lastEntry_)), half_(pixel / 2) {
+        // Turned so that the middle of the strip lies at twelve o'clock: a
+        // strip never crosses it then, nor the pixels at its ends.
+        const double middle = shade.firstAngle + static_cast<double>(lastEntry_) * shade.step / 2;
+        cos_ = std::cos(middle);
+        sin_ = std::sin(middle);
+        perStep_ = static_cast<float>(1 / shade.step);
+        fromMiddle_ = last_ / 2;
+        const std::array<double, 6>& r = shade.radii;
+        const double inside = r[2] + half_;
+        const double outside = r[3] - half_;
+        middleFrom_ = static_cast<float>(inside * inside);
+        middleTo_ = outside > inside ? static_cast<float>(outside * outside) : -1.0f;
+        middleStart_ = static_cast<float>(r[2]);
+        perMiddle_ = r[3] > r[2] ? static_cast<float>(static_cast<double>(shade.middle.size() - 1) / (r[3] - r[2])) : 0;
+        lastMiddle_ = static_cast<float>(shade.middle.size() - 1);
+    }
+
+    // The colours of `count` pixels (at most `longestRow`) from (x, y).
+    static constexpr int longestRow = 64;
+    void row(int x, int y, int count, QRgb* colors) const {
+        // Across and along the direction of the strip's middle.
+        const double u = toMap_.m11() * (x + 0.5) + toMap_.m21() * (y + 0.5) + toMap_.dx() - shade_.center.x();
+        const double v = toMap_.m12() * (x + 0.5) + toMap_.m22() * (y + 0.5) + toMap_.dy() - shade_.center.y();
+        const auto across = static_cast<float>(u * cos_ + v * sin_);
+        const auto along = static_cast<float>(u * sin_ - v * cos_);
+        const auto acrossStep = static_cast<float>(toMap_.m11() * cos_ + toMap_.m12() * sin_);
+        const auto alongStep = static_cast<float>(toMap_.m11() * sin_ - toMap_.m12() * cos_);
+        // The entry at every fourth pixel, and at the one after the last;
+        // between them the angle is as good as straight (a hundredth of a
+        // pixel off at the innermost ring).
+        std::array<float, longestRow / sampleEvery + 4> samples;
+        const int sampleCount = (count - 1) / sampleEvery + 2;
+        for (int j = 0; j < sampleCount; j += 4) {
+            RingFloats at = {0, 1, 2, 3};
+            at = (at + static_cast<float>(j)) * static_cast<float>(sampleEvery);
+            const RingFloats index =
+                ringAtan2(across + at * acrossStep, along + at * alongStep) * perStep_ + fromMiddle_;
+            std::memcpy(samples.data() + j, &index, sizeof(index));
+        }
+        for (int i = 0; i < count; ++i) {
+            const float a = across + static_cast<float>(i) * acrossStep;
+            const float b = along + static_cast<float>(i) * alongStep;
+            const int j = i / sampleEvery;
+            const float before = samples[static_cast<size_t>(j)];
+            const float after = samples[static_cast<size_t>(j) + 1];
+            float index = before + (after - before) * static_cast<float>(i % sampleEvery) * (1.0f / sampleEvery);
+            if (std::abs(after - before) > last_ / 2) {
+                // Across the half turn opposite the strip's middle: the angle
+                // jumps there, and only the pixel's own tells where it lies.
+                index = static_cast<float>(std::atan2(a, b)) * perStep_ + fromMiddle_;
+            }
+            index = std::clamp(index, 0.0f, last_);
+            const Entry entry{static_cast<size_t>(static_cast<int>(index)), 0, 0};
+            const Entry at{entry.k, std::min(entry.k + 1, lastEntry_),
+                           static_cast<uint32_t>((index - static_cast<float>(entry.k)) * 256 + 0.5f)};
+            const float squared = a * a + b * b;
+            const float distance = std::sqrt(squared);
+            colors[i] = squared >= middleFrom_ && squared <= middleTo_ ? middleAt(at, distance)
+                                                                       : acrossZones(at, distance);
+        }
+    }
+
+private:
+    // Two neighbouring entries, and how far towards the next one.
+    struct Entry {
+        size_t k;
+        size_t next;
+        uint32_t toNext;
+    };
+
+    // From one colour towards the other by `toward` / 256, each channel rounded.
+    static QRgb between(QRgb from, QRgb to, uint32_t toward) {
+        const uint32_t away = 256 - toward;
+        const uint32_t redBlue =
+            (((from & 0x00ff00ffu) * away + (to & 0x00ff00ffu) * toward + 0x00800080u) >> 8) & 0x00ff00ffu;
+        const uint32_t alphaGreen =
+            (((from >> 8) & 0x00ff00ffu) * away + ((to >> 8) & 0x00ff00ffu) * toward + 0x00800080u) & 0xff00ff00u;
+        return redBlue | alphaGreen;
+    }
+
+    static QRgb read(const std::vector<QRgb>& table, const Entry& at) {
+        return between(table[at.k], table[at.next], at.toNext);
+    }
+
+    QRgb middleAt(const Entry& at, float distance) const {
+        const float t = std::clamp((distance - middleStart_) * perMiddle_, 0.0f, lastMiddle_);
+        const auto inner = std::min(static_cast<size_t>(static_cast<int>(t)), shade_.middle.size() - 2);
+        const auto outward = static_cast<uint32_t>((t - static_cast<float>(inner)) * 256 + 0.5f);
+        return between(read(shade_.middle[inner], at), read(shade_.middle[inner + 1], at), outward);
+    }
+
+    // A pixel near the edges of the ring, where the zones meet: each in
+    // proportion to the part of the pixel's height in it.
+    QRgb acrossZones(const Entry& at, float distance) const {
+        const double low = distance - half_;
+        const double high = distance + half_;
+        const std::array<double, 6>& r = shade_.radii;
+        auto within = [&](double from, double to) { return std::max(0.0, std::min(high, to) - std::max(low, from)); };
+        const std::array<double, 5> parts = {within(r[0], r[1]), within(r[1], r[2]), within(r[2], r[3]),
+                                             within(r[3], r[4]), within(r[4], r[5])};
+        const double total = parts[0] + parts[1] + parts[2] + parts[3] + parts[4];
+        if (!(total > 0)) {
+            return read(distance < r[0] ? shade_.beyondInner : shade_.beyondOuter, at);
+        }
+        std::array<double, 4> sum{};
+        for (size_t zone = 0; zone < parts.size(); ++zone) {
+            if (!(parts[zone] > 0)) {
+                continue;
+            }
+            QRgb shown = 0;
+            switch (zone) {
+            case 0: shown = read(shade_.beyondInner, at); break;
+            case 1: shown = read(shade_.rimInner, at); break;
+            case 2: shown = middleAt(at, static_cast<float>(std::clamp<double>(distance, r[2], r[3]))); break;
+            case 3: shown = read(shade_.rimOuter, at); break;
+            default: shown = read(shade_.beyondOuter, at); break;
+            }
+            const double share = parts[zone] / total;
+            sum[0] += qRed(shown) * share;
+            sum[1] += qGreen(shown) * share;
+            sum[2] += qBlue(shown) * share;
+            sum[3] += qAlpha(shown) * share;
+        }
+        auto channel = [](double value) { return std::min(static_cast<int>(value + 0.5), 255); };
+        return qRgba(channel(sum[0]), channel(sum[1]), channel(sum[2]), channel(sum[3]));
+    }
+
+    static constexpr int sampleEvery = 4;
+    const MapRingShade& shade_;
+    QTransform toMap_;
+    size_t lastEntry_;
+    float last_;
+    double half_;
+    double cos_ = 1;
+    double sin_ = 0;
+    float perStep_ = 1;
+    float fromMiddle_ = 0;
+    float middleFrom_ = 0;
+    float middleTo_ = 0;
+    float middleStart_ = 0;
+    float perMiddle_ = 0;
+    float lastMiddle_ = 1;
+};
+
 // One band of rows: its own raster, and a painter for text made when first needed.
 class Band {
 public:
@@ -323,6 +514,10 @@ public:
 
 private:
     void fill(const MapDrawOp& op) {
+        if (op.ringShade) {
+            ringFill(op, *op.ringShade);
+            return;
+        }
         if (!op.gradient) {
             raster_.blend(pixels_, op.premultiplied);
             return;
@@ -376,6 +571,37 @@ private:
             for (int done = 0; done < count;) {
                 const int stretch = std::min(count - done, static_cast<int>(colors.size()));
                 std::generate_n(colors.begin(), stretch, colorAt);
+                coverage::overRun(run + done, colors.data(), stretch);
+                done += stretch;
+            }
+        });
+    }
+
+    // Each pixel's colour read from the shade's tables at its centre's angle
+    // and, across the zones, in proportion to the part of a pixel's height
+    // around its distance that lies in each.
+    void ringFill(const MapDrawOp& op, const MapRingShade& shade) {
+        const QTransform toDevice = op.transform * QTransform::fromTranslate(-device_.origin.x(), -device_.origin.y()) *
+                                    QTransform::fromScale(device_.ratio, device_.ratio);
+        bool invertible = false;
+        const QTransform toMap = toDevice.inverted(&invertible);
+        if (!invertible || !isWhole(shade)) {
+            raster_.blend(pixels_, [](QRgb*, int, int, int, uint32_t) {});
+            return;
+        }
+        const RingLookup lookup(shade, toMap, 1 / device_.scale(op.transform));
+        const auto opacity = static_cast<uint32_t>(std::clamp(op.opacity, 0.0, 1.0) * 256 + 0.5);
+        raster_.blend(pixels_, [&](QRgb* run, int x, int count, int y, uint32_t amount) {
+            const uint32_t covered = (amount * opacity + 128) >> 8;
+            std::array<QRgb, RingLookup::longestRow> colors;
+            for (int done = 0; done < count;) {
+                const int stretch = std::min(count - done, static_cast<int>(colors.size()));
+                lookup.row(x + done, y, stretch, colors.data());
+                if (covered < 256) {
+                    for (int i = 0; i < stretch; ++i) {
+                        colors[static_cast<size_t>(i)] = coverage::scaled(colors[static_cast<size_t>(i)], covered);
+                    }
+                }
                 coverage::overRun(run + done, colors.data(), stretch);
                 done += stretch;
             }
@@ -599,6 +825,17 @@ size_t printOf(const MapDrawOp& op, const Prepared& prepared) {
         }
         // A painter draws within the call's bounds; a polygon's coverage lies within them anyway.
         print = hashRect(op.bounds, print);
+    }
+    if (op.ringShade) {
+        const MapRingShade& shade = *op.ringShade;
+        print = qHashMulti(print, shade.center.x(), shade.center.y(), shade.firstAngle, shade.step);
+        print = qHashRange(shade.radii.begin(), shade.radii.end(), print);
+        for (const std::vector<QRgb>* table : {&shade.beyondInner, &shade.rimInner, &shade.rimOuter, &shade.beyondOuter}) {
+            print = qHashBits(table->data(), table->size() * sizeof(QRgb), print);
+        }
+        for (const std::vector<QRgb>& table : shade.middle) {
+            print = qHashBits(table.data(), table.size() * sizeof(QRgb), print);
+        }
     }
     if (op.gradient) {
         print = qHashMulti(print, op.gradient->from.x(), op.gradient->from.y(), op.gradient->to.x(),

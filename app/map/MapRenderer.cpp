@@ -7,6 +7,7 @@
 #include "map/MapMorphOutlines.h"
 #include "map/MapTextSources.h"
 #include "map/MapTexts.h"
+#include "map/SegmentStrip.h"
 
 #include "core/AppColors.h"
 #include "core/DisplayTexts.h"
@@ -39,6 +40,9 @@ constexpr double tileLabelMinHeight = 16; // exclusive
 constexpr double segmentLabelMinThickness = 18;
 constexpr double segmentLabelMinArc = 54;
 constexpr double smallestHub = 8;         // the drawn hub radius must exceed it
+constexpr double segmentGapPoints = 0.6;  // on either side of a segment, at its outer radius
+constexpr double segmentInset = 0.3;      // from either edge of its ring
+constexpr double hairlineWidth = 0.5;
 
 QColor withOpacity(QColor color, double opacity) {
     color.setAlphaF(static_cast<float>(std::clamp(color.alphaF() * opacity, 0.0, 1.0)));
@@ -71,12 +75,17 @@ int arcSteps(double radius, double sweep, double pointsPerStep, int most) {
     return static_cast<int>(std::clamp(std::isfinite(steps) ? steps : 2.0, 2.0, static_cast<double>(most)));
 }
 
+// The angle left out on either side of a segment: `gapPoints` at its outer
+// radius, at most a quarter of its span.
+double segmentGap(const SunburstSegment& segment, double outer, double gapPoints) {
+    return std::min(outer > 1 ? gapPoints / outer : gapPoints, segment.sweep() / 4);
+}
+
 // A ring segment's outline with an angular gap of `gapPoints` at its outer
 // radius on either side, inset radially by `inset`.
 QPolygonF segmentOutline(const SunburstSegment& segment, QPointF center, double outer, double gapPoints,
                          double inset) {
-    const double span = segment.sweep();
-    const double gap = std::min(outer > 1 ? gapPoints / outer : gapPoints, span / 4);
+    const double gap = segmentGap(segment, outer, gapPoints);
     const double a0 = segment.startAngle + gap;
     const double a1 = segment.endAngle - gap;
     const double outerRadius = outer - inset;
@@ -146,7 +155,7 @@ struct Look {
           headerSize(font(KorvelType::Style::footnote)),
           largeSize(font(KorvelType::Style::title3)),
           smallSize(font(KorvelType::Style::caption, KorvelFontWeight::semibold)),
-          hairlinePen(solidPen(hairline, 0.5)),
+          hairlinePen(solidPen(hairline, hairlineWidth)),
           emphasisPen(solidPen(emphasis, 2)),
           safePen(solidPen(withOpacity(AppColors::mapSafeColor(), 0.95), 2)),
           regeneratesPen(solidPen(withOpacity(AppColors::mapSafeColor(), 0.7), 2)),
@@ -293,6 +302,11 @@ private:
     void drawTileLabel(const TreemapTile& tile, const QRectF& rect, bool isVirtual);
     void drawSegments();
     void drawSegments(size_t begin, size_t end);
+    double pixelScale() const;
+    StripRing stripRing(const SunburstSegment& segment) const;
+    StripSegment stripSegment(const SunburstSegment& segment) const;
+    size_t subPixelRun(size_t begin, size_t end, double scale) const;
+    void drawStrip(size_t begin, size_t end, double scale);
     void drawSegmentMarks(const SunburstSegment& segment, const QPolygonF& outline);
     void drawSegmentLabels();
     void drawMarks(const MapDeco& deco, const QPainterPath& path, const QRectF& stripesRect, bool stripes);
@@ -399,20 +413,86 @@ void FrameDrawer::drawSegments() {
 // Segments never overlap (a gap lies between any two), so a range can be
 // filled first and marked afterwards: it looks the same as filling and
 // marking one segment after another, and neighbours of one colour, or all
-// the hairlines, merge into one call.
+// the hairlines, merge into one call. Neighbours too narrow to show one by
+// one are drawn as a strip, with their hairlines.
 void FrameDrawer::drawSegments(size_t begin, size_t end) {
-    std::vector<QPolygonF> outlines;
-    outlines.reserve(end - begin);
-    for (size_t i = begin; i < end; ++i) {
+    std::vector<QPolygonF> outlines(end - begin); // none: drawn in a strip
+    const double scale = pixelScale();
+    for (size_t i = begin; i < end;) {
+        const size_t stripEnd = subPixelRun(i, end, scale);
+        if (stripEnd - i >= 2) {
+            drawStrip(i, stripEnd, scale);
+            i = stripEnd;
+            continue;
+        }
         const SunburstSegment& segment = scene_.segments[i];
-        outlines.push_back(segmentOutline(segment, center_, segmentOuter(segment), 0.6, 0.3));
+        outlines[i - begin] = segmentOutline(segment, center_, segmentOuter(segment), segmentGapPoints, segmentInset);
         const MapDeco deco = decoAt(scene_.segDeco, segment.id);
         const QColor base = look_.baseColor(segment.node, deco.isVirtual, segment.depth, segment.category);
-        painter_.fill(MapMark::segmentFill, outlines.back(), withOpacity(base, dragOpacity(deco, segment.node)));
+        painter_.fill(MapMark::segmentFill, outlines[i - begin], withOpacity(base, dragOpacity(deco, segment.node)));
+        ++i;
     }
     for (size_t i = begin; i < end; ++i) {
-        drawSegmentMarks(scene_.segments[i], outlines[i - begin]);
+        if (!outlines[i - begin].isEmpty()) {
+            drawSegmentMarks(scene_.segments[i], outlines[i - begin]);
+        }
     }
+}
+
+double FrameDrawer::pixelScale() const {
+    return frame_.pixelRatio * std::sqrt(std::abs(painter_.transform().determinant()));
+}
+
+StripRing FrameDrawer::stripRing(const SunburstSegment& segment) const {
+    return {center_, std::max(segment.innerRadius + segmentInset, 0.0), segment.outerRadius - segmentInset,
+            hairlineWidth, qPremultiply(look_.hairline.rgba())};
+}
+
+StripSegment FrameDrawer::stripSegment(const SunburstSegment& segment) const {
+    const MapDeco deco = decoAt(scene_.segDeco, segment.id);
+    const QColor base = look_.baseColor(segment.node, deco.isVirtual, segment.depth, segment.category);
+    const double gap = segmentGap(segment, segment.outerRadius, segmentGapPoints);
+    return {segment.startAngle, segment.endAngle, segment.startAngle + gap, segment.endAngle - gap,
+            qPremultiply(withOpacity(base, dragOpacity(deco, segment.node)).rgba())};
+}
+
+// The end of the run of segments from `begin` that a strip draws: side by
+// side on one ring, each too narrow to show, fully grown and marked with
+// nothing but its hairline.
+size_t FrameDrawer::subPixelRun(size_t begin, size_t end, double scale) const {
+    size_t i = begin;
+    for (; i < end; ++i) {
+        const SunburstSegment& segment = scene_.segments[i];
+        if (i > begin) {
+            const SunburstSegment& before = scene_.segments[i - 1];
+            if (segment.depth != before.depth || segment.innerRadius != before.innerRadius ||
+                segment.outerRadius != before.outerRadius || std::abs(segment.startAngle - before.endAngle) > 1e-12) {
+                break;
+            }
+        }
+        const MapDeco deco = decoAt(scene_.segDeco, segment.id);
+        if (deco.isVirtual || deco.heat > 0.04 || deco.rating || deco.collected ||
+            drawsEmphasis(segment.id, segment.node) || r_.appearScale(segment.node) != 1.0 ||
+            !isSubPixelSegment(stripSegment(segment), stripRing(segment), scale)) {
+            break;
+        }
+    }
+    return i;
+}
+
+void FrameDrawer::drawStrip(size_t begin, size_t end, double scale) {
+    std::vector<StripSegment> run;
+    run.reserve(end - begin);
+    for (size_t i = begin; i < end; ++i) {
+        run.push_back(stripSegment(scene_.segments[i]));
+    }
+    const StripRing ring = stripRing(scene_.segments[begin]);
+    const double inner = std::max(ring.fillInner - hairlineWidth / 2, 0.0);
+    const double outer = ring.fillOuter + hairlineWidth / 2;
+    const double from = run.front().start;
+    const double to = run.back().end;
+    painter_.fill(MapMark::segmentStrip, band(center_, from, to, inner, outer, arcSteps(outer, to - from, 5, 4096)),
+                  segmentStripShade(run, ring, scale));
 }
 
 void FrameDrawer::drawSegmentMarks(const SunburstSegment& segment, const QPolygonF& outline) {
@@ -526,7 +606,8 @@ void FrameDrawer::drawEmphasis(size_t index) {
         return;
     }
     const SunburstSegment& segment = scene_.segments[index];
-    painter_.stroke(MapMark::emphasis, segmentOutline(segment, center_, segmentOuter(segment), 0.6, 0.3), true,
+    painter_.stroke(MapMark::emphasis,
+                    segmentOutline(segment, center_, segmentOuter(segment), segmentGapPoints, segmentInset), true,
                     look_.emphasisPen);
 }
 

@@ -34,6 +34,9 @@ struct MapFrame {
     std::optional<VolumeUsage> volume;
     int64_t collectorTotal = 0;
     double liveStart = 0;
+    // Device pixels a point: segments too narrow to show one by one at this
+    // scale are drawn together, as what their pixels would show.
+    double pixelRatio = 1;
     // The morph's outlines, kept from frame to frame; none: worked out for the frame.
     const MapMorphOutlines* morphOutlines = nullptr;
     // The morph's fading shapes (Layer::morphFading) painted once over

@@ -71,6 +71,64 @@ private slots:
         QVERIFY(std::abs(qRed(pixel) - 128) <= 2 && std::abs(qBlue(pixel) - 127) <= 2 && qAlpha(pixel) == 255);
     }
 
+    // A ring shade's colour follows the angle of each pixel's centre, in
+    // every direction around the centre, and its distance picks the table.
+    void ringShadesFollowTheAngle() {
+        auto shade = std::make_shared<MapRingShade>();
+        shade->center = QPointF(110.5, 100.25);
+        shade->firstAngle = 0.3;
+        shade->step = 0.002;
+        shade->radii = {40, 41, 42, 88, 89, 90};
+        const size_t entries = 3001; // to 6.3, across twelve o'clock
+        auto ramp = [&](int blue) {
+            std::vector<QRgb> table;
+            for (size_t k = 0; k < entries; ++k) {
+                table.push_back(qRgba(static_cast<int>(k % 256), static_cast<int>(k / 256), blue, 255));
+            }
+            return table;
+        };
+        shade->beyondInner = shade->rimInner = shade->rimOuter = shade->beyondOuter = ramp(0);
+        shade->middle = {ramp(40), ramp(200)};
+        QPolygonF ring;
+        for (int i = 0; i <= 64; ++i) {
+            const double a = 2 * M_PI * i / 64;
+            ring << shade->center + QPointF(std::sin(a), -std::cos(a)) * 90;
+        }
+        for (int i = 64; i >= 0; --i) {
+            const double a = 2 * M_PI * i / 64;
+            ring << shade->center + QPointF(std::sin(a), -std::cos(a)) * 40;
+        }
+        QImage image = canvas(220, 200);
+        MapDrawList list;
+        list.fill(MapMark::segmentStrip, ring, shade);
+        MapRasterizer::paint(list, image, QPointF(), 1);
+        int checked = 0;
+        for (int y = 0; y < image.height(); y += 3) {
+            for (int x = 0; x < image.width(); x += 3) {
+                const QPointF at = QPointF(x + 0.5, y + 0.5) - shade->center;
+                const double radius = std::hypot(at.x(), at.y());
+                double angle = std::atan2(at.x(), -at.y());
+                angle += angle < 0 ? 2 * M_PI : 0;
+                if (radius < 44 || radius > 86 || angle < 0.35 || angle > 6.25) {
+                    continue;
+                }
+                const QRgb pixel = image.pixel(x, y);
+                const double expected = (angle - 0.3) / 0.002;
+                if (std::fmod(expected, 256) < 2 || std::fmod(expected, 256) > 253) {
+                    continue; // where red wraps, a blend of two entries is neither
+                }
+                const int entry = qGreen(pixel) * 256 + qRed(pixel);
+                // Within a tenth of a pixel, and the rounding of the blend.
+                QVERIFY2(std::abs(entry - expected) * 0.002 * radius <= 0.1 + 0.002 * radius,
+                         qPrintable(QStringLiteral("(%1, %2): %3 for %4").arg(x).arg(y).arg(entry).arg(expected)));
+                const double blue = 40 + 160 * (radius - 42) / 46;
+                QVERIFY(std::abs(qBlue(pixel) - blue) <= 2);
+                ++checked;
+            }
+        }
+        QVERIFY(checked > 500);
+    }
+
     // Shapes of many small edges and slopes come out as QPainter draws them.
     void shapesMatchQPainter() {
         QPolygonF star;

@@ -1,0 +1,241 @@
+#include "map/SegmentStrip.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iterator>
+#include <vector>
+
+namespace dustmere::app {
+namespace {
+
+// A premultiplied colour, each channel 0 … 255.
+using StripPaint = std::array<double, 4>;
+
+StripPaint stripPaintOf(QRgb color) {
+    return {double(qRed(color)), double(qGreen(color)), double(qBlue(color)), double(qAlpha(color))};
+}
+
+QRgb stripRgbOf(const StripPaint& paint) {
+    auto channel = [](double value, int most) { return std::clamp(static_cast<int>(value + 0.5), 0, most); };
+    const int alpha = channel(paint[3], 255);
+    return qRgba(channel(paint[0], alpha), channel(paint[1], alpha), channel(paint[2], alpha), alpha);
+}
+
+StripPaint stripOver(const StripPaint& top, const StripPaint& below) {
+    const double behind = 1 - top[3] / 255;
+    return {top[0] + below[0] * behind, top[1] + below[1] * behind, top[2] + below[2] * behind,
+            top[3] + below[3] * behind};
+}
+
+struct StripInterval {
+    double from = 0;
+    double to = 0;
+};
+
+// Intervals in order of their starts, merged where they overlap.
+std::vector<StripInterval> stripUnion(const std::vector<StripInterval>& intervals) {
+    std::vector<StripInterval> merged;
+    for (const StripInterval& interval : intervals) {
+        if (!merged.empty() && interval.from <= merged.back().to) {
+            merged.back().to = std::max(merged.back().to, interval.to);
+        } else {
+            merged.push_back(interval);
+        }
+    }
+    return merged;
+}
+
+// What a run shows along the angle at one distance from the centre, pixel
+// by pixel as the rasterizer paints it: the fills one call after another
+// (neighbours of one colour in one call, covered together), each over what
+// the calls before it left, then the hairlines over them at their coverage
+// in the pixel (each line's own, added up and at most whole, as lines
+// narrower than a pixel are covered; or their outline's, when wider).
+class StripPattern {
+public:
+    StripPattern(std::span<const StripSegment> run, const std::vector<StripInterval>& lines, bool withFills)
+        : run_(run), withFills_(withFills), from_(run.front().start), to_(run.back().end) {
+        // The lines' count along the angle, and its running integral.
+        std::vector<std::pair<double, double>> steps;
+        steps.reserve(2 * lines.size());
+        for (const StripInterval& line : lines) {
+            steps.emplace_back(line.from, 1);
+            steps.emplace_back(line.to, -1);
+        }
+        std::sort(steps.begin(), steps.end());
+        at_.push_back(from_);
+        counts_.push_back(0);
+        for (const auto& [where, change] : steps) {
+            const double at = std::clamp(where, from_, to_);
+            if (at > at_.back()) {
+                at_.push_back(at);
+                counts_.push_back(counts_.back());
+            }
+            counts_.back() += change;
+        }
+        at_.push_back(to_);
+        integrals_.push_back(0);
+        for (size_t i = 0; i + 1 < at_.size(); ++i) {
+            integrals_.push_back(integrals_.back() + counts_[i] * (at_[i + 1] - at_[i]));
+        }
+    }
+
+    // What a pixel over `window` around each of `count` angles `step` apart
+    // from the run's first shows (of the part of it within the run).
+    std::vector<QRgb> means(double step, size_t count, double window, const StripPaint& hairline) const {
+        std::vector<QRgb> colors;
+        colors.reserve(count);
+        size_t firstFill = 0;
+        size_t lowPiece = 0;
+        size_t highPiece = 0;
+        for (size_t k = 0; k < count; ++k) {
+            const double angle = from_ + static_cast<double>(k) * step;
+            const double a = std::clamp(angle - window / 2, from_, to_);
+            const double b = std::clamp(angle + window / 2, from_, to_);
+            const double width = b - a;
+            StripPaint shown{};
+            if (withFills_ && width > 1e-12) {
+                while (firstFill < run_.size() && run_[firstFill].fillEnd <= a) {
+                    ++firstFill;
+                }
+                shown = fillsOver(firstFill, a, b);
+            }
+            double covered = counts_[piece(a, lowPiece)];
+            if (width > 1e-12) {
+                covered = (integralTo(b, highPiece) - integralTo(a, lowPiece)) / width;
+            }
+            covered = std::clamp(covered, 0.0, 1.0);
+            const StripPaint line{hairline[0] * covered, hairline[1] * covered, hairline[2] * covered,
+                                  hairline[3] * covered};
+            colors.push_back(stripRgbOf(stripOver(line, shown)));
+        }
+        return colors;
+    }
+
+private:
+    // The fills from `first` on that reach into [a, b], call by call.
+    StripPaint fillsOver(size_t first, double a, double b) const {
+        StripPaint shown{};
+        double covered = 0;
+        QRgb color = 0;
+        auto paintCall = [&] {
+            const StripPaint paint = stripPaintOf(color);
+            const double amount = std::min(covered, 1.0);
+            shown = stripOver({paint[0] * amount, paint[1] * amount, paint[2] * amount, paint[3] * amount}, shown);
+        };
+        for (size_t i = first; i < run_.size() && run_[i].fillStart < b; ++i) {
+            const double overlap = std::min(run_[i].fillEnd, b) - std::max(run_[i].fillStart, a);
+            if (covered > 0 && run_[i].fill != color) {
+                paintCall();
+                covered = 0;
+            }
+            color = run_[i].fill;
+            covered += std::max(overlap, 0.0) / (b - a);
+        }
+        if (covered > 0) {
+            paintCall();
+        }
+        return shown;
+    }
+
+    size_t piece(double angle, size_t& from) const {
+        while (from + 2 < at_.size() && at_[from + 1] <= angle) {
+            ++from;
+        }
+        return from;
+    }
+
+    double integralTo(double angle, size_t& from) const {
+        const size_t i = piece(angle, from);
+        return integrals_[i] + counts_[i] * (angle - at_[i]);
+    }
+
+    std::span<const StripSegment> run_;
+    bool withFills_;
+    double from_;
+    double to_;
+    std::vector<double> at_;        // where each piece begins (and, last, where the run ends)
+    std::vector<double> counts_;    // the lines' count from at_[i] to at_[i + 1]
+    std::vector<double> integrals_; // of the count, from at_[0] to at_[i]
+};
+
+} // namespace
+
+bool isSubPixelSegment(const StripSegment& segment, const StripRing& ring, double pixelScale) {
+    if (!(pixelScale > 0) || !(ring.fillOuter - ring.fillInner > ring.hairlineWidth)) {
+        return false;
+    }
+    const double pixel = 1 / (ring.fillOuter * pixelScale); // a pixel's angle at the outer edge
+    const double fill = segment.fillEnd - segment.fillStart;
+    const double gaps = (segment.end - segment.start) - fill;
+    return fill >= 0 && fill < pixel && gaps < pixel;
+}
+
+std::shared_ptr<const MapRingShade> segmentStripShade(std::span<const StripSegment> run, const StripRing& ring,
+                                                      double pixelScale) {
+    auto shade = std::make_shared<MapRingShade>();
+    if (run.empty() || !(run.back().end > run.front().start) || !(pixelScale > 0)) {
+        return shade;
+    }
+    // A line narrower than a pixel is covered as its area spread along it:
+    // the lines along a fill's sides cover the middle of the ring, and with
+    // the line along its arc the rim inside the fill's edge; outside it, the
+    // arc only. A wider one is covered as its outline, which also reaches
+    // around the fill's corners. Angles across a line, or a pixel, shrink
+    // outwards: each table is worked out at its own distance.
+    const double halfLine = ring.hairlineWidth / 2;
+    const bool thin = ring.hairlineWidth * pixelScale < 1;
+    const double from = run.front().start;
+    const double to = run.back().end;
+    // Entries a quarter of a pixel apart (at the middle of the ring) keep
+    // what a pixel shows of a pattern that repeats every pixel or two.
+    const double middle = (ring.fillInner + ring.fillOuter) / 2;
+    shade->center = ring.center;
+    shade->firstAngle = from;
+    shade->step = 1 / (pixelScale * middle) / 4;
+    const auto entries = static_cast<size_t>(std::ceil((to - from) / shade->step)) + 1;
+    const StripPaint hairline = stripPaintOf(ring.hairline);
+
+    enum class Zone { beyond, rim, middle };
+    auto table = [&](Zone zone, double radius) {
+        const double lineAngle = halfLine / radius;
+        std::vector<StripInterval> lines;
+        lines.reserve(3 * run.size());
+        for (const StripSegment& segment : run) {
+            const StripInterval before{segment.fillStart - lineAngle, segment.fillStart + lineAngle};
+            const StripInterval after{segment.fillEnd - lineAngle, segment.fillEnd + lineAngle};
+            const StripInterval arc{segment.fillStart, segment.fillEnd};
+            if (!thin && zone != Zone::middle) {
+                lines.push_back({before.from, after.to});
+            } else if (zone == Zone::middle) {
+                lines.insert(lines.end(), {before, after});
+            } else if (zone == Zone::rim) {
+                lines.insert(lines.end(), {before, arc, after});
+            } else {
+                lines.push_back(arc);
+            }
+        }
+        if (!thin) {
+            lines = stripUnion(lines);
+        }
+        return StripPattern(run, lines, zone != Zone::beyond)
+            .means(shade->step, entries, 1 / (pixelScale * std::max(radius, 1.0)), hairline);
+    };
+    shade->radii = {std::max(ring.fillInner - halfLine, 0.0), ring.fillInner, ring.fillInner + halfLine,
+                    ring.fillOuter - halfLine, ring.fillOuter, ring.fillOuter + halfLine};
+    const std::array<double, 6>& r = shade->radii;
+    shade->beyondInner = table(Zone::beyond, (r[0] + r[1]) / 2);
+    shade->rimInner = table(Zone::rim, (r[1] + r[2]) / 2);
+    shade->rimOuter = table(Zone::rim, (r[3] + r[4]) / 2);
+    shade->beyondOuter = table(Zone::beyond, (r[4] + r[5]) / 2);
+    // A table every 48 points or so across the middle: the lines' angles
+    // change little over that.
+    const auto middles = static_cast<size_t>(2 + std::floor((r[3] - r[2]) / 48));
+    for (size_t i = 0; i < middles; ++i) {
+        shade->middle.push_back(table(Zone::middle, r[2] + (r[3] - r[2]) * static_cast<double>(i) / (middles - 1)));
+    }
+    return shade;
+}
+
+} // namespace dustmere::app

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "map/MapDrawList.h"
+
+#include <QPointF>
+#include <QRgb>
+
+#include <memory>
+#include <span>
+
+namespace dustmere::app {
+
+// One segment of a ring, as the sunburst draws it: its angles, the angles
+// of its fill (a gap in from either side), and the fill's colour.
+struct StripSegment {
+    double start = 0;
+    double end = 0;
+    double fillStart = 0;
+    double fillEnd = 0;
+    QRgb fill = 0; // premultiplied
+};
+
+// How a ring's segments are drawn: each fill between two radii, and a
+// hairline `hairlineWidth` wide around each fill's outline.
+struct StripRing {
+    QPointF center;
+    double fillInner = 0;
+    double fillOuter = 0;
+    double hairlineWidth = 0;
+    QRgb hairline = 0; // premultiplied
+};
+
+// Whether a segment is too narrow for its shape to show: its fill and the
+// gap beside it each narrower than a pixel at the ring's outer edge, at
+// `pixelScale` pixels a point. Its neighbours' colours then run together
+// in every pixel it reaches.
+bool isSubPixelSegment(const StripSegment& segment, const StripRing& ring, double pixelScale);
+
+// Segments side by side on one ring (each one's start the previous one's
+// end), drawn as one strip: the colour at each angle is what the pixels
+// would show of their fills and hairlines, averaged over a pixel, in three
+// zones across the ring: near its edges outside the fills' radii, where
+// only the hairlines along the arcs show; inside them, where those lie over
+// the fills; and the middle, where only the hairlines along each fill's
+// sides do. The strip reaches from the run's first angle to its last, and
+// half a hairline beyond the fills' radii.
+std::shared_ptr<const MapRingShade> segmentStripShade(std::span<const StripSegment> run, const StripRing& ring,
+                                                      double pixelScale);
+
+} // namespace dustmere::app

@@ -1,0 +1,221 @@
+// Sunburst segments too narrow to show one by one are drawn together, as
+// strips: the picture agrees with the segments drawn one by one when both
+// are seen block by block, and a segment wide enough to show is drawn
+// exactly as it was.
+#include "MapTestScenes.h"
+
+#include "map/MapDrawList.h"
+#include "map/MapRasterizer.h"
+#include "map/MapRenderer.h"
+
+#include <QGuiApplication>
+#include <QtTest>
+
+#include <numbers>
+#include <random>
+
+using namespace dustmere;
+using namespace dustmere::app;
+using namespace dustmere::test;
+
+namespace {
+
+constexpr double turn = 2 * std::numbers::pi;
+constexpr int side = 420;
+constexpr double ringInner = 140;
+constexpr double ringOuter = 196;
+
+// Every 37th segment of the outer ring is this wide (points at its outer edge).
+constexpr double wideArc = 9;
+bool isWide(int outerIndex) { return outerIndex % 37 == 36; }
+
+// A ring of twelve wide segments around the hub, and outside it a ring of
+// segments 0.3 to 2 points wide at their outer edge, in the five category
+// colours in runs and as aggregates, with a wide one now and then.
+MapScene narrowRings() {
+    MapScene scene = sceneOfSize(side, side);
+    for (int i = 0; i < 12; ++i) {
+        scene.segments.push_back(
+            segment(i, file("inner-" + std::to_string(i)), 0, i * turn / 12, (i + 1) * turn / 12, 80, 136));
+    }
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> narrow(0.3, 2.0);
+    double angle = 0;
+    for (int i = 0; angle < turn; ++i) {
+        const double end = std::min(angle + (isWide(i) ? wideArc : narrow(random)) / ringOuter, turn);
+        const int id = static_cast<int>(scene.segments.size());
+        SunburstSegment s = segment(id, i % 3 == 2 ? nullptr : file("f" + std::to_string(i)), 1, angle, end,
+                                    ringInner, ringOuter);
+        s.category = allSpaceCategories[static_cast<size_t>(i / 5) % allSpaceCategories.size()];
+        scene.segments.push_back(s);
+        angle = end;
+    }
+    return scene;
+}
+
+// The base layer over the window's colour, drawn for `assumedRatio` pixels
+// a point and painted at one: at 64 nothing is narrower than a pixel, and
+// each segment is drawn on its own.
+QImage picture(const MapScene& scene, bool dark, double assumedRatio, MapDrawList* drawn = nullptr) {
+    MapRenderer renderer;
+    renderer.scene = &scene;
+    renderer.dark = dark;
+    renderer.now = 100;
+    MapFrame frame;
+    frame.mode = MapMode::sunburst;
+    frame.pixelRatio = assumedRatio;
+    MapDrawList list;
+    renderer.drawLayer(list, frame, MapRenderer::Layer::base);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(dark ? QColor(30, 30, 30) : QColor(Qt::white));
+    MapRasterizer::paint(list, image, QPointF(), 1);
+    if (drawn) {
+        *drawn = std::move(list);
+    }
+    return image;
+}
+
+size_t shapes(const MapDrawList& list, MapMark mark) {
+    size_t total = 0;
+    for (const MapDrawOp& op : list.ops()) {
+        total += op.mark == mark ? op.polygons.size() : 0;
+    }
+    return total;
+}
+
+int channel(QRgb pixel, int c) {
+    switch (c) {
+    case 0: return qRed(pixel);
+    case 1: return qGreen(pixel);
+    default: return qBlue(pixel);
+    }
+}
+
+struct BlockDifference {
+    double largest = 0; // of a block's mean in one channel
+    double mean = 0;    // of all blocks and channels
+    double bias = 0;    // the mean signed difference
+};
+
+BlockDifference blockDifference(const QImage& a, const QImage& b, int block) {
+    BlockDifference result;
+    int blocks = 0;
+    for (int y = 0; y + block <= a.height(); y += block) {
+        for (int x = 0; x + block <= a.width(); x += block) {
+            for (int c = 0; c < 3; ++c) {
+                double sum = 0;
+                for (int dy = 0; dy < block; ++dy) {
+                    for (int dx = 0; dx < block; ++dx) {
+                        sum += channel(b.pixel(x + dx, y + dy), c) - channel(a.pixel(x + dx, y + dy), c);
+                    }
+                }
+                const double difference = sum / (block * block);
+                result.largest = std::max(result.largest, std::abs(difference));
+                result.mean += std::abs(difference);
+                result.bias += difference;
+                ++blocks;
+            }
+        }
+    }
+    result.mean /= blocks;
+    result.bias /= blocks;
+    return result;
+}
+
+} // namespace
+
+class SegmentStripsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stripsLookLikeTheSegments_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void stripsLookLikeTheSegments() {
+        QFETCH(bool, dark);
+        const MapScene scene = narrowRings();
+        MapDrawList stripped;
+        MapDrawList oneByOne;
+        const QImage together = picture(scene, dark, 1, &stripped);
+        const QImage alone = picture(scene, dark, 64, &oneByOne);
+        // Drawn together: a handful of strips where there were hundreds of shapes.
+        QVERIFY(shapes(stripped, MapMark::segmentStrip) > 0);
+        QVERIFY(shapes(stripped, MapMark::segmentStrip) < 40);
+        QVERIFY(shapes(stripped, MapMark::segmentFill) < 80);
+        QVERIFY(shapes(oneByOne, MapMark::segmentFill) > 600);
+        QCOMPARE(shapes(oneByOne, MapMark::segmentStrip), 0u);
+        const BlockDifference difference = blockDifference(alone, together, 4);
+        // Not pixel for pixel: a pixel's square, turned, averages a little
+        // more widely than the strip's mean over a pixel along the ring.
+        QVERIFY2(difference.largest <= 8 && difference.mean <= 0.5 && std::abs(difference.bias) <= 0.5,
+                 qPrintable(QStringLiteral("4×4 blocks differ by up to %1, %2 on average, %3 overall")
+                                .arg(difference.largest)
+                                .arg(difference.mean)
+                                .arg(difference.bias)));
+    }
+
+    // A wide segment among narrow ones: the same fill in the same place, and
+    // every pixel inside it the same.
+    void wideSegmentsStayAsTheyWere() {
+        const MapScene scene = narrowRings();
+        MapDrawList stripped;
+        MapDrawList oneByOne;
+        const QImage together = picture(scene, false, 1, &stripped);
+        const QImage alone = picture(scene, false, 64, &oneByOne);
+        auto fills = [](const MapDrawList& list) {
+            std::vector<QPolygonF> found;
+            for (const MapDrawOp& op : list.ops()) {
+                if (op.mark == MapMark::segmentFill) {
+                    found.insert(found.end(), op.polygons.begin(), op.polygons.end());
+                }
+            }
+            return found;
+        };
+        const std::vector<QPolygonF> strippedFills = fills(stripped);
+        const QPointF center(side / 2.0, side / 2.0);
+        int wide = 0;
+        int compared = 0;
+        for (size_t i = 12; i < scene.segments.size(); ++i) {
+            const SunburstSegment& segment = scene.segments[i];
+            if (!isWide(static_cast<int>(i - 12)) || segment.endAngle - segment.startAngle < wideArc / ringOuter / 2) {
+                continue;
+            }
+            ++wide;
+            const std::vector<QPolygonF> aloneFills = fills(oneByOne);
+            const auto drawn = std::find_if(aloneFills.begin(), aloneFills.end(), [&](const QPolygonF& fill) {
+                return fill.containsPoint(pointAt(center, (ringInner + ringOuter) / 2, segment.midAngle()), Qt::OddEvenFill);
+            });
+            QVERIFY(drawn != aloneFills.end());
+            QVERIFY(std::find(strippedFills.begin(), strippedFills.end(), *drawn) != strippedFills.end());
+            // Its pixels, but for those within two of its sides, where its
+            // neighbours' edges reach.
+            for (int y = 0; y < side; ++y) {
+                for (int x = 0; x < side; ++x) {
+                    const QPointF at(x + 0.5 - center.x(), y + 0.5 - center.y());
+                    const double radius = std::hypot(at.x(), at.y());
+                    double angle = std::atan2(at.x(), -at.y());
+                    angle += angle < 0 ? turn : 0;
+                    const double margin = 2 / radius;
+                    if (radius > ringInner + 2 && radius < ringOuter - 2 && angle > segment.startAngle + margin &&
+                        angle < segment.endAngle - margin) {
+                        QCOMPARE(together.pixel(x, y), alone.pixel(x, y));
+                        ++compared;
+                    }
+                }
+            }
+        }
+        QVERIFY(wide > 10);
+        QVERIFY(compared > 1000);
+    }
+
+private:
+    static QPointF pointAt(QPointF center, double radius, double angle) {
+        return {center.x() + radius * std::sin(angle), center.y() - radius * std::cos(angle)};
+    }
+};
+
+QTEST_MAIN(SegmentStripsTest)
+#include "tst_SegmentStrips.moc"
