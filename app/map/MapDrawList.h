@@ -71,16 +71,16 @@ struct MapGradient {
 // angles, entry k at `firstAngle` + k · `step`, between entries in
 // proportion. The distance from the centre picks the table, zone by zone
 // outwards from radii[0] to radii[5]: `beyondInner`, `rimInner`, `middle`
-// (from radii[2] to radii[3], its tables at distances evenly spaced from
-// the one to the other, between them in proportion), `rimOuter`,
-// `beyondOuter`. A pixel across two zones takes each in proportion.
+// (from radii[2] to radii[3]: its two tables hold at either end, and
+// between them each in proportion), `rimOuter`, `beyondOuter`. A pixel
+// across two zones takes each in proportion.
 struct MapRingShade {
     QPointF center;
     double firstAngle = 0;
     double step = 1;
     std::array<double, 6> radii{};
     std::vector<QRgb> beyondInner, rimInner, rimOuter, beyondOuter;
-    std::vector<std::vector<QRgb>> middle; // at least two when any
+    std::array<std::vector<QRgb>, 2> middle;
 };
 
 // One drawing call of a frame, with everything the rasterizer needs.

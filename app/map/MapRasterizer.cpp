@@ -307,7 +307,7 @@ RingFloats ringAtan2(RingFloats y, RingFloats x) {
 
 // Whether every table of the shade has the same number of entries, at least one.
 bool isWhole(const MapRingShade& shade) {
-    if (shade.middle.size() < 2 || shade.middle.front().empty()) {
+    if (shade.middle.front().empty()) {
         return false;
     }
     const size_t entries = shade.middle.front().size();
@@ -336,8 +336,7 @@ public:
         middleFrom_ = static_cast<float>(inside * inside);
         middleTo_ = outside > inside ? static_cast<float>(outside * outside) : -1.0f;
         middleStart_ = static_cast<float>(r[2]);
-        perMiddle_ = r[3] > r[2] ? static_cast<float>(static_cast<double>(shade.middle.size() - 1) / (r[3] - r[2])) : 0;
-        lastMiddle_ = static_cast<float>(shade.middle.size() - 1);
+        perMiddle_ = r[3] > r[2] ? static_cast<float>(1 / (r[3] - r[2])) : 0;
     }
 
     // The colours of `count` pixels (at most `longestRow`) from (x, y).
@@ -354,34 +353,51 @@ public:
         // between them the angle is as good as straight (a hundredth of a
         // pixel off at the innermost ring).
         std::array<float, longestRow / sampleEvery + 4> samples;
+        std::array<float, longestRow / sampleEvery + 4> distances;
         const int sampleCount = (count - 1) / sampleEvery + 2;
         for (int j = 0; j < sampleCount; j += 4) {
             RingFloats at = {0, 1, 2, 3};
             at = (at + static_cast<float>(j)) * static_cast<float>(sampleEvery);
-            const RingFloats index =
-                ringAtan2(across + at * acrossStep, along + at * alongStep) * perStep_ + fromMiddle_;
+            const RingFloats y4 = across + at * acrossStep;
+            const RingFloats x4 = along + at * alongStep;
+            const RingFloats index = ringAtan2(y4, x4) * perStep_ + fromMiddle_;
+            const RingFloats squared = y4 * y4 + x4 * x4;
+            RingFloats distance;
+            for (int lane = 0; lane < 4; ++lane) {
+                distance[lane] = std::sqrt(squared[lane]);
+            }
             std::memcpy(samples.data() + j, &index, sizeof(index));
+            std::memcpy(distances.data() + j, &distance, sizeof(distance));
         }
+        const QRgb* inner = shade_.middle.front().data();
+        const QRgb* outer = shade_.middle.back().data();
         for (int i = 0; i < count; ++i) {
+            const auto j = static_cast<size_t>(i / sampleEvery);
+            const float part = static_cast<float>(i % sampleEvery) * (1.0f / sampleEvery);
+            const float before = samples[j];
+            const float after = samples[j + 1];
+            float index = before + (after - before) * part;
             const float a = across + static_cast<float>(i) * acrossStep;
             const float b = along + static_cast<float>(i) * alongStep;
-            const int j = i / sampleEvery;
-            const float before = samples[static_cast<size_t>(j)];
-            const float after = samples[static_cast<size_t>(j) + 1];
-            float index = before + (after - before) * static_cast<float>(i % sampleEvery) * (1.0f / sampleEvery);
             if (std::abs(after - before) > last_ / 2) {
                 // Across the half turn opposite the strip's middle: the angle
                 // jumps there, and only the pixel's own tells where it lies.
                 index = static_cast<float>(std::atan2(a, b)) * perStep_ + fromMiddle_;
             }
-            index = std::clamp(index, 0.0f, last_);
-            const Entry entry{static_cast<size_t>(static_cast<int>(index)), 0, 0};
-            const Entry at{entry.k, std::min(entry.k + 1, lastEntry_),
-                           static_cast<uint32_t>((index - static_cast<float>(entry.k)) * 256 + 0.5f)};
+            index = std::min(std::max(index, 0.0f), last_);
+            const auto k = static_cast<size_t>(static_cast<int>(index));
+            const Entry at{k, std::min(k + 1, lastEntry_), static_cast<uint32_t>((index - static_cast<float>(k)) * 256 + 0.5f)};
             const float squared = a * a + b * b;
-            const float distance = std::sqrt(squared);
-            colors[i] = squared >= middleFrom_ && squared <= middleTo_ ? middleAt(at, distance)
-                                                                       : acrossZones(at, distance);
+            if (squared >= middleFrom_ && squared <= middleTo_) {
+                // Between the tables at either end of the middle.
+                const float distance = distances[j] + (distances[j + 1] - distances[j]) * part;
+                const float outward = std::min(std::max((distance - middleStart_) * perMiddle_, 0.0f), 1.0f);
+                colors[i] = between(between(inner[at.k], inner[at.next], at.toNext),
+                                    between(outer[at.k], outer[at.next], at.toNext),
+                                    static_cast<uint32_t>(outward * 256 + 0.5f));
+            } else {
+                colors[i] = acrossZones(at, std::sqrt(squared));
+            }
         }
     }
 
@@ -408,10 +424,9 @@ private:
     }
 
     QRgb middleAt(const Entry& at, float distance) const {
-        const float t = std::clamp((distance - middleStart_) * perMiddle_, 0.0f, lastMiddle_);
-        const auto inner = std::min(static_cast<size_t>(static_cast<int>(t)), shade_.middle.size() - 2);
-        const auto outward = static_cast<uint32_t>((t - static_cast<float>(inner)) * 256 + 0.5f);
-        return between(read(shade_.middle[inner], at), read(shade_.middle[inner + 1], at), outward);
+        const float outward = std::clamp((distance - middleStart_) * perMiddle_, 0.0f, 1.0f);
+        return between(read(shade_.middle.front(), at), read(shade_.middle.back(), at),
+                       static_cast<uint32_t>(outward * 256 + 0.5f));
     }
 
     // A pixel near the edges of the ring, where the zones meet: each in
@@ -464,7 +479,6 @@ private:
     float middleTo_ = 0;
     float middleStart_ = 0;
     float perMiddle_ = 0;
-    float lastMiddle_ = 1;
 };
 
 // One band of rows: its own raster, and a painter for text made when first needed.

@@ -229,12 +229,9 @@ std::shared_ptr<const MapRingShade> segmentStripShade(std::span<const StripSegme
     shade->rimInner = table(Zone::rim, (r[1] + r[2]) / 2);
     shade->rimOuter = table(Zone::rim, (r[3] + r[4]) / 2);
     shade->beyondOuter = table(Zone::beyond, (r[4] + r[5]) / 2);
-    // A table every 48 points or so across the middle: the lines' angles
-    // change little over that.
-    const auto middles = static_cast<size_t>(2 + std::floor((r[3] - r[2]) / 48));
-    for (size_t i = 0; i < middles; ++i) {
-        shade->middle.push_back(table(Zone::middle, r[2] + (r[3] - r[2]) * static_cast<double>(i) / (middles - 1)));
-    }
+    // Across the middle the lines' angles change as 1 / distance, near
+    // enough in proportion to the distance over a ring's width.
+    shade->middle = {table(Zone::middle, r[2]), table(Zone::middle, r[3])};
     return shade;
 }
 
