@@ -187,10 +187,15 @@ inline void overSteps(QRgb* pixels, int count, const QRgb* steps, int64_t at, in
 // Cells without one are +0 (a step only ever adds to +0, and the sum of
 // two opposite steps is +0 too), so eight at a time can be tested as bits.
 inline int nextStep(const float* cells, int column, int last) {
+    // Read as one vector of eight: read into an array, the words went
+    // through memory on every step of a long gap.
+    using EightCells = uint32_t __attribute__((vector_size(32)));
     while (column + 8 <= last + 1) {
-        std::array<uint64_t, 4> words;
-        std::memcpy(words.data(), cells + column, sizeof(words));
-        if ((words[0] | words[1] | words[2] | words[3]) != 0) {
+        EightCells bits;
+        std::memcpy(&bits, cells + column, sizeof(bits));
+        const auto halves = __builtin_shufflevector(bits, bits, 0, 1, 2, 3) | __builtin_shufflevector(bits, bits, 4, 5, 6, 7);
+        const auto quarters = __builtin_shufflevector(halves, halves, 0, 1) | __builtin_shufflevector(halves, halves, 2, 3);
+        if ((quarters[0] | quarters[1]) != 0) {
             break;
         }
         column += 8;
