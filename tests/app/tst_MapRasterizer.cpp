@@ -447,6 +447,7 @@ private slots:
             {"centred", name, 12, false, true, QRectF(20.4, 30.3, 90.7, 16), 1, 1, true},
             {"centred, shortened", QStringLiteral("a-very-long-folder-name"), 12, false, true, QRectF(20.4, 30.3, 60.2, 16), 1, 1, true},
             {"two pixels a point", size, 11, false, false, QRectF(12.3, 9.9, 2000, 14), 2, 1, true},
+            {"half a pixel a point", name, 12, true, false, QRectF(12.3, 9.9, 2000, 14), 0.5, 1, true},
             {"zoomed", name, 12, true, false, QRectF(12.3, 9.9, 2000, 14), 1, 1.37, true},
             {"across two bands", size, 24, false, false, QRectF(5.5, 50.3, 2000, 30), 1, 1, true},
             {"not in the font", QStringLiteral("日本語 folder"), 12, false, false, QRectF(10.3, 7.7, 2000, 14), 1, 1, false},
@@ -464,13 +465,14 @@ private slots:
             // As the rasterizer drew every label before it kept them.
             const auto drawnByDrawText = [&](const QColor& color) {
                 QImage expected = canvas(pixels.width(), pixels.height());
-                expected.setDevicePixelRatio(c.ratio);
+                // Below one pixel a point the bands scale their painters instead.
+                expected.setDevicePixelRatio(std::max(c.ratio, 1.0));
                 expected.setDotsPerMeterX(3780);
                 expected.setDotsPerMeterY(3780);
                 QPainter painter(&expected);
                 painter.setRenderHint(QPainter::Antialiasing);
                 painter.setRenderHint(QPainter::TextAntialiasing);
-                painter.setTransform(zoom);
+                painter.setTransform(c.ratio < 1 ? zoom * QTransform::fromScale(c.ratio, c.ratio) : zoom);
                 painter.setClipRect(clip);
                 painter.setFont(font);
                 painter.setPen(color);
