@@ -263,17 +263,19 @@ void saveZoomPictures(const Case& c, const std::shared_ptr<const MapScene>& scen
         window.setColor(dark ? QColor(30, 30, 30) : Qt::white);
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         for (const bool ahead : {true, false}) {
+            // A scene never shown: no layer kept from a visit before.
+            const auto next = std::make_shared<const MapScene>(*inside);
             view.setScene(scene);
             view.setProperty("frameTime", 7000.0);
             save(theme + QStringLiteral("-zoom-start"));
             if (ahead) {
-                view.setNextScene(inside);
+                view.setNextScene(next);
                 for (int looks = 0; looks < 20 && !view.hasLayerAhead(); ++looks) {
                     lookBeforeClicking();
                 }
             }
             const QString kind = ahead ? QStringLiteral("ahead") : QStringLiteral("painted");
-            zoom(inside, MapAnimation::zoomIn(origin, 7000), QStringLiteral("%1-zoom-in-%2").arg(theme, kind));
+            zoom(next, MapAnimation::zoomIn(origin, 7000), QStringLiteral("%1-zoom-in-%2").arg(theme, kind));
             zoom(scene, MapAnimation::zoomOut(8000), QStringLiteral("%1-zoom-out-%2").arg(theme, kind));
         }
     }
