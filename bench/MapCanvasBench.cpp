@@ -184,30 +184,6 @@ void runCase(const Case& c, int count, QQmlEngine& engine, QQuickWindow& window)
         rebuild();
         window.grabWindow();
     });
-    // The pointer comes to rest on the folder, or the keyboard moves to it,
-    // and the map is looked at before the click or the key.
-    QPointF rested;
-    const Timing inAheadFrame = measure(count, [&](int) {
-        showRoot();
-        rested = folders[static_cast<size_t>(clicks++) % folders.size()];
-        canvas->hover(rested);
-        lookBeforeClicking();
-    }, [&] {
-        canvas->tap(rested);
-        rebuild();
-        window.grabWindow();
-    });
-    canvas->hoverEnd();
-    const Timing keyInAheadFrame = measure(count, [&](int) {
-        showRoot();
-        canvas->setIsFocused(true);
-        canvas->focusShape(folderShapes[static_cast<size_t>(clicks++) % folderShapes.size()]);
-        lookBeforeClicking();
-    }, [&] {
-        canvas->keyPress(Qt::Key_Return, Qt::NoModifier);
-        rebuild();
-        window.grabWindow();
-    });
     const auto intoFolder = [&](int) {
         showRoot();
         clickIn();
@@ -234,6 +210,33 @@ void runCase(const Case& c, int count, QQmlEngine& engine, QQuickWindow& window)
         rebuild();
         window.grabWindow();
     });
+    // Last, so that the cases above run as they always did.
+    // The pointer comes to rest on the folder, or the keyboard moves to it,
+    // and the map is looked at before the click or the key.
+    QPointF rested;
+    const Timing inAheadFrame = measure(count, [&](int) {
+        showRoot();
+        rested = folders[static_cast<size_t>(clicks++) % folders.size()];
+        canvas->hover(rested);
+        lookBeforeClicking();
+    }, [&] {
+        canvas->tap(rested);
+        rebuild();
+        window.grabWindow();
+    });
+    canvas->hoverEnd();
+    const Timing keyInAheadFrame = measure(count, [&](int) {
+        showRoot();
+        canvas->setIsFocused(true);
+        canvas->focusShape(folderShapes[static_cast<size_t>(clicks++) % folderShapes.size()]);
+        lookBeforeClicking();
+    }, [&] {
+        canvas->keyPress(Qt::Key_Return, Qt::NoModifier);
+        rebuild();
+        window.grabWindow();
+    });
+    canvas->focusShape(std::nullopt);
+    canvas->setIsFocused(false);
     showRoot();
     const int rebuilds = canvas->rebuilds();
 
