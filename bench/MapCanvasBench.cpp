@@ -214,6 +214,7 @@ void runCase(const Case& c, int count, QQmlEngine& engine, QQuickWindow& window)
     // The pointer comes to rest on the folder, or the keyboard moves to it,
     // and the map is looked at before the click or the key.
     QPointF rested;
+    const int madeAhead = view->zoomsMadeAhead();
     const Timing inAheadFrame = measure(count, [&](int) {
         showRoot();
         rested = folders[static_cast<size_t>(clicks++) % folders.size()];
@@ -237,6 +238,7 @@ void runCase(const Case& c, int count, QQmlEngine& engine, QQuickWindow& window)
     });
     canvas->focusShape(std::nullopt);
     canvas->setIsFocused(false);
+    const int zoomsMadeAhead = view->zoomsMadeAhead() - madeAhead;
     showRoot();
     const int rebuilds = canvas->rebuilds();
 
@@ -248,12 +250,12 @@ void runCase(const Case& c, int count, QQmlEngine& engine, QQuickWindow& window)
     while (std::chrono::steady_clock::now() < until) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    std::printf("map-canvas: case=%s shapes=%d%s%s%s%s%s%s%s%s%s idle_ticks=%d idle_paints=%d rebuilds=%d builds=%d\n",
+    std::printf("map-canvas: case=%s shapes=%d%s%s%s%s%s%s%s%s%s made_ahead=%d/%d idle_ticks=%d idle_paints=%d rebuilds=%d builds=%d\n",
                 c.name, shapeCount, figures("hover", hover).c_str(), figures("hover_frame", hoverFrame).c_str(),
                 figures("click_in", in).c_str(), figures("click_in_frame", inFrame).c_str(),
                 figures("click_in_ahead_frame", inAheadFrame).c_str(), figures("key_in_ahead_frame", keyInAheadFrame).c_str(),
                 figures("click_out", out).c_str(), figures("click_out_frame", outFrame).c_str(),
-                figures("click_out_cold_frame", outCold).c_str(), canvas->ticks() - ticks,
+                figures("click_out_cold_frame", outCold).c_str(), zoomsMadeAhead, 2 * count, canvas->ticks() - ticks,
                 view->basePaints() - base + view->overlayPaints() - overlay, rebuilds, canvas->builds());
     item->setParentItem(nullptr);
 }
