@@ -83,8 +83,8 @@ public:
 
     // What a pixel over `window` around each of `count` angles `step` apart
     // from the run's first shows (of the part of it within the run).
-    std::vector<QRgb> means(double step, size_t count, double window, const StripPaint& hairline) const {
-        std::vector<QRgb> colors;
+    std::vector<StripPaint> means(double step, size_t count, double window, const StripPaint& hairline) const {
+        std::vector<StripPaint> colors;
         colors.reserve(count);
         size_t firstFill = 0;
         size_t lowPiece = 0;
@@ -108,7 +108,7 @@ public:
             covered = std::clamp(covered, 0.0, 1.0);
             const StripPaint line{hairline[0] * covered, hairline[1] * covered, hairline[2] * covered,
                                   hairline[3] * covered};
-            colors.push_back(stripRgbOf(stripOver(line, shown)));
+            colors.push_back(stripOver(line, shown));
         }
         return colors;
     }
@@ -159,6 +159,26 @@ private:
     std::vector<double> counts_;    // the lines' count from at_[i] to at_[i + 1]
     std::vector<double> integrals_; // of the count, from at_[0] to at_[i]
 };
+
+// Each mean with its neighbours a quarter of a pixel either side: a
+// pixel's square, seen along a ring, averages over more than a pixel's
+// width wherever the ring runs aslant, and a pattern that repeats every
+// pixel, or every diagonal of one, is all but gone from it. The mean over
+// a pixel alone would keep the latter, and it would show as ripples.
+std::vector<QRgb> stripSmoothed(const std::vector<StripPaint>& means) {
+    std::vector<QRgb> colors;
+    colors.reserve(means.size());
+    for (size_t k = 0; k < means.size(); ++k) {
+        const StripPaint& before = means[k > 0 ? k - 1 : k];
+        const StripPaint& after = means[k + 1 < means.size() ? k + 1 : k];
+        StripPaint mean;
+        for (size_t c = 0; c < mean.size(); ++c) {
+            mean[c] = (before[c] + means[k][c] + after[c]) / 3;
+        }
+        colors.push_back(stripRgbOf(mean));
+    }
+    return colors;
+}
 
 } // namespace
 
@@ -219,8 +239,9 @@ std::shared_ptr<const MapRingShade> segmentStripShade(std::span<const StripSegme
         if (!thin) {
             lines = stripUnion(lines);
         }
-        return StripPattern(run, lines, zone != Zone::beyond)
+        const std::vector<StripPaint> means = StripPattern(run, lines, zone != Zone::beyond)
             .means(shade->step, entries, 1 / (pixelScale * std::max(radius, 1.0)), hairline);
+        return stripSmoothed(means);
     };
     shade->radii = {std::max(ring.fillInner - halfLine, 0.0), ring.fillInner, ring.fillInner + halfLine,
                     ring.fillOuter - halfLine, ring.fillOuter, ring.fillOuter + halfLine};
