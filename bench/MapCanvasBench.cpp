@@ -11,6 +11,8 @@
 //   click_in_ahead  the same after the pointer rested on the folder a moment
 //              before the click, as it does: its scene and layer are made ahead
 //   key_in_ahead  Return on a folder the keyboard moved to a moment before
+//   click_in_pressed  a click with no rest before it: the button held down
+//              for 100 ms, its press starts the making ahead
 //   click_out  a click on the hub (sunburst) or Left (treemap): back to the
 //              folder at the cap, whose scene is among the recent ones
 //   click_out_cold  the same after the tree changed: the cap laid out again
@@ -226,6 +228,16 @@ void runCase(const Case& c, int count, QQmlEngine& engine, QQuickWindow& window)
         window.grabWindow();
     });
     canvas->hoverEnd();
+    const Timing inPressedFrame = measure(count, [&](int) {
+        showRoot();
+        rested = folders[static_cast<size_t>(clicks++) % folders.size()];
+        canvas->press(rested);
+        holdTheButton();
+    }, [&] {
+        canvas->tap(rested);
+        rebuild();
+        window.grabWindow();
+    });
     const Timing keyInAheadFrame = measure(count, [&](int) {
         showRoot();
         canvas->setIsFocused(true);
@@ -250,12 +262,14 @@ void runCase(const Case& c, int count, QQmlEngine& engine, QQuickWindow& window)
     while (std::chrono::steady_clock::now() < until) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    std::printf("map-canvas: case=%s shapes=%d%s%s%s%s%s%s%s%s%s made_ahead=%d/%d idle_ticks=%d idle_paints=%d rebuilds=%d builds=%d\n",
+    std::printf("map-canvas: case=%s shapes=%d%s%s%s%s%s%s%s%s%s%s made_ahead=%d/%d idle_ticks=%d idle_paints=%d rebuilds=%d builds=%d\n",
                 c.name, shapeCount, figures("hover", hover).c_str(), figures("hover_frame", hoverFrame).c_str(),
                 figures("click_in", in).c_str(), figures("click_in_frame", inFrame).c_str(),
-                figures("click_in_ahead_frame", inAheadFrame).c_str(), figures("key_in_ahead_frame", keyInAheadFrame).c_str(),
+                figures("click_in_ahead_frame", inAheadFrame).c_str(),
+                figures("click_in_pressed_frame", inPressedFrame).c_str(),
+                figures("key_in_ahead_frame", keyInAheadFrame).c_str(),
                 figures("click_out", out).c_str(), figures("click_out_frame", outFrame).c_str(),
-                figures("click_out_cold_frame", outCold).c_str(), zoomsMadeAhead, 2 * count, canvas->ticks() - ticks,
+                figures("click_out_cold_frame", outCold).c_str(), zoomsMadeAhead, 3 * count, canvas->ticks() - ticks,
                 view->basePaints() - base + view->overlayPaints() - overlay, rebuilds, canvas->builds());
     item->setParentItem(nullptr);
 }

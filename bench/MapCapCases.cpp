@@ -48,10 +48,18 @@ void prepareMapWindow(QQuickWindow& window, const std::string& backend) {
     }
 }
 
-void lookBeforeClicking() {
+namespace {
+
+void waitRunningEvents(std::chrono::milliseconds time) {
     QEventLoop loop;
-    QTimer::singleShot(std::chrono::milliseconds(300), &loop, &QEventLoop::quit);
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+} // namespace
+
+void lookBeforeClicking() { waitRunningEvents(std::chrono::milliseconds(300)); }
+
+void holdTheButton() { waitRunningEvents(std::chrono::milliseconds(100)); }
 
 } // namespace dustmere::bench

@@ -32,5 +32,7 @@ void prepareMapWindow(QQuickWindow& window, const std::string& backend);
 // How long a person looks at a settled map before clicking, at the least;
 // the application goes on meanwhile.
 void lookBeforeClicking();
+// How long a mouse button is held down in a click, about.
+void holdTheButton();
 
 } // namespace dustmere::bench

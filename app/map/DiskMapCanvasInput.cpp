@@ -95,6 +95,14 @@ void DiskMapCanvasModel::hoverEnd() {
     }
 }
 
+void DiskMapCanvasModel::press(QPointF point) {
+    pressPoint_ = point;
+    if (const std::optional<int> hit = hitTest(point); hit && !live_) {
+        nextSceneTimer_.stop();
+        prepareNextSceneOf(hit);
+    }
+}
+
 void DiskMapCanvasModel::tap(QPointF point) {
     if (live_) {
         return;

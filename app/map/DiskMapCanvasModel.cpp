@@ -448,12 +448,15 @@ const std::shared_ptr<const MapScene>& DiskMapCanvasModel::nextScene() const {
 }
 
 void DiskMapCanvasModel::prepareNextScene() {
+    prepareNextSceneOf(hovered_ ? hovered_ : isFocused_ ? focusedIndex() : std::nullopt);
+}
+
+void DiskMapCanvasModel::prepareNextSceneOf(std::optional<int> pointed) {
     // A live map opens nothing; under reduced motion, and while the map
     // moves, no zoom would show the picture made ahead.
     if (live_ || reduceMotion_ || animation_ || !scene_ || !model_) {
         return;
     }
-    const std::optional<int> pointed = hovered_ ? hovered_ : isFocused_ ? focusedIndex() : std::nullopt;
     const FileNode::Ptr folder = pointed ? folderOpenedBy(*pointed) : nullptr;
     if (!folder || !folder->isDirectory() || folder == node() || model_->current() == folder) {
         forgetNextScene();

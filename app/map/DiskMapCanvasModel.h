@@ -236,7 +236,9 @@ public:
     // names the item, and its change is what a screen reader is told.
     void focusShape(std::optional<int> index);
     // Where the left button went down: a drag that follows starts there.
-    Q_INVOKABLE void press(QPointF point) { pressPoint_ = point; }
+    // Most presses on a folder are the click that opens it: its scene and
+    // layer are made from then on, as after a rest.
+    Q_INVOKABLE void press(QPointF point);
     // A drag starting at a point: refused with a reason, or carried out to its end.
     Q_INVOKABLE void beginDrag(QPointF point);
     Q_INVOKABLE void beginDragFromPress() { beginDrag(pressPoint_); }
@@ -321,8 +323,10 @@ private:
     void focusFirstItem();
     std::shared_ptr<const MapScene> sceneFor(const LayoutKey& key);
     std::shared_ptr<const MapScene> buildScene(const FileNode::Ptr& folder) const;
-    // After the pointer or the keyboard has rested a moment.
+    // After the pointer or the keyboard has rested a moment: for the shape
+    // pointed at.
     void prepareNextScene();
+    void prepareNextSceneOf(std::optional<int> index);
     void forgetNextScene();
     void scheduleSceneUpdate();
     void setScene(std::shared_ptr<const MapScene> scene);

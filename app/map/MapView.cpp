@@ -163,10 +163,9 @@ void MapView::setNextScene(std::shared_ptr<const MapScene> next) {
         ahead && ahead->scene != nextScene_.get() && ahead->scene != scene_.get()) {
         zoomAhead_.forget();
     }
-    // A map that changes starts the making once it has stood still.
-    if (!stillTimer_.isActive()) {
-        prepareZoom();
-    }
+    // Asked for once the pointer has rested, or on a press: made at once
+    // from a settled map; from one that moves, once it has stood still.
+    prepareZoom();
 }
 
 void MapView::setTextSources(MapTextSources sources) {
@@ -345,16 +344,20 @@ void MapView::paintLayers() {
     }
     // The layers painted ahead for this scene: the rough one while it zooms
     // in, as the zoom would have painted it, and the sharp one after.
-    if (baseKey_ != sharp && !(back_ && back_->key == sharp) && zoomAhead_.isFor(sharp) && zoomAhead_.isDone()) {
-        const bool shown = zoomAhead_.roughTaken();
-        if (zooming) {
-            if (std::optional<QImage> rough = zoomAhead_.takeRough(sharp)) {
-                back_ = KeptLayer{scene_, baseKey(pixelRatio / 2), {std::move(*rough), {}}};
+    if (baseKey_ != sharp && !(back_ && back_->key == sharp) && zoomAhead_.isFor(sharp)) {
+        const BaseKey rough = baseKey(pixelRatio / 2);
+        if (!zooming) {
+            const bool shown = zoomAhead_.roughTaken();
+            if (std::optional<MapRasterizer::Painted> painted = zoomAhead_.take(sharp)) {
+                back_ = KeptLayer{scene_, sharp, std::move(*painted)};
+                zoomsMadeAhead_ += shown ? 0 : 1;
             }
-        } else {
-            back_ = KeptLayer{scene_, sharp, std::move(*zoomAhead_.take(sharp))};
+        } else if (baseKey_ != rough) { // else painted already, the worker being late
+            if (std::optional<QImage> image = zoomAhead_.takeRough(sharp)) {
+                back_ = KeptLayer{scene_, rough, {std::move(*image), {}}};
+                ++zoomsMadeAhead_;
+            }
         }
-        zoomsMadeAhead_ += shown ? 0 : 1;
     }
     const bool sharpAtHand = baseKey_ == sharp || (back_ && back_->key == sharp);
     const double layerRatio = morphing || (zooming && !sharpAtHand) ? pixelRatio / 2 : pixelRatio;

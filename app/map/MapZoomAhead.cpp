@@ -3,7 +3,9 @@
 namespace dustmere::app {
 
 struct MapZoomAhead::Job : MapAheadJob {
-    // Written by the worker, read once `done` is set.
+    // Written by the worker, read once `roughDone`, and `done`, is set: the
+    // rough one first, which a zoom that begins meanwhile takes.
+    std::atomic<bool> roughDone{false};
     QImage rough;
     MapRasterizer::Painted painted;
     bool roughTaken = false;
@@ -28,6 +30,10 @@ void MapZoomAhead::start(std::shared_ptr<const MapScene> scene, const MapRendere
         workspace.setStop([dropped = &job->dropped] { return dropped->load(); });
         const QRectF area(QPointF(), size);
         QImage rough = paintMapLayer(renderer, frame, MapRenderer::Layer::base, area, pixelRatio / 2, {}, workspace);
+        if (!workspace.stopped()) {
+            job->rough = std::move(rough);
+            job->roughDone.store(true, std::memory_order_release);
+        }
         MapRasterizer::Painted painted;
         if (!workspace.stopped()) {
             painted = repaintMapLayer(renderer, frame, MapRenderer::Layer::base, area, pixelRatio, {}, {}, workspace);
@@ -37,7 +43,6 @@ void MapZoomAhead::start(std::shared_ptr<const MapScene> scene, const MapRendere
         if (stopped) {
             return;
         }
-        job->rough = std::move(rough);
         job->painted = std::move(painted);
         job->done.store(true, std::memory_order_release);
     });
@@ -52,7 +57,7 @@ bool MapZoomAhead::isDone() const {
 }
 
 std::optional<QImage> MapZoomAhead::takeRough(const MapLayerKey& key) {
-    if (!isFor(key) || !isDone() || job_->roughTaken) {
+    if (!isFor(key) || !job_->roughDone.load(std::memory_order_acquire) || job_->roughTaken) {
         return std::nullopt;
     }
     job_->roughTaken = true;

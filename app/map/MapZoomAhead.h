@@ -33,8 +33,8 @@ public:
     const MapLayerKey* key() const;
     bool isFor(const MapLayerKey& key) const { return this->key() && *this->key() == key; }
     bool isDone() const;
-    // Once it is done (the map never waits for it), the layer at half the
-    // resolution painted for `key`, and then the sharp one, which ends the job.
+    // Once each is painted (the map never waits for them), the layer at half
+    // the resolution painted for `key`, and the sharp one, which ends the job.
     std::optional<QImage> takeRough(const MapLayerKey& key);
     std::optional<MapRasterizer::Painted> take(const MapLayerKey& key);
     // The rough layer was taken: the zoom showed what was painted ahead.

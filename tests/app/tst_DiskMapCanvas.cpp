@@ -249,19 +249,25 @@ private slots:
     }
 
     // The folder the pointer rests on, or the keyboard moves to, is laid out
-    // ahead and its layer painted while the map stands still: the click or
-    // the Return that opens it shows that very scene, and the zoom's first
-    // frame paints nothing.
+    // ahead and its layer painted while the map stands still, and so is the
+    // one a press lands on, at once: the click or the Return that opens it
+    // shows that very scene, and the zoom's first frame paints nothing.
     void theFolderPointedAtIsMadeAhead() {
-        for (const bool keyboard : {false, true}) {
+        enum class Way { pointer, keyboard, press };
+        for (const Way way : {Way::pointer, Way::keyboard, Way::press}) {
+            const bool keyboard = way == Way::keyboard;
             CanvasOnView f;
             f.window.grabWindow();
+            QTest::qWait(200); // the map stands still
             const FileNode::Ptr projects = f.node("Projects");
             if (keyboard) {
                 f.canvas.setIsFocused(true);
                 f.canvas.focusShape(f.indexOf(projects));
-            } else {
+            } else if (way == Way::pointer) {
                 f.canvas.hover(f.centerOf(projects));
+            } else {
+                f.canvas.press(f.centerOf(projects));
+                QVERIFY(f.canvas.nextScene()); // no rest needed
             }
             QTRY_VERIFY(f.canvas.nextScene());
             QCOMPARE(f.canvas.nextScene()->node, projects);
