@@ -70,16 +70,16 @@ struct MapGradient {
 // twelve o'clock), read from tables of premultiplied colours on one grid of
 // angles, entry k at `firstAngle` + k · `step`, between entries in
 // proportion. The distance from the centre picks the table, zone by zone
-// outwards from radii[0] to radii[5]: `beyondInner`, `rimInner`, `middle`
-// (from radii[2] to radii[3]: its two tables hold at either end, and
-// between them each in proportion), `rimOuter`, `beyondOuter`. A pixel
-// across two zones takes each in proportion.
+// outwards from radii[0] to radii[5]: `beyond`, `rim`, `middle` (from
+// radii[2] to radii[3]: its two tables hold at either end, and between them
+// each in proportion), `rim` again, `beyond` again. A pixel across two
+// zones takes each in proportion.
 struct MapRingShade {
     QPointF center;
     double firstAngle = 0;
     double step = 1;
     std::array<double, 6> radii{};
-    std::vector<QRgb> beyondInner, rimInner, rimOuter, beyondOuter;
+    std::vector<QRgb> beyond, rim;
     std::array<std::vector<QRgb>, 2> middle;
 };
 

@@ -312,8 +312,7 @@ bool isWhole(const MapRingShade& shade) {
     }
     const size_t entries = shade.middle.front().size();
     auto sized = [entries](const std::vector<QRgb>& table) { return table.size() == entries; };
-    return std::all_of(shade.middle.begin(), shade.middle.end(), sized) && sized(shade.beyondInner) &&
-           sized(shade.rimInner) && sized(shade.rimOuter) && sized(shade.beyondOuter);
+    return std::all_of(shade.middle.begin(), shade.middle.end(), sized) && sized(shade.beyond) && sized(shade.rim);
 }
 
 // Reads a ring shade's colours along a row of pixels, `pixel` points high.
@@ -440,7 +439,7 @@ private:
                                              within(r[3], r[4]), within(r[4], r[5])};
         const double total = parts[0] + parts[1] + parts[2] + parts[3] + parts[4];
         if (!(total > 0)) {
-            return read(distance < r[0] ? shade_.beyondInner : shade_.beyondOuter, at);
+            return read(shade_.beyond, at);
         }
         std::array<double, 4> sum{};
         for (size_t zone = 0; zone < parts.size(); ++zone) {
@@ -449,11 +448,10 @@ private:
             }
             QRgb shown = 0;
             switch (zone) {
-            case 0: shown = read(shade_.beyondInner, at); break;
-            case 1: shown = read(shade_.rimInner, at); break;
+            case 1:
+            case 3: shown = read(shade_.rim, at); break;
             case 2: shown = middleAt(at, static_cast<float>(std::clamp<double>(distance, r[2], r[3]))); break;
-            case 3: shown = read(shade_.rimOuter, at); break;
-            default: shown = read(shade_.beyondOuter, at); break;
+            default: shown = read(shade_.beyond, at); break;
             }
             const double share = parts[zone] / total;
             sum[0] += qRed(shown) * share;
@@ -844,7 +842,7 @@ size_t printOf(const MapDrawOp& op, const Prepared& prepared) {
         const MapRingShade& shade = *op.ringShade;
         print = qHashMulti(print, shade.center.x(), shade.center.y(), shade.firstAngle, shade.step);
         print = qHashRange(shade.radii.begin(), shade.radii.end(), print);
-        for (const std::vector<QRgb>* table : {&shade.beyondInner, &shade.rimInner, &shade.rimOuter, &shade.beyondOuter}) {
+        for (const std::vector<QRgb>* table : {&shade.beyond, &shade.rim}) {
             print = qHashBits(table->data(), table->size() * sizeof(QRgb), print);
         }
         for (const std::vector<QRgb>& table : shade.middle) {

@@ -56,14 +56,24 @@ class StripPattern {
 public:
     StripPattern(std::span<const StripSegment> run, const std::vector<StripInterval>& lines, bool withFills)
         : run_(run), withFills_(withFills), from_(run.front().start), to_(run.back().end) {
-        // The lines' count along the angle, and its running integral.
-        std::vector<std::pair<double, double>> steps;
-        steps.reserve(2 * lines.size());
+        // The lines' count along the angle, and its running integral. The
+        // starts and the ends come in order, or nearly.
+        std::vector<std::pair<double, double>> starts;
+        std::vector<std::pair<double, double>> ends;
+        starts.reserve(lines.size());
+        ends.reserve(lines.size());
         for (const StripInterval& line : lines) {
-            steps.emplace_back(line.from, 1);
-            steps.emplace_back(line.to, -1);
+            starts.emplace_back(line.from, 1);
+            ends.emplace_back(line.to, -1);
         }
-        std::sort(steps.begin(), steps.end());
+        for (auto* steps : {&starts, &ends}) {
+            if (!std::is_sorted(steps->begin(), steps->end())) {
+                std::sort(steps->begin(), steps->end());
+            }
+        }
+        std::vector<std::pair<double, double>> steps;
+        steps.reserve(starts.size() + ends.size());
+        std::merge(starts.begin(), starts.end(), ends.begin(), ends.end(), std::back_inserter(steps));
         at_.push_back(from_);
         counts_.push_back(0);
         for (const auto& [where, change] : steps) {
@@ -246,10 +256,10 @@ std::shared_ptr<const MapRingShade> segmentStripShade(std::span<const StripSegme
     shade->radii = {std::max(ring.fillInner - halfLine, 0.0), ring.fillInner, ring.fillInner + halfLine,
                     ring.fillOuter - halfLine, ring.fillOuter, ring.fillOuter + halfLine};
     const std::array<double, 6>& r = shade->radii;
-    shade->beyondInner = table(Zone::beyond, (r[0] + r[1]) / 2);
-    shade->rimInner = table(Zone::rim, (r[1] + r[2]) / 2);
-    shade->rimOuter = table(Zone::rim, (r[3] + r[4]) / 2);
-    shade->beyondOuter = table(Zone::beyond, (r[4] + r[5]) / 2);
+    // The zones along the edges are a quarter of a point wide: the tables
+    // worked out for the middle of the ring serve both edges.
+    shade->beyond = table(Zone::beyond, middle);
+    shade->rim = table(Zone::rim, middle);
     // Across the middle the lines' angles change as 1 / distance, near
     // enough in proportion to the distance over a ring's width.
     shade->middle = {table(Zone::middle, r[2]), table(Zone::middle, r[3])};

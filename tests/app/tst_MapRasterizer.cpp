@@ -87,7 +87,7 @@ private slots:
             }
             return table;
         };
-        shade->beyondInner = shade->rimInner = shade->rimOuter = shade->beyondOuter = ramp(0);
+        shade->beyond = shade->rim = ramp(0);
         shade->middle = {ramp(40), ramp(200)};
         QPolygonF ring;
         for (int i = 0; i <= 64; ++i) {
