@@ -370,37 +370,90 @@ public:
         }
         const QRgb* inner = shade_.middle.front().data();
         const QRgb* outer = shade_.middle.back().data();
-        for (int i = 0; i < count; ++i) {
+        const RingFloats quarters = {0, 0.25f, 0.5f, 0.75f};
+        const RingFloats lanes = {0, 1, 2, 3};
+        // Four pixels at a time, each group between two samples.
+        for (int i = 0; i < count; i += sampleEvery) {
             const auto j = static_cast<size_t>(i / sampleEvery);
-            const float part = static_cast<float>(i % sampleEvery) * (1.0f / sampleEvery);
+            const RingFloats offsets = lanes + static_cast<float>(i);
+            const RingFloats a = across + offsets * acrossStep;
+            const RingFloats b = along + offsets * alongStep;
+            const RingFloats squared = a * a + b * b;
             const float before = samples[j];
             const float after = samples[j + 1];
-            float index = before + (after - before) * part;
-            const float a = across + static_cast<float>(i) * acrossStep;
-            const float b = along + static_cast<float>(i) * alongStep;
-            if (std::abs(after - before) > last_ / 2) {
-                // Across the half turn opposite the strip's middle: the angle
-                // jumps there, and only the pixel's own tells where it lies.
-                index = static_cast<float>(std::atan2(a, b)) * perStep_ + fromMiddle_;
+            // Across the half turn opposite the strip's middle the angle
+            // jumps, and only a pixel's own tells where it lies.
+            const bool acrossTheJump = std::abs(after - before) > last_ / 2;
+            const bool inMiddle = !acrossTheJump && squared[0] >= middleFrom_ &&
+                                  squared[0] <= middleTo_ && squared[3] >= middleFrom_ && squared[3] <= middleTo_ &&
+                                  squared[1] >= middleFrom_ && squared[1] <= middleTo_ && squared[2] >= middleFrom_ &&
+                                  squared[2] <= middleTo_;
+            if (!inMiddle) {
+                for (int lane = 0; lane < sampleEvery && i + lane < count; ++lane) {
+                    const float index = acrossTheJump ? static_cast<float>(std::atan2(a[lane], b[lane])) * perStep_ + fromMiddle_
+                                                      : before + (after - before) * quarters[lane];
+                    colors[i + lane] = pixel(a[lane], b[lane], index);
+                }
+                continue;
             }
-            index = std::min(std::max(index, 0.0f), last_);
-            const auto k = static_cast<size_t>(static_cast<int>(index));
-            const Entry at{k, std::min(k + 1, lastEntry_), static_cast<uint32_t>((index - static_cast<float>(k)) * 256 + 0.5f)};
-            const float squared = a * a + b * b;
-            if (squared >= middleFrom_ && squared <= middleTo_) {
-                // Between the tables at either end of the middle.
-                const float distance = distances[j] + (distances[j + 1] - distances[j]) * part;
-                const float outward = std::min(std::max((distance - middleStart_) * perMiddle_, 0.0f), 1.0f);
-                colors[i] = between(between(inner[at.k], inner[at.next], at.toNext),
-                                    between(outer[at.k], outer[at.next], at.toNext),
-                                    static_cast<uint32_t>(outward * 256 + 0.5f));
-            } else {
-                colors[i] = acrossZones(at, std::sqrt(squared));
+            RingFloats index = before + (after - before) * quarters;
+            const RingFloats zero = {};
+            const RingFloats most = {last_, last_, last_, last_};
+            index = ringSelect(index < zero, zero, ringSelect(index > most, most, index));
+            const RingLanes k = __builtin_convertvector(index, RingLanes);
+            const RingLanes toNext = __builtin_convertvector(
+                (index - __builtin_convertvector(k, RingFloats)) * 256.0f + 0.5f, RingLanes);
+            RingFloats outward = (distances[j] + (distances[j + 1] - distances[j]) * quarters - middleStart_) * perMiddle_;
+            const RingFloats one = {1, 1, 1, 1};
+            outward = ringSelect(outward < zero, zero, ringSelect(outward > one, one, outward));
+            const RingLanes outwardParts = __builtin_convertvector(outward * 256.0f + 0.5f, RingLanes);
+            std::array<size_t, 4> here;
+            std::array<size_t, 4> next;
+            for (size_t lane = 0; lane < 4; ++lane) {
+                here[lane] = static_cast<size_t>(k[static_cast<int>(lane)]);
+                next[lane] = std::min(here[lane] + 1, lastEntry_);
             }
+            // Made from registers: lanes stored one by one and read back as
+            // one would wait for the stores.
+            const coverage::FourPixels innerHere = {inner[here[0]], inner[here[1]], inner[here[2]], inner[here[3]]};
+            const coverage::FourPixels innerNext = {inner[next[0]], inner[next[1]], inner[next[2]], inner[next[3]]};
+            const coverage::FourPixels outerHere = {outer[here[0]], outer[here[1]], outer[here[2]], outer[here[3]]};
+            const coverage::FourPixels outerNext = {outer[next[0]], outer[next[1]], outer[next[2]], outer[next[3]]};
+            const coverage::FourPixels mixed =
+                ringBetween(ringBetween(innerHere, innerNext, toNext), ringBetween(outerHere, outerNext, toNext),
+                            outwardParts);
+            std::memcpy(colors + i, &mixed, sizeof(mixed));
         }
     }
 
 private:
+    // One pixel at (a, b) across and along the strip's middle, at `index` among the entries.
+    QRgb pixel(float a, float b, float index) const {
+        index = std::min(std::max(index, 0.0f), last_);
+        const auto k = static_cast<size_t>(static_cast<int>(index));
+        const Entry at{k, std::min(k + 1, lastEntry_), static_cast<uint32_t>((index - static_cast<float>(k)) * 256 + 0.5f)};
+        const float distance = std::sqrt(a * a + b * b);
+        return distance * distance >= middleFrom_ && distance * distance <= middleTo_ ? middleAt(at, distance)
+                                                                                      : acrossZones(at, distance);
+    }
+
+    // Four colours each from one towards the other by its own `toward` / 256,
+    // each channel rounded: between() four at a time.
+    static coverage::FourPixels ringBetween(coverage::FourPixels from, coverage::FourPixels to, RingLanes toward) {
+        using coverage::PixelBytes;
+        using coverage::WideChannels;
+        // Each pixel's part (the low half of its lane) in its four channels.
+        using Halves = uint16_t __attribute__((vector_size(16)));
+        const auto parts = reinterpret_cast<Halves>(toward);
+        const WideChannels towards =
+            __builtin_shufflevector(parts, parts, 0, 0, 0, 0, 2, 2, 2, 2, 4, 4, 4, 4, 6, 6, 6, 6);
+        const WideChannels aways = 256 - towards;
+        const WideChannels wideFrom = __builtin_convertvector(reinterpret_cast<PixelBytes>(from), WideChannels);
+        const WideChannels wideTo = __builtin_convertvector(reinterpret_cast<PixelBytes>(to), WideChannels);
+        const WideChannels mixed = (wideFrom * aways + wideTo * towards + 128) >> 8;
+        return reinterpret_cast<coverage::FourPixels>(__builtin_convertvector(mixed, PixelBytes));
+    }
+
     // Two neighbouring entries, and how far towards the next one.
     struct Entry {
         size_t k;
