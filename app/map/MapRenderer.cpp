@@ -75,6 +75,45 @@ int arcSteps(double radius, double sweep, double pointsPerStep, int most) {
     return static_cast<int>(std::clamp(std::isfinite(steps) ? steps : 2.0, 2.0, static_cast<double>(most)));
 }
 
+// The live sweep: a line that crosses the treemap from left to right with a
+// trail of 60 points behind it, or turns round the sunburst's rings with a
+// trail of ten bands of 0.05 radians.
+double sweepFraction(double x) { return x - std::floor(x); }
+
+double treemapSweepX(const MapScene& scene, double elapsed) {
+    return (std::max(scene.size.width, 0.0) + 120) * sweepFraction(elapsed / 2.2) - 60;
+}
+
+double sunburstSweepAngle(double elapsed) { return sweepFraction(elapsed / 2.4) * fullTurn; }
+
+constexpr double sunburstSweepTrail = 10 * 0.05;
+
+// Where the live sweep draws at a moment, a little wide, in whole points.
+QRectF liveSweepBounds(const MapScene& scene, MapMode mode, double elapsed) {
+    const QRectF whole(0, 0, std::max(scene.size.width, 0.0), std::max(scene.size.height, 0.0));
+    QRectF bounds;
+    if (mode == MapMode::treemap) {
+        const double x = treemapSweepX(scene, elapsed);
+        bounds = QRectF(x - 60, 0, 62, whole.height());
+    } else {
+        const QPointF center = whole.center();
+        const double theta = sunburstSweepAngle(elapsed);
+        const double inner = std::max(scene.hubRadius, 0.0);
+        // The outer arc's points close enough that none lies a hundredth of a point beyond them.
+        const int steps = 50;
+        QPolygonF points{pointAt(center, inner, theta), pointAt(center, inner, theta - sunburstSweepTrail)};
+        for (int i = 0; i <= steps; ++i) {
+            points.append(pointAt(center, scene.radius, theta - sunburstSweepTrail * i / steps));
+        }
+        bounds = points.boundingRect();
+    }
+    // The line's width and the edges' smoothing reach a little beyond.
+    bounds.adjust(-3, -3, 3, 3);
+    bounds = QRectF(QPointF(std::floor(bounds.left()), std::floor(bounds.top())),
+                    QPointF(std::ceil(bounds.right()), std::ceil(bounds.bottom())));
+    return bounds.intersected(whole);
+}
+
 // The angle left out on either side of a segment: `gapPoints` at its outer
 // radius, at most a quarter of its span.
 double segmentGap(const SunburstSegment& segment, double outer, double gapPoints) {
@@ -640,11 +679,9 @@ void FrameDrawer::drawFocusRing() {
 
 void FrameDrawer::drawLiveSweep(double elapsed) {
     const QColor safe = AppColors::mapSafeColor();
-    auto fraction = [](double x) { return x - std::floor(x); };
-    const double width = std::max(scene_.size.width, 0.0);
     const double height = std::max(scene_.size.height, 0.0);
     if (frame_.mode == MapMode::treemap) {
-        const double x = (width + 120) * fraction(elapsed / 2.2) - 60;
+        const double x = treemapSweepX(scene_, elapsed);
         const QRectF trail(x - 60, 0, 60, height);
         QLinearGradient gradient(trail.topLeft(), trail.topRight());
         gradient.setColorAt(0, withOpacity(safe, 0));
@@ -657,7 +694,7 @@ void FrameDrawer::drawLiveSweep(double elapsed) {
         painter_.fill(MapMark::sweepLine, line, withOpacity(safe, 0.9));
         return;
     }
-    const double theta = fraction(elapsed / 2.4) * fullTurn;
+    const double theta = sunburstSweepAngle(elapsed);
     const double inner = std::max(scene_.hubRadius, 0.0);
     const double outer = scene_.radius;
     for (int i = 0; i < 10; ++i) {
@@ -866,10 +903,12 @@ QRectF MapRenderer::overlayBounds(const MapFrame& frame) const {
         return {};
     }
     const QRectF whole(0, 0, std::max(scene->size.width, 0.0), std::max(scene->size.height, 0.0));
-    if (live) {
-        return whole;
-    }
     QRectF bounds;
+    // A live map's overlay is painted and handed to the screen on every
+    // frame: only the part the sweep crosses, not the whole map.
+    if (live) {
+        bounds = liveSweepBounds(*scene, frame.mode, now - frame.liveStart);
+    }
     const MapPoint center{whole.width() / 2, whole.height() / 2};
     auto shapeBounds = [&](int index) -> QRectF {
         if (index < 0) {

@@ -6,6 +6,8 @@
 #include "MapTestScenes.h"
 
 #include "map/MapDrawList.h"
+#include "map/MapLayer.h"
+#include "map/MapRasterizer.h"
 #include "map/MapRenderer.h"
 
 #include "core/AppColors.h"
@@ -15,8 +17,10 @@
 #include "KorvelType.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -27,6 +31,20 @@ using namespace dustmere::test;
 namespace {
 
 constexpr double fullTurn = 2 * std::numbers::pi;
+
+// The largest difference of a channel between two pictures of one size.
+int mostDifference(const QImage& a, const QImage& b) {
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return most;
+}
 
 std::vector<const MapDrawOp*> opsOf(const MapDrawList& list, MapMark mark) {
     std::vector<const MapDrawOp*> found;
@@ -436,6 +454,45 @@ private slots:
         QCOMPARE(count(base, MapMark::segmentFill), 3u);
         QCOMPARE(count(overlay, MapMark::segmentFill), 0u);
         QCOMPARE(count(base) + count(overlay), count(whole));
+    }
+
+    // A live map's overlay, painted on every frame, covers the sweep and
+    // not the whole map: what it draws lies within it, as painted over the
+    // whole map, wherever the sweep has got to.
+    void aLiveOverlayCoversOnlyTheSweep() {
+        MapScene scene = sceneOfSize(400, 300);
+        MapRenderer renderer;
+        renderer.scene = &scene;
+        renderer.live = true;
+        renderer.now = 100;
+        const QRectF whole(0, 0, 400, 300);
+        MapRasterizer::Workspace workspace;
+        for (const MapMode mode : {MapMode::sunburst, MapMode::treemap}) {
+            for (const double elapsed : {0.0, 0.3, 0.6, 1.1, 1.7, 2.15, 2.3}) {
+                MapFrame frame;
+                frame.mode = mode;
+                frame.liveStart = renderer.now - elapsed;
+                const QRectF bounds = renderer.overlayBounds(frame);
+                const QByteArray name = QByteArray(mode == MapMode::sunburst ? "sunburst " : "treemap ") +
+                                        QByteArray::number(elapsed);
+                QVERIFY2(bounds.width() * bounds.height() < whole.width() * whole.height() / 2, name);
+                const QImage everywhere = paintMapLayer(renderer, frame, MapRenderer::Layer::overlay, whole, 1, {},
+                                                        workspace);
+                const QImage within = paintMapLayer(renderer, frame, MapRenderer::Layer::overlay, bounds, 1, {},
+                                                    workspace);
+                QImage outside = everywhere;
+                {
+                    QPainter clear(&outside);
+                    clear.setCompositionMode(QPainter::CompositionMode_Clear);
+                    clear.fillRect(bounds, Qt::transparent);
+                }
+                QImage nothing(everywhere.size(), everywhere.format());
+                nothing.fill(Qt::transparent);
+                QVERIFY2(outside == nothing, name);
+                // The same to a level of a channel: the shapes are placed from another origin.
+                QVERIFY2(bounds.isEmpty() || mostDifference(within, everywhere.copy(bounds.toRect())) <= 1, name);
+            }
+        }
     }
 
     void theSweepRunsOnlyWhileLive() {
