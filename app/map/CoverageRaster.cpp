@@ -69,6 +69,13 @@ void CoverageRaster::begin(const QRect& clip) {
     }
     firstColumn_.assign(static_cast<size_t>(std::max(clip.height(), 0)), clip.width() + 1);
     lastColumn_.assign(static_cast<size_t>(std::max(clip.height(), 0)), -1);
+    touchedBlocks_.assign(static_cast<size_t>(std::max(clip.height(), 0)), 0);
+    // Blocks of at least eight cells (one look of the gap search), as many
+    // as a row needs within the mask's 64 bits.
+    blockShift_ = 3;
+    while (((stride_ - 1) >> blockShift_) >= 64) {
+        ++blockShift_;
+    }
     firstRow_ = clip.height();
     lastRow_ = -1;
 }
@@ -177,6 +184,7 @@ void CoverageRaster::addEdge(QPointF from, QPointF to) {
             }
             rowFirst[at] = std::min(rowFirst[at], from);
             rowLast[at] = std::max(rowLast[at], to);
+            touch(at, from, to);
         }
     }
 }
@@ -270,6 +278,7 @@ void CoverageRaster::addThinLine(QPointF from, QPointF to, float width) {
             }
             rowFirst[at] = std::min(rowFirst[at], from);
             rowLast[at] = std::max(rowLast[at], to + 1);
+            touch(at, from, to + 1);
             firstPainted = std::min(firstPainted, at);
             lastPainted = std::max(lastPainted, at);
         }

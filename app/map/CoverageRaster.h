@@ -63,6 +63,17 @@ private:
     std::vector<float> cells_;
     std::vector<int> firstColumn_; // per row of the clip; beyond the last column: nothing touched
     std::vector<int> lastColumn_;
+    // Per row, a bit for each block of 1 << blockShift_ cells that an edge
+    // wrote into: every other block holds zeros. A hairline rectangle leaves
+    // a row's cells untouched between its two sides, which the walk along
+    // the row jumps over rather than reads.
+    std::vector<uint64_t> touchedBlocks_;
+    int blockShift_ = 3;
+    void touch(int row, int fromColumn, int toColumn) {
+        const int first = fromColumn >> blockShift_;
+        const int last = toColumn >> blockShift_;
+        touchedBlocks_[static_cast<size_t>(row)] |= (~uint64_t(0) >> (63 - last)) & (~uint64_t(0) << first);
+    }
     int firstRow_ = 0;
     int lastRow_ = -1;
 };
@@ -206,6 +217,28 @@ inline int nextStep(const float* cells, int column, int last) {
     return column;
 }
 
+// The same, jumping over the blocks of `blockShift` cells that hold no
+// step: those whose bit in `touched` is clear.
+inline int nextStepTouched(const float* cells, int column, int last, uint64_t touched, int blockShift) {
+    while (column <= last) {
+        const int block = column >> blockShift;
+        const uint64_t ahead = touched & (~uint64_t(0) << block);
+        if (ahead == 0) {
+            return last + 1;
+        }
+        const int next = __builtin_ctzll(ahead);
+        if (next > block) {
+            column = next << blockShift;
+        }
+        const int blockLast = std::min(last, ((next + 1) << blockShift) - 1);
+        column = nextStep(cells, column, blockLast);
+        if (column <= blockLast) {
+            return column;
+        }
+    }
+    return last + 1;
+}
+
 // A colour for each pixel, `color(x, y)`, over a run: for shades that
 // change from pixel to pixel with no work to share along a run.
 template <typename Color> auto perPixel(const Color& color) {
@@ -234,6 +267,7 @@ template <typename Shade> void CoverageRaster::blend(const Pixels& target, const
         float* cells = cells_.data() + static_cast<size_t>(row) * static_cast<size_t>(stride_);
         QRgb* pixels = target.row(clip_.top() + row) + clip_.left();
         const int y = clip_.top() + row;
+        const uint64_t touchedBlocks = touchedBlocks_[static_cast<size_t>(row)];
         float sum = 0;
         int column = first;
         while (column <= last) {
@@ -246,7 +280,7 @@ template <typename Shade> void CoverageRaster::blend(const Pixels& target, const
             // edge the next cell is a step most often: one look settles it.
             int end = column + 1;
             if (end <= last && cells[end] == 0.0f) {
-                end = coverage::nextStep(cells, end + 1, last);
+                end = coverage::nextStepTouched(cells, end + 1, last, touchedBlocks, blockShift_);
             }
             if (amount > 0) {
                 shade(pixels + column, clip_.left() + column, end - column, y, std::min(amount, 256u));
@@ -258,6 +292,7 @@ template <typename Shade> void CoverageRaster::blend(const Pixels& target, const
         }
         firstColumn_[static_cast<size_t>(row)] = width + 1;
         lastColumn_[static_cast<size_t>(row)] = -1;
+        touchedBlocks_[static_cast<size_t>(row)] = 0;
     }
     firstRow_ = clip_.height();
     lastRow_ = -1;

@@ -309,6 +309,79 @@ private slots:
         }
     }
 
+    // The walk along a row jumps over the stretches no edge wrote into: a
+    // wide row (blocks of many cells) with shapes far apart on it, sides on
+    // and beside the blocks' bounds, and the last column; then a second
+    // shape in the same raster, which must find nothing left of the first.
+    void farApartCellsOnOneRow() {
+        constexpr int width = 3000;
+        constexpr int height = 6;
+        CoverageRaster raster;
+        std::vector<int> amounts;
+        const auto walk = [&](const std::vector<std::pair<int, int>>& spans, auto&& add) {
+            amounts.assign(size_t(width) * height, 0);
+            std::vector<QRgb> pixels(size_t(width) * height);
+            raster.begin(QRect(0, 0, width, height));
+            add(spans);
+            raster.blend(CoverageRaster::Pixels{reinterpret_cast<uchar*>(pixels.data()), width * 4},
+                         [&](QRgb*, int x, int count, int y, uint32_t amount) {
+                             for (int i = 0; i < count; ++i) {
+                                 amounts[size_t(y) * width + size_t(x + i)] += int(amount);
+                             }
+                         });
+        };
+        const auto fills = [&](const std::vector<std::pair<int, int>>& spans) {
+            for (const auto& [left, right] : spans) {
+                const std::array<QPointF, 4> corners = {QPointF(left, 1), QPointF(right, 1), QPointF(right, 5),
+                                                        QPointF(left, 5)};
+                raster.addPolygon(corners);
+            }
+        };
+        const std::vector<std::vector<std::pair<int, int>>> rows = {
+            {{3, 5}, {63, 64}, {64, 65}, {127, 129}, {700, 701}, {1500, 2200}, {2999, 3000}},
+            {{0, 1}, {2990, 2995}},
+            {{1000, 1001}},
+        };
+        for (const auto& spans : rows) {
+            walk(spans, fills);
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const bool inside = y >= 1 && y < 5 && std::any_of(spans.begin(), spans.end(), [x](auto span) {
+                        return x >= span.first && x < span.second;
+                    });
+                    QCOMPARE(amounts[size_t(y) * width + size_t(x)], inside ? 256 : 0);
+                }
+            }
+        }
+        // A hairline rectangle: its sides shaded, nothing between them.
+        walk({{100, 2900}}, [&](const std::vector<std::pair<int, int>>& spans) {
+            const QPointF a(spans[0].first + 0.5, 0.5), b(spans[0].second + 0.5, 0.5);
+            const QPointF c(spans[0].second + 0.5, 4.5), d(spans[0].first + 0.5, 4.5);
+            for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, d}, std::pair{d, a}}) {
+                raster.addThinLine(from, to, 1);
+            }
+        });
+        for (int y = 1; y < 4; ++y) {
+            QVERIFY(amounts[size_t(y) * width + 100] > 200);
+            QVERIFY(amounts[size_t(y) * width + 2900] > 200);
+            for (int x = 102; x < 2899; ++x) {
+                QCOMPARE(amounts[size_t(y) * width + size_t(x)], 0);
+            }
+        }
+        // A level hairline alone: the same all along, and nothing past its end.
+        walk({{10, 2000}}, [&](const std::vector<std::pair<int, int>>& spans) {
+            raster.addThinLine(QPointF(spans[0].first + 0.5, 2.5), QPointF(spans[0].second + 0.5, 2.5), 1);
+        });
+        const int along = amounts[size_t(2) * width + 500];
+        QVERIFY(along > 200);
+        for (int x = 11; x <= 2000; ++x) {
+            QCOMPARE(amounts[size_t(2) * width + size_t(x)], along);
+        }
+        for (int x = 2001; x < width; ++x) {
+            QCOMPARE(amounts[size_t(2) * width + size_t(x)], 0);
+        }
+    }
+
     void gradientsRunAlongTheirAxis() {
         QImage image = canvas();
         MapDrawList list;
