@@ -114,13 +114,43 @@ inline void overFour(QRgb* pixels, FourPixels sources, const WideChannels& behin
     std::memcpy(pixels, &blended, sizeof(blended));
 }
 
-// A translucent colour over `count` pixels, four at a time.
+// One colour over eight pixels, `behind` in every channel. The bytes are
+// widened and narrowed within each half of 16 (as the processor's own
+// unpacking and packing work), two vectors of channels at once: the same
+// sums as overFour's, for fewer steps a pixel.
+inline void overEight(QRgb* pixels, QRgb source, const WideChannels& behind) {
+    using EightPixelBytes = uint8_t __attribute__((vector_size(32)));
+    using EightPixels = uint32_t __attribute__((vector_size(32)));
+    EightPixelBytes shown;
+    std::memcpy(&shown, pixels, sizeof(shown));
+    const EightPixelBytes zero{};
+    const auto low = reinterpret_cast<WideChannels>(__builtin_shufflevector(
+        shown, zero, 0, 32, 1, 33, 2, 34, 3, 35, 4, 36, 5, 37, 6, 38, 7, 39, 16, 48, 17, 49, 18, 50, 19, 51, 20, 52, 21,
+        53, 22, 54, 23, 55));
+    const auto high = reinterpret_cast<WideChannels>(__builtin_shufflevector(
+        shown, zero, 8, 40, 9, 41, 10, 42, 11, 43, 12, 44, 13, 45, 14, 46, 15, 47, 24, 56, 25, 57, 26, 58, 27, 59, 28, 60,
+        29, 61, 30, 62, 31, 63));
+    const auto lowBytes = reinterpret_cast<EightPixelBytes>((low * behind) >> 8);
+    const auto highBytes = reinterpret_cast<EightPixelBytes>((high * behind) >> 8);
+    const EightPixelBytes scaledDown = __builtin_shufflevector(
+        lowBytes, highBytes, 0, 2, 4, 6, 8, 10, 12, 14, 32, 34, 36, 38, 40, 42, 44, 46, 16, 18, 20, 22, 24, 26, 28, 30,
+        48, 50, 52, 54, 56, 58, 60, 62);
+    const EightPixels blended =
+        reinterpret_cast<EightPixels>(scaledDown) +
+        EightPixels{source, source, source, source, source, source, source, source};
+    std::memcpy(pixels, &blended, sizeof(blended));
+}
+
+// A translucent colour over `count` pixels, eight or four at a time.
 inline void overColor(QRgb* pixels, int count, QRgb source) {
     const uint32_t behind = 256 - qAlpha(source);
     const auto lane = static_cast<uint16_t>(behind);
     const WideChannels factors = {lane, lane, lane, lane, lane, lane, lane, lane,
                                   lane, lane, lane, lane, lane, lane, lane, lane};
     int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        overEight(pixels + i, source, factors);
+    }
     for (; i + 4 <= count; i += 4) {
         overFour(pixels + i, FourPixels{source, source, source, source}, factors);
     }
