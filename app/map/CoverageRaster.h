@@ -176,15 +176,55 @@ inline void blendRun(QRgb* pixels, int count, QRgb color, uint32_t amount) {
 // pixels. (A shape of one colour is blended whole in such code.)
 constexpr int longRun = 16;
 
-// Four colours over the four pixels from `pixels`, each at its own alpha.
+// Eight channels widened to 16 bits, two pixels' worth: a register of the
+// baseline. GCC builds a 32-byte vector out of two of these lane by lane
+// through memory, where the processor would wait for the stores.
+using HalfChannels = uint16_t __attribute__((vector_size(16)));
+
+// Four pixels' channels widened to 16 bits: pixels 0 and 1, then 2 and 3.
+struct WidePixels {
+    HalfChannels low;
+    HalfChannels high;
+};
+
+inline WidePixels widened(FourPixels pixels) {
+    const auto bytes = reinterpret_cast<PixelBytes>(pixels);
+    const PixelBytes zero{};
+    return {reinterpret_cast<HalfChannels>(__builtin_shufflevector(bytes, zero, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5,
+                                                                   21, 6, 22, 7, 23)),
+            reinterpret_cast<HalfChannels>(__builtin_shufflevector(bytes, zero, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28,
+                                                                   13, 29, 14, 30, 15, 31))};
+}
+
+// Channels that each fit a byte, back into four pixels.
+inline FourPixels narrowed(WidePixels wide) {
+    const auto low = reinterpret_cast<PixelBytes>(wide.low);
+    const auto high = reinterpret_cast<PixelBytes>(wide.high);
+    return reinterpret_cast<FourPixels>(__builtin_shufflevector(low, high, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22,
+                                                                24, 26, 28, 30));
+}
+
+// Each lane's factor (below 65536) in all four channels of its pixel.
+inline WidePixels factorsOf(FourPixels lanes) {
+    const FourPixels doubled = lanes | (lanes << 16);
+    return {reinterpret_cast<HalfChannels>(__builtin_shufflevector(doubled, doubled, 0, 0, 1, 1)),
+            reinterpret_cast<HalfChannels>(__builtin_shufflevector(doubled, doubled, 2, 2, 3, 3))};
+}
+
+// Four colours over the four pixels from `pixels`, each at its own alpha:
+// overFour's sums. Where all four are opaque they hide what is there.
 inline void overFourOwn(QRgb* pixels, FourPixels sources) {
-    const FourPixels behind = 256 - (sources >> 24);
-    // Each pixel's factor (the low half of its lane) in its four channels.
-    using EightHalves = uint16_t __attribute__((vector_size(16)));
-    const auto halves = reinterpret_cast<EightHalves>(behind);
-    const WideChannels factors =
-        __builtin_shufflevector(halves, halves, 0, 0, 0, 0, 2, 2, 2, 2, 4, 4, 4, 4, 6, 6, 6, 6);
-    overFour(pixels, sources, factors);
+    const FourPixels alphas = sources >> 24;
+    if ((alphas[0] & alphas[1] & alphas[2] & alphas[3]) == 255) {
+        std::memcpy(pixels, &sources, sizeof(sources));
+        return;
+    }
+    const WidePixels behind = factorsOf(256 - alphas);
+    FourPixels shown;
+    std::memcpy(&shown, pixels, sizeof(shown));
+    const WidePixels wide = widened(shown);
+    const FourPixels blended = narrowed({(wide.low * behind.low) >> 8, (wide.high * behind.high) >> 8}) + sources;
+    std::memcpy(pixels, &blended, sizeof(blended));
 }
 
 // Each pixel's own colour over it, covered whole: over(colors[i], pixels[i]).

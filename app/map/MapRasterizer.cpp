@@ -440,18 +440,11 @@ private:
     // Four colours each from one towards the other by its own `toward` / 256,
     // each channel rounded: between() four at a time.
     static coverage::FourPixels ringBetween(coverage::FourPixels from, coverage::FourPixels to, RingLanes toward) {
-        using coverage::PixelBytes;
-        using coverage::WideChannels;
-        // Each pixel's part (the low half of its lane) in its four channels.
-        using Halves = uint16_t __attribute__((vector_size(16)));
-        const auto parts = reinterpret_cast<Halves>(toward);
-        const WideChannels towards =
-            __builtin_shufflevector(parts, parts, 0, 0, 0, 0, 2, 2, 2, 2, 4, 4, 4, 4, 6, 6, 6, 6);
-        const WideChannels aways = 256 - towards;
-        const WideChannels wideFrom = __builtin_convertvector(reinterpret_cast<PixelBytes>(from), WideChannels);
-        const WideChannels wideTo = __builtin_convertvector(reinterpret_cast<PixelBytes>(to), WideChannels);
-        const WideChannels mixed = (wideFrom * aways + wideTo * towards + 128) >> 8;
-        return reinterpret_cast<coverage::FourPixels>(__builtin_convertvector(mixed, PixelBytes));
+        const coverage::WidePixels towards = coverage::factorsOf(reinterpret_cast<coverage::FourPixels>(toward));
+        const coverage::WidePixels wideFrom = coverage::widened(from);
+        const coverage::WidePixels wideTo = coverage::widened(to);
+        return coverage::narrowed({(wideFrom.low * (256 - towards.low) + wideTo.low * towards.low + 128) >> 8,
+                                   (wideFrom.high * (256 - towards.high) + wideTo.high * towards.high + 128) >> 8});
     }
 
     // Two neighbouring entries, and how far towards the next one.
