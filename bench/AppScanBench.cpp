@@ -30,11 +30,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(DustmerePlugin)
 Q_IMPORT_QML_PLUGIN(KorvelUIPlugin)
@@ -57,6 +63,39 @@ bool showsFolderMap(const QQuickItem& item) {
     }
     const QList<QQuickItem*> children = item.childItems();
     return std::any_of(children.begin(), children.end(), [](const QQuickItem* child) { return showsFolderMap(*child); });
+}
+
+// The processor time each of this process's threads has taken so far, in
+// milliseconds, by the thread's name (the scanner's workers, the render
+// thread, llvmpipe's): what the window takes from the scan.
+std::map<std::string, double> threadTimes() {
+    std::map<std::string, double> times;
+    const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream file(task.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const auto open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) {
+            continue;
+        }
+        std::string name = stat.substr(open + 1, close - open - 1);
+        if (task.path().filename() == std::to_string(getpid())) {
+            name = "main";
+        } else if (name.rfind("llvmpipe", 0) == 0) {
+            name = "llvmpipe";
+        }
+        std::istringstream fields(stat.substr(close + 2));
+        std::string field;
+        double ticks = 0;
+        for (int i = 0; i < 13 && fields >> field; ++i) {
+            if (i >= 11) { // utime, stime
+                ticks += std::atof(field.c_str());
+            }
+        }
+        times[name] += ticks * tick;
+    }
+    return times;
 }
 
 // The folders a program keeps its things in, all inside `home`.
@@ -168,6 +207,7 @@ int appScanBench(BenchArguments args) {
 
     const ScanOptions options = model.scanOptions(path);
     std::vector<double> engineAlone, scannedIn, toResults, toFirstMap, gaps, frameCounts;
+    std::map<std::string, std::vector<double>> scanCpu; // by thread, start to first map
     for (int run = 0; run < repeat; ++run) {
         {
             // As the model runs it: on a thread of its own.
@@ -188,6 +228,7 @@ int appScanBench(BenchArguments args) {
         if (traced) {
             trace.start();
         }
+        const std::map<std::string, double> cpuBefore = threadTimes();
         const auto start = Clock::now();
         model.startScan(path, std::nullopt, true);
         trace.mark("scan started");
@@ -195,6 +236,10 @@ int appScanBench(BenchArguments args) {
         toResults.push_back(secondsSince(start));
         spin([&] { return mapShown.load(); }, 10'000);
         toFirstMap.push_back(secondsSince(start));
+        for (const auto& [thread, ms] : threadTimes()) {
+            const auto before = cpuBefore.find(thread);
+            scanCpu[thread].push_back(ms - (before == cpuBefore.end() ? 0.0 : before->second));
+        }
         awaitingMap = mapSynced = mapShown = false;
         trace.mark("first map");
         scanning = false;
@@ -239,6 +284,15 @@ int appScanBench(BenchArguments args) {
                 path.c_str(), alone, median(scannedIn), median(toResults), median(toFirstMap),
                 alone > 0 ? median(scannedIn) / alone : 0.0, alone > 0 ? median(toFirstMap) / alone : 0.0,
                 median(frameCounts), median(gaps));
+    // Threads that took under 5 ms a scan are left out.
+    std::printf("app-scan cpu_ms (median a scan, start to first map):");
+    for (auto& [thread, ms] : scanCpu) {
+        ms.resize(toFirstMap.size(), 0.0); // a thread made during a later scan took nothing in the earlier
+        if (median(ms) >= 5) {
+            std::printf(" %s=%.0f", thread.c_str(), median(ms));
+        }
+    }
+    std::printf("\n");
     engine.reset();
     program.reset();
     return 0;
