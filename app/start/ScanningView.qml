@@ -50,7 +50,7 @@ Item {
         Loader {
             anchors.horizontalCenter: parent.horizontalCenter
             active: parent.visible
-            sourceComponent: BusyIndicator {
+            sourceComponent: KorvelSpinner {
                 implicitWidth: 40
                 implicitHeight: 40
             }

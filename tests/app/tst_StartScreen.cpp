@@ -76,7 +76,7 @@ std::vector<VolumeInfo> fixtureVolumes() {
 bool hasSpinner(const QQuickItem* item) {
     const QList<QQuickItem*> all = item->findChildren<QQuickItem*>();
     return std::any_of(all.begin(), all.end(), [](const QQuickItem* child) {
-        return QByteArray(child->metaObject()->className()).contains("BusyIndicator");
+        return child->inherits("QQuickBusyIndicator");
     });
 }
 

@@ -10,6 +10,7 @@
 #include "TestHome.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -17,6 +18,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
@@ -584,6 +586,38 @@ private slots:
         }
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
         QVERIFY(uses >= 0);
+    }
+
+    // A spinner has the window drawn about 60 times a second, not as often as
+    // frames can be made: where nothing paces them (a virtual display, this
+    // test's) that was several times more, each frame the whole window.
+    void aSpinnerTurnsAtSixtyFramesASecondAtMost() {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport QtQuick.Window\nimport KorvelUI\n"
+                          "Window { width: 120; height: 120; visible: true\n"
+                          "    KorvelSpinner { objectName: 'spinner'; anchors.centerIn: parent } }",
+                          QUrl(QStringLiteral("qrc:/test/Spinner.qml")));
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QQuickItem* spinner = window->findChild<QQuickItem*>(QStringLiteral("spinner"));
+        QVERIFY(spinner);
+        int frames = 0;
+        connect(window.get(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
+        QTest::qWait(100); // past the first frames
+        frames = 0;
+        QElapsedTimer timer;
+        timer.start();
+        QSet<int> angles;
+        while (timer.elapsed() < 600) {
+            QTest::qWait(20);
+            angles.insert(qRound(spinner->property("contentItem").value<QQuickItem*>()->rotation()));
+        }
+        const double perSecond = frames * 1000.0 / double(timer.elapsed());
+        QVERIFY2(perSecond <= 66, qPrintable(QStringLiteral("%1 frames a second").arg(perSecond)));
+        QVERIFY2(angles.size() >= 10, "it turns"); // about 30 samples of a turn a second
     }
 };
 
