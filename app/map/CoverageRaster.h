@@ -204,9 +204,12 @@ inline FourPixels narrowed(WidePixels wide) {
                                                                 24, 26, 28, 30));
 }
 
+// Each lane's value (below 65536) in both its halves.
+inline FourPixels spreadOverHalves(FourPixels lanes) { return lanes | (lanes << 16); }
+
 // Each lane's factor (below 65536) in all four channels of its pixel.
 inline WidePixels factorsOf(FourPixels lanes) {
-    const FourPixels doubled = lanes | (lanes << 16);
+    const FourPixels doubled = spreadOverHalves(lanes);
     return {reinterpret_cast<HalfChannels>(__builtin_shufflevector(doubled, doubled, 0, 0, 1, 1)),
             reinterpret_cast<HalfChannels>(__builtin_shufflevector(doubled, doubled, 2, 2, 3, 3))};
 }

@@ -71,16 +71,20 @@ struct MapGradient {
 // angles, entry k at `firstAngle` + k · `step`, between entries in
 // proportion. The distance from the centre picks the table, zone by zone
 // outwards from radii[0] to radii[5]: `beyond`, `rim`, `middle` (from
-// radii[2] to radii[3]: its two tables hold at either end, and between them
-// each in proportion), `rim` again, `beyond` again. A pixel across two
-// zones takes each in proportion.
+// radii[2] to radii[3]: each entry holds the colour at either end, and
+// between them each in proportion), `rim` again, `beyond` again. A pixel
+// across two zones takes each in proportion.
 struct MapRingShade {
+    // The middle's colours at one angle, at its inner and its outer end:
+    // side by side, as a pixel reads both, and the next angle's after them.
+    using MiddleEntry = std::array<QRgb, 2>;
+
     QPointF center;
     double firstAngle = 0;
     double step = 1;
     std::array<double, 6> radii{};
     std::vector<QRgb> beyond, rim;
-    std::array<std::vector<QRgb>, 2> middle;
+    std::vector<MiddleEntry> middle;
 };
 
 // One drawing call of a frame, with everything the rasterizer needs.

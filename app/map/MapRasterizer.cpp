@@ -307,12 +307,8 @@ RingFloats ringAtan2(RingFloats y, RingFloats x) {
 
 // Whether every table of the shade has the same number of entries, at least one.
 bool isWhole(const MapRingShade& shade) {
-    if (shade.middle.front().empty()) {
-        return false;
-    }
-    const size_t entries = shade.middle.front().size();
-    auto sized = [entries](const std::vector<QRgb>& table) { return table.size() == entries; };
-    return std::all_of(shade.middle.begin(), shade.middle.end(), sized) && sized(shade.beyond) && sized(shade.rim);
+    const size_t entries = shade.middle.size();
+    return entries > 0 && shade.beyond.size() == entries && shade.rim.size() == entries;
 }
 
 // Reads a ring shade's colours along a row of pixels, `pixel` points high.
@@ -320,7 +316,7 @@ class RingLookup {
 public:
     // `toMap`: from a pixel's corner to the map's points.
     RingLookup(const MapRingShade& shade, const QTransform& toMap, double pixel)
-        : shade_(shade), toMap_(toMap), lastEntry_(shade.middle.front().size() - 1),
+        : shade_(shade), toMap_(toMap), lastEntry_(shade.middle.size() - 1),
           last_(static_cast<float>(lastEntry_)), half_(pixel / 2) {
         // Turned so that the middle of the strip lies at twelve o'clock: a
         // strip never crosses it then, nor the pixels at its ends.
@@ -368,8 +364,7 @@ public:
             std::memcpy(samples.data() + j, &index, sizeof(index));
             std::memcpy(distances.data() + j, &distance, sizeof(distance));
         }
-        const QRgb* inner = shade_.middle.front().data();
-        const QRgb* outer = shade_.middle.back().data();
+        const MapRingShade::MiddleEntry* middle = shade_.middle.data();
         const RingFloats quarters = {0, 0.25f, 0.5f, 0.75f};
         const RingFloats lanes = {0, 1, 2, 3};
         // Four pixels at a time, each group between two samples.
@@ -384,11 +379,7 @@ public:
             // Across the half turn opposite the strip's middle the angle
             // jumps, and only a pixel's own tells where it lies.
             const bool acrossTheJump = std::abs(after - before) > last_ / 2;
-            const bool inMiddle = !acrossTheJump && squared[0] >= middleFrom_ &&
-                                  squared[0] <= middleTo_ && squared[3] >= middleFrom_ && squared[3] <= middleTo_ &&
-                                  squared[1] >= middleFrom_ && squared[1] <= middleTo_ && squared[2] >= middleFrom_ &&
-                                  squared[2] <= middleTo_;
-            if (!inMiddle) {
+            if (lastEntry_ == 0 || acrossTheJump || !allWithin(squared, middleFrom_, middleTo_)) {
                 for (int lane = 0; lane < sampleEvery && i + lane < count; ++lane) {
                     const float index = acrossTheJump ? static_cast<float>(std::atan2(a[lane], b[lane])) * perStep_ + fromMiddle_
                                                       : before + (after - before) * quarters[lane];
@@ -407,21 +398,22 @@ public:
             const RingFloats one = {1, 1, 1, 1};
             outward = ringSelect(outward < zero, zero, ringSelect(outward > one, one, outward));
             const RingLanes outwardParts = __builtin_convertvector(outward * 256.0f + 0.5f, RingLanes);
-            std::array<size_t, 4> here;
-            std::array<size_t, 4> next;
-            for (size_t lane = 0; lane < 4; ++lane) {
-                here[lane] = static_cast<size_t>(k[static_cast<int>(lane)]);
-                next[lane] = std::min(here[lane] + 1, lastEntry_);
-            }
-            // Made from registers: lanes stored one by one and read back as
-            // one would wait for the stores.
-            const coverage::FourPixels innerHere = {inner[here[0]], inner[here[1]], inner[here[2]], inner[here[3]]};
-            const coverage::FourPixels innerNext = {inner[next[0]], inner[next[1]], inner[next[2]], inner[next[3]]};
-            const coverage::FourPixels outerHere = {outer[here[0]], outer[here[1]], outer[here[2]], outer[here[3]]};
-            const coverage::FourPixels outerNext = {outer[next[0]], outer[next[1]], outer[next[2]], outer[next[3]]};
-            const coverage::FourPixels mixed =
-                ringBetween(ringBetween(innerHere, innerNext, toNext), ringBetween(outerHere, outerNext, toNext),
-                            outwardParts);
+            // The last entry is read as the next of the one before it, whole:
+            // each pixel then reads its two entries as one pair of pairs.
+            const RingLanes atLast = k > static_cast<int32_t>(lastEntry_ - 1);
+            const RingLanes first = (atLast & static_cast<int32_t>(lastEntry_ - 1)) | (~atLast & k);
+            const RingLanes towardNext = (atLast & 256) | (~atLast & toNext);
+            const coverage::FourPixels spread =
+                coverage::spreadOverHalves(reinterpret_cast<coverage::FourPixels>(towardNext));
+            const std::array<coverage::HalfChannels, 4> ends = {
+                mixedAlong(middle + first[0], __builtin_shufflevector(spread, spread, 0, 0, 0, 0)),
+                mixedAlong(middle + first[1], __builtin_shufflevector(spread, spread, 1, 1, 1, 1)),
+                mixedAlong(middle + first[2], __builtin_shufflevector(spread, spread, 2, 2, 2, 2)),
+                mixedAlong(middle + first[3], __builtin_shufflevector(spread, spread, 3, 3, 3, 3))};
+            const coverage::WidePixels outwards =
+                coverage::factorsOf(reinterpret_cast<coverage::FourPixels>(outwardParts));
+            const coverage::FourPixels mixed = coverage::narrowed(
+                {mixedOutward(ends[0], ends[1], outwards.low), mixedOutward(ends[2], ends[3], outwards.high)});
             std::memcpy(colors + i, &mixed, sizeof(mixed));
         }
     }
@@ -437,14 +429,35 @@ private:
                                                                                       : acrossZones(at, distance);
     }
 
-    // Four colours each from one towards the other by its own `toward` / 256,
-    // each channel rounded: between() four at a time.
-    static coverage::FourPixels ringBetween(coverage::FourPixels from, coverage::FourPixels to, RingLanes toward) {
-        const coverage::WidePixels towards = coverage::factorsOf(reinterpret_cast<coverage::FourPixels>(toward));
-        const coverage::WidePixels wideFrom = coverage::widened(from);
-        const coverage::WidePixels wideTo = coverage::widened(to);
-        return coverage::narrowed({(wideFrom.low * (256 - towards.low) + wideTo.low * towards.low + 128) >> 8,
-                                   (wideFrom.high * (256 - towards.high) + wideTo.high * towards.high + 128) >> 8});
+    // Whether all four lie from `low` to `high`.
+    static bool allWithin(RingFloats values, float low, float high) {
+        RingLanes within = (values >= low) & (values <= high);
+        within &= __builtin_shufflevector(within, within, 2, 3, 0, 1);
+        within &= __builtin_shufflevector(within, within, 1, 0, 3, 2);
+        return within[0] != 0;
+    }
+
+    // A pixel's colours at the middle's inner and outer end, in 16-bit
+    // channels: each between its entry from `pair` and the next, `toward`
+    // / 256 (in every channel) towards the next, rounded as between() does.
+    static coverage::HalfChannels mixedAlong(const MapRingShade::MiddleEntry* pair, coverage::FourPixels toward) {
+        coverage::FourPixels both; // inner and outer, then the next entry's
+        std::memcpy(&both, pair, sizeof(both));
+        const coverage::WidePixels wide = coverage::widened(both);
+        const auto towards = reinterpret_cast<coverage::HalfChannels>(toward);
+        return (wide.low * (256 - towards) + wide.high * towards + 128) >> 8;
+    }
+
+    // Two pixels' colours from mixedAlong(), each from its inner towards
+    // its outer by its own part of `outwards` / 256, rounded as between().
+    static coverage::HalfChannels mixedOutward(coverage::HalfChannels one, coverage::HalfChannels other,
+                                               coverage::HalfChannels outwards) {
+        using Halves = uint64_t __attribute__((vector_size(16)));
+        const auto inner = reinterpret_cast<coverage::HalfChannels>(
+            __builtin_shufflevector(reinterpret_cast<Halves>(one), reinterpret_cast<Halves>(other), 0, 2));
+        const auto outer = reinterpret_cast<coverage::HalfChannels>(
+            __builtin_shufflevector(reinterpret_cast<Halves>(one), reinterpret_cast<Halves>(other), 1, 3));
+        return (inner * (256 - outwards) + outer * outwards + 128) >> 8;
     }
 
     // Two neighbouring entries, and how far towards the next one.
@@ -470,7 +483,9 @@ private:
 
     QRgb middleAt(const Entry& at, float distance) const {
         const float outward = std::clamp((distance - middleStart_) * perMiddle_, 0.0f, 1.0f);
-        return between(read(shade_.middle.front(), at), read(shade_.middle.back(), at),
+        const MapRingShade::MiddleEntry& here = shade_.middle[at.k];
+        const MapRingShade::MiddleEntry& next = shade_.middle[at.next];
+        return between(between(here[0], next[0], at.toNext), between(here[1], next[1], at.toNext),
                        static_cast<uint32_t>(outward * 256 + 0.5f));
     }
 
@@ -891,9 +906,7 @@ size_t printOf(const MapDrawOp& op, const Prepared& prepared) {
         for (const std::vector<QRgb>* table : {&shade.beyond, &shade.rim}) {
             print = qHashBits(table->data(), table->size() * sizeof(QRgb), print);
         }
-        for (const std::vector<QRgb>& table : shade.middle) {
-            print = qHashBits(table.data(), table.size() * sizeof(QRgb), print);
-        }
+        print = qHashBits(shade.middle.data(), shade.middle.size() * sizeof(MapRingShade::MiddleEntry), print);
     }
     if (op.gradient) {
         print = qHashMulti(print, op.gradient->from.x(), op.gradient->from.y(), op.gradient->to.x(),

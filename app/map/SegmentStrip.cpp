@@ -262,7 +262,12 @@ std::shared_ptr<const MapRingShade> segmentStripShade(std::span<const StripSegme
     shade->rim = table(Zone::rim, middle);
     // Across the middle the lines' angles change as 1 / distance, near
     // enough in proportion to the distance over a ring's width.
-    shade->middle = {table(Zone::middle, r[2]), table(Zone::middle, r[3])};
+    const std::vector<QRgb> inner = table(Zone::middle, r[2]);
+    const std::vector<QRgb> outer = table(Zone::middle, r[3]);
+    shade->middle.reserve(entries);
+    for (size_t k = 0; k < entries; ++k) {
+        shade->middle.push_back({inner[k], outer[k]});
+    }
     return shade;
 }
 

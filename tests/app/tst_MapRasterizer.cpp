@@ -88,7 +88,11 @@ private slots:
             return table;
         };
         shade->beyond = shade->rim = ramp(0);
-        shade->middle = {ramp(40), ramp(200)};
+        const std::vector<QRgb> inner = ramp(40);
+        const std::vector<QRgb> outer = ramp(200);
+        for (size_t k = 0; k < entries; ++k) {
+            shade->middle.push_back({inner[k], outer[k]});
+        }
         QPolygonF ring;
         for (int i = 0; i <= 64; ++i) {
             const double a = 2 * M_PI * i / 64;
