@@ -162,8 +162,19 @@ QImage SoftShadowOnly::render(const QPainterPath& shape, QSizeF full, const Soft
 void SoftShadowOnly::paint(QPainter* painter) {
     const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     const double m = margin();
-    const QImage picture = render(QSizeF(width() - 2 * m, height() - 2 * m), cornerRadius_, shadow_, m, dpr);
+    const QSizeF shape(width() - 2 * m, height() - 2 * m);
+    const auto paintPicture = [&] { return render(shape, cornerRadius_, shadow_, m, dpr); };
+    const QImage picture =
+        pictures_ ? pictures_->picture({shape, cornerRadius_, shadow_, m, dpr}, paintPicture)
+                  : paintPicture();
     painter->drawImage(QRectF(0, 0, width(), height()), picture);
+}
+
+void SoftShadowOnly::itemChange(ItemChange change, const ItemChangeData& value) {
+    if (change == ItemSceneChange) {
+        pictures_ = value.window ? SoftShadowPictures::of(*value.window) : nullptr;
+    }
+    QQuickPaintedItem::itemChange(change, value);
 }
 
 } // namespace korvel

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "SoftShadowPictures.h"
 #include "SoftSurface.h"
 
 #include <QImage>
 #include <QPainterPath>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
+
+#include <memory>
 
 namespace korvel {
 
@@ -31,6 +34,7 @@ public:
     static double margin(const SoftShadow& shadow);
 
     void paint(QPainter* painter) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
     // The shadow picture of a shape of this size, `margin` larger on every side.
     static QImage render(QSizeF shapeSize, double cornerRadius, const SoftShadow& shadow, double margin,
@@ -46,6 +50,8 @@ signals:
 private:
     double cornerRadius_ = 0;
     SoftShadow shadow_;
+    std::shared_ptr<SoftShadowPictures> pictures_; // of the window it is in
+
 };
 
 } // namespace korvel

@@ -5,6 +5,7 @@
 #include "KorvelThemeStore.h"
 #include "SoftGlass.h"
 #include "SoftShadowOnly.h"
+#include "SoftShadowPictures.h"
 
 #include "TestHome.h"
 
@@ -214,6 +215,52 @@ private slots:
             const QByteArray sha1 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
             QVERIFY2(sha1 == row.sha1, row.name);
         }
+    }
+
+    // A shadow of a shape a window has shown a shadow of before is not
+    // painted again (a scan's floating bar, made for every scan), and shows
+    // what painting it would have; pictures of other shapes are painted, and
+    // the kept ones stay few.
+    void aShadowOfAShapeShownBeforeIsNotPaintedAgain() {
+        const QByteArray bar = "SoftShadowOnly { x: 20; y: 20; width: 300; height: 60; cornerRadius: 12;"
+                               " shadow: KorvelFlat.shadow(false, true) }";
+        Shown first = show("Item { " + bar + " }", QSize(340, 100));
+        QVERIFY(first.root);
+        const std::shared_ptr<SoftShadowPictures> pictures = SoftShadowPictures::of(*first.window);
+        QTRY_COMPARE(pictures->paints(), 1);
+        const QImage before = first.window->grabWindow();
+        // The same bar made again, as a screen made again makes it.
+        auto* item = first.root->childItems().front();
+        delete item;
+        auto again = component(bar);
+        std::unique_ptr<QQuickItem> remade(qobject_cast<QQuickItem*>(again->create()));
+        QVERIFY(remade);
+        remade->setParentItem(first.root.get());
+        QTRY_COMPARE(first.window->grabWindow(), before);
+        QCOMPARE(pictures->paints(), 1);
+        remade->setWidth(301);
+        QTRY_COMPARE(pictures->paints(), 2);
+
+        // Pictures are kept up to a bound (here three of 8 MB), the one used longest ago going first.
+        SoftShadowPictures kept;
+        const auto picture = [&kept](int radius) {
+            return kept.picture(SoftShadowPictures::Key{QSizeF(2048, 1024), double(radius), {}, 0, 1}, [radius] {
+                QImage painted(2048, 1024, QImage::Format_ARGB32_Premultiplied);
+                painted.setText(QStringLiteral("radius"), QString::number(radius));
+                return painted;
+            });
+        };
+        for (int radius : {1, 2, 3, 1, 2, 3}) {
+            QCOMPARE(picture(radius).text(QStringLiteral("radius")), QString::number(radius));
+        }
+        QCOMPARE(kept.paints(), 3);
+        picture(1);
+        picture(4); // 2 goes
+        picture(1);
+        picture(3);
+        QCOMPARE(kept.paints(), 4);
+        picture(2);
+        QCOMPARE(kept.paints(), 5);
     }
 
     void writesPicturesOfTheAskedSize() {
