@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -935,30 +936,122 @@ size_t printOf(const MapDrawOp& op, const Prepared& prepared) {
                       prepared.thinWidth);
 }
 
+// The calls of a paint, each prepared once, by whichever band needs it
+// first: the bands share one parallel loop, with no pass over the calls
+// (and wait for its slowest) before it. A band that needs a call another
+// thread is preparing prepares those after it meanwhile, so the threads
+// prepare the calls side by side in order, as the bands paint them.
+class SharedPreparation {
+public:
+    SharedPreparation(const std::vector<MapDrawOp>& ops, const Device& device, bool withPrints)
+        : ops_(ops), device_(device), prepared_(ops.size()), prints_(withPrints ? ops.size() : 0),
+          runOf_(ops.size()) {
+        // Calls are taken in runs of about equal work (their points, a
+        // call's own costs as a few): a thread prepares a run of neighbours,
+        // not every sixth call, which would share their memory with the
+        // other threads' calls and cost more in passing it around than in
+        // preparing; a call of many points (a morph's edges) is a run alone.
+        constexpr qsizetype runWork = 4096;
+        constexpr qsizetype callWork = 16;
+        qsizetype work = 0;
+        starts_.push_back(0);
+        for (size_t i = 0; i < ops.size(); ++i) {
+            for (const QPolygonF& polygon : ops[i].polygons) {
+                work += polygon.size();
+            }
+            work += callWork;
+            runOf_[i] = static_cast<uint32_t>(starts_.size() - 1);
+            if (work >= runWork && i + 1 < ops.size()) {
+                starts_.push_back(i + 1);
+                work = 0;
+            }
+        }
+        starts_.push_back(ops.size());
+        ready_ = std::make_unique<std::atomic<bool>[]>(starts_.size() - 1);
+    }
+
+    size_t size() const { return ops_.size(); }
+
+    const Prepared& at(size_t i) {
+        std::atomic<bool>& ready = ready_[runOf_[i]];
+        while (!ready.load(std::memory_order_acquire)) {
+            if (!prepareNext()) {
+                // Another thread has it in hand.
+                waiting_.fetch_add(1);
+                ready.wait(false); // as the count, in one order with the flag and the count below
+                waiting_.fetch_sub(1);
+            }
+        }
+        return prepared_[i];
+    }
+
+    // The print of call i, once `at(i)` has returned.
+    size_t print(size_t i) const { return prints_[i]; }
+
+private:
+    // Prepares the first run no thread has taken; false once all are taken.
+    bool prepareNext() {
+        const size_t run = next_.fetch_add(1, std::memory_order_relaxed);
+        if (run + 1 >= starts_.size()) {
+            return false;
+        }
+        // Marked ready even when preparing throws, so that no band waits for
+        // it: the paint ends with the exception, and its pixels are not used.
+        struct Ready {
+            std::atomic<bool>& flag;
+            const std::atomic<int>& waiting;
+            ~Ready() {
+                flag.store(true);
+                // Telling waiters costs a write all threads share: only when there are any.
+                if (waiting.load() > 0) {
+                    flag.notify_all();
+                }
+            }
+        } ready{ready_[run], waiting_};
+        for (size_t i = starts_[run]; i < starts_[run + 1]; ++i) {
+            prepared_[i] = prepare(ops_[i], device_);
+            if (!prints_.empty()) {
+                prints_[i] = printOf(ops_[i], prepared_[i]);
+            }
+        }
+        return true;
+    }
+
+    const std::vector<MapDrawOp>& ops_;
+    Device device_;
+    std::vector<Prepared> prepared_;
+    std::vector<size_t> prints_;
+    std::vector<size_t> starts_;   // each run's first call, and the calls' end
+    std::vector<uint32_t> runOf_; // each call's run
+    std::unique_ptr<std::atomic<bool>[]> ready_; // each run's
+    std::atomic<size_t> next_{0};
+    std::atomic<int> waiting_{0};
+};
+
 // A band's print: the calls that paint in it, and of their polygons those
 // it covers. A call split in two, or a shape added elsewhere in a joined
 // call, changes only the prints of the bands where it shows.
-size_t bandPrint(const std::vector<Prepared>& prepared, const std::vector<size_t>& opPrints, const QRect& rows,
-                 size_t seed) {
+size_t bandPrint(SharedPreparation& calls, const QRect& rows, size_t seed) {
     size_t print = seed;
-    for (size_t i = 0; i < prepared.size(); ++i) {
-        const QRect clip = prepared[i].reach.intersected(rows);
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const Prepared& prepared = calls.at(i);
+        const QRect clip = prepared.reach.intersected(rows);
         if (clip.isEmpty()) {
             continue;
         }
-        if (prepared[i].withPainter) {
-            print = qHash(opPrints[i], print);
+        if (prepared.withPainter) {
+            print = qHash(calls.print(i), print);
             continue;
         }
         bool paints = false;
-        for (size_t k = 0; k < prepared[i].polygons.size(); ++k) {
+        for (size_t k = 0; k < prepared.polygons.size(); ++k) {
             // As the band tells which polygons reach it.
-            if (prepared[i].rows[k].second > clip.top() && prepared[i].rows[k].first < clip.bottom() + 1) {
+            if (prepared.rows[k].second > clip.top() && prepared.rows[k].first < clip.bottom() + 1) {
                 if (!paints) {
-                    print = qHash(opPrints[i], print);
+                    print = qHash(calls.print(i), print);
                     paints = true;
                 }
-                const std::vector<QPointF>& polygon = prepared[i].polygons[k];
+                const std::vector<QPointF>& polygon = prepared.polygons[k];
                 print = qHashBits(polygon.data(), polygon.size() * sizeof(QPointF), qHash(polygon.size(), print));
             }
         }
@@ -966,6 +1059,10 @@ size_t bandPrint(const std::vector<Prepared>& prepared, const std::vector<size_t
     return print;
 }
 
+// One parallel loop a paint, over its bands: each prepares the calls it
+// needs (with the others), works out its print, and paints. A loop costs
+// more than its work: the threads are woken for it, and those without a
+// band left look for one for a while before they sleep again.
 BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, double pixelRatio,
                       Workspace& workspace, const Earlier* earlier) {
     if (image.isNull() || workspace.stopped()) {
@@ -975,28 +1072,13 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
     const CoverageRaster::Pixels pixels{image.bits(), image.bytesPerLine()};
     const Device device{origin, pixelRatio};
     const std::vector<MapDrawOp>& ops = list.ops();
-    std::vector<Prepared> prepared(ops.size());
-    std::vector<size_t> opPrints(earlier ? ops.size() : 0);
-    // One op a task: a few joined calls (a morph's edges) outweigh all the others.
-    tbb::parallel_for(size_t(0), ops.size(), [&](size_t i) {
-        prepared[i] = prepare(ops[i], device);
-        if (earlier) {
-            opPrints[i] = printOf(ops[i], prepared[i]);
-        }
-    }, tbb::simple_partitioner());
+    SharedPreparation calls(ops, device, earlier != nullptr);
     const int bands = (image.height() + bandRows - 1) / bandRows;
     auto rowsOf = [&](int index) {
         return QRect(0, index * bandRows, image.width(), std::min(bandRows, image.height() - index * bandRows));
     };
     BandPrints prints(earlier ? static_cast<size_t>(bands) : 0);
-    if (earlier) {
-        tbb::parallel_for(0, bands, [&](int index) {
-            const QRect rows = rowsOf(index);
-            prints[static_cast<size_t>(index)] = bandPrint(prepared, opPrints, rows,
-                                   qHashMulti(0, image.width(), image.height(), rows.top(), origin.x(), origin.y(),
-                                              pixelRatio));
-        });
-    }
+    // A band a task: they differ in their work several times over.
     tbb::parallel_for(0, bands, [&](int index) {
         if (workspace.stopped()) {
             return;
@@ -1004,6 +1086,9 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
         const QRect rows = rowsOf(index);
         const auto at = static_cast<size_t>(index);
         if (earlier) {
+            prints[at] = bandPrint(calls, rows,
+                                   qHashMulti(0, image.width(), image.height(), rows.top(), origin.x(), origin.y(),
+                                              pixelRatio));
             if (at < earlier->image.size() && earlier->image[at] == prints[at]) {
                 return; // as it is
             }
@@ -1022,9 +1107,9 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
         Band band(workspace.rasters().byThread.local(), workspace.rasters().labels, pixels, image.format(), rows,
                   device);
         for (size_t i = 0; i < ops.size(); ++i) {
-            band.run(ops[i], prepared[i]);
+            band.run(ops[i], calls.at(i));
         }
-    });
+    }, tbb::simple_partitioner());
     workspace.rasters().labels.endPaint();
     return prints;
 }

@@ -477,6 +477,51 @@ private slots:
         QVERIFY(kept.prints[5] == before.prints[5] && kept.prints[2] != before.prints[2]);
     }
 
+    // The bands share the preparing of the calls: thousands of small ones
+    // taken a run at a time, a joined call of many points alone, calls
+    // with painters and labels between them. A paint on every thread looks
+    // as one on the painting thread alone, and tells the same prints.
+    void aPaintOnEveryThreadLooksAsOneOnOne() {
+        constexpr int width = 300;
+        constexpr int height = 1500; // two dozen bands of rows
+        MapDrawList list;
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> x(0, width - 20);
+        std::uniform_real_distribution<double> y(0, height - 20);
+        for (int i = 0; i < 4000; ++i) {
+            // Each in its own colour, so that none joins the one before.
+            const QColor colour = QColor::fromHsv(i % 360, 200, 200, 60 + i % 190);
+            list.fill(MapMark::tileFill, rectangle(QRectF(x(random), y(random), 4 + i % 15, 3 + i % 11)), colour);
+            if (i % 500 == 0) {
+                QPolygonF wave; // one call of many points
+                for (int k = 0; k < 20000; ++k) {
+                    wave << QPointF(5 + k * (width - 10) / 20000.0, 20 + (height - 40) * (0.5 + 0.5 * std::sin(k * 0.01 + i)));
+                }
+                list.stroke(MapMark::hairline, wave, false, QPen(QColor(0, 0, 0, 150), 0.5));
+                list.stroke(MapMark::emphasis, rectangle(QRectF(x(random), y(random), 30, 30)), true,
+                            QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+                QFont font(QStringLiteral("Inter"));
+                font.setPixelSize(12);
+                const QRectF box(x(random), y(random), 80, 14);
+                list.text(MapMark::label, {QStringLiteral("Folder %1").arg(i), box, box, font, Qt::black});
+            }
+        }
+        const QSize pixels(width, height);
+        const auto paintWith = [&](MapRasterizer::Workspace::Share share) {
+            MapRasterizer::Workspace workspace;
+            MapRasterizer::Painted painted;
+            workspace.run(share, [&] { painted = MapRasterizer::repaint(list, {}, {}, pixels, QPointF(), 1, workspace); });
+            return painted;
+        };
+        const MapRasterizer::Painted alone = paintWith(MapRasterizer::Workspace::Share::alone);
+        for (int round = 0; round < 3; ++round) {
+            const MapRasterizer::Painted all = paintWith(MapRasterizer::Workspace::Share::all);
+            QVERIFY(all.image == alone.image);
+            QVERIFY(all.prints == alone.prints);
+        }
+        QCOMPARE(alone.prints.size(), size_t((height + 63) / 64));
+    }
+
     // Text is drawn into its box and cut at its clip.
     void textIsClipped() {
         QImage image = canvas(200, 40);
