@@ -129,7 +129,7 @@ Item {
                 Layout.alignment: Qt.AlignVCenter
                 spacing: 1
 
-                BusyIndicator {
+                KorvelSpinner {
                     objectName: "progress"
                     Layout.alignment: Qt.AlignRight
                     visible: root.measure === "loading"

@@ -117,7 +117,7 @@ Item {
             ColumnLayout {
                 objectName: "status"
                 spacing: 1
-                BusyIndicator {
+                KorvelSpinner {
                     objectName: "progress"
                     Layout.alignment: Qt.AlignRight
                     visible: root.status === "loading"

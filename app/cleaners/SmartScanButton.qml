@@ -72,7 +72,7 @@ T.AbstractButton {
             Layout.preferredWidth: 16
             Layout.preferredHeight: 16
             Layout.alignment: Qt.AlignVCenter
-            BusyIndicator {
+            KorvelSpinner {
                 objectName: "smartScanSpinner"
                 anchors.centerIn: parent
                 width: 18

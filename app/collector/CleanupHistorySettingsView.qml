@@ -63,7 +63,7 @@ Item {
             }
         }
 
-        BusyIndicator {
+        KorvelSpinner {
             objectName: "loading"
             visible: !root.history.hasLoaded
             running: visible

@@ -69,7 +69,7 @@ ThemedControls {
                 Layout.alignment: Qt.AlignVCenter
                 model: screenModel.spectrum
             }
-            BusyIndicator {
+            KorvelSpinner {
                 objectName: "progress"
                 visible: root.junk.loading
                 running: visible

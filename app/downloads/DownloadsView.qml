@@ -114,7 +114,7 @@ FocusScope {
                             }
                         }
                     }
-                    BusyIndicator {
+                    KorvelSpinner {
                         objectName: "smallSpinner"
                         visible: downloads.loading
                         running: visible
@@ -166,7 +166,7 @@ FocusScope {
                 title: qsTr("Dustmere can't read Downloads")
                 message: downloads.lockedText
             }
-            BusyIndicator {
+            KorvelSpinner {
                 objectName: "loadingSpinner"
                 anchors.centerIn: parent
                 visible: downloads.content === "loading"

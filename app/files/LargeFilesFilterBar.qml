@@ -218,7 +218,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             implicitWidth: busy.implicitWidth
             implicitHeight: busy.implicitHeight
-            BusyIndicator {
+            KorvelSpinner {
                 id: busy
                 objectName: "searchProgress"
                 visible: root.screen.loading

@@ -200,7 +200,7 @@ ThemedControls {
                 visible: changesModel.content === ChangesModel.Loading
                 spacing: 10
 
-                BusyIndicator {
+                KorvelSpinner {
                     Layout.alignment: Qt.AlignHCenter
                     running: changesModel.content === ChangesModel.Loading
                 }
@@ -441,7 +441,7 @@ ThemedControls {
                 anchors.centerIn: parent
                 spacing: 10
 
-                BusyIndicator {
+                KorvelSpinner {
                     Layout.alignment: Qt.AlignHCenter
                 }
                 KorvelText {
