@@ -435,7 +435,8 @@ void printCase(const Case& c, const MapScene& scene, const std::vector<std::shar
         // Kept from paint to paint, as the map item keeps its own.
         app::MapRasterizer::Workspace workspace;
         const app::MapRenderer renderer = view.renderer(1000);
-        const app::MapFrame frame = view.frame();
+        app::MapFrame frame = view.frame();
+        frame.stripShades.reset(); // nothing kept from paint to paint
         report("uncached", measure(count, [](int) {}, [&] {
                    image.fill(Qt::transparent);
                    app::MapDrawList list;

@@ -444,6 +444,9 @@ void FrameDrawer::drawTileLabel(const TreemapTile& tile, const QRectF& rect, boo
 }
 
 void FrameDrawer::drawSegments() {
+    if (frame_.stripShades) {
+        frame_.stripShades->beginPaint();
+    }
     inChunks(scene_.segments.size(),
              [](FrameDrawer& drawer, size_t begin, size_t end) { drawer.drawSegments(begin, end); });
     drawSegmentLabels();
@@ -530,8 +533,9 @@ void FrameDrawer::drawStrip(size_t begin, size_t end, double scale) {
     const double outer = ring.fillOuter + hairlineWidth / 2;
     const double from = run.front().start;
     const double to = run.back().end;
+    auto shade = frame_.stripShades ? frame_.stripShades->shade(run, ring, scale) : segmentStripShade(run, ring, scale);
     painter_.fill(MapMark::segmentStrip, band(center_, from, to, inner, outer, arcSteps(outer, to - from, 5, 4096)),
-                  segmentStripShade(run, ring, scale));
+                  std::move(shade));
 }
 
 void FrameDrawer::drawSegmentMarks(const SunburstSegment& segment, const QPolygonF& outline) {

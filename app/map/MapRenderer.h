@@ -12,6 +12,7 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -20,6 +21,7 @@ namespace dustmere::app {
 
 class MapDrawList;
 class MapMorphOutlines;
+class StripShades;
 
 // When each shape first appeared during a live scan, on the map clock, by
 // "<parent's name>/<name>".
@@ -37,6 +39,8 @@ struct MapFrame {
     // Device pixels a point: segments too narrow to show one by one at this
     // scale are drawn together, as what their pixels would show.
     double pixelRatio = 1;
+    // The strips' shades, kept from paint to paint; none: worked out for the frame.
+    std::shared_ptr<StripShades> stripShades;
     // The morph's outlines, kept from frame to frame; none: worked out for the frame.
     const MapMorphOutlines* morphOutlines = nullptr;
     // The morph's fading shapes (Layer::morphFading) painted once over

@@ -219,6 +219,7 @@ MapFrame MapView::frame() const {
     result.collectorTotal = static_cast<int64_t>(collectorTotal_);
     result.liveStart = liveStart_;
     result.morphOutlines = morphOutlines_.get();
+    result.stripShades = stripShades_;
     result.morphFading = morphFading_;
     result.morphFadingArea = QRectF(QPointF(), size());
     return result;

@@ -9,6 +9,7 @@
 #include "map/MapRasterizer.h"
 #include "map/MapRenderer.h"
 #include "map/MapTextSources.h"
+#include "map/SegmentStrip.h"
 #include "map/MapTooltip.h"
 #include "map/MapZoomAhead.h"
 #include "map/TreemapReadout.h"
@@ -226,6 +227,7 @@ private:
     QImage base_;
     QImage overlay_;
     MapRasterizer::Workspace workspace_;
+    std::shared_ptr<StripShades> stripShades_ = std::make_shared<StripShades>();
     QImage spareBase_; // the layers painted before, painted over when no texture holds them
     MapRasterizer::BandPrints basePrints_; // what the bands of base_ and spareBase_ were painted from
     MapRasterizer::BandPrints spareBasePrints_;

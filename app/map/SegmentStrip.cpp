@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <vector>
@@ -190,6 +191,39 @@ std::vector<QRgb> stripSmoothed(const std::vector<StripPaint>& means) {
     return colors;
 }
 
+// A print of what a strip's tables depend on, to compare kept strips by first.
+uint64_t stripPrint(std::span<const StripSegment> run, const StripRing& ring, double pixelScale) {
+    uint64_t print = 0xcbf29ce484222325u;
+    auto mix = [&print](uint64_t bits) { print = (print ^ bits) * 0x100000001b3u + (print >> 29); };
+    auto mixDouble = [&mix](double value) { mix(std::bit_cast<uint64_t>(value)); };
+    for (const StripSegment& segment : run) {
+        mixDouble(segment.start);
+        mixDouble(segment.fillStart);
+        mixDouble(segment.fillEnd);
+        mix(segment.fill);
+    }
+    mixDouble(run.empty() ? 0 : run.back().end);
+    for (const double value : {ring.center.x(), ring.center.y(), ring.fillInner, ring.fillOuter, ring.hairlineWidth,
+                               pixelScale}) {
+        mixDouble(value);
+    }
+    mix(ring.hairline);
+    return print;
+}
+
+// Exactly equal (QPointF's own comparison allows for rounding).
+bool sameStripRing(const StripRing& a, const StripRing& b) {
+    return a.center.x() == b.center.x() && a.center.y() == b.center.y() && a.fillInner == b.fillInner &&
+           a.fillOuter == b.fillOuter && a.hairlineWidth == b.hairlineWidth && a.hairline == b.hairline;
+}
+
+bool sameStripRun(std::span<const StripSegment> a, std::span<const StripSegment> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const StripSegment& x, const StripSegment& y) {
+        return x.start == y.start && x.end == y.end && x.fillStart == y.fillStart && x.fillEnd == y.fillEnd &&
+               x.fill == y.fill;
+    });
+}
+
 } // namespace
 
 bool isSubPixelSegment(const StripSegment& segment, const StripRing& ring, double pixelScale) {
@@ -269,6 +303,37 @@ std::shared_ptr<const MapRingShade> segmentStripShade(std::span<const StripSegme
         shade->middle.push_back({inner[k], outer[k]});
     }
     return shade;
+}
+
+void StripShades::beginPaint() {
+    const std::lock_guard lock(mutex_);
+    ++paint_;
+    std::erase_if(kept_, [this](const Kept& kept) { return kept.lastPaint + 1 < paint_; });
+}
+
+std::shared_ptr<const MapRingShade> StripShades::shade(std::span<const StripSegment> run, const StripRing& ring,
+                                                       double pixelScale) {
+    const uint64_t print = stripPrint(run, ring, pixelScale);
+    {
+        const std::lock_guard lock(mutex_);
+        for (Kept& kept : kept_) {
+            if (kept.print == print && kept.pixelScale == pixelScale && sameStripRing(kept.ring, ring) &&
+                sameStripRun(kept.run, run)) {
+                kept.lastPaint = paint_;
+                return kept.shade;
+            }
+        }
+    }
+    // Worked out without the lock: the parts of a paint draw their strips side by side.
+    auto shade = segmentStripShade(run, ring, pixelScale);
+    const std::lock_guard lock(mutex_);
+    kept_.push_back({print, std::vector<StripSegment>(run.begin(), run.end()), ring, pixelScale, shade, paint_});
+    return shade;
+}
+
+size_t StripShades::size() const {
+    const std::lock_guard lock(mutex_);
+    return kept_.size();
 }
 
 } // namespace dustmere::app

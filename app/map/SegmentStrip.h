@@ -5,8 +5,11 @@
 #include <QPointF>
 #include <QRgb>
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
+#include <vector>
 
 namespace dustmere::app {
 
@@ -46,5 +49,34 @@ bool isSubPixelSegment(const StripSegment& segment, const StripRing& ring, doubl
 // half a hairline beyond the fills' radii.
 std::shared_ptr<const MapRingShade> segmentStripShade(std::span<const StripSegment> run, const StripRing& ring,
                                                       double pixelScale);
+
+// The shades of the strips the last two paints drew, kept for the next: a
+// scene that looks as the one before (the same scene again, another item
+// emphasised) draws the same strips, and finds their tables worked out. A
+// scene whose shapes moved finds none and keeps what it drew. Shared by
+// the threads that draw a paint's parts and by the layers painted ahead.
+class StripShades {
+public:
+    // A paint begins: the strips neither it nor the paint before drew are let go.
+    void beginPaint();
+    // segmentStripShade(run, ring, pixelScale), kept or worked out.
+    std::shared_ptr<const MapRingShade> shade(std::span<const StripSegment> run, const StripRing& ring,
+                                              double pixelScale);
+    size_t size() const;
+
+private:
+    struct Kept {
+        uint64_t print = 0;
+        std::vector<StripSegment> run;
+        StripRing ring;
+        double pixelScale = 0;
+        std::shared_ptr<const MapRingShade> shade;
+        uint64_t lastPaint = 0;
+    };
+
+    mutable std::mutex mutex_;
+    std::vector<Kept> kept_;
+    uint64_t paint_ = 0;
+};
 
 } // namespace dustmere::app

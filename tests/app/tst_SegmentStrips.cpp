@@ -7,6 +7,7 @@
 #include "map/MapDrawList.h"
 #include "map/MapRasterizer.h"
 #include "map/MapRenderer.h"
+#include "map/SegmentStrip.h"
 
 #include <QGuiApplication>
 #include <QtTest>
@@ -56,7 +57,8 @@ MapScene narrowRings() {
 // The base layer over the window's colour, drawn for `assumedRatio` pixels
 // a point and painted at one: at 64 nothing is narrower than a pixel, and
 // each segment is drawn on its own.
-QImage picture(const MapScene& scene, bool dark, double assumedRatio, MapDrawList* drawn = nullptr) {
+QImage picture(const MapScene& scene, bool dark, double assumedRatio, MapDrawList* drawn = nullptr,
+               std::shared_ptr<StripShades> shades = nullptr) {
     MapRenderer renderer;
     renderer.scene = &scene;
     renderer.dark = dark;
@@ -64,6 +66,7 @@ QImage picture(const MapScene& scene, bool dark, double assumedRatio, MapDrawLis
     MapFrame frame;
     frame.mode = MapMode::sunburst;
     frame.pixelRatio = assumedRatio;
+    frame.stripShades = std::move(shades);
     MapDrawList list;
     renderer.drawLayer(list, frame, MapRenderer::Layer::base);
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -73,6 +76,21 @@ QImage picture(const MapScene& scene, bool dark, double assumedRatio, MapDrawLis
         *drawn = std::move(list);
     }
     return image;
+}
+
+std::vector<const MapRingShade*> stripShades(const MapDrawList& list) {
+    std::vector<const MapRingShade*> found;
+    for (const MapDrawOp& op : list.ops()) {
+        if (op.mark == MapMark::segmentStrip) {
+            found.push_back(op.ringShade.get());
+        }
+    }
+    return found;
+}
+
+bool sameTables(const MapRingShade& a, const MapRingShade& b) {
+    return a.firstAngle == b.firstAngle && a.step == b.step && a.radii == b.radii && a.beyond == b.beyond &&
+           a.rim == b.rim && a.middle == b.middle;
 }
 
 size_t shapes(const MapDrawList& list, MapMark mark) {
@@ -209,6 +227,81 @@ private slots:
         }
         QVERIFY(wide > 10);
         QVERIFY(compared > 1000);
+    }
+
+    // A scene that looks as the one before draws its strips with the
+    // tables kept from it, and the same pixels; a strip that changed is
+    // worked out anew.
+    void alikeScenesKeepTheirStrips() {
+        const MapScene scene = narrowRings();
+        auto shades = std::make_shared<StripShades>();
+        MapDrawList first;
+        MapDrawList again;
+        MapDrawList fresh;
+        const QImage kept = picture(scene, false, 1, &first, shades);
+        QCOMPARE(picture(scene, false, 1, &again, shades), kept);
+        QCOMPARE(picture(scene, false, 1, &fresh), kept);
+        QVERIFY(!stripShades(first).empty());
+        QCOMPARE(stripShades(again), stripShades(first));
+        QCOMPARE(shades->size(), stripShades(first).size());
+
+        // One narrow segment of another kind: its strip alone is new.
+        MapScene changed = scene;
+        const auto narrow = std::find_if(changed.segments.begin() + 12, changed.segments.end(), [](const auto& s) {
+            return s.endAngle - s.startAngle < 0.5 / ringOuter;
+        });
+        QVERIFY(narrow != changed.segments.end());
+        narrow->category = narrow->category == allSpaceCategories[0] ? allSpaceCategories[1] : allSpaceCategories[0];
+        MapDrawList afterChange;
+        MapDrawList changedFresh;
+        QCOMPARE(picture(changed, false, 1, &afterChange, shades), picture(changed, false, 1, &changedFresh));
+        const std::vector<const MapRingShade*> before = stripShades(first);
+        const std::vector<const MapRingShade*> after = stripShades(afterChange);
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(std::count(after.begin(), after.end(), nullptr), 0);
+        size_t anew = 0;
+        for (size_t i = 0; i < after.size(); ++i) {
+            anew += after[i] != before[i];
+            QVERIFY(sameTables(*after[i], *stripShades(changedFresh)[i]));
+        }
+        QCOMPARE(anew, 1u);
+    }
+
+    // A strip is kept while the paint after the one that drew it lasts, and
+    // found only for exactly what its tables were worked out from.
+    void stripsAreKeptForThePaintAfter() {
+        std::vector<StripSegment> run;
+        for (int i = 0; i < 40; ++i) {
+            const double start = 0.2 + i * 0.004;
+            run.push_back({start, start + 0.004, start + 0.0005, start + 0.0035,
+                           i % 2 ? qRgba(200, 40, 40, 255) : qRgba(40, 40, 200, 255)});
+        }
+        const StripRing ring{QPointF(200, 200), 150, 190, 0.5, qRgba(0, 0, 0, 60)};
+        StripShades shades;
+        shades.beginPaint();
+        const auto kept = shades.shade(run, ring, 1);
+        QVERIFY(sameTables(*kept, *segmentStripShade(run, ring, 1)));
+        QCOMPARE(shades.shade(run, ring, 1), kept);
+
+        std::vector<StripSegment> recoloured = run;
+        recoloured[7].fill = qRgba(40, 200, 40, 255);
+        StripRing moved = ring;
+        moved.center.rx() += 1e-9; // QPointF's comparison takes it as the same point
+        StripRing fainter = ring;
+        fainter.hairline = qRgba(0, 0, 0, 59);
+        for (const auto& other : {shades.shade(recoloured, ring, 1), shades.shade(run, moved, 1),
+                                  shades.shade(run, fainter, 1), shades.shade(run, ring, 1.000001)}) {
+            QVERIFY(other != kept);
+        }
+        QVERIFY(sameTables(*shades.shade(recoloured, ring, 1), *segmentStripShade(recoloured, ring, 1)));
+
+        shades.beginPaint();
+        QCOMPARE(shades.shade(run, ring, 1), kept);
+        shades.beginPaint();
+        QCOMPARE(shades.size(), 1u); // what the paint before drew
+        shades.beginPaint();
+        QCOMPARE(shades.size(), 0u);
+        QVERIFY(shades.shade(run, ring, 1) != kept);
     }
 
 private:
