@@ -30,6 +30,10 @@ namespace dustmere::app::MapRasterizer {
 namespace {
 
 constexpr int bandRows = 64;
+// A paint this small (an overlay around a shape or two) is painted on the
+// calling thread alone: the other threads, woken for it, would cost more
+// processor time waking and then looking for work than they took off it.
+constexpr qint64 smallPaintPixels = qint64(1) << 18;
 constexpr int dotsPerMeter = 3780; // 96 dots an inch, as Qt Quick lays text out
 
 // From the map's points, through an op's transform, to the image's pixels.
@@ -1059,10 +1063,10 @@ size_t bandPrint(SharedPreparation& calls, const QRect& rows, size_t seed) {
     return print;
 }
 
-// One parallel loop a paint, over its bands: each prepares the calls it
-// needs (with the others), works out its print, and paints. A loop costs
-// more than its work: the threads are woken for it, and those without a
-// band left look for one for a while before they sleep again.
+// One parallel loop a paint at most, over its bands: each prepares the
+// calls it needs (with the others), works out its print, and paints. A loop
+// costs more than its work: the threads are woken for it, and those without
+// a band left look for one for a while before they sleep again.
 BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, double pixelRatio,
                       Workspace& workspace, const Earlier* earlier) {
     if (image.isNull() || workspace.stopped()) {
@@ -1078,8 +1082,7 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
         return QRect(0, index * bandRows, image.width(), std::min(bandRows, image.height() - index * bandRows));
     };
     BandPrints prints(earlier ? static_cast<size_t>(bands) : 0);
-    // A band a task: they differ in their work several times over.
-    tbb::parallel_for(0, bands, [&](int index) {
+    auto paintBand = [&](int index) {
         if (workspace.stopped()) {
             return;
         }
@@ -1109,7 +1112,15 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
         for (size_t i = 0; i < ops.size(); ++i) {
             band.run(ops[i], calls.at(i));
         }
-    }, tbb::simple_partitioner());
+    };
+    if (qint64(image.width()) * image.height() <= smallPaintPixels) {
+        for (int index = 0; index < bands; ++index) {
+            paintBand(index);
+        }
+    } else {
+        // A band a task: they differ in their work several times over.
+        tbb::parallel_for(0, bands, paintBand, tbb::simple_partitioner());
+    }
     workspace.rasters().labels.endPaint();
     return prints;
 }
