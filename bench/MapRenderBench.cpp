@@ -223,26 +223,33 @@ void saveMorphPictures(const Case& c, const MapScene& scene, MapView& view, QQui
 // The frames of a zoom into the case's largest folder and of the zoom back
 // out, and the maps they end on, in light and dark, as PNG files in
 // `folder`: the zoom in with the folder's layer painted ahead (the pointer
-// rested on it) and without.
+// rested on it) and without; and a zoom into its smallest folder, whose
+// first frames show a small layer while the worker paints the others.
 void saveZoomPictures(const Case& c, const std::shared_ptr<const MapScene>& scene, MapView& view,
                       QQuickWindow& window, const QString& folder) {
     const app::MapShapeQueries shapes{*scene, c.mode, scene->node};
     int largest = -1;
+    int smallest = -1;
     for (int i = 0; i < int(shapes.count()); ++i) {
         const FileNode::Ptr node = shapes.nodeAt(i);
-        if (node && node->isDirectory() && node->parent() == c.root &&
-            (largest < 0 || node->size() > shapes.nodeAt(largest)->size())) {
-            largest = i;
+        if (node && node->isDirectory() && node->parent() == c.root) {
+            if (largest < 0 || node->size() > shapes.nodeAt(largest)->size()) {
+                largest = i;
+            }
+            if (smallest < 0 || node->size() < shapes.nodeAt(smallest)->size()) {
+                smallest = i;
+            }
         }
     }
     if (largest < 0) {
         return;
     }
-    const std::shared_ptr<const MapScene> inside = sceneOf(c, 0, shapes.nodeAt(largest));
-    const TreemapRect origin = [&] {
-        const QRectF r = shapes.shapeBounds(largest).value_or(QRectF());
+    const auto originOf = [&](int shape) {
+        const QRectF r = shapes.shapeBounds(shape).value_or(QRectF());
         return TreemapRect(r.x(), r.y(), r.width(), r.height());
-    }();
+    };
+    const std::shared_ptr<const MapScene> inside = sceneOf(c, 0, shapes.nodeAt(largest));
+    const TreemapRect origin = originOf(largest);
     constexpr int frameCount = 12;
     const auto save = [&](const QString& name) {
         window.grabWindow().save(QStringLiteral("%1/%2-%3.png").arg(folder, QString::fromUtf8(c.name), name));
@@ -278,6 +285,11 @@ void saveZoomPictures(const Case& c, const std::shared_ptr<const MapScene>& scen
             zoom(next, MapAnimation::zoomIn(origin, 7000), QStringLiteral("%1-zoom-in-%2").arg(theme, kind));
             zoom(scene, MapAnimation::zoomOut(8000), QStringLiteral("%1-zoom-out-%2").arg(theme, kind));
         }
+        view.setScene(scene);
+        view.setProperty("frameTime", 8500.0);
+        window.grabWindow();
+        zoom(sceneOf(c, 0, shapes.nodeAt(smallest)), MapAnimation::zoomIn(originOf(smallest), 9000),
+             theme + QStringLiteral("-zoom-in-small"));
     }
     view.setProperty("dark", false);
     window.setColor(Qt::white);

@@ -71,6 +71,8 @@ void MapView::setScene(std::shared_ptr<const MapScene> scene) {
         zoomAhead_.forget();
     }
     nextScene_.reset();
+    paintedBehind_.reset();
+    squeezed_.reset();
     scene_ = std::move(scene);
     forgetMorph();
     morphAhead_.forget();
@@ -345,23 +347,52 @@ void MapView::paintLayers() {
     }
     // The layers painted ahead for this scene: the rough one while it zooms
     // in, as the zoom would have painted it, and the sharp one after.
+    const BaseKey rough = baseKey(pixelRatio / 2);
     if (baseKey_ != sharp && !(back_ && back_->key == sharp) && zoomAhead_.isFor(sharp)) {
-        const BaseKey rough = baseKey(pixelRatio / 2);
+        // Painted ahead of the click, not behind the zoom's first frame.
+        const int ahead = paintedBehind_ == sharp ? 0 : 1;
         if (!zooming) {
             const bool shown = zoomAhead_.roughTaken();
             if (std::optional<MapRasterizer::Painted> painted = zoomAhead_.take(sharp)) {
                 back_ = KeptLayer{scene_, sharp, std::move(*painted)};
-                zoomsMadeAhead_ += shown ? 0 : 1;
+                zoomsMadeAhead_ += shown ? 0 : ahead;
             }
         } else if (baseKey_ != rough) { // else painted already, the worker being late
             if (std::optional<QImage> image = zoomAhead_.takeRough(sharp)) {
                 back_ = KeptLayer{scene_, rough, {std::move(*image), {}}};
-                ++zoomsMadeAhead_;
+                zoomsMadeAhead_ += ahead;
             }
         }
     }
     const bool sharpAtHand = baseKey_ == sharp || (back_ && back_->key == sharp);
-    const double layerRatio = morphing || (zooming && !sharpAtHand) ? pixelRatio / 2 : pixelRatio;
+    const bool roughAtHand = baseKey_ == rough || (back_ && back_->key == rough);
+    // A zoom into a folder whose layers are not at hand shows it squeezed
+    // into the shape clicked: its first frames need a small layer only,
+    // painted here, while the worker paints the rough and the sharp ones.
+    std::optional<double> squeezed;
+    if (zooming && animation_->kind == MapAnimation::Kind::zoomIn && !sharpAtHand && !roughAtHand) {
+        const double shown = std::max(std::abs(effect_.transform.m11()), std::abs(effect_.transform.m22()));
+        if (squeezed_ && squeezed_->sharp == sharp && zoomAhead_.isFor(sharp)) {
+            // Shown until the worker's rough layer comes, while the zoom has
+            // grown it no more than twice; then painted here.
+            if (shown <= 2 * squeezed_->fraction) {
+                squeezed = squeezed_->fraction;
+            }
+        } else if (const std::optional<double> fraction = squeezedFraction(shown)) {
+            if (!zoomAhead_.isFor(sharp)) {
+                MapFrame settled = frame();
+                settled.animation = nullptr;
+                settled.morphOutlines = nullptr;
+                settled.morphFading = QImage();
+                zoomAhead_.start(scene_, current, settled, size(), pixelRatio, sharp);
+                paintedBehind_ = sharp;
+            }
+            squeezed_ = Squeezed{sharp, *fraction};
+            squeezed = fraction;
+        }
+    }
+    const double layerRatio =
+        squeezed ? pixelRatio * *squeezed : morphing || (zooming && !sharpAtHand) ? pixelRatio / 2 : pixelRatio;
     const bool baseMoves = morphing || current.isAppearing();
     const BaseKey key = layerRatio == pixelRatio ? sharp : baseKey(layerRatio);
     if (back_ && !baseMoves && back_->key == key && baseKey_ != key) {
@@ -434,6 +465,9 @@ void MapView::paintLayers() {
         spareBase_ = std::exchange(base_, std::move(painted));
         spareBasePrints_ = std::exchange(basePrints_, std::move(prints));
         baseKey_ = baseMoves ? std::nullopt : std::optional<BaseKey>(key);
+        if (key == sharp && zoomAhead_.isFor(sharp)) {
+            zoomAhead_.forget(); // the worker was late: painted here
+        }
         baseChanged_ = true;
         ++basePaints_;
         if (!animation_ && !baseMoves && !live_) {
@@ -453,6 +487,15 @@ void MapView::paintLayers() {
         overlayChanged_ = true;
         ++overlayPaints_;
     }
+}
+
+std::optional<double> MapView::squeezedFraction(double shown) {
+    // A power of two: few sizes, whose glyphs are drawn once.
+    double fraction = 1.0 / 16;
+    while (fraction < shown) {
+        fraction *= 2;
+    }
+    return fraction < 0.5 ? std::optional(fraction) : std::nullopt;
 }
 
 MapView::BaseKey MapView::morphPartsKey(double layerRatio, MapMode mode) const {

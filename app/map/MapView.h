@@ -126,6 +126,8 @@ public:
     int zoomsMadeAhead() const { return zoomsMadeAhead_; }
     int zoomsPrepared() const { return zoomsPrepared_; }
     bool hasLayerAhead() const { return zoomAhead_.isDone(); }
+    // The size in pixels of the base layer shown.
+    QSize basePixels() const { return base_.size(); }
 
 public slots:
     // Draws a new frame: the owner calls it on every tick while something moves.
@@ -176,6 +178,11 @@ private:
     void prepareAhead();
     void prepareMorph();
     void prepareZoom();
+    // The resolution, as a fraction of the sharp one, of the layer a zoom
+    // into a folder shows first while its layers are painted on the worker:
+    // no less than the frame shows (`shown`: its scale); none when it shows
+    // the folder large.
+    static std::optional<double> squeezedFraction(double shown);
     // What the parts of a morph into `mode` are made for: the fading shapes'
     // picture shows the scene's own colours, whatever the map is drawn with.
     BaseKey morphPartsKey(double layerRatio, MapMode mode) const;
@@ -211,6 +218,14 @@ private:
     MapMorphAhead morphAhead_;
     std::shared_ptr<const MapScene> nextScene_;
     MapZoomAhead zoomAhead_;
+    // The layers the worker paints for the zoom shown, started by its first frame.
+    std::optional<BaseKey> paintedBehind_;
+    // The small layer shown by the zoom's first frames, for its sharp layer's key.
+    struct Squeezed {
+        BaseKey sharp;
+        double fraction = 1;
+    };
+    std::optional<Squeezed> squeezed_;
     QTimer stillTimer_; // from the last change of the base layer to the making ahead
     std::shared_ptr<const MapAppearTimes> appeared_;
     MapTextSources sources_;

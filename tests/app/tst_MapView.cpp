@@ -390,23 +390,117 @@ private slots:
         QCOMPARE(rect.boundingRect(), QRectF(10, 120, 200, 100));
     }
 
-    // A zoom paints its new scene once, roughly, and sharp when it is over.
+    // A zoom that shows its new scene large from its first frame on (out of
+    // a wide shape, or a frame late) paints it once, roughly, and sharp when
+    // it is over.
     void aZoomPaintsItsSceneOnceThenSharp() {
-        QQuickWindow window;
-        MapView view;
-        showIn(window, view, QSize(400, 300));
-        view.setScene(homeScene(400, 300));
-        view.setAnimation(MapAnimation::zoomIn(TreemapRect(10, 10, 40, 30), 10));
-        for (const double time : {10.0, 10.2, 10.4}) {
+        struct Row {
+            const char* name;
+            TreemapRect from;
+            double firstFrame;
+        };
+        for (const Row& row : {Row{"a wide shape", TreemapRect(10, 10, 200, 100), 10.0},
+                               Row{"a frame late", TreemapRect(10, 10, 40, 30), 10.2}}) {
+            QQuickWindow window;
+            MapView view;
+            showIn(window, view, QSize(400, 300));
+            view.setScene(homeScene(400, 300));
+            view.setAnimation(MapAnimation::zoomIn(row.from, 10));
+            for (const double time : {row.firstFrame, 10.3, 10.4}) {
+                view.setProperty("frameTime", time);
+                window.grabWindow();
+            }
+            QVERIFY2(view.basePaints() == 1, row.name);
+            QVERIFY2(view.basePixels() == QSize(200, 150), row.name);
+            view.setAnimation(std::nullopt);
+            window.grabWindow();
+            QVERIFY2(view.basePaints() == 2, row.name);
+            window.grabWindow();
+            QVERIFY2(view.basePaints() == 2, row.name);
+            QVERIFY2(!view.hasLayerAhead(), row.name);
+        }
+    }
+
+    // A zoom into a folder from a small shape, with nothing painted ahead,
+    // paints on its first frame only the small layer that frame shows, and
+    // looks as the zoom painted ahead does; the worker paints the rough and
+    // the sharp layers meanwhile, which the later frames and the map it ends
+    // on show, none painted by the frames.
+    void aZoomFromASmallShapePaintsOnlyWhatItsFirstFrameShows() {
+        const auto zoomIn = MapAnimation::zoomIn(TreemapRect(10, 10, 40, 30), 10);
+        // The frames at these times of the zoom with the layers painted ahead.
+        HomeAndFolder ahead;
+        ahead.view.setScene(ahead.home);
+        ahead.window.grabWindow();
+        ahead.view.setNextScene(ahead.folder);
+        QTRY_VERIFY(ahead.view.hasLayerAhead());
+        ahead.view.setScene(ahead.folder);
+        ahead.view.setAnimation(zoomIn);
+        std::vector<QImage> paintedAhead;
+        for (const double time : {10.0, 10.01}) {
+            ahead.view.setProperty("frameTime", time);
+            paintedAhead.push_back(ahead.window.grabWindow());
+        }
+        // Drawn from fewer pixels: where, and how much, a frame differs.
+        struct Difference {
+            QRect where;
+            int largest = 0;
+            double mean = 0;
+        };
+        const auto differenceOf = [](const QImage& a, const QImage& b) {
+            Difference difference;
+            double sum = 0;
+            for (int y = 0; y < a.height(); ++y) {
+                for (int x = 0; x < a.width(); ++x) {
+                    const QRgb p = a.pixel(x, y);
+                    const QRgb q = b.pixel(x, y);
+                    const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                            std::abs(qBlue(p) - qBlue(q))});
+                    if (d > 0) {
+                        difference.where |= QRect(x, y, 1, 1);
+                        difference.largest = std::max(difference.largest, d);
+                        sum += d;
+                    }
+                }
+            }
+            difference.mean = difference.where.isEmpty() ? 0 : sum / (difference.where.width() * difference.where.height());
+            return difference;
+        };
+
+        HomeAndFolder f;
+        auto& [size, home, folder, window, view] = f;
+        view.setScene(home);
+        window.grabWindow();
+        view.setScene(folder);
+        view.setAnimation(zoomIn);
+        view.setProperty("frameTime", 10.0);
+        const QImage first = window.grabWindow();
+        QCOMPARE(view.basePaints(), 2);
+        QCOMPARE(view.basePixels(), QSize(50, 38)); // the first frame shows it 40 × 30 large
+        // The folder, 40 × 30 large at a quarter of its opacity.
+        const Difference firstDifference = differenceOf(first, paintedAhead[0]);
+        QVERIFY(QRect(9, 9, 42, 32).contains(firstDifference.where));
+        QVERIFY2(firstDifference.mean < 4 && firstDifference.largest < 32,
+                 qPrintable(QStringLiteral("mean %1, largest %2").arg(firstDifference.mean).arg(firstDifference.largest)));
+        // The next frame shows the small layer, grown, or the worker's rough one: painted by neither.
+        view.setProperty("frameTime", 10.01);
+        const Difference next = differenceOf(window.grabWindow(), paintedAhead[1]);
+        QCOMPARE(view.basePaints(), 2);
+        QVERIFY2(next.mean < 6 && next.largest < 32,
+                 qPrintable(QStringLiteral("mean %1, largest %2").arg(next.mean).arg(next.largest)));
+
+        QTRY_VERIFY(view.hasLayerAhead());
+        for (const double time : {10.2, 10.4}) {
             view.setProperty("frameTime", time);
             window.grabWindow();
+            QCOMPARE(view.basePixels(), QSize(200, 150));
         }
-        QCOMPARE(view.basePaints(), 1);
         view.setAnimation(std::nullopt);
-        window.grabWindow();
+        const QImage ended = window.grabWindow();
         QCOMPARE(view.basePaints(), 2);
-        window.grabWindow();
-        QCOMPARE(view.basePaints(), 2);
+        QCOMPARE(view.basePixels(), QSize(400, 300));
+        QCOMPARE(view.zoomsMadeAhead(), 0);
+        QCOMPARE(ended, f.fresh(folder));
     }
 
     // A step back to the scene left (out of a folder) shows the layer it
