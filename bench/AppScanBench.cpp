@@ -110,6 +110,9 @@ int appScanBench(BenchArguments args) {
     const std::vector<std::string_view> paths = positional(args, {"--repeat", "--trace", "--pictures"});
     const std::string path(paths.empty() ? std::string_view("/usr") : paths.front());
     const int repeat = std::max(option(args, "--repeat") ? std::atoi(std::string(*option(args, "--repeat")).c_str()) : 5, 1);
+    // Each scan after the first starts from the start screen New Scan shows,
+    // the earlier results kept, rather than from one with none.
+    const bool newScan = std::find(args.begin(), args.end(), std::string_view("--new-scan")) != args.end();
     // Below zero: no trace.
     const double traceThreshold = option(args, "--trace") ? std::atof(std::string(*option(args, "--trace")).c_str()) : -1;
 
@@ -255,7 +258,11 @@ int appScanBench(BenchArguments args) {
         }
         gaps.push_back(longestGap * 1000);
         frameCounts.push_back(frames);
-        model.resetScan();
+        if (newScan) {
+            model.newScan();
+        } else {
+            model.resetScan();
+        }
         spin([] { return false; }, 300);
         app::WorkerPools::waitForIdle(std::chrono::seconds(30));
     }
@@ -298,7 +305,7 @@ int appScanBench(BenchArguments args) {
     return 0;
 }
 
-const BenchRegistration registration("app-scan", "app-scan [PATH] [--repeat K] [--trace MS] [--pictures DIR]   a scan in the real main window beside the scanner alone",
+const BenchRegistration registration("app-scan", "app-scan [PATH] [--repeat K] [--trace MS] [--pictures DIR] [--new-scan]   a scan in the real main window beside the scanner alone",
                                      appScanBench);
 
 } // namespace
