@@ -29,13 +29,14 @@ Item {
         onDrawn: otherScreen.active = false
     }
     // A scan's results screen is made before its end, so that the end only
-    // has to show it. While the start screen waits with no results to show,
-    // it is made ahead, between frames once the start screen has been drawn,
-    // and the next scan takes it. Otherwise it is begun between frames as the
-    // scan starts. Either way it is finished at once when the scanning screen
-    // has been drawn (made only between frames, a few milliseconds a frame,
-    // it was seldom ready when a scan of a few tenths of a second ended,
-    // which then had to finish it). Each scan gets one never shown before.
+    // has to show it. While the start screen waits, it is made ahead, between
+    // frames once the start screen has been drawn, and the next scan takes it
+    // (after New Scan, the way back to the earlier results shows it).
+    // Otherwise it is begun between frames as the scan starts. Either way it
+    // is finished at once when the scanning screen has been drawn (made only
+    // between frames, a few milliseconds a frame, it was seldom ready when a
+    // scan of a few tenths of a second ended, which then had to finish it).
+    // Each scan gets one never shown before.
     Loader {
         id: resultsScreen
         anchors.fill: parent
@@ -56,7 +57,7 @@ Item {
         onDrawn: root.makeResultsAhead()
     }
     function makeResultsAhead() {
-        if (screen !== "start" || resultsScreen.active || !root.model || root.model.hasResult) {
+        if (screen !== "start" || resultsScreen.active || !root.model) {
             return
         }
         resultsScreen.asynchronous = true

@@ -343,10 +343,11 @@ private slots:
         }
     }
 
-    // While the start screen waits with no results to show, the results
-    // screen is made ahead, hidden, and the next scan shows that one; a
-    // screen that has shown results is not used again, and results waiting
-    // behind the start screen get none made ahead.
+    // While the start screen waits (after the launch, after a reset, after
+    // New Scan with the earlier results kept) the results screen is made
+    // ahead, hidden, and the next scan shows that one rather than making its
+    // own while it scans; a screen that has shown results is not used again,
+    // and the way back to kept results shows the one made ahead.
     void theResultsScreenIsMadeWhileTheStartScreenWaits() {
         test::ScanGate scans;
         const fs::path folder = testHome->scratch() / "results-before";
@@ -354,7 +355,9 @@ private slots:
         MainWindowFixture f(*testHome, [&](AppModelServices& services) { services.scan = scans.function(); });
         QVERIFY(f.launch());
         AppModel& model = f.model();
-        for (int scan = 0; scan < 2; ++scan) {
+        QPointer<QQuickItem> shown; // the results screen of the scan before
+        for (const bool keepResults : {false, false, true, true}) {
+            QTRY_VERIFY(shown.isNull());
             QPointer<QQuickItem> ahead;
             QTRY_VERIFY((ahead = f.item(QStringLiteral("resultsView"))));
             QVERIFY(!ahead->isVisible());
@@ -366,15 +369,23 @@ private slots:
             scans.release(folder.string());
             QTRY_COMPARE(model.phase(), AppModel::Phase::results);
             QTRY_VERIFY(ahead && ahead->isVisible() && ahead->width() > 0);
-            model.resetScan();
-            QTRY_VERIFY(ahead.isNull());
+            shown = ahead;
+            if (keepResults) {
+                model.newScan();
+            } else {
+                model.resetScan();
+            }
+            QCOMPARE(model.hasResult(), keepResults);
         }
-        model.startScan(folder.string(), std::nullopt, true);
-        QTRY_COMPARE(model.phase(), AppModel::Phase::results);
+        QTRY_VERIFY(shown.isNull());
+        QPointer<QQuickItem> ahead;
+        QTRY_VERIFY((ahead = f.item(QStringLiteral("resultsView"))));
+        model.showResults();
+        QCOMPARE(model.phase(), AppModel::Phase::results);
+        QTRY_VERIFY(ahead && ahead->isVisible() && ahead->width() > 0);
         model.newScan();
-        QCOMPARE(model.phase(), AppModel::Phase::start);
-        QTest::qWait(300);
-        QVERIFY(!f.item(QStringLiteral("resultsView")));
+        QTRY_VERIFY(ahead.isNull());
+        QTRY_VERIFY(f.item(QStringLiteral("resultsView")));
     }
 
     // NextFrame says when a frame made after start() is on the screen: once,
