@@ -20,6 +20,7 @@
 
 int main(int argc, char* argv[]) {
     using namespace dustmere::app;
+    configureMemory();
     const CommandLine line = CommandLine::parse(std::vector<std::string>(argv, argv + argc));
 
     // The numbers for scripts: no window, no display, no bus name.

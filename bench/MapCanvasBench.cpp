@@ -34,6 +34,7 @@
 #include "map/DiskMapCanvasModel.h"
 #include "map/MapNavigator.h"
 #include "map/MapView.h"
+#include "shell/AppStartup.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -275,6 +276,7 @@ void runCase(const Case& c, int count, QQmlEngine& engine, QQuickWindow& window)
 }
 
 int runMapCanvas(BenchArguments args) {
+    app::configureMemory(); // as the application does first
     const int count = option(args, "--repeat") ? std::atoi(std::string(*option(args, "--repeat")).c_str()) : 20;
     const std::string backend(option(args, "--backend").value_or("software"));
     if (!selectQuickBackend(backend, "map-canvas")) {

@@ -45,6 +45,7 @@
 #include "map/MapRasterizer.h"
 #include "map/MapRenderer.h"
 #include "map/MapView.h"
+#include "shell/AppStartup.h"
 
 #include "map/ExpandedFolders.h"
 #include "map/MapMorph.h"
@@ -484,6 +485,7 @@ void printCase(const Case& c, const MapScene& scene, const std::vector<std::shar
 }
 
 int runMapRender(BenchArguments args) {
+    app::configureMemory(); // as the application does first
     const int count = option(args, "--frames") ? std::atoi(std::string(*option(args, "--frames")).c_str()) : 30;
     const std::string backend(option(args, "--backend").value_or("software"));
     const std::string_view only = option(args, "--only").value_or("");

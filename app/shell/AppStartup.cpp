@@ -6,12 +6,23 @@
 #include <QQmlExtensionPlugin>
 #include <QUrl>
 
+#include <malloc.h>
+
 // Both QML modules are linked statically; their plugins must be imported here.
 Q_IMPORT_QML_PLUGIN(DustmerePlugin)
 Q_IMPORT_QML_PLUGIN(KorvelUIPlugin)
 Q_IMPORT_QML_PLUGIN(KorvelUpdatesPlugin)
 
 namespace dustmere::app {
+
+void configureMemory() {
+    // Blocks up to the largest threshold the library takes (a whole 4K
+    // screen's layer is above it, and stays mapped) are made in the heap
+    // rather than mapped each time; free memory at the top of the heap is
+    // handed back only past several screens' layers.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+}
 
 void configureApplicationNames(QCoreApplication& application) {
     application.setApplicationName(QStringLiteral("Dustmere"));

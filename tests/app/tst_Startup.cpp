@@ -34,6 +34,8 @@
 
 #include <filesystem>
 
+#include <sys/resource.h>
+
 using namespace dustmere;
 using namespace dustmere::app;
 using Step = DustmereApp::Step;
@@ -344,6 +346,35 @@ private slots:
         QCOMPARE(about->property("versionLine").toString(), QStringLiteral("Version ") + version);
         // No website root in a plain build: the links row is left out.
         QCOMPARE(about->property("links").toList().size(), 0);
+    }
+
+    // The memory of the map's layers, freed as a zoom or a step out
+    // replaces them, stays in the process for the next ones: a layer painted
+    // again meets none of its pages afresh, each of which costs more than
+    // painting it.
+    void freedLayersLeaveTheirMemoryToTheNext() {
+        configureMemory();
+        const auto faults = [] {
+            rusage usage{};
+            getrusage(RUSAGE_THREAD, &usage);
+            return usage.ru_minflt;
+        };
+        const QSize screen(1920, 1080);
+        std::vector<long> met;
+        for (int round = 0; round < 6; ++round) {
+            const long before = faults();
+            {
+                QImage shown(screen, QImage::Format_ARGB32_Premultiplied);
+                QImage spare(screen, QImage::Format_ARGB32_Premultiplied);
+                shown.fill(Qt::white);
+                spare.fill(Qt::black);
+            } // the spare one freed first: two layers free at the top of the heap
+            met.push_back(faults() - before);
+        }
+        // A layer is 2025 pages.
+        for (size_t round = 2; round < met.size(); ++round) {
+            QVERIFY2(met[round] < 100, qPrintable(QStringLiteral("round %1: %2 pages").arg(round).arg(met[round])));
+        }
     }
 
     void theArgumentsGiveTheirUrls() {
