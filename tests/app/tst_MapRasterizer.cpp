@@ -133,6 +133,65 @@ private slots:
         QVERIFY(checked > 500);
     }
 
+    // Beyond a ring shade's angles its first and last entries hold, whole,
+    // however few entries it has.
+    void ringShadesHoldTheirEndEntries_data() {
+        QTest::addColumn<int>("entries");
+        QTest::newRow("one") << 1;
+        QTest::newRow("two") << 2;
+        QTest::newRow("eleven") << 11;
+    }
+
+    void ringShadesHoldTheirEndEntries() {
+        QFETCH(int, entries);
+        auto shade = std::make_shared<MapRingShade>();
+        shade->center = QPointF(100, 100);
+        shade->firstAngle = 0.6;
+        shade->step = 0.03;
+        shade->radii = {40, 41, 42, 88, 89, 90};
+        for (int k = 0; k < entries; ++k) {
+            const QRgb color = qRgba(20 * k + 10, 200 - 15 * k, 90, 255);
+            shade->beyond.push_back(color);
+            shade->rim.push_back(color);
+            shade->middle.push_back({color, color});
+        }
+        const double lastAngle = shade->firstAngle + (entries - 1) * shade->step;
+        // A ring from well before the first angle to well past the last.
+        QPolygonF ring;
+        for (int i = 0; i <= 32; ++i) {
+            const double a = 0.2 + (lastAngle + 0.4 - 0.2) * i / 32;
+            ring << shade->center + QPointF(std::sin(a), -std::cos(a)) * 90;
+        }
+        for (int i = 32; i >= 0; --i) {
+            const double a = 0.2 + (lastAngle + 0.4 - 0.2) * i / 32;
+            ring << shade->center + QPointF(std::sin(a), -std::cos(a)) * 40;
+        }
+        QImage image = canvas(200, 200);
+        MapDrawList list;
+        list.fill(MapMark::segmentStrip, ring, shade);
+        MapRasterizer::paint(list, image, QPointF(), 1);
+        int before = 0;
+        int after = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QPointF at = QPointF(x + 0.5, y + 0.5) - shade->center;
+                const double radius = std::hypot(at.x(), at.y());
+                const double angle = std::atan2(at.x(), -at.y());
+                if (radius < 44 || radius > 86) {
+                    continue;
+                }
+                if (angle > 0.25 && angle < shade->firstAngle - 0.05) {
+                    QCOMPARE(image.pixel(x, y), shade->middle.front()[0]);
+                    ++before;
+                } else if (angle > lastAngle + 0.05 && angle < lastAngle + 0.35) {
+                    QCOMPARE(image.pixel(x, y), shade->middle.back()[0]);
+                    ++after;
+                }
+            }
+        }
+        QVERIFY(before > 100 && after > 100);
+    }
+
     // Shapes of many small edges and slopes come out as QPainter draws them.
     void shapesMatchQPainter() {
         QPolygonF star;
