@@ -548,15 +548,18 @@ private:
 // One band of rows: its own raster, and a painter for text made when first needed.
 class Band {
 public:
+    // `cleared`: the band's pixels are all transparent to begin with.
     Band(CoverageRaster& raster, MapLabelCache& labels, CoverageRaster::Pixels pixels, QImage::Format format,
-         QRect rows, Device device)
-        : rows_(rows), device_(device), pixels_(pixels), format_(format), raster_(raster), labels_(labels) {}
+         QRect rows, Device device, bool cleared)
+        : rows_(rows), device_(device), pixels_(pixels), format_(format), raster_(raster), labels_(labels),
+          tracksCleared_(cleared) {}
 
     void run(const MapDrawOp& op, const Prepared& prepared) {
         const QRect clip = prepared.reach.intersected(rows_);
         if (clip.isEmpty()) {
             return;
         }
+        const bool onCleared = paintsOnCleared(clip);
         if (prepared.withPainter) {
             switch (op.kind) {
             case MapDrawOp::Kind::text: text(op); break;
@@ -582,7 +585,7 @@ public:
             }
         }
         switch (op.kind) {
-        case MapDrawOp::Kind::fill: fill(op); break;
+        case MapDrawOp::Kind::fill: fill(op, onCleared); break;
         case MapDrawOp::Kind::stroke: raster_.blend(pixels_, op.premultiplied); break;
         case MapDrawOp::Kind::stripes: stripes(op); break;
         case MapDrawOp::Kind::text:
@@ -591,9 +594,50 @@ public:
     }
 
 private:
-    void fill(const MapDrawOp& op) {
+    // Whether nothing this band painted before reaches `clip`'s columns,
+    // which are then counted as painted (in all the band's rows). A
+    // treemap's tiles lie inside their parents, so the painted columns stay
+    // a few spans: the outermost tiles', side by side on the cleared layer.
+    bool paintsOnCleared(const QRect& clip) {
+        if (!tracksCleared_) {
+            return false;
+        }
+        // The first span ending at or right of the clip's left.
+        auto at = std::lower_bound(paintedColumns_.begin(), paintedColumns_.end(), clip.left(),
+                                   [](const std::pair<int, int>& span, int x) { return span.second < x; });
+        const bool cleared = at == paintedColumns_.end() || at->first > clip.right();
+        if (cleared) {
+            if (paintedColumns_.size() == mostPaintedSpans) {
+                tracksCleared_ = false; // so many shapes side by side: not worth following
+                return false;
+            }
+            paintedColumns_.insert(at, {clip.left(), clip.right()});
+            return true;
+        }
+        // Merged with every span it reaches.
+        auto last = at;
+        while (last != paintedColumns_.end() && last->first <= clip.right()) {
+            ++last;
+        }
+        const std::pair<int, int> merged{std::min(at->first, clip.left()),
+                                         std::max(std::prev(last)->second, clip.right())};
+        *at = merged;
+        paintedColumns_.erase(std::next(at), last);
+        return false;
+    }
+
+    void fill(const MapDrawOp& op, bool onCleared) {
         if (op.ringShade) {
             ringFill(op, *op.ringShade);
+            return;
+        }
+        if (!op.gradient && onCleared) {
+            // A colour over transparent pixels is the colour itself: stored
+            // rather than blended (the translucent tiles cover whole screens).
+            const QRgb color = op.premultiplied;
+            raster_.blend(pixels_, [color](QRgb* run, int, int count, int, uint32_t amount) {
+                std::fill_n(run, count, amount >= 256 ? color : coverage::scaled(color, amount));
+            });
             return;
         }
         if (!op.gradient) {
@@ -827,6 +871,10 @@ private:
     QImage view_;
     std::unique_ptr<QPainter> painter_;
     std::vector<std::pair<QFont, QRawFont>> faces_;
+    bool tracksCleared_;
+    // Painted columns of the band, first to last, sorted and apart.
+    std::vector<std::pair<int, int>> paintedColumns_;
+    static constexpr size_t mostPaintedSpans = 64;
 };
 
 } // namespace
@@ -1108,7 +1156,7 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
         }
         // A band runs to its end on one thread, which takes no other band meanwhile.
         Band band(workspace.rasters().byThread.local(), workspace.rasters().labels, pixels, image.format(), rows,
-                  device);
+                  device, earlier != nullptr);
         for (size_t i = 0; i < ops.size(); ++i) {
             band.run(ops[i], calls.at(i));
         }

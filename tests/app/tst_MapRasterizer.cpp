@@ -536,6 +536,63 @@ private slots:
         QVERIFY(kept.prints[5] == before.prints[5] && kept.prints[2] != before.prints[2]);
     }
 
+    // A repaint clears its bands first, and stores a translucent colour
+    // laid on nothing painted yet rather than blending it: the colours are
+    // those a blend over transparent pixels gives, and a shape over (or
+    // partly over) one painted before is blended over it, whether shapes
+    // lie apart, side by side, one inside another, or a shape reaches two
+    // painted before and the gap between them.
+    void translucentShapesOnAClearedBandBlendAsOverTransparency() {
+        constexpr int width = 400;
+        constexpr int height = 200;
+        MapDrawList list;
+        const QColor translucent(30, 90, 200, 110);
+        const QColor other(200, 60, 20, 170);
+        // In the first band: two apart, one that reaches both and the gap,
+        // one in the gap under it, and one inside the first.
+        list.fill(MapMark::tileFill, rectangle(QRectF(10.5, 4, 50, 30)), translucent);
+        list.fill(MapMark::tileFill, rectangle(QRectF(100, 4.5, 50, 30)), other);
+        list.fill(MapMark::tileFill, rectangle(QRectF(40, 40.25, 80, 20)), other);
+        list.fill(MapMark::tileFill, rectangle(QRectF(66, 20, 28, 30)), translucent);
+        list.fill(MapMark::tileFill, rectangle(QRectF(20, 10, 20, 10)), QColor(255, 255, 255, 60));
+        // In the second band, more shapes side by side than are followed,
+        // then one over all of them; a gradient over the first of them.
+        for (int i = 0; i < 90; ++i) {
+            list.fill(MapMark::tileFill, rectangle(QRectF(2 + i * 4.3, 70, 3.1, 40)),
+                      QColor::fromHsv(i * 4 % 360, 200, 220, 40 + i * 2));
+        }
+        list.fill(MapMark::tileFill, rectangle(QRectF(5, 90.5, 390, 10)), QColor(0, 0, 0, 90));
+        QLinearGradient gradient(QPointF(0, 64), QPointF(40, 120));
+        gradient.setColorAt(0, QColor(250, 200, 0, 200));
+        gradient.setColorAt(1, QColor(0, 200, 250, 90));
+        QPainterPath gradientTile;
+        gradientTile.addRect(QRectF(1, 66, 30, 50));
+        list.fill(MapMark::tileFill, gradientTile, QBrush(gradient));
+        // Across the third and fourth bands, with a label and a stroke before it.
+        QFont font(QStringLiteral("Inter"));
+        font.setPixelSize(12);
+        list.text(MapMark::label, {QStringLiteral("Music"), QRectF(200, 130, 2000, 14), QRectF(200, 130, 100, 14), font,
+                                   Qt::black});
+        list.stroke(MapMark::hairline, rectangle(QRectF(300, 140, 50, 30)), true, QPen(QColor(0, 0, 0, 120), 0.5));
+        list.fill(MapMark::tileFill, rectangle(QRectF(190, 120, 180, 70)), translucent);
+        list.fill(MapMark::tileFill, rectangle(QRectF(20, 150, 100, 40)), translucent);
+
+        QImage fresh = canvas(width, height);
+        MapRasterizer::paint(list, fresh, QPointF(), 1);
+        MapRasterizer::Workspace workspace;
+        QImage dirty(width, height, QImage::Format_ARGB32_Premultiplied);
+        dirty.fill(qRgba(10, 20, 30, 255));
+        const MapRasterizer::Painted over =
+            MapRasterizer::repaint(list, {std::move(dirty), {}}, {}, QSize(width, height), QPointF(), 1, workspace);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (over.image.pixel(x, y) != fresh.pixel(x, y)) {
+                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+                }
+            }
+        }
+    }
+
     // The bands share the preparing of the calls: thousands of small ones
     // taken a run at a time, a joined call of many points alone, calls
     // with painters and labels between them. A paint on every thread looks
