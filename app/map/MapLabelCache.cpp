@@ -98,16 +98,26 @@ QPointF ShapedLabel::origin(QPointF boxTopLeft) const {
 }
 
 size_t MapLabelCache::KeyHash::operator()(const Key& key) const {
+    return (*this)(KeyView{key.text, key.font, key.centred, key.width, key.height});
+}
+
+size_t MapLabelCache::KeyHash::operator()(const KeyView& key) const {
     return qHashMulti(0, key.text, key.font, key.centred, key.width, key.height);
 }
 
 std::shared_ptr<const ShapedLabel> MapLabelCache::shaped(const MapText& text) {
-    drawn_.store(true, std::memory_order_relaxed);
-    Key key{text.text, text.font, text.centred, text.centred ? text.box.width() : 0, text.box.height()};
+    // Written only when it changes: the bands on other threads read these
+    // words for every label they draw, and a write takes the line from them.
+    if (!drawn_.load(std::memory_order_relaxed)) {
+        drawn_.store(true, std::memory_order_relaxed);
+    }
+    const KeyView view{text.text, text.font, text.centred, text.centred ? text.box.width() : 0, text.box.height()};
     {
         const std::shared_lock lock(mutex_);
-        if (const auto found = entries_.find(key); found != entries_.end()) {
-            found->second.lastPaint.store(paint_, std::memory_order_relaxed);
+        if (const auto found = entries_.find(view); found != entries_.end()) {
+            if (found->second.lastPaint.load(std::memory_order_relaxed) != paint_) {
+                found->second.lastPaint.store(paint_, std::memory_order_relaxed);
+            }
             return found->second.label;
         }
     }
@@ -116,9 +126,9 @@ std::shared_ptr<const ShapedLabel> MapLabelCache::shaped(const MapText& text) {
     const QString shown = text.centred
                               ? QFontMetricsF(text.font).elidedText(text.text, Qt::ElideRight, text.box.width())
                               : text.text;
-    std::shared_ptr<const ShapedLabel> label = shape(shown, text.font, text.centred, key.width, key.height);
+    std::shared_ptr<const ShapedLabel> label = shape(shown, text.font, text.centred, view.width, view.height);
     const std::lock_guard lock(mutex_);
-    Entry& entry = entries_.try_emplace(std::move(key)).first->second;
+    Entry& entry = entries_.try_emplace(Key{text.text, text.font, view.centred, view.width, view.height}).first->second;
     if (!entry.label) {
         entry.label = std::move(label);
     }

@@ -76,8 +76,29 @@ private:
         double height = 0;
         bool operator==(const Key&) const = default;
     };
+    // A label's key as found in its draw call, looked up without copying
+    // the text and the font: a copy counts a reference on the font that
+    // all the labels share, which the bands on every thread would write.
+    struct KeyView {
+        const QString& text;
+        const QFont& font;
+        bool centred = false;
+        double width = 0;
+        double height = 0;
+    };
     struct KeyHash {
+        using is_transparent = void;
         size_t operator()(const Key& key) const;
+        size_t operator()(const KeyView& key) const;
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        bool operator()(const Key& a, const Key& b) const { return a == b; }
+        bool operator()(const KeyView& a, const Key& b) const {
+            return a.centred == b.centred && a.width == b.width && a.height == b.height && a.text == b.text &&
+                   a.font == b.font;
+        }
+        bool operator()(const Key& a, const KeyView& b) const { return (*this)(b, a); }
     };
     struct Entry {
         std::shared_ptr<const ShapedLabel> label;
@@ -87,7 +108,7 @@ private:
     // The bands of a paint find their labels side by side; only a label
     // shaped anew waits for the others.
     mutable std::shared_mutex mutex_;
-    std::unordered_map<Key, Entry, KeyHash> entries_;
+    std::unordered_map<Key, Entry, KeyHash, KeyEqual> entries_;
     uint64_t paint_ = 1;
     std::atomic<bool> drawn_ = false; // in the paint going on
 };
