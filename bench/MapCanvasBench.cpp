@@ -13,8 +13,11 @@
 //   key_in_ahead  Return on a folder the keyboard moved to a moment before
 //   click_in_pressed  a click with no rest before it: the button held down
 //              for 100 ms, its press starts the making ahead
-//   click_out  a click on the hub (sunburst) or Left (treemap): back to the
-//              folder at the cap, whose scene is among the recent ones
+//   click_out  a click on the hub (sunburst) or Left (treemap): up to the
+//              parent of the folder opened. The sunburst's is the folder at
+//              the cap, whose scene is among the recent ones; a treemap click
+//              lands on a folder nested in the one aimed at, so its parent
+//              is a scene not shown before, laid out and painted
 //   click_out_cold  the same after the tree changed: the cap laid out again
 // Each *_frame figure adds the first frame drawn (a whole-window repaint).
 //   idle       frames and paints while nothing happens for a second (0 expected)
