@@ -13,6 +13,7 @@
 #include "map/MapView.h"
 #include "settings/DustmereOnboarding.h"
 #include "KorvelAppearance.h"
+#include "shell/AppStartup.h"
 #include "shell/DustmereApp.h"
 
 #include "scan/DiskScanner.h"
@@ -107,6 +108,7 @@ void moveHomeTo(const QString& home) {
 }
 
 int appScanBench(BenchArguments args) {
+    app::configureMemory(); // as the application does first
     const std::vector<std::string_view> paths = positional(args, {"--repeat", "--trace", "--pictures"});
     const std::string path(paths.empty() ? std::string_view("/usr") : paths.front());
     const int repeat = std::max(option(args, "--repeat") ? std::atoi(std::string(*option(args, "--repeat")).c_str()) : 5, 1);
@@ -139,13 +141,12 @@ int appScanBench(BenchArguments args) {
     services.openUrl = [](const QUrl&) {};
     // The windows go before the program's models they read, as in the program.
     auto engine = std::make_unique<QQmlApplicationEngine>();
-    auto program = std::make_unique<app::DustmereApp>(app::DustmereApp::Options{
-        .arguments = {QStringLiteral("dustmere")},
-        .defaults = defaults,
-        .services = services,
-        .volumeListing = [] { return std::vector<app::VolumeInfo>{}; },
-        .onStep = {},
-    });
+    app::DustmereApp::Options programOptions;
+    programOptions.arguments = {QStringLiteral("dustmere")};
+    programOptions.defaults = defaults;
+    programOptions.services = services;
+    programOptions.volumeListing = [] { return std::vector<app::VolumeInfo>{}; };
+    auto program = std::make_unique<app::DustmereApp>(std::move(programOptions));
     if (!program->launch(*engine) || !program->mainWindow()) {
         std::fprintf(stderr, "app-scan: the main window could not be made\n");
         return 1;

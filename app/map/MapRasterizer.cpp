@@ -362,9 +362,9 @@ public:
             const RingFloats x4 = along + at * alongStep;
             const RingFloats index = ringAtan2(y4, x4) * perStep_ + fromMiddle_;
             const RingFloats squared = y4 * y4 + x4 * x4;
-            RingFloats distance;
+            RingFloats distance = squared;
             for (int lane = 0; lane < 4; ++lane) {
-                distance[lane] = std::sqrt(squared[lane]);
+                distance[lane] = std::sqrt(distance[lane]);
             }
             std::memcpy(samples.data() + j, &index, sizeof(index));
             std::memcpy(distances.data() + j, &distance, sizeof(distance));
