@@ -28,6 +28,20 @@ QImage canvas(int width = 120, int height = 200) {
 
 QPolygonF rectangle(const QRectF& r) { return QPolygonF(r); }
 
+// A ring's piece between two angles (clockwise from twelve o'clock), outer edge first.
+QPolygonF ringPiece(QPointF center, double from, double to, double inner, double outer, int steps) {
+    QPolygonF piece;
+    for (int i = 0; i <= steps; ++i) {
+        const double a = from + (to - from) * i / steps;
+        piece << center + QPointF(std::sin(a), -std::cos(a)) * outer;
+    }
+    for (int i = steps; i >= 0; --i) {
+        const double a = from + (to - from) * i / steps;
+        piece << center + QPointF(std::sin(a), -std::cos(a)) * inner;
+    }
+    return piece;
+}
+
 // The mean difference of the alpha channels, and the largest, 0…255.
 std::pair<double, int> alphaDifference(const QImage& a, const QImage& b) {
     double sum = 0;
@@ -93,15 +107,7 @@ private slots:
         for (size_t k = 0; k < entries; ++k) {
             shade->middle.push_back({inner[k], outer[k]});
         }
-        QPolygonF ring;
-        for (int i = 0; i <= 64; ++i) {
-            const double a = 2 * M_PI * i / 64;
-            ring << shade->center + QPointF(std::sin(a), -std::cos(a)) * 90;
-        }
-        for (int i = 64; i >= 0; --i) {
-            const double a = 2 * M_PI * i / 64;
-            ring << shade->center + QPointF(std::sin(a), -std::cos(a)) * 40;
-        }
+        const QPolygonF ring = ringPiece(shade->center, 0, 2 * M_PI, 40, 90, 64);
         QImage image = canvas(220, 200);
         MapDrawList list;
         list.fill(MapMark::segmentStrip, ring, shade);
@@ -157,15 +163,7 @@ private slots:
         }
         const double lastAngle = shade->firstAngle + (entries - 1) * shade->step;
         // A ring from well before the first angle to well past the last.
-        QPolygonF ring;
-        for (int i = 0; i <= 32; ++i) {
-            const double a = 0.2 + (lastAngle + 0.4 - 0.2) * i / 32;
-            ring << shade->center + QPointF(std::sin(a), -std::cos(a)) * 90;
-        }
-        for (int i = 32; i >= 0; --i) {
-            const double a = 0.2 + (lastAngle + 0.4 - 0.2) * i / 32;
-            ring << shade->center + QPointF(std::sin(a), -std::cos(a)) * 40;
-        }
+        const QPolygonF ring = ringPiece(shade->center, 0.2, lastAngle + 0.4, 40, 90, 32);
         QImage image = canvas(200, 200);
         MapDrawList list;
         list.fill(MapMark::segmentStrip, ring, shade);
