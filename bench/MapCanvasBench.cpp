@@ -220,28 +220,27 @@ void runCase(const Case& c, int count, QQmlEngine& engine, QQuickWindow& window)
     // The pointer comes to rest on the folder, or the keyboard moves to it,
     // and the map is looked at before the click or the key.
     QPointF rested;
+    const auto restOnTheNextFolder = [&] {
+        showRoot();
+        rested = folders[static_cast<size_t>(clicks++) % folders.size()];
+    };
+    const auto tapTheFolderRestedOn = [&] {
+        canvas->tap(rested);
+        rebuild();
+        window.grabWindow();
+    };
     const int madeAhead = view->zoomsMadeAhead();
     const Timing inAheadFrame = measure(count, [&](int) {
-        showRoot();
-        rested = folders[static_cast<size_t>(clicks++) % folders.size()];
+        restOnTheNextFolder();
         canvas->hover(rested);
         lookBeforeClicking();
-    }, [&] {
-        canvas->tap(rested);
-        rebuild();
-        window.grabWindow();
-    });
+    }, tapTheFolderRestedOn);
     canvas->hoverEnd();
     const Timing inPressedFrame = measure(count, [&](int) {
-        showRoot();
-        rested = folders[static_cast<size_t>(clicks++) % folders.size()];
+        restOnTheNextFolder();
         canvas->press(rested);
         holdTheButton();
-    }, [&] {
-        canvas->tap(rested);
-        rebuild();
-        window.grabWindow();
-    });
+    }, tapTheFolderRestedOn);
     const Timing keyInAheadFrame = measure(count, [&](int) {
         showRoot();
         canvas->setIsFocused(true);
