@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <iterator>
 #include <vector>
 
 namespace dustmere::app {
@@ -55,35 +54,47 @@ std::vector<StripInterval> stripUnion(const std::vector<StripInterval>& interval
 // narrower than a pixel are covered; or their outline's, when wider).
 class StripPattern {
 public:
-    StripPattern(std::span<const StripSegment> run, const std::vector<StripInterval>& lines, bool withFills)
-        : run_(run), withFills_(withFills), from_(run.front().start), to_(run.back().end) {
+    // `paints`: each segment's fill as a paint, or none to show the lines alone.
+    StripPattern(std::span<const StripSegment> run, const std::vector<StripInterval>& lines,
+                 std::span<const StripPaint> paints)
+        : run_(run), paints_(paints), from_(run.front().start), to_(run.back().end) {
         // The lines' count along the angle, and its running integral. The
         // starts and the ends come in order, or nearly.
-        std::vector<std::pair<double, double>> starts;
-        std::vector<std::pair<double, double>> ends;
+        std::vector<double> starts;
+        std::vector<double> ends;
         starts.reserve(lines.size());
         ends.reserve(lines.size());
         for (const StripInterval& line : lines) {
-            starts.emplace_back(line.from, 1);
-            ends.emplace_back(line.to, -1);
+            starts.push_back(line.from);
+            ends.push_back(line.to);
         }
         for (auto* steps : {&starts, &ends}) {
             if (!std::is_sorted(steps->begin(), steps->end())) {
                 std::sort(steps->begin(), steps->end());
             }
         }
-        std::vector<std::pair<double, double>> steps;
-        steps.reserve(starts.size() + ends.size());
-        std::merge(starts.begin(), starts.end(), ends.begin(), ends.end(), std::back_inserter(steps));
+        at_.reserve(starts.size() + ends.size() + 2);
+        counts_.reserve(at_.capacity());
+        integrals_.reserve(at_.capacity());
         at_.push_back(from_);
         counts_.push_back(0);
-        for (const auto& [where, change] : steps) {
+        auto step = [this](double where, double change) {
             const double at = std::clamp(where, from_, to_);
             if (at > at_.back()) {
                 at_.push_back(at);
                 counts_.push_back(counts_.back());
             }
             counts_.back() += change;
+        };
+        // The two merged, an end before a start at the same angle.
+        size_t start = 0;
+        size_t end = 0;
+        while (start < starts.size() || end < ends.size()) {
+            if (end < ends.size() && (start == starts.size() || ends[end] <= starts[start])) {
+                step(ends[end++], -1);
+            } else {
+                step(starts[start++], 1);
+            }
         }
         at_.push_back(to_);
         integrals_.push_back(0);
@@ -93,20 +104,22 @@ public:
     }
 
     // What a pixel over `window` around each of `count` angles `step` apart
-    // from the run's first shows (of the part of it within the run).
-    std::vector<StripPaint> means(double step, size_t count, double window, const StripPaint& hairline) const {
-        std::vector<StripPaint> colors;
-        colors.reserve(count);
+    // from the run's first shows (of the part of it within the run), into `colors`.
+    void means(double step, size_t count, double window, const StripPaint& hairline,
+               std::vector<StripPaint>& colors) const {
+        colors.resize(count);
+        const double halfWindow = window / 2;
+        const bool withFills = !paints_.empty();
         size_t firstFill = 0;
         size_t lowPiece = 0;
         size_t highPiece = 0;
         for (size_t k = 0; k < count; ++k) {
             const double angle = from_ + static_cast<double>(k) * step;
-            const double a = std::clamp(angle - window / 2, from_, to_);
-            const double b = std::clamp(angle + window / 2, from_, to_);
+            const double a = std::clamp(angle - halfWindow, from_, to_);
+            const double b = std::clamp(angle + halfWindow, from_, to_);
             const double width = b - a;
             StripPaint shown{};
-            if (withFills_ && width > 1e-12) {
+            if (withFills && width > 1e-12) {
                 while (firstFill < run_.size() && run_[firstFill].fillEnd <= a) {
                     ++firstFill;
                 }
@@ -119,9 +132,8 @@ public:
             covered = std::clamp(covered, 0.0, 1.0);
             const StripPaint line{hairline[0] * covered, hairline[1] * covered, hairline[2] * covered,
                                   hairline[3] * covered};
-            colors.push_back(stripOver(line, shown));
+            colors[k] = stripOver(line, shown);
         }
-        return colors;
     }
 
 private:
@@ -129,19 +141,19 @@ private:
     StripPaint fillsOver(size_t first, double a, double b) const {
         StripPaint shown{};
         double covered = 0;
-        QRgb color = 0;
+        size_t call = 0; // a segment of the call being gathered: its colour
         auto paintCall = [&] {
-            const StripPaint paint = stripPaintOf(color);
+            const StripPaint& paint = paints_[call];
             const double amount = std::min(covered, 1.0);
             shown = stripOver({paint[0] * amount, paint[1] * amount, paint[2] * amount, paint[3] * amount}, shown);
         };
         for (size_t i = first; i < run_.size() && run_[i].fillStart < b; ++i) {
             const double overlap = std::min(run_[i].fillEnd, b) - std::max(run_[i].fillStart, a);
-            if (covered > 0 && run_[i].fill != color) {
+            if (covered > 0 && run_[i].fill != run_[call].fill) {
                 paintCall();
                 covered = 0;
             }
-            color = run_[i].fill;
+            call = i;
             covered += std::max(overlap, 0.0) / (b - a);
         }
         if (covered > 0) {
@@ -163,7 +175,7 @@ private:
     }
 
     std::span<const StripSegment> run_;
-    bool withFills_;
+    std::span<const StripPaint> paints_;
     double from_;
     double to_;
     std::vector<double> at_;        // where each piece begins (and, last, where the run ends)
@@ -175,10 +187,9 @@ private:
 // pixel's square, seen along a ring, averages over more than a pixel's
 // width wherever the ring runs aslant, and a pattern that repeats every
 // pixel, or every diagonal of one, is all but gone from it. The mean over
-// a pixel alone would keep the latter, and it would show as ripples.
-std::vector<QRgb> stripSmoothed(const std::vector<StripPaint>& means) {
-    std::vector<QRgb> colors;
-    colors.reserve(means.size());
+// a pixel alone would keep the latter, and it would show as ripples. Each
+// smoothed colour goes to `store(k, colour)`.
+template <typename Store> void stripSmoothed(const std::vector<StripPaint>& means, const Store& store) {
     for (size_t k = 0; k < means.size(); ++k) {
         const StripPaint& before = means[k > 0 ? k - 1 : k];
         const StripPaint& after = means[k + 1 < means.size() ? k + 1 : k];
@@ -186,9 +197,8 @@ std::vector<QRgb> stripSmoothed(const std::vector<StripPaint>& means) {
         for (size_t c = 0; c < mean.size(); ++c) {
             mean[c] = (before[c] + means[k][c] + after[c]) / 3;
         }
-        colors.push_back(stripRgbOf(mean));
+        store(k, stripRgbOf(mean));
     }
-    return colors;
 }
 
 // A print of what a strip's tables depend on, to compare kept strips by first.
@@ -261,10 +271,18 @@ std::shared_ptr<const MapRingShade> segmentStripShade(std::span<const StripSegme
     const auto entries = static_cast<size_t>(std::ceil((to - from) / shade->step)) + 1;
     const StripPaint hairline = stripPaintOf(ring.hairline);
 
+    // Each fill as a paint once, rather than at every angle it reaches.
+    std::vector<StripPaint> paints;
+    paints.reserve(run.size());
+    for (const StripSegment& segment : run) {
+        paints.push_back(stripPaintOf(segment.fill));
+    }
     enum class Zone { beyond, rim, middle };
-    auto table = [&](Zone zone, double radius) {
+    std::vector<StripInterval> lines;
+    std::vector<StripPaint> means;
+    auto table = [&](Zone zone, double radius, const auto& store) {
         const double lineAngle = halfLine / radius;
-        std::vector<StripInterval> lines;
+        lines.clear();
         lines.reserve(3 * run.size());
         for (const StripSegment& segment : run) {
             const StripInterval before{segment.fillStart - lineAngle, segment.fillStart + lineAngle};
@@ -283,25 +301,24 @@ std::shared_ptr<const MapRingShade> segmentStripShade(std::span<const StripSegme
         if (!thin) {
             lines = stripUnion(lines);
         }
-        const std::vector<StripPaint> means = StripPattern(run, lines, zone != Zone::beyond)
-            .means(shade->step, entries, 1 / (pixelScale * std::max(radius, 1.0)), hairline);
-        return stripSmoothed(means);
+        StripPattern(run, lines, zone != Zone::beyond ? std::span<const StripPaint>(paints) : std::span<const StripPaint>())
+            .means(shade->step, entries, 1 / (pixelScale * std::max(radius, 1.0)), hairline, means);
+        stripSmoothed(means, store);
     };
     shade->radii = {std::max(ring.fillInner - halfLine, 0.0), ring.fillInner, ring.fillInner + halfLine,
                     ring.fillOuter - halfLine, ring.fillOuter, ring.fillOuter + halfLine};
     const std::array<double, 6>& r = shade->radii;
     // The zones along the edges are a quarter of a point wide: the tables
     // worked out for the middle of the ring serve both edges.
-    shade->beyond = table(Zone::beyond, middle);
-    shade->rim = table(Zone::rim, middle);
+    shade->beyond.resize(entries);
+    shade->rim.resize(entries);
+    shade->middle.resize(entries);
+    table(Zone::beyond, middle, [&](size_t k, QRgb color) { shade->beyond[k] = color; });
+    table(Zone::rim, middle, [&](size_t k, QRgb color) { shade->rim[k] = color; });
     // Across the middle the lines' angles change as 1 / distance, near
     // enough in proportion to the distance over a ring's width.
-    const std::vector<QRgb> inner = table(Zone::middle, r[2]);
-    const std::vector<QRgb> outer = table(Zone::middle, r[3]);
-    shade->middle.reserve(entries);
-    for (size_t k = 0; k < entries; ++k) {
-        shade->middle.push_back({inner[k], outer[k]});
-    }
+    table(Zone::middle, r[2], [&](size_t k, QRgb color) { shade->middle[k][0] = color; });
+    table(Zone::middle, r[3], [&](size_t k, QRgb color) { shade->middle[k][1] = color; });
     return shade;
 }
 
