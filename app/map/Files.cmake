@@ -36,6 +36,7 @@ dustmere_app_folder(map
         MapMorphOutlines.h MapMorphOutlines.cpp
         MapMorphAhead.h MapMorphAhead.cpp
         MapLabelCache.h MapLabelCache.cpp
+        MapTextWidths.h MapTextWidths.cpp
         MapAheadWorker.h MapAheadWorker.cpp
         MapZoomAhead.h MapZoomAhead.cpp
         MapLayer.h MapLayer.cpp

@@ -12,9 +12,13 @@ QSize layerPixels(const QRectF& area, double pixelRatio) {
     return {static_cast<int>(std::ceil(area.width() * pixelRatio)), static_cast<int>(std::ceil(area.height() * pixelRatio))};
 }
 
-MapFrame atScale(const MapFrame& frame, double pixelRatio) {
+// The frame at this scale, measuring its labels with the workspace's widths.
+MapFrame atScale(const MapFrame& frame, double pixelRatio, MapRasterizer::Workspace& workspace) {
     MapFrame scaled = frame;
     scaled.pixelRatio = pixelRatio;
+    if (!scaled.textWidths) {
+        scaled.textWidths = &workspace.textWidths();
+    }
     return scaled;
 }
 
@@ -32,7 +36,7 @@ QImage paintMapLayer(const MapRenderer& renderer, const MapFrame& frame, MapRend
     image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::transparent);
     MapDrawList list;
-    renderer.drawLayer(list, atScale(frame, pixelRatio), layer);
+    renderer.drawLayer(list, atScale(frame, pixelRatio, workspace), layer);
     MapRasterizer::paint(list, image, area.topLeft(), pixelRatio, workspace);
     return image;
 }
@@ -45,7 +49,7 @@ MapRasterizer::Painted repaintMapLayer(const MapRenderer& renderer, const MapFra
         return {};
     }
     MapDrawList list;
-    renderer.drawLayer(list, atScale(frame, pixelRatio), layer);
+    renderer.drawLayer(list, atScale(frame, pixelRatio, workspace), layer);
     return MapRasterizer::repaint(list, std::move(into), shown, pixels, area.topLeft(), pixelRatio, workspace);
 }
 

@@ -9,6 +9,7 @@
 #include "map/CoverageRaster.h"
 #include "map/MapDrawList.h"
 #include "map/MapLabelCache.h"
+#include "map/MapTextWidths.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -882,6 +883,7 @@ private:
 struct Workspace::Rasters {
     tbb::enumerable_thread_specific<CoverageRaster> byThread;
     MapLabelCache labels;
+    MapTextWidths textWidths;
     // The painting thread and one worker; or the painting thread alone.
     tbb::task_arena two{2, 1};
     tbb::task_arena alone{1, 1};
@@ -910,6 +912,8 @@ Workspace::Workspace() : rasters_(std::make_unique<Rasters>()) { endWorkersWithT
 Workspace::~Workspace() = default;
 
 MapLabelCache& Workspace::labels() { return rasters_->labels; }
+
+MapTextWidths& Workspace::textWidths() { return rasters_->textWidths; }
 
 void Workspace::run(Share share, const std::function<void()>& paint) {
     switch (share) {

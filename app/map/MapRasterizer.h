@@ -11,6 +11,7 @@ namespace dustmere::app {
 
 class MapDrawList;
 class MapLabelCache;
+class MapTextWidths;
 
 // Turns a frame's drawing calls into pixels. The image is cut into bands of
 // rows painted side by side on the processors (oneTBB); each band runs the
@@ -32,6 +33,8 @@ public:
     Rasters& rasters() { return *rasters_; }
     // The labels shaped in earlier paints.
     MapLabelCache& labels();
+    // The labels' widths measured in earlier frames (by the frames painted here).
+    MapTextWidths& textWidths();
 
     // How many processors a paint's parallel parts spread over.
     enum class Share {

@@ -425,7 +425,9 @@ void FrameDrawer::drawTileLabel(const TreemapTile& tile, const QRectF& rect, boo
         const QRectF box(label.topLeft(), QSizeF(std::max(2000.0, label.width()), 14));
         painter_.text(MapMark::label, {name, box, label, look_.name, look_.neutralLabel});
         if (rect.width() > 120) {
-            const double nameWidth = QFontMetricsF(look_.name).horizontalAdvance(name + QStringLiteral("  "));
+            const QString spaced = name + QStringLiteral("  ");
+            const double nameWidth = frame_.textWidths ? frame_.textWidths->advance(spaced, look_.name)
+                                                       : QFontMetricsF(look_.name).horizontalAdvance(spaced);
             const QRectF sizeBox(label.left() + nameWidth, label.top(), box.width(), 14);
             painter_.text(MapMark::sizeLabel, {MapTexts::size(tile.size), sizeBox, label, look_.headerSize, look_.neutralLabel});
         }

@@ -21,6 +21,7 @@ namespace dustmere::app {
 
 class MapDrawList;
 class MapMorphOutlines;
+class MapTextWidths;
 class StripShades;
 
 // When each shape first appeared during a live scan, on the map clock, by
@@ -43,6 +44,8 @@ struct MapFrame {
     std::shared_ptr<StripShades> stripShades;
     // The morph's outlines, kept from frame to frame; none: worked out for the frame.
     const MapMorphOutlines* morphOutlines = nullptr;
+    // The labels' widths, kept from frame to frame; none: measured for the frame.
+    MapTextWidths* textWidths = nullptr;
     // The morph's fading shapes (Layer::morphFading) painted once over
     // `morphFadingArea`, for every frame of the morph; none: drawn as shapes.
     QImage morphFading;

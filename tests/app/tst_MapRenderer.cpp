@@ -9,6 +9,7 @@
 #include "map/MapLayer.h"
 #include "map/MapRasterizer.h"
 #include "map/MapRenderer.h"
+#include "map/MapTextWidths.h"
 
 #include "core/AppColors.h"
 
@@ -185,6 +186,27 @@ private slots:
             QCOMPARE(opsOf(list, MapMark::tileFill).front()->gradient.has_value(), false);
             QVERIFY(std::abs(opsOf(list, MapMark::tileFill).front()->color.alphaF() - 0.42) < 0.01);
         }
+    }
+
+    // A header's size follows its name: where the widths are kept from
+    // frame to frame, each name (a longer one, the first again) still puts
+    // its size where measuring it afresh does.
+    void headerSizesFollowTheirNamesWithKeptWidths() {
+        MapTextWidths kept;
+        std::vector<double> starts;
+        for (const char* name : {"a", "a much longer folder name", "a"}) {
+            MapScene scene = oneTile(300, 80);
+            scene.tiles[0].node = file(name);
+            scene.tiles[0].hasNestedChildren = true;
+            const MapDrawList measured = draw(scene, MapMode::treemap);
+            const MapDrawList fromKept =
+                draw(scene, MapMode::treemap, [&](MapRenderer&, MapFrame& frame) { frame.textWidths = &kept; });
+            const QRectF box = opsOf(fromKept, MapMark::sizeLabel).front()->text.box;
+            QCOMPARE(box, opsOf(measured, MapMark::sizeLabel).front()->text.box);
+            starts.push_back(box.left());
+        }
+        QVERIFY(starts[1] > starts[0]);
+        QCOMPARE(starts[2], starts[0]);
     }
 
     void tilesUnderAPointAreSkipped() {
