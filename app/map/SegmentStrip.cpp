@@ -46,6 +46,28 @@ std::vector<StripInterval> stripUnion(const std::vector<StripInterval>& interval
     return merged;
 }
 
+// The lines' starts (or ends) in order. The lines of one kind follow the
+// segments, and come in order, or nearly: the kinds are merged, rather
+// than all sorted, where the lines of a segment overlap its neighbours'.
+std::vector<double> inOrder(const std::vector<StripInterval>& lines, size_t kinds, double StripInterval::*side) {
+    std::vector<double> merged;
+    std::vector<double> kind;
+    std::vector<double> both;
+    for (size_t k = 0; k < kinds; ++k) {
+        kind.clear();
+        for (size_t i = k; i < lines.size(); i += kinds) {
+            kind.push_back(lines[i].*side);
+        }
+        both.resize(merged.size() + kind.size());
+        std::merge(merged.begin(), merged.end(), kind.begin(), kind.end(), both.begin());
+        merged.swap(both);
+    }
+    if (!std::is_sorted(merged.begin(), merged.end())) {
+        std::sort(merged.begin(), merged.end());
+    }
+    return merged;
+}
+
 // What a run shows along the angle at one distance from the centre, pixel
 // by pixel as the rasterizer paints it: the fills one call after another
 // (neighbours of one colour in one call, covered together), each over what
@@ -54,37 +76,30 @@ std::vector<StripInterval> stripUnion(const std::vector<StripInterval>& interval
 // narrower than a pixel are covered; or their outline's, when wider).
 class StripPattern {
 public:
-    // `paints`: each segment's fill as a paint, or none to show the lines alone.
-    StripPattern(std::span<const StripSegment> run, const std::vector<StripInterval>& lines,
+    // `paints`: each segment's fill as a paint, or none to show the lines
+    // alone. `kinds`: the lines of each segment, one of each kind in turn.
+    StripPattern(std::span<const StripSegment> run, const std::vector<StripInterval>& lines, size_t kinds,
                  std::span<const StripPaint> paints)
         : run_(run), paints_(paints), from_(run.front().start), to_(run.back().end) {
-        // The lines' count along the angle, and its running integral. The
-        // starts and the ends come in order, or nearly.
-        std::vector<double> starts;
-        std::vector<double> ends;
-        starts.reserve(lines.size());
-        ends.reserve(lines.size());
-        for (const StripInterval& line : lines) {
-            starts.push_back(line.from);
-            ends.push_back(line.to);
-        }
-        for (auto* steps : {&starts, &ends}) {
-            if (!std::is_sorted(steps->begin(), steps->end())) {
-                std::sort(steps->begin(), steps->end());
-            }
-        }
+        // The lines' count along the angle, and its running integral.
+        const std::vector<double> starts = inOrder(lines, kinds, &StripInterval::from);
+        const std::vector<double> ends = inOrder(lines, kinds, &StripInterval::to);
         at_.reserve(starts.size() + ends.size() + 2);
         counts_.reserve(at_.capacity());
         integrals_.reserve(at_.capacity());
+        // The piece being counted, and the sums, run in registers rather
+        // than through the vectors' last entries, each waiting on the last.
         at_.push_back(from_);
-        counts_.push_back(0);
-        auto step = [this](double where, double change) {
+        double pieceFrom = from_;
+        double count = 0;
+        auto step = [&](double where, double change) {
             const double at = std::clamp(where, from_, to_);
-            if (at > at_.back()) {
+            if (at > pieceFrom) {
+                counts_.push_back(count);
                 at_.push_back(at);
-                counts_.push_back(counts_.back());
+                pieceFrom = at;
             }
-            counts_.back() += change;
+            count += change;
         };
         // The two merged, an end before a start at the same angle.
         size_t start = 0;
@@ -96,10 +111,13 @@ public:
                 step(starts[start++], 1);
             }
         }
+        counts_.push_back(count);
         at_.push_back(to_);
-        integrals_.push_back(0);
+        integrals_.resize(at_.size());
+        double integral = 0;
         for (size_t i = 0; i + 1 < at_.size(); ++i) {
-            integrals_.push_back(integrals_.back() + counts_[i] * (at_[i + 1] - at_[i]));
+            integral += counts_[i] * (at_[i + 1] - at_[i]);
+            integrals_[i + 1] = integral;
         }
     }
 
@@ -301,7 +319,14 @@ std::shared_ptr<const MapRingShade> segmentStripShade(std::span<const StripSegme
         if (!thin) {
             lines = stripUnion(lines);
         }
-        StripPattern(run, lines, zone != Zone::beyond ? std::span<const StripPaint>(paints) : std::span<const StripPaint>())
+        size_t kinds = 1;
+        if (thin && zone == Zone::middle) {
+            kinds = 2;
+        } else if (thin && zone == Zone::rim) {
+            kinds = 3;
+        }
+        StripPattern(run, lines, kinds,
+                     zone != Zone::beyond ? std::span<const StripPaint>(paints) : std::span<const StripPaint>())
             .means(shade->step, entries, 1 / (pixelScale * std::max(radius, 1.0)), hairline, means);
         stripSmoothed(means, store);
     };
