@@ -1,7 +1,6 @@
-// oneTBB first: Qt defines `emit` as a macro, which TBB uses as a name.
-#include <oneapi/tbb/parallel_for.h>
-
 #include "map/DoubledLayer.h"
+
+#include "map/PaintThreads.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -72,7 +71,7 @@ QImage doubledLayer(const QImage& half, QSize pixels, QImage reuse) {
     const qsizetype bytesPerLine = full.bytesPerLine();
     constexpr int rowsATask = 64;
     const int tasks = (pixels.height() + rowsATask - 1) / rowsATask;
-    tbb::parallel_for(0, tasks, [&](int task) {
+    forEachOnPaintThreads(tasks, [&](int task) {
         doubleRows(half, bits, bytesPerLine, pixels.width(), task * rowsATask,
                    std::min(pixels.height(), (task + 1) * rowsATask));
     });

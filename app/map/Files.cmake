@@ -41,6 +41,7 @@ dustmere_app_folder(map
         MapZoomAhead.h MapZoomAhead.cpp
         MapLayer.h MapLayer.cpp
         MapRasterizer.h MapRasterizer.cpp
+        PaintThreads.h PaintThreads.cpp
         MapRenderer.h MapRenderer.cpp
         SegmentStrip.h SegmentStrip.cpp
         MapShapeQueries.h MapShapeQueries.cpp

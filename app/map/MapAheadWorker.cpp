@@ -19,7 +19,12 @@ MapAheadWorker::~MapAheadWorker() { wait(); }
 
 void MapAheadWorker::run(std::function<void(MapRasterizer::Workspace&)> work) {
     Work& state = *work_;
-    state.arena.execute([&] { state.group.run([&state, work = std::move(work)] { work(state.workspace); }); });
+    // Its paints keep to its one thread: they would take the frames' threads.
+    state.arena.execute([&] {
+        state.group.run([&state, work = std::move(work)] {
+            state.workspace.run(MapRasterizer::Workspace::Share::alone, [&] { work(state.workspace); });
+        });
+    });
 }
 
 void MapAheadWorker::wait() {

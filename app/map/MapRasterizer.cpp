@@ -1,7 +1,6 @@
 // oneTBB first: Qt defines `emit` as a macro, which TBB uses as a name.
 #include <oneapi/tbb/enumerable_thread_specific.h>
 #include <oneapi/tbb/global_control.h>
-#include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/task_arena.h>
 
 #include "map/MapRasterizer.h"
@@ -10,6 +9,7 @@
 #include "map/MapDrawList.h"
 #include "map/MapLabelCache.h"
 #include "map/MapTextWidths.h"
+#include "map/PaintThreads.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -1117,8 +1117,7 @@ size_t bandPrint(SharedPreparation& calls, const QRect& rows, size_t seed) {
 
 // One parallel loop a paint at most, over its bands: each prepares the
 // calls it needs (with the others), works out its print, and paints. A loop
-// costs more than its work: the threads are woken for it, and those without
-// a band left look for one for a while before they sleep again.
+// costs more than its work: the threads are woken for it.
 BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, double pixelRatio,
                       Workspace& workspace, const Earlier* earlier) {
     if (image.isNull() || workspace.stopped()) {
@@ -1170,8 +1169,8 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
             paintBand(index);
         }
     } else {
-        // A band a task: they differ in their work several times over.
-        tbb::parallel_for(0, bands, paintBand, tbb::simple_partitioner());
+        // A band at a time: they differ in their work several times over.
+        forEachOnPaintThreads(bands, paintBand);
     }
     workspace.rasters().labels.endPaint();
     return prints;

@@ -14,7 +14,7 @@ class MapLabelCache;
 class MapTextWidths;
 
 // Turns a frame's drawing calls into pixels. The image is cut into bands of
-// rows painted side by side on the processors (oneTBB); each band runs the
+// rows painted side by side on the processors (forEachOnPaintThreads); each band runs the
 // calls that reach it, in order. Shapes, strokes and stripes go through the
 // coverage rasterizer; text, and strokes with round caps, through QPainter.
 namespace MapRasterizer {

@@ -1,12 +1,10 @@
-// oneTBB first: Qt defines `emit` as a macro, which TBB uses as a name.
-#include <oneapi/tbb/parallel_for.h>
-
 #include "map/MapRenderer.h"
 
 #include "map/MapDrawList.h"
 #include "map/MapMorphOutlines.h"
 #include "map/MapTextSources.h"
 #include "map/MapTexts.h"
+#include "map/PaintThreads.h"
 #include "map/SegmentStrip.h"
 
 #include "core/AppColors.h"
@@ -281,7 +279,8 @@ private:
             return;
         }
         std::vector<MapDrawList> lists(chunks);
-        tbb::parallel_for(size_t(0), chunks, [&](size_t c) {
+        forEachOnPaintThreads(static_cast<int>(chunks), [&](int index) {
+            const auto c = static_cast<size_t>(index);
             lists[c].setFrame(painter_.transform(), painter_.opacity());
             FrameDrawer part(r_, lists[c], frame_);
             part.emphasis_ = emphasis_;

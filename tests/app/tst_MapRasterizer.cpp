@@ -5,6 +5,7 @@
 #include "map/MapDrawList.h"
 #include "map/MapLabelCache.h"
 #include "map/MapRasterizer.h"
+#include "map/PaintThreads.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -12,8 +13,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <random>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 using namespace dustmere::app;
@@ -634,6 +638,58 @@ private slots:
             QVERIFY(all.prints == alone.prints);
         }
         QCOMPARE(alone.prints.size(), size_t((height + 63) / 64));
+    }
+
+    // The paint threads call every index once, whatever else calls them:
+    // loops one after another, from several threads at once, a loop within
+    // a loop's body; an exception a body throws comes out once the others
+    // are done, and the loop after it runs whole.
+    void paintThreadsCallEveryIndexOnce() {
+        const auto loop = [](int count, const std::function<void(int, std::vector<std::atomic<int>>&)>& extra = {}) {
+            std::vector<std::atomic<int>> calls(static_cast<size_t>(count));
+            forEachOnPaintThreads(count, [&](int index) {
+                calls[static_cast<size_t>(index)].fetch_add(1);
+                if (extra) {
+                    extra(index, calls);
+                }
+            });
+            return std::all_of(calls.begin(), calls.end(), [](const std::atomic<int>& n) { return n.load() == 1; });
+        };
+        for (const int count : {0, 1, 2, 5, 17, 64, 1000}) {
+            for (int round = 0; round < 20; ++round) {
+                QVERIFY2(loop(count), qPrintable(QString::number(count)));
+            }
+        }
+        std::atomic<int> wrong{0};
+        {
+            std::vector<std::jthread> callers;
+            for (int caller = 0; caller < 4; ++caller) {
+                callers.emplace_back([&] {
+                    for (int round = 0; round < 200; ++round) {
+                        wrong += loop(1 + round % 40) ? 0 : 1;
+                    }
+                });
+            }
+        }
+        QCOMPARE(wrong.load(), 0);
+        QVERIFY(loop(30, [&](int, std::vector<std::atomic<int>>&) { wrong += loop(7) ? 0 : 1; }));
+        QCOMPARE(wrong.load(), 0);
+        std::atomic<int> after{0};
+        bool thrown = false;
+        try {
+            forEachOnPaintThreads(40, [&](int index) {
+                if (index == 3) {
+                    throw std::runtime_error("band");
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                after.fetch_add(1);
+            });
+        } catch (const std::runtime_error&) {
+            thrown = true;
+        }
+        QVERIFY(thrown);
+        QCOMPARE(after.load(), 39);
+        QVERIFY(loop(100));
     }
 
     // Text is drawn into its box and cut at its clip.

@@ -1,0 +1,184 @@
+// oneTBB first: Qt defines `emit` as a macro, which TBB uses as a name.
+#include <oneapi/tbb/global_control.h>
+#include <oneapi/tbb/task_arena.h>
+
+#include "map/PaintThreads.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace dustmere::app {
+namespace {
+
+// The threads a loop spreads over besides its calling thread, made as a
+// loop first needs them. Between loops they sleep: a loop wakes as many as
+// it has room for, and each goes back to sleep when no index is left.
+class PaintThreads {
+public:
+    PaintThreads() = default;
+    PaintThreads(const PaintThreads&) = delete;
+    PaintThreads& operator=(const PaintThreads&) = delete;
+    ~PaintThreads() { end(); }
+
+    // False, having called nothing, when another loop has the threads.
+    bool run(int count, int width, const std::function<void(int)>& body) {
+        if (busy_.exchange(true)) {
+            return false;
+        }
+        const Release loop{busy_};
+        if (ended_) {
+            return false;
+        }
+        const int helpers = std::min(width, count) - 1;
+        while (static_cast<int>(threads_.size()) < helpers) {
+            threads_.emplace_back([this] { serve(); });
+        }
+        body_ = &body;
+        count_ = count;
+        next_.store(0);
+        done_.store(0);
+        error_ = nullptr;
+        seats_.store(helpers);
+        open_.store(true);
+        wake_.fetch_add(1);
+        for (int i = 0; i < helpers; ++i) {
+            wake_.notify_one();
+        }
+        work();
+        for (int done = done_.load(); done < count; done = done_.load()) {
+            done_.wait(done);
+        }
+        // A helper that comes in after this sees the loop closed and leaves
+        // it as it found it; one already in is waited for.
+        open_.store(false);
+        for (int active = active_.load(); active != 0; active = active_.load()) {
+            active_.wait(active);
+        }
+        body_ = nullptr;
+        if (error_) {
+            std::rethrow_exception(std::exchange(error_, nullptr));
+        }
+        return true;
+    }
+
+    // The threads end, the loops after this run on their calling threads.
+    void end() {
+        while (busy_.exchange(true)) {
+            busy_.wait(true);
+        }
+        const Release loop{busy_};
+        if (ended_) {
+            return;
+        }
+        ended_ = true;
+        ending_.store(true);
+        wake_.fetch_add(1);
+        wake_.notify_all();
+        for (std::thread& thread : threads_) {
+            thread.join();
+        }
+        threads_.clear();
+    }
+
+private:
+    struct Release {
+        std::atomic<bool>& busy;
+        ~Release() {
+            busy.store(false);
+            busy.notify_all();
+        }
+    };
+
+    void serve() {
+        uint32_t seen = 0;
+        for (;;) {
+            wake_.wait(seen);
+            seen = wake_.load();
+            if (ending_.load()) {
+                return;
+            }
+            active_.fetch_add(1);
+            if (open_.load() && seats_.fetch_sub(1) > 0) {
+                work();
+            }
+            if (active_.fetch_sub(1) == 1) {
+                active_.notify_all();
+            }
+        }
+    }
+
+    void work() {
+        for (int index = next_.fetch_add(1); index < count_; index = next_.fetch_add(1)) {
+            try {
+                (*body_)(index);
+            } catch (...) {
+                const std::lock_guard<std::mutex> first(errorLock_);
+                if (!error_) {
+                    error_ = std::current_exception();
+                }
+            }
+            if (done_.fetch_add(1) + 1 == count_) {
+                done_.notify_all();
+            }
+        }
+    }
+
+    std::atomic<bool> busy_{false}; // while a loop runs
+    bool ended_ = false;
+    std::vector<std::thread> threads_;
+    // The loop running, written before it opens.
+    const std::function<void(int)>* body_ = nullptr;
+    int count_ = 0;
+    std::atomic<int> next_{0};
+    std::atomic<int> done_{0};
+    std::atomic<int> seats_{0}; // helpers the loop has room for still
+    std::atomic<bool> open_{false};
+    std::atomic<int> active_{0}; // helpers between waking and sleeping again
+    std::atomic<uint32_t> wake_{0};
+    std::atomic<bool> ending_{false};
+    std::mutex errorLock_;
+    std::exception_ptr error_;
+};
+
+PaintThreads& paintThreads() {
+    static PaintThreads threads;
+    // They draw text, which keeps Qt's per-thread font data: they end as
+    // the application object goes, while that data can still be freed.
+    [[maybe_unused]] static const bool registered = [] {
+        qAddPostRoutine([] { paintThreads().end(); });
+        return true;
+    }();
+    return threads;
+}
+
+// As many as the calling task arena holds: a paint run in an arena of one
+// or two (a live map's, an animation's) keeps to it.
+int arenaWidth() {
+    const auto allowed = tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism);
+    return std::max(1, static_cast<int>(std::min<size_t>(
+                           static_cast<size_t>(std::max(tbb::this_task_arena::max_concurrency(), 1)), allowed)));
+}
+
+} // namespace
+
+void forEachOnPaintThreads(int count, const std::function<void(int)>& body) {
+    if (count <= 0) {
+        return;
+    }
+    const int width = arenaWidth();
+    if (width > 1 && count > 1 && paintThreads().run(count, width, body)) {
+        return;
+    }
+    for (int index = 0; index < count; ++index) {
+        body(index);
+    }
+}
+
+} // namespace dustmere::app

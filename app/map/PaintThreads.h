@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+
+namespace dustmere::app {
+
+// Calls `body(0)` … `body(count − 1)`, each once, spread over as many
+// threads as the calling task arena holds (the calling thread among them),
+// and returns once all have returned; an exception one of them throws is
+// thrown here once the others are done.
+//
+// The map's paints fan out here rather than to oneTBB's workers: those of
+// oneTBB 2021 keep asking for work for a millisecond after a loop ends
+// (their delayed leave, which only later releases let an arena turn off), a
+// millisecond of processor time a worker after every paint, a frame's third
+// on six of them. The threads here sleep as soon as no index is left.
+//
+// One loop at a time uses the threads: a loop started while another runs
+// (on another thread, or from within a body) runs on its calling thread alone.
+void forEachOnPaintThreads(int count, const std::function<void(int)>& body);
+
+} // namespace dustmere::app
