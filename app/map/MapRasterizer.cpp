@@ -57,6 +57,21 @@ struct Device {
 
 QRgb premultiplied(const QColor& color) { return qPremultiply(color.rgba()); }
 
+// Whether `reach` lies at least partly in the rows of `band`, told before
+// working out where (most calls lie in other bands).
+bool reachesRows(const QRect& reach, const QRect& band) {
+    return reach.top() <= band.bottom() && reach.bottom() >= band.top();
+}
+
+// std::llround without the call into the maths library: to the nearest
+// whole number, halves away from zero. `value - whole` is exact for every
+// double below 2^63 in size.
+int64_t roundedHalfAway(double value) {
+    const auto whole = static_cast<int64_t>(value);
+    const double rest = value - static_cast<double>(whole);
+    return whole + (rest >= 0.5) - (rest <= -0.5);
+}
+
 // A stroke as polygons: a solid closed line as the band between two offset
 // outlines; other lines as quads, each piece widened by half the width on
 // either side and lengthened by half the width where pieces join (or at a
@@ -556,6 +571,9 @@ public:
           tracksCleared_(cleared) {}
 
     void run(const MapDrawOp& op, const Prepared& prepared) {
+        if (!reachesRows(prepared.reach, rows_)) {
+            return;
+        }
         const QRect clip = prepared.reach.intersected(rows_);
         if (clip.isEmpty()) {
             return;
@@ -670,15 +688,29 @@ private:
         const auto perPixel = static_cast<int64_t>(std::llround(perX * unit));
         raster_.blend(pixels_, [&](QRgb* run, int x, int count, int y, uint32_t amount) {
             const double first = (x + 0.5 - from.x()) * perX + (y + 0.5 - from.y()) * perY;
-            auto at = static_cast<int64_t>(std::llround(std::clamp(first, -1e9, 1e9) * unit)) + int64_t(unit / 2);
+            auto at = roundedHalfAway(std::clamp(first, -1e9, 1e9) * unit) + int64_t(unit / 2);
             auto colorAt = [&] {
                 const int64_t step = std::clamp<int64_t>(at >> 16, 0, 256);
                 at += perPixel;
                 return steps[static_cast<size_t>(step)];
             };
-            if (amount < 256) {
+            // Each pixel's colour over it, a stretch at a time.
+            std::array<QRgb, 64> colors;
+            if (amount < 256 && count < 8) {
                 for (int i = 0; i < count; ++i) {
                     run[i] = coverage::over(coverage::scaled(colorAt(), amount), run[i]);
+                }
+                return;
+            }
+            if (amount < 256) {
+                // A tile's first and last rows, covered in part all along.
+                for (int done = 0; done < count;) {
+                    const int stretch = std::min(count - done, static_cast<int>(colors.size()));
+                    for (int i = 0; i < stretch; ++i) {
+                        colors[static_cast<size_t>(i)] = coverage::scaled(colorAt(), amount);
+                    }
+                    coverage::overRun(run + done, colors.data(), stretch);
+                    done += stretch;
                 }
                 return;
             }
@@ -689,8 +721,6 @@ private:
                 coverage::overSteps(run, count, steps.data(), at, perPixel);
                 return;
             }
-            // Each pixel's colour over it, a stretch at a time.
-            std::array<QRgb, 64> colors;
             for (int done = 0; done < count;) {
                 const int stretch = std::min(count - done, static_cast<int>(colors.size()));
                 std::generate_n(colors.begin(), stretch, colorAt);
@@ -1091,6 +1121,9 @@ size_t bandPrint(SharedPreparation& calls, const QRect& rows, size_t seed) {
     size_t print = seed;
     for (size_t i = 0; i < calls.size(); ++i) {
         const Prepared& prepared = calls.at(i);
+        if (!reachesRows(prepared.reach, rows)) {
+            continue;
+        }
         const QRect clip = prepared.reach.intersected(rows);
         if (clip.isEmpty()) {
             continue;
