@@ -561,6 +561,37 @@ private:
     float perMiddle_ = 0;
 };
 
+#if defined(__x86_64__)
+#define DUSTMERE_RING_CLONES [[gnu::target_clones("avx2", "default")]]
+#else
+#define DUSTMERE_RING_CLONES
+#endif
+
+// A ring shade's colours blended over the shape's coverage, at `opacity` /
+// 256. Built whole for each processor, as the raster's own blend: with
+// AVX2 the same lanes' sums take fewer instructions (three operands, no
+// copies to keep an operand), and the same integer and float steps give
+// the same pixels. The float steps stay single multiplies and adds: AVX2
+// alone fuses none.
+DUSTMERE_RING_CLONES [[gnu::flatten]] void blendRing(CoverageRaster& raster, const CoverageRaster::Pixels& pixels,
+                                                     const RingLookup& lookup, uint32_t opacity) {
+    raster.blend(pixels, [&](QRgb* run, int x, int count, int y, uint32_t amount) {
+        const uint32_t covered = (amount * opacity + 128) >> 8;
+        std::array<QRgb, RingLookup::longestRow> colors;
+        for (int done = 0; done < count;) {
+            const int stretch = std::min(count - done, static_cast<int>(colors.size()));
+            lookup.row(x + done, y, stretch, colors.data());
+            if (covered < 256) {
+                for (int i = 0; i < stretch; ++i) {
+                    colors[static_cast<size_t>(i)] = coverage::scaled(colors[static_cast<size_t>(i)], covered);
+                }
+            }
+            coverage::overRun(run + done, colors.data(), stretch);
+            done += stretch;
+        }
+    });
+}
+
 // One band of rows: its own raster, and a painter for text made when first needed.
 class Band {
 public:
@@ -744,21 +775,7 @@ private:
         }
         const RingLookup lookup(shade, toMap, 1 / device_.scale(op.transform));
         const auto opacity = static_cast<uint32_t>(std::clamp(op.opacity, 0.0, 1.0) * 256 + 0.5);
-        raster_.blend(pixels_, [&](QRgb* run, int x, int count, int y, uint32_t amount) {
-            const uint32_t covered = (amount * opacity + 128) >> 8;
-            std::array<QRgb, RingLookup::longestRow> colors;
-            for (int done = 0; done < count;) {
-                const int stretch = std::min(count - done, static_cast<int>(colors.size()));
-                lookup.row(x + done, y, stretch, colors.data());
-                if (covered < 256) {
-                    for (int i = 0; i < stretch; ++i) {
-                        colors[static_cast<size_t>(i)] = coverage::scaled(colors[static_cast<size_t>(i)], covered);
-                    }
-                }
-                coverage::overRun(run + done, colors.data(), stretch);
-                done += stretch;
-            }
-        });
+        blendRing(raster_, pixels_, lookup, opacity);
     }
 
     // Stripes lie on the lines x + y = left + top + k · spacing of their lattice.
