@@ -1048,7 +1048,7 @@ class SharedPreparation {
 public:
     SharedPreparation(const std::vector<MapDrawOp>& ops, const Device& device, bool withPrints)
         : ops_(ops), device_(device), prepared_(ops.size()), prints_(withPrints ? ops.size() : 0),
-          runOf_(ops.size()) {
+          runOf_(ops.size()), reach_(ops.size()) {
         // Calls are taken in runs of about equal work (their points, a
         // call's own costs as a few): a thread prepares a run of neighbours,
         // not every sixth call, which would share their memory with the
@@ -1063,6 +1063,7 @@ public:
                 work += polygon.size();
             }
             work += callWork;
+            reach_[i] = device.rect(ops[i].bounds);
             runOf_[i] = static_cast<uint32_t>(starts_.size() - 1);
             if (work >= runWork && i + 1 < ops.size()) {
                 starts_.push_back(i + 1);
@@ -1074,6 +1075,11 @@ public:
     }
 
     size_t size() const { return ops_.size(); }
+
+    // Whether call i may paint in the band of `rows`, known before it is
+    // prepared (as prepared, its reach): a band passes over the calls that
+    // lie in other bands without waiting for them.
+    bool reaches(size_t i, const QRect& rows) const { return reachesRows(reach_[i], rows); }
 
     const Prepared& at(size_t i) {
         std::atomic<bool>& ready = ready_[runOf_[i]];
@@ -1126,6 +1132,7 @@ private:
     std::vector<size_t> prints_;
     std::vector<size_t> starts_;   // each run's first call, and the calls' end
     std::vector<uint32_t> runOf_; // each call's run
+    std::vector<QRect> reach_;     // each call's
     std::unique_ptr<std::atomic<bool>[]> ready_; // each run's
     std::atomic<size_t> next_{0};
     std::atomic<int> waiting_{0};
@@ -1137,10 +1144,10 @@ private:
 size_t bandPrint(SharedPreparation& calls, const QRect& rows, size_t seed) {
     size_t print = seed;
     for (size_t i = 0; i < calls.size(); ++i) {
-        const Prepared& prepared = calls.at(i);
-        if (!reachesRows(prepared.reach, rows)) {
+        if (!calls.reaches(i, rows)) {
             continue;
         }
+        const Prepared& prepared = calls.at(i);
         const QRect clip = prepared.reach.intersected(rows);
         if (clip.isEmpty()) {
             continue;
@@ -1211,7 +1218,9 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
         Band band(workspace.rasters().byThread.local(), workspace.rasters().labels, pixels, image.format(), rows,
                   device, earlier != nullptr);
         for (size_t i = 0; i < ops.size(); ++i) {
-            band.run(ops[i], calls.at(i));
+            if (calls.reaches(i, rows)) {
+                band.run(ops[i], calls.at(i));
+            }
         }
     };
     if (qint64(image.width()) * image.height() <= smallPaintPixels) {
