@@ -93,7 +93,9 @@ void CoverageRaster::addQuad(QPointF a, QPointF b, QPointF c, QPointF d) {
     addEdge(d, a);
 }
 
-void CoverageRaster::addEdge(QPointF from, QPointF to) {
+// The edges' and the thin lines' cells are worked out in code built for each
+// processor too: the same float steps (AVX2 alone fuses no multiply and add).
+DUSTMERE_BLEND_CLONES void CoverageRaster::addEdge(QPointF from, QPointF to) {
     const auto width = static_cast<float>(clip_.width());
     const auto height = static_cast<float>(clip_.height());
     auto x0 = static_cast<float>(from.x() - clip_.left()), y0 = static_cast<float>(from.y() - clip_.top());
@@ -193,7 +195,7 @@ void CoverageRaster::addEdge(QPointF from, QPointF to) {
 
 namespace dustmere::app {
 
-void CoverageRaster::addThinLine(QPointF from, QPointF to, float width) {
+DUSTMERE_BLEND_CLONES void CoverageRaster::addThinLine(QPointF from, QPointF to, float width) {
     const float half = width / 2;
     auto x0 = static_cast<float>(from.x() - clip_.left()), y0 = static_cast<float>(from.y() - clip_.top());
     auto x1 = static_cast<float>(to.x() - clip_.left()), y1 = static_cast<float>(to.y() - clip_.top());

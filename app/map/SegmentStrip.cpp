@@ -264,8 +264,17 @@ bool isSubPixelSegment(const StripSegment& segment, const StripRing& ring, doubl
     return fill >= 0 && fill < pixel && gaps < pixel;
 }
 
-std::shared_ptr<const MapRingShade> segmentStripShade(std::span<const StripSegment> run, const StripRing& ring,
-                                                      double pixelScale) {
+#if defined(__x86_64__)
+#define DUSTMERE_STRIP_CLONES [[gnu::target_clones("avx2", "default")]] [[gnu::flatten]]
+#else
+#define DUSTMERE_STRIP_CLONES
+#endif
+
+// Built whole for each processor: with AVX2 the same sums in fewer
+// instructions (three operands, no copies to keep one), and no fused
+// multiply-adds, which AVX2 alone has none of: the same tables.
+DUSTMERE_STRIP_CLONES std::shared_ptr<const MapRingShade> segmentStripShade(std::span<const StripSegment> run,
+                                                                            const StripRing& ring, double pixelScale) {
     auto shade = std::make_shared<MapRingShade>();
     if (run.empty() || !(run.back().end > run.front().start) || !(pixelScale > 0)) {
         return shade;
