@@ -2,6 +2,9 @@
 
 #include "core/PathUrl.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace dustmere::app {
 
 void ScanProgressModel::update(const ScanProgress::Snapshot& snapshot) {
@@ -9,7 +12,25 @@ void ScanProgressModel::update(const ScanProgress::Snapshot& snapshot) {
         return;
     }
     snapshot_ = snapshot;
-    emit snapshotChanged();
+    kept_ = pacers_ > 0;
+    if (!kept_) {
+        emit snapshotChanged();
+    }
+}
+
+void ScanProgressModel::startPacing() { ++pacers_; }
+
+void ScanProgressModel::endPacing() {
+    pacers_ = std::max(pacers_ - 1, 0);
+    if (pacers_ == 0) {
+        showKept();
+    }
+}
+
+void ScanProgressModel::showKept() {
+    if (std::exchange(kept_, false)) {
+        emit snapshotChanged();
+    }
 }
 
 QString ScanProgressModel::currentPath() const { return displayString(snapshot_.currentPath); }

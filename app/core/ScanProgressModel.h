@@ -24,8 +24,16 @@ public:
     using QObject::QObject;
 
     const ScanProgress::Snapshot& snapshot() const { return snapshot_; }
-    // Publishes the snapshot only when one of its five fields differs.
+    // Publishes the snapshot only when one of its five fields differs. While
+    // a live map paces the counters, the change is read at once but told only
+    // with the map's next frame: the figures and the map are drawn in one
+    // frame of the whole window rather than in frames of their own.
     void update(const ScanProgress::Snapshot& snapshot);
+    // Each pacer that starts must end; the last to end tells a change kept.
+    void startPacing();
+    void endPacing();
+    // Tells the change kept since the last frame, if any.
+    void showKept();
 
     qint64 filesScanned() const { return snapshot_.filesScanned; }
     qint64 directoriesScanned() const { return snapshot_.directoriesScanned; }
@@ -38,6 +46,8 @@ signals:
 
 private:
     ScanProgress::Snapshot snapshot_;
+    int pacers_ = 0;
+    bool kept_ = false;
 };
 
 } // namespace dustmere::app

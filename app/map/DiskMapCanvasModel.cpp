@@ -47,6 +47,9 @@ DiskMapCanvasModel::DiskMapCanvasModel(Services services, QObject* parent)
     frames_.setTimerType(Qt::PreciseTimer);
     connect(&frames_, &QTimer::timeout, this, [this] {
         ++ticks_;
+        if (pacedProgress_) {
+            pacedProgress_->showKept();
+        }
         if (view_) {
             view_->redraw();
         }
@@ -58,6 +61,9 @@ DiskMapCanvasModel::DiskMapCanvasModel(Services services, QObject* parent)
 }
 
 DiskMapCanvasModel::~DiskMapCanvasModel() {
+    if (pacedProgress_) {
+        pacedProgress_->endPacing();
+    }
     sceneKey_.reset();
     if (nextScene_) {
         releaseInBackground(std::move(nextScene_->second));
@@ -116,6 +122,7 @@ void DiskMapCanvasModel::setModel(AppModel* model) {
     }
     model_ = model;
     connectModel();
+    updateProgressPacing();
     updatePaintStop();
     updateTextSources();
     scheduleSceneUpdate();
@@ -623,11 +630,31 @@ void DiskMapCanvasModel::updateTimeline() {
     const bool liveSweep = live_ && !reduceMotion_;
     if (!animation_ && !liveSweep) {
         frames_.stop();
+        updateProgressPacing();
         return;
     }
     const int interval = animation_ ? animationFrameMs : liveFrameMs;
     if (!frames_.isActive() || frames_.interval() != interval) {
         frames_.start(interval);
+    }
+    updateProgressPacing();
+}
+
+void DiskMapCanvasModel::updateProgressPacing() {
+    // A live map draws the window again and again: the scan's counters are
+    // drawn with its frames rather than ten times a second in frames of
+    // their own, each a whole window for the software renderer, taken from
+    // the scan.
+    ScanProgressModel* paced = live_ && frames_.isActive() && model_ ? model_->scanProgress() : nullptr;
+    if (pacedProgress_ == paced) {
+        return;
+    }
+    if (pacedProgress_) {
+        pacedProgress_->endPacing();
+    }
+    pacedProgress_ = paced;
+    if (pacedProgress_) {
+        pacedProgress_->startPacing();
     }
 }
 

@@ -36,6 +36,7 @@ namespace dustmere::app {
 class AppModel;
 class MapNavigator;
 class MapView;
+class ScanProgressModel;
 
 // The disk map's own state and every decision it takes; DiskMapCanvas.qml
 // only binds it to the drawing item and the readouts and forwards the
@@ -354,6 +355,7 @@ private:
     QString accessibleValueText() const;
     void connectModel();
     void connectNavigator();
+    void updateProgressPacing();
 
     Services services_;
     QPointer<MapView> view_;
@@ -399,6 +401,8 @@ private:
 
     QTimer frames_;
     int ticks_ = 0;
+    // The scan's counters, paced by this map's frames while it is live and ticks.
+    QPointer<ScanProgressModel> pacedProgress_;
 
     MapTooltipContent infoCard_;
     QPointF infoCardPosition_;

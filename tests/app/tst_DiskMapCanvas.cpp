@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 Q_IMPORT_QML_PLUGIN(DustmerePlugin)
@@ -228,6 +229,52 @@ private slots:
         QVERIFY(!f.canvas.isTicking());
         f.canvas.setLive(false);
         QVERIFY(!f.canvas.isTicking());
+    }
+
+    // While a live map ticks, the scan's counters change at once for whoever
+    // reads them, but are told with the map's next frame; a map that stops
+    // ticking (motion reduced, or no longer live) or goes away tells what it kept.
+    void aTickingLiveMapTellsTheScanCountersWithItsFrames() {
+        struct Row {
+            const char* name;
+            std::function<void(DiskMapCanvasModel&)> stop;
+        };
+        const Row rows[] = {
+            {"frame", [](DiskMapCanvasModel&) { QTest::qWait(3 * DiskMapCanvasModel::liveFrameMs); }},
+            {"reduced motion", [](DiskMapCanvasModel& canvas) { canvas.setReduceMotion(true); }},
+            {"no longer live", [](DiskMapCanvasModel& canvas) { canvas.setLive(false); }},
+            {"gone", [](DiskMapCanvasModel& canvas) { canvas.setModel(nullptr); }},
+        };
+        for (const Row& row : rows) {
+            CanvasOnView f;
+            ScanProgressModel& counters = *f.model.scanProgress();
+            QSignalSpy told(&counters, &ScanProgressModel::snapshotChanged);
+            counters.update({.filesScanned = 1});
+            QVERIFY2(told.count() == 1, row.name); // no live map: told at once
+            f.canvas.setLive(true);
+            counters.update({.filesScanned = 2});
+            counters.update({.filesScanned = 3});
+            QVERIFY2(counters.filesScanned() == 3 && told.count() == 1, row.name);
+            row.stop(f.canvas);
+            QVERIFY2(told.count() == 2 && counters.filesScanned() == 3, row.name);
+            if (!f.canvas.isTicking()) {
+                counters.update({.filesScanned = 4});
+                QVERIFY2(told.count() == 3, row.name);
+            }
+        }
+        {
+            // A map that ends keeps nothing back.
+            CanvasOnView f;
+            ScanProgressModel& counters = *f.model.scanProgress();
+            QSignalSpy told(&counters, &ScanProgressModel::snapshotChanged);
+            auto canvas = std::make_unique<DiskMapCanvasModel>();
+            canvas->setModel(&f.model);
+            canvas->setLive(true);
+            counters.update({.filesScanned = 5});
+            QCOMPARE(told.count(), 0);
+            canvas.reset();
+            QCOMPARE(told.count(), 1);
+        }
     }
 
     // Under reduced motion no morph ever comes: a map that stands still
