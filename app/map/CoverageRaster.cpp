@@ -1,6 +1,7 @@
 #include "map/CoverageRaster.h"
 
 #include <cmath>
+#include <optional>
 
 namespace dustmere::app {
 namespace {
@@ -228,8 +229,53 @@ DUSTMERE_BLEND_CLONES void CoverageRaster::addThinLine(QPointF from, QPointF to,
     int* rowLast = lastColumn_.data();
     int firstPainted = firstRow_;
     int lastPainted = lastRow_;
+    // What a row gets: the amounts deposited from column `from` to `to`.
+    struct RowShare {
+        int from;
+        int to;
+        float alone, firstAmount, lastAmount, density;
+        bool paints;
+    };
+    auto deposit = [&](int at, const RowShare& share) {
+        if (!share.paints) {
+            return;
+        }
+        const int from = share.from;
+        const int to = share.to;
+        float* cells = cells_.data() + static_cast<size_t>(at) * static_cast<size_t>(stride_);
+        if (from == to) {
+            cells[from] += share.alone;
+            cells[from + 1] -= share.alone;
+        } else {
+            cells[from] += share.firstAmount;
+            if (to == from + 1) {
+                cells[to] += share.lastAmount - share.firstAmount;
+            } else {
+                cells[from + 1] += share.density - share.firstAmount;
+                cells[to] += share.lastAmount - share.density;
+            }
+            cells[to + 1] -= share.lastAmount;
+        }
+        rowFirst[at] = std::min(rowFirst[at], from);
+        rowLast[at] = std::max(rowLast[at], to + 1);
+        touch(at, from, to + 1);
+        firstPainted = std::min(firstPainted, at);
+        lastPainted = std::max(lastPainted, at);
+    };
+    // An upright line gives every row it crosses whole the same share:
+    // worked out for the first four such rows, and taken again for the others.
+    const bool upright = x0 == x1 && !level;
+    std::optional<RowShare> wholeRow;
     // Four rows at a time (those past the last row are worked out and left).
     for (int row = firstRow; row <= lastRow; row += 4) {
+        const int lanes = std::min(4, lastRow - row + 1);
+        const bool crossedWhole = upright && static_cast<float>(row) >= top && static_cast<float>(row + 4) <= bottom;
+        if (crossedWhole && wholeRow) {
+            for (int lane = 0; lane < lanes; ++lane) {
+                deposit(row + lane, *wholeRow);
+            }
+            continue;
+        }
         const FourFloats rows = FourFloats{0, 1, 2, 3} + static_cast<float>(row);
         const FourFloats rowTop = laneMax(rows, fourOf(top));
         const FourFloats rowBottom = laneMin(rows + 1, fourOf(bottom));
@@ -256,33 +302,12 @@ DUSTMERE_BLEND_CLONES void CoverageRaster::addThinLine(QPointF from, QPointF to,
         const FourFloats firstAmount = density * (laneFloats(first + 1) - shownLeft);
         const FourFloats lastAmount = density * (shownRight - laneFloats(last));
         const FourInts paints = (area > 0) & (shownRight > shownLeft);
-        const int lanes = std::min(4, lastRow - row + 1);
         for (int lane = 0; lane < lanes; ++lane) {
-            if (!paints[lane]) {
-                continue;
-            }
-            const int at = row + lane;
-            const int from = first[lane];
-            const int to = last[lane];
-            float* cells = cells_.data() + static_cast<size_t>(at) * static_cast<size_t>(stride_);
-            if (from == to) {
-                cells[from] += alone[lane];
-                cells[from + 1] -= alone[lane];
-            } else {
-                cells[from] += firstAmount[lane];
-                if (to == from + 1) {
-                    cells[to] += lastAmount[lane] - firstAmount[lane];
-                } else {
-                    cells[from + 1] += density[lane] - firstAmount[lane];
-                    cells[to] += lastAmount[lane] - density[lane];
-                }
-                cells[to + 1] -= lastAmount[lane];
-            }
-            rowFirst[at] = std::min(rowFirst[at], from);
-            rowLast[at] = std::max(rowLast[at], to + 1);
-            touch(at, from, to + 1);
-            firstPainted = std::min(firstPainted, at);
-            lastPainted = std::max(lastPainted, at);
+            deposit(row + lane, RowShare{first[lane], last[lane], alone[lane], firstAmount[lane], lastAmount[lane],
+                                         density[lane], paints[lane] != 0});
+        }
+        if (crossedWhole) {
+            wholeRow = RowShare{first[0], last[0], alone[0], firstAmount[0], lastAmount[0], density[0], paints[0] != 0};
         }
     }
     firstRow_ = firstPainted;

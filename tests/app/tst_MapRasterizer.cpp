@@ -447,6 +447,43 @@ private slots:
         }
     }
 
+    // An upright thin line: the rows it crosses whole all get its width
+    // (whatever group of four rows they fall in), its first and last rows
+    // the part of them its box covers, and no row beyond.
+    void uprightThinLinesShareTheirRows_data() {
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("bottom");
+        QTest::addColumn<double>("x");
+        QTest::newRow("rows 0 to 20, on a pixel's middle") << 0.25 << 20.75 << 5.5;
+        QTest::newRow("a quarter into a column") << 1.5 << 30.5 << 7.25;
+        QTest::newRow("fewer than four rows whole") << 2.5 << 5.5 << 3.5;
+        QTest::newRow("the last row in part, after four whole") << 0.5 << 10.6 << 4.5;
+        QTest::newRow("the first row in part, four whole after it") << 4.1 << 13.0 << 4.5;
+        QTest::newRow("from above the clip to below it") << -3.0 << 70.0 << 9.75;
+    }
+    void uprightThinLinesShareTheirRows() {
+        QFETCH(double, top);
+        QFETCH(double, bottom);
+        QFETCH(double, x);
+        constexpr int width = 16;
+        constexpr int height = 64;
+        constexpr float lineWidth = 0.5f;
+        CoverageRaster raster;
+        std::vector<QRgb> pixels(size_t(width) * height);
+        std::vector<int> rowSums(height, 0);
+        raster.begin(QRect(0, 0, width, height));
+        raster.addThinLine(QPointF(x, top), QPointF(x, bottom), lineWidth);
+        raster.blend(CoverageRaster::Pixels{reinterpret_cast<uchar*>(pixels.data()), width * 4},
+                     [&](QRgb*, int, int count, int y, uint32_t amount) { rowSums[size_t(y)] += count * int(amount); });
+        // The box [top - half, bottom + half] spreads the line's area evenly over its height.
+        const double half = lineWidth / 2.0;
+        const double perRow = lineWidth * (bottom - top) / (bottom - top + 2 * half);
+        for (int y = 0; y < height; ++y) {
+            const double covered = std::clamp(std::min(y + 1.0, bottom + half) - std::max(double(y), top - half), 0.0, 1.0);
+            QVERIFY2(std::abs(rowSums[size_t(y)] - perRow * covered * 256) <= 2, qPrintable(QString::number(y)));
+        }
+    }
+
     void gradientsRunAlongTheirAxis() {
         QImage image = canvas();
         MapDrawList list;
