@@ -166,6 +166,12 @@ inline void blendRun(QRgb* pixels, int count, QRgb color, uint32_t amount) {
         std::fill_n(pixels, count, source);
         return;
     }
+    if (count == 1) {
+        // Most runs along a shape's edge or a thin line: one pixel, no
+        // vector of factors to make.
+        *pixels = over(source, *pixels);
+        return;
+    }
     overColor(pixels, count, source);
 }
 
