@@ -320,6 +320,10 @@ void printCase(const Case& c, const MapScene& scene, const std::vector<std::shar
         view.setProperty("hovered", -1);
     }
     if (runs("redraw")) {
+        // The map is looked at before the tree changes: what it makes while
+        // it stands still is made before these frames.
+        window.grabWindow();
+        lookBeforeClicking();
         report("redraw", frames(window, count, [&](int i) {
                    // No frame looks as either of the two before it (the layers kept).
                    view.setScene(std::make_shared<const MapScene>(*moved[size_t(i) % moved.size()]));
