@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <utility>
+
 namespace dustmere::app {
 
 struct MapMorphAhead::Job : MapAheadJob {
@@ -79,6 +81,13 @@ std::optional<MapMorphAhead::Parts> MapMorphAhead::take(const MapLayerKey& key,
         return std::nullopt;
     }
     return std::move(job->parts);
+}
+
+QImage MapMorphAhead::takeShown() {
+    if (!job_ || !job_->done.load(std::memory_order_acquire)) {
+        return {};
+    }
+    return std::exchange(job_->parts.shown, QImage());
 }
 
 void MapMorphAhead::forget() {

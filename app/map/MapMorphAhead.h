@@ -43,6 +43,10 @@ public:
     // The parts for this layer and this morph's pairs, waiting for them when
     // they are under way; none when they were made for anything else.
     std::optional<Parts> take(const MapLayerKey& key, const std::vector<MapMorph::Pair>& pairs);
+    // The layer's worth of memory made for the frames to be shown in, once
+    // made and not taken; none while under way (never waited for). A paint
+    // for another reason (the scene laid out again) finds its pages in hand.
+    QImage takeShown();
     void forget();
 
 private:

@@ -75,6 +75,13 @@ void MapView::setScene(std::shared_ptr<const MapScene> scene) {
     squeezed_.reset();
     scene_ = std::move(scene);
     forgetMorph();
+    // The new scene's first paint goes into the spare layer: the memory
+    // made ahead for a morph's frames, when there is no spare, rather than
+    // fresh pages in that paint's frame.
+    if (spareBase_.isNull()) {
+        spareBase_ = morphAhead_.takeShown();
+        spareBasePrints_.clear();
+    }
     morphAhead_.forget();
     emit sceneChanged();
 }
