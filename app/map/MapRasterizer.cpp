@@ -203,6 +203,17 @@ struct Prepared {
     bool closed = false;
 };
 
+// A copy of `path` that shares no data with it. QPainter fills a path
+// through a form it makes on the first fill and keeps in the path's shared
+// data, unguarded: the bands on other threads that fill the same path would
+// make it side by side and free each other's.
+QPainterPath ownCopy(const QPainterPath& path) {
+    QPainterPath copy;
+    copy.addPath(path);
+    copy.setFillRule(path.fillRule());
+    return copy;
+}
+
 QPainterPath strokedPath(const MapDrawOp& op) {
     QPainterPath path;
     for (const QPolygonF& line : op.polygons) {
@@ -826,7 +837,7 @@ private:
         QPainter& on = painter();
         place(on, op);
         if (prepared.strokeOutline) {
-            on.fillPath(*prepared.strokeOutline, op.paint());
+            on.fillPath(ownCopy(*prepared.strokeOutline), op.paint());
             return;
         }
         QPen pen = op.pen;

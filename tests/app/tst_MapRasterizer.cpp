@@ -677,6 +677,33 @@ private slots:
         QCOMPARE(alone.prints.size(), size_t((height + 63) / 64));
     }
 
+    // A round-capped stroke is outlined once and every band it crosses
+    // fills that outline, the bands side by side from the start of the
+    // paint: each looks as the band painted alone.
+    void aRoundCappedStrokeAcrossEveryBandLooksAsOneOnOne() {
+        constexpr int width = 300;
+        constexpr int height = 1500;
+        MapDrawList list;
+        for (int i = 0; i < 12; ++i) {
+            QPolygonF zigzag;
+            for (int k = 0; k <= 150; ++k) {
+                zigzag << QPointF(10 + i * 23 + (k % 2) * 15, 5 + k * (height - 10) / 150.0);
+            }
+            list.stroke(MapMark::emphasis, zigzag, false,
+                        QPen(QColor::fromHsv(i * 30, 200, 220), 3, Qt::SolidLine, Qt::RoundCap));
+        }
+        const auto paintWith = [&](MapRasterizer::Workspace::Share share) {
+            MapRasterizer::Workspace workspace;
+            QImage image = canvas(width, height);
+            workspace.run(share, [&] { MapRasterizer::paint(list, image, QPointF(), 1, workspace); });
+            return image;
+        };
+        const QImage alone = paintWith(MapRasterizer::Workspace::Share::alone);
+        for (int round = 0; round < 4; ++round) {
+            QVERIFY(paintWith(MapRasterizer::Workspace::Share::all) == alone);
+        }
+    }
+
     // The paint threads call every index once, whatever else calls them:
     // loops one after another, from several threads at once, a loop within
     // a loop's body; an exception a body throws comes out once the others
