@@ -612,10 +612,8 @@ public:
         : rows_(rows), device_(device), pixels_(pixels), format_(format), raster_(raster), labels_(labels),
           tracksCleared_(cleared) {}
 
+    // The caller passes over the calls that lie in other bands.
     void run(const MapDrawOp& op, const Prepared& prepared) {
-        if (!reachesRows(prepared.reach, rows_)) {
-            return;
-        }
         const QRect clip = prepared.reach.intersected(rows_);
         if (clip.isEmpty()) {
             return;

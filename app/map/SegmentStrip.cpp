@@ -359,7 +359,7 @@ DUSTMERE_STRIP_CLONES std::shared_ptr<const MapRingShade> segmentStripShade(std:
 void StripShades::beginPaint() {
     const std::lock_guard lock(mutex_);
     ++paint_;
-    std::erase_if(kept_, [this](const Kept& kept) { return kept.lastPaint + 1 < paint_; });
+    std::erase_if(kept_, [this](const auto& entry) { return entry.second.lastPaint + 1 < paint_; });
 }
 
 std::shared_ptr<const MapRingShade> StripShades::shade(std::span<const StripSegment> run, const StripRing& ring,
@@ -367,9 +367,9 @@ std::shared_ptr<const MapRingShade> StripShades::shade(std::span<const StripSegm
     const uint64_t print = stripPrint(run, ring, pixelScale);
     {
         const std::lock_guard lock(mutex_);
-        for (Kept& kept : kept_) {
-            if (kept.print == print && kept.pixelScale == pixelScale && sameStripRing(kept.ring, ring) &&
-                sameStripRun(kept.run, run)) {
+        for (auto [at, end] = kept_.equal_range(print); at != end; ++at) {
+            Kept& kept = at->second;
+            if (kept.pixelScale == pixelScale && sameStripRing(kept.ring, ring) && sameStripRun(kept.run, run)) {
                 kept.lastPaint = paint_;
                 return kept.shade;
             }
@@ -378,7 +378,7 @@ std::shared_ptr<const MapRingShade> StripShades::shade(std::span<const StripSegm
     // Worked out without the lock: the parts of a paint draw their strips side by side.
     auto shade = segmentStripShade(run, ring, pixelScale);
     const std::lock_guard lock(mutex_);
-    kept_.push_back({print, std::vector<StripSegment>(run.begin(), run.end()), ring, pixelScale, shade, paint_});
+    kept_.emplace(print, Kept{std::vector<StripSegment>(run.begin(), run.end()), ring, pixelScale, shade, paint_});
     return shade;
 }
 

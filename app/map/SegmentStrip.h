@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace dustmere::app {
@@ -66,7 +67,6 @@ public:
 
 private:
     struct Kept {
-        uint64_t print = 0;
         std::vector<StripSegment> run;
         StripRing ring;
         double pixelScale = 0;
@@ -75,7 +75,7 @@ private:
     };
 
     mutable std::mutex mutex_;
-    std::vector<Kept> kept_;
+    std::unordered_multimap<uint64_t, Kept> kept_; // by the print of what their tables depend on
     uint64_t paint_ = 0;
 };
 
