@@ -31,6 +31,7 @@ dustmere_app_folder(map
         MapDragOut.h MapDragOut.cpp
         MapTransition.h MapTransition.cpp
         CoverageRaster.h CoverageRaster.cpp
+        MapOutline.h MapOutline.cpp
         MapDrawList.h MapDrawList.cpp
         DoubledLayer.h DoubledLayer.cpp
         MapMorphOutlines.h MapMorphOutlines.cpp

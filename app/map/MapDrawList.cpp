@@ -37,8 +37,16 @@ void MapDrawList::finish(MapDrawOp& op, double reach) {
 }
 
 void MapDrawList::fill(MapMark mark, const QPainterPath& path, const QBrush& brush) {
+    fillShape(mark, fillPolygons(path), brush);
+}
+
+void MapDrawList::fill(MapMark mark, const MapOutline& outline, const QBrush& brush) {
+    fillShape(mark, outline.filled(), brush);
+}
+
+void MapDrawList::fillShape(MapMark mark, std::vector<QPolygonF> polygons, const QBrush& brush) {
     MapDrawOp& op = add(MapDrawOp::Kind::fill, mark);
-    op.polygons = fillPolygons(path);
+    op.polygons = std::move(polygons);
     op.color = brush.color();
     if (brush.style() == Qt::LinearGradientPattern) {
         const auto* linear = static_cast<const QLinearGradient*>(brush.gradient());
@@ -85,13 +93,16 @@ void MapDrawList::fill(MapMark mark, const QPolygonF& polygon, std::shared_ptr<c
 }
 
 void MapDrawList::stroke(MapMark mark, const QPainterPath& path, const QPen& pen) {
+    strokeLines(mark, strokedLines(path.toSubpathPolygons()), pen);
+}
+
+void MapDrawList::stroke(MapMark mark, const MapOutline& outline, const QPen& pen) {
+    strokeLines(mark, outline.lines(), pen);
+}
+
+void MapDrawList::strokeLines(MapMark mark, std::vector<QPolygonF> lines, const QPen& pen) {
     MapDrawOp& op = add(MapDrawOp::Kind::stroke, mark);
-    for (QPolygonF line : path.toSubpathPolygons()) {
-        if (line.size() > 2 && line.front() == line.back()) {
-            line.removeLast();
-        }
-        op.polygons.push_back(std::move(line));
-    }
+    op.polygons = std::move(lines);
     op.color = pen.color();
     op.pen = pen;
     finish(op, pen.widthF() + 1);
@@ -111,8 +122,18 @@ void MapDrawList::stroke(MapMark mark, const QPolygonF& points, bool closed, con
 
 void MapDrawList::stripes(MapMark mark, const QPainterPath& shape, const QRectF& lattice, double spacing,
                           double width, const QColor& color) {
+    stripeShape(mark, fillPolygons(shape), lattice, spacing, width, color);
+}
+
+void MapDrawList::stripes(MapMark mark, const MapOutline& shape, const QRectF& lattice, double spacing,
+                          double width, const QColor& color) {
+    stripeShape(mark, shape.filled(), lattice, spacing, width, color);
+}
+
+void MapDrawList::stripeShape(MapMark mark, std::vector<QPolygonF> polygons, const QRectF& lattice, double spacing,
+                              double width, const QColor& color) {
     MapDrawOp& op = add(MapDrawOp::Kind::stripes, mark);
-    op.polygons = fillPolygons(shape);
+    op.polygons = std::move(polygons);
     op.lattice = lattice;
     op.spacing = spacing;
     op.width = width;

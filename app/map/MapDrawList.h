@@ -1,5 +1,7 @@
 #pragma once
 
+#include "map/MapOutline.h"
+
 #include <QBrush>
 #include <QFont>
 #include <QImage>
@@ -133,14 +135,18 @@ struct MapDrawOp {
 class MapDrawList {
 public:
     void fill(MapMark mark, const QPainterPath& path, const QBrush& brush);
+    void fill(MapMark mark, const MapOutline& outline, const QBrush& brush);
     void fill(MapMark mark, const QPolygonF& polygon, const QColor& color);
     void fill(MapMark mark, const QPolygonF& polygon, std::shared_ptr<const MapRingShade> shade);
     void stroke(MapMark mark, const QPainterPath& path, const QPen& pen);
+    void stroke(MapMark mark, const MapOutline& outline, const QPen& pen);
     // An open polyline, or a closed polygon's edge.
     void stroke(MapMark mark, const QPolygonF& points, bool closed, const QPen& pen);
     // Fills a shape with diagonal stripes `width` wide, rising to the right,
     // on the lines of diagonalStripesPath(lattice, spacing).
     void stripes(MapMark mark, const QPainterPath& shape, const QRectF& lattice, double spacing, double width,
+                 const QColor& color);
+    void stripes(MapMark mark, const MapOutline& shape, const QRectF& lattice, double spacing, double width,
                  const QColor& color);
     void text(MapMark mark, const MapText& text);
     // A picture of shapes painted before, into `rect` at `opacity`.
@@ -158,6 +164,10 @@ public:
 
 private:
     MapDrawOp& add(MapDrawOp::Kind kind, MapMark mark);
+    void fillShape(MapMark mark, std::vector<QPolygonF> polygons, const QBrush& brush);
+    void strokeLines(MapMark mark, std::vector<QPolygonF> lines, const QPen& pen);
+    void stripeShape(MapMark mark, std::vector<QPolygonF> polygons, const QRectF& lattice, double spacing,
+                     double width, const QColor& color);
     // Adds the polygon to the last call when it is drawn alike (a stroke's with the same pen).
     bool joins(MapDrawOp::Kind kind, MapMark mark, const QColor& color, const QPen* pen, bool closed,
                const QPolygonF& polygon);

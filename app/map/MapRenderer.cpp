@@ -140,11 +140,11 @@ QPolygonF arcPolyline(QPointF center, double radius, double a0, double a1) {
     return points;
 }
 
-QPainterPath roundedTile(const QRectF& rect) {
+MapOutline roundedTile(const QRectF& rect) {
     QPainterPath path;
     const double radius = std::min({5.0, rect.width() / 4, rect.height() / 4});
     path.addRoundedRect(rect, radius, radius);
-    return path;
+    return MapOutline(path);
 }
 
 // Dashes measured in points, as QPen measures them in line widths.
@@ -347,7 +347,7 @@ private:
     void drawStrip(size_t begin, size_t end, double scale);
     void drawSegmentMarks(const SunburstSegment& segment, const QPolygonF& outline);
     void drawSegmentLabels();
-    void drawMarks(const MapDeco& deco, const QPainterPath& path, const QRectF& stripesRect, bool stripes);
+    void drawMarks(const MapDeco& deco, const MapOutline& path, const QRectF& stripesRect, bool stripes);
     void drawHub();
     void drawEmphases();
     void drawEmphasis(size_t index);
@@ -362,7 +362,7 @@ void FrameDrawer::drawTiles() {
             continue;
         }
         const MapDeco deco = decoAt(scene_.tileDeco, tile.id);
-        const QPainterPath path = roundedTile(*rect);
+        const MapOutline path = roundedTile(*rect);
         const QColor base = look_.baseColor(tile.node, deco.isVirtual, tile.depth, tile.category);
         const double opacity = dragOpacity(deco, tile.node);
         if (tile.hasNestedChildren) {
@@ -387,7 +387,7 @@ void FrameDrawer::drawTiles() {
 }
 
 // Heat, rating and outline of a shape that is not virtual.
-void FrameDrawer::drawMarks(const MapDeco& deco, const QPainterPath& path, const QRectF& stripesRect, bool stripes) {
+void FrameDrawer::drawMarks(const MapDeco& deco, const MapOutline& path, const QRectF& stripesRect, bool stripes) {
     if (deco.heat > 0.04) {
         painter_.fill(MapMark::heat, path, withOpacity(AppColors::mapHeatColor(), deco.heat * 0.6 + 0.18));
     }
@@ -547,7 +547,7 @@ void FrameDrawer::drawSegmentMarks(const SunburstSegment& segment, const QPolygo
         painter_.stroke(MapMark::hairline, outline, true, look_.hairlinePen);
         return;
     }
-    const QPainterPath path = polygonPath(outline);
+    const MapOutline path(polygonPath(outline));
     const QRectF around(center_.x() - outer, center_.y() - outer, 2 * outer, 2 * outer);
     if (deco.isVirtual) {
         painter_.stripes(MapMark::virtualStripes, path, around, stripeSpacing, 1, look_.virtualStripe);
@@ -660,24 +660,28 @@ void FrameDrawer::drawFocusRing() {
         return;
     }
     const auto index = static_cast<size_t>(*r_.focused);
-    QPainterPath ring;
-    if (frame_.mode == MapMode::treemap) {
-        if (index >= scene_.tiles.size()) {
-            return;
+    const auto outline = [&]() -> std::optional<MapOutline> {
+        if (frame_.mode == MapMode::treemap) {
+            if (index >= scene_.tiles.size()) {
+                return std::nullopt;
+            }
+            const TreemapRect& laid = scene_.tiles[index].rect;
+            const QRectF rect(laid.x + 1.5, laid.y + 1.5, laid.width - 3, laid.height - 3);
+            if (rect.width() < 2 || rect.height() < 2) {
+                return std::nullopt;
+            }
+            return roundedTile(rect);
         }
-        const TreemapRect& laid = scene_.tiles[index].rect;
-        const QRectF rect(laid.x + 1.5, laid.y + 1.5, laid.width - 3, laid.height - 3);
-        if (rect.width() < 2 || rect.height() < 2) {
-            return;
-        }
-        ring = roundedTile(rect);
-    } else {
         if (index >= scene_.segments.size()) {
-            return;
+            return std::nullopt;
         }
         const SunburstSegment& segment = scene_.segments[index];
-        ring = polygonPath(segmentOutline(segment, center_, segment.outerRadius, 1.5, 0.75));
+        return MapOutline(polygonPath(segmentOutline(segment, center_, segment.outerRadius, 1.5, 0.75)));
+    }();
+    if (!outline) {
+        return;
     }
+    const MapOutline& ring = *outline;
     painter_.stroke(MapMark::focusShadow, ring, solidPen(look_.focusShadow, 5));
     painter_.stroke(MapMark::focusRing, ring, solidPen(white(1), 3));
 }

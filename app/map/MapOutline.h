@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <vector>
+
+namespace dustmere::app {
+
+// A shape's outline flattened once, for every call that fills, stripes or
+// strokes it: flattening a path's curves costs more than drawing the call
+// (a rounded tile is filled, then stroked at least once).
+class MapOutline {
+public:
+    explicit MapOutline(const QPainterPath& path);
+
+    // The polygons a fill covers, as QPainterPath::toFillPolygons.
+    const std::vector<QPolygonF>& filled() const { return filled_; }
+    // The lines a stroke follows (strokedLines).
+    const std::vector<QPolygonF>& lines() const { return lines_; }
+
+private:
+    std::vector<QPolygonF> filled_;
+    std::vector<QPolygonF> lines_;
+};
+
+// The lines a stroke of these subpaths follows: each closed one without the
+// point that repeats its first.
+std::vector<QPolygonF> strokedLines(const QList<QPolygonF>& subpaths);
+
+} // namespace dustmere::app
