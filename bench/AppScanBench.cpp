@@ -168,6 +168,13 @@ int appScanBench(BenchArguments args) {
     std::atomic<bool> awaitingMap = false;
     std::atomic<bool> mapSynced = false;
     std::atomic<bool> mapShown = false;
+    // Which scan a swap belongs to: a frame of a scan's map swapped before
+    // the next scan starts, but heard of after, is no map of that scan.
+    std::atomic<int> scanNumber = 0;
+    const auto awaitNextMap = [&] {
+        awaitingMap = mapSynced = mapShown = false;
+        ++scanNumber; // after: a swap that reads the new number reads the flags as cleared
+    };
     QObject::connect(
         &window, &QQuickWindow::beforeSynchronizing, &window,
         [&] {
@@ -180,14 +187,15 @@ int appScanBench(BenchArguments args) {
     QObject::connect(
         &window, &QQuickWindow::frameSwapped, &window,
         [&] {
+            const int scan = scanNumber.load();
             const bool withMap = mapSynced.load();
-            QMetaObject::invokeMethod(&window, [&, withMap] {
+            QMetaObject::invokeMethod(&window, [&, scan, withMap] {
                 if (scanning) {
                     ++frames;
                     longestGap = std::max(longestGap, secondsSince(lastFrame));
                 }
                 lastFrame = Clock::now();
-                mapShown = mapShown || withMap;
+                mapShown = mapShown || (withMap && scan == scanNumber);
             });
         },
         Qt::DirectConnection);
@@ -211,6 +219,9 @@ int appScanBench(BenchArguments args) {
 
     const ScanOptions options = model.scanOptions(path);
     std::vector<double> engineAlone, scannedIn, toResults, toFirstMap, gaps, frameCounts;
+    // What the program adds to its own scanner's time, before it and after
+    // it, in milliseconds: the window's share, free of the scan's own noise.
+    std::vector<double> added;
     std::map<std::string, std::vector<double>> scanCpu; // by thread, start to first map
     for (int run = 0; run < repeat; ++run) {
         {
@@ -244,10 +255,11 @@ int appScanBench(BenchArguments args) {
             const auto before = cpuBefore.find(thread);
             scanCpu[thread].push_back(ms - (before == cpuBefore.end() ? 0.0 : before->second));
         }
-        awaitingMap = mapSynced = mapShown = false;
+        awaitNextMap();
         trace.mark("first map");
         scanning = false;
         scannedIn.push_back(model.result() ? model.result()->duration : 0);
+        added.push_back((toFirstMap.back() - scannedIn.back()) * 1000);
         if (traced) {
             // A little after it: what follows the first map (the comparison with the last scan).
             spin([] { return false; }, 300);
@@ -278,7 +290,7 @@ int appScanBench(BenchArguments args) {
             model.startScan(path, std::nullopt, true);
             window.grabWindow().save(*pictures + QStringLiteral("/scanning") + suffix);
             spin([&] { return mapShown.load(); }, 600'000);
-            awaitingMap = mapSynced = mapShown = false;
+            awaitNextMap();
             spin([] { return false; }, 1'000);
             window.grabWindow().save(*pictures + QStringLiteral("/results") + suffix);
             model.resetScan();
@@ -288,10 +300,11 @@ int appScanBench(BenchArguments args) {
     }
     const double alone = median(engineAlone);
     std::printf("app-scan: path=%s engine_s=%.3f scanned_in_s=%.3f results_s=%.3f first_map_s=%.3f "
-                "scanned_in_vs_engine=%.2f first_map_vs_engine=%.2f frames=%.0f longest_frame_gap_ms=%.1f\n",
+                "scanned_in_vs_engine=%.2f first_map_vs_engine=%.2f frames=%.0f longest_frame_gap_ms=%.1f "
+                "added_ms=%.1f\n",
                 path.c_str(), alone, median(scannedIn), median(toResults), median(toFirstMap),
                 alone > 0 ? median(scannedIn) / alone : 0.0, alone > 0 ? median(toFirstMap) / alone : 0.0,
-                median(frameCounts), median(gaps));
+                median(frameCounts), median(gaps), median(added));
     // Threads that took under 5 ms a scan are left out.
     std::printf("app-scan cpu_ms (median a scan, start to first map):");
     for (auto& [thread, ms] : scanCpu) {
