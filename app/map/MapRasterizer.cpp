@@ -822,18 +822,41 @@ private:
         return *painter_;
     }
 
-    void place(QPainter& on, const MapDrawOp& op) {
-        QTransform toBand;
-        toBand.translate(-device_.origin.x(), -device_.origin.y() - rows_.top() / device_.ratio);
-        if (device_.ratio < 1) {
-            toBand *= QTransform::fromScale(device_.ratio, device_.ratio);
+    // The painter's transform and clip for an op, set only where they
+    // differ from the last op's: the painter keeps them from op to op (it
+    // saves and restores none), as each change makes its engine work out
+    // the pen, or a clip, again for the next drawing. `clip`, in the op's
+    // points: none for no clip.
+    QPainter& placed(const MapDrawOp& op, const QRectF* clip = nullptr) {
+        QPainter& on = painter();
+        if (!placedFor_ || *placedFor_ != op.transform) {
+            QTransform toBand;
+            toBand.translate(-device_.origin.x(), -device_.origin.y() - rows_.top() / device_.ratio);
+            if (device_.ratio < 1) {
+                toBand *= QTransform::fromScale(device_.ratio, device_.ratio);
+            }
+            on.setTransform(op.transform * toBand);
+            placedFor_ = op.transform;
+            clippedTo_.reset(); // set through another transform
         }
-        on.setTransform(op.transform * toBand);
+        if (!clip) {
+            if (on.hasClipping()) {
+                on.setClipping(false);
+            }
+            clippedTo_.reset();
+        } else if (!clippedTo_ || !sameRect(*clippedTo_, *clip)) {
+            on.setClipRect(*clip);
+            clippedTo_ = *clip;
+        }
+        return on;
+    }
+
+    static bool sameRect(const QRectF& a, const QRectF& b) {
+        return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
     }
 
     void strokeWithPainter(const MapDrawOp& op, const Prepared& prepared) {
-        QPainter& on = painter();
-        place(on, op);
+        QPainter& on = placed(op);
         if (prepared.strokeOutline) {
             on.fillPath(ownCopy(*prepared.strokeOutline), op.paint());
             return;
@@ -847,10 +870,7 @@ private:
     // draws it: a paint whose bands are as they were draws none.
     void text(const MapDrawOp& op) {
         const std::shared_ptr<const ShapedLabel> label = labels_.shaped(op.text);
-        QPainter& on = painter();
-        place(on, op);
-        on.save();
-        on.setClipRect(op.text.clip);
+        QPainter& on = placed(op, &op.text.clip);
         on.setPen(op.paint());
         if (label) {
             const QRawFont& face = faceOf(op.text.font);
@@ -860,7 +880,6 @@ private:
                 run.setGlyphIndexes(label->glyphs);
                 run.setPositions(label->positions);
                 on.drawGlyphRun(label->origin(op.text.box.topLeft()), run);
-                on.restore();
                 return;
             }
         }
@@ -872,7 +891,6 @@ private:
         } else {
             on.drawText(op.text.box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, op.text.text);
         }
-        on.restore();
     }
 
     // The font's own face on this thread, as the band's painter resolves
@@ -898,8 +916,7 @@ private:
                                    (topLeft - QPointF(origin)).manhattanLength() < 0.01 &&
                                    op.image.format() == QImage::Format_ARGB32_Premultiplied;
         if (!pixelForPixel) {
-            QPainter& on = painter();
-            place(on, op);
+            QPainter& on = placed(op);
             on.save();
             on.setOpacity(op.opacity);
             on.drawImage(op.imageRect, op.image);
@@ -927,6 +944,8 @@ private:
     MapLabelCache& labels_;
     QImage view_;
     std::unique_ptr<QPainter> painter_;
+    std::optional<QTransform> placedFor_; // the last op's transform the painter is set for
+    std::optional<QRectF> clippedTo_;     // the painter's clip, set for that transform
     std::vector<std::pair<QFont, QRawFont>> faces_;
     bool tracksCleared_;
     // Painted columns of the band, first to last, sorted and apart.

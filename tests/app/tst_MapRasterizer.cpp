@@ -777,6 +777,50 @@ private slots:
         QVERIFY(inside > 50);
     }
 
+    // A band's painter keeps its clip and transform from call to call: a
+    // label clipped to the same rectangle at another zoom is cut where that
+    // zoom puts it, and a label's clip cuts no other call after it.
+    void aLabelsClipCutsNothingAfterIt() {
+        QFont font(QStringLiteral("Inter"));
+        font.setPixelSize(14);
+        const auto label = [&](const QColor& color) {
+            return MapText{QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWW"), QRectF(0, 4, 2000, 16), QRectF(0, 4, 50, 16),
+                           font, color};
+        };
+        const auto painted = [&](bool withFirstLabel, bool withSecondLabel = true) {
+            MapDrawList list;
+            if (withFirstLabel) {
+                list.text(MapMark::label, label(Qt::black));
+            }
+            if (withSecondLabel) {
+                list.setFrame(QTransform::fromScale(2, 2), 1);
+                list.text(MapMark::label, label(QColor(0, 0, 200)));
+                list.setFrame(QTransform(), 1);
+            }
+            list.stroke(MapMark::emphasis, QPolygonF({QPointF(5, 50), QPointF(190, 54)}), false,
+                        QPen(QColor(200, 20, 20), 3, Qt::SolidLine, Qt::RoundCap));
+            QImage image = canvas(200, 64); // one band
+            MapRasterizer::paint(list, image, QPointF(), 1);
+            return image;
+        };
+        const QImage with = painted(true);
+        const QImage without = painted(false);
+        int inked = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 52; x < 200; ++x) { // beyond the first label's clip
+                QCOMPARE(with.pixel(x, y), without.pixel(x, y));
+                inked += qAlpha(with.pixel(x, y)) > 0;
+            }
+        }
+        QVERIFY(inked > 300);
+        const QImage strokeAlone = painted(false, false);
+        for (int y = 44; y < 64; ++y) { // below the labels
+            for (int x = 0; x < 200; ++x) {
+                QCOMPARE(with.pixel(x, y), strokeAlone.pixel(x, y));
+            }
+        }
+    }
+
     // A label is shaped once and drawn from its shaped line in every band
     // and paint after: exactly as QPainter::drawText draws it, at any place,
     // colour and scale, and in another font or box as drawn fresh.
