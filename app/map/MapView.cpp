@@ -6,6 +6,7 @@
 #include "map/MapShapeQueries.h"
 
 #include "core/AssignIfChanged.h"
+#include "core/BackgroundTask.h"
 #include "core/TextTables.h"
 
 #include <QQuickWindow>
@@ -307,6 +308,7 @@ void MapView::updatePolish() {
     // A hidden map (the results screen made while a scan runs) paints
     // nothing: it paints when it is shown.
     if (!isVisible()) {
+        prepareLayerMemory();
         return;
     }
     // The scene waiting to be built is built now, so that this frame shows it.
@@ -511,6 +513,34 @@ MapView::BaseKey MapView::morphPartsKey(double layerRatio, MapMode mode) const {
     key.mode = mode;
     key.pixels = (size() * layerRatio).toSize();
     return key;
+}
+
+void MapView::prepareLayerMemory() {
+    // A map that waits hidden before its first paint (the results screen,
+    // made while a scan runs) has its layer's memory made, and its pages
+    // touched, on a worker: that paint, the scan's first map, then finds them
+    // in hand rather than meeting about 2,000 fresh ones (1920 x 1080).
+    const double pixelRatio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSize pixels(static_cast<int>(std::ceil(width() * pixelRatio)),
+                       static_cast<int>(std::ceil(height() * pixelRatio)));
+    if (!base_.isNull() || pixels.isEmpty() || spareBase_.size() == pixels || memoryAsked_ == pixels) {
+        return;
+    }
+    memoryAsked_ = pixels;
+    runInBackground(
+        TaskPriority::utility, this,
+        [pixels] {
+            QImage memory(pixels, QImage::Format_ARGB32_Premultiplied);
+            memory.fill(Qt::transparent);
+            return memory;
+        },
+        [this](TaskResult<QImage> made) {
+            // Of no use to a map painted meanwhile, or resized since.
+            if (made.hasValue() && base_.isNull() && made.value().size() == memoryAsked_) {
+                spareBase_ = std::move(made.value());
+                spareBasePrints_.clear();
+            }
+        });
 }
 
 void MapView::prepareAhead() {

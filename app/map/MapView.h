@@ -128,6 +128,8 @@ public:
     bool hasLayerAhead() const { return zoomAhead_.isDone(); }
     // The size in pixels of the base layer shown.
     QSize basePixels() const { return base_.size(); }
+    // The size of the memory in hand for the next paint of the base layer.
+    QSize spareBasePixels() const { return spareBase_.size(); }
 
 public slots:
     // Draws a new frame: the owner calls it on every tick while something moves.
@@ -172,6 +174,8 @@ private:
     // back the one kept for `next`.
     void keepLayerLeft(const std::shared_ptr<const MapScene>& next);
     void forgetMorph();
+    // Before a hidden map's first paint: a layer's worth of memory, made on a worker.
+    void prepareLayerMemory();
     // Once the base layer has stood still a moment: the parts of a morph
     // into the other mode, and the layer of the scene shown next, made
     // ahead of the click.
@@ -244,6 +248,7 @@ private:
     MapRasterizer::Workspace workspace_;
     std::shared_ptr<StripShades> stripShades_ = std::make_shared<StripShades>();
     QImage spareBase_; // the layers painted before, painted over when no texture holds them
+    QSize memoryAsked_; // the size of the layer memory last asked of a worker
     MapRasterizer::BandPrints basePrints_; // what the bands of base_ and spareBase_ were painted from
     MapRasterizer::BandPrints spareBasePrints_;
     // A settled layer at full resolution of a scene no longer shown, with

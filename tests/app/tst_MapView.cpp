@@ -178,6 +178,33 @@ private slots:
         QVERIFY(shown != hidden);
     }
 
+    // A map that waits hidden before its first paint has its layer's
+    // memory made meanwhile, at its size in pixels; shown, it paints the
+    // picture a map painted into fresh memory shows.
+    void aHiddenMapHasItsLayerMemoryInHandWhenShown() {
+        const QSize size(600, 400);
+        QQuickWindow window;
+        window.resize(size);
+        QQuickItem screen(window.contentItem());
+        screen.setSize(QSizeF(size));
+        screen.setVisible(false);
+        MapView view(&screen);
+        view.setSize(QSizeF(size));
+        view.setScene(homeScene(size.width(), size.height()));
+        window.grabWindow();
+        const QSize pixels = (QSizeF(size) * window.effectiveDevicePixelRatio()).toSize();
+        QTRY_COMPARE(view.spareBasePixels(), pixels);
+
+        QQuickWindow freshWindow;
+        MapView fresh;
+        showIn(freshWindow, fresh, size);
+        fresh.setScene(view.scene());
+        screen.setVisible(true);
+        QCOMPARE(window.grabWindow(), freshWindow.grabWindow());
+        QCOMPARE(view.basePaints(), 1);
+        QCOMPARE(view.basePixels(), pixels);
+    }
+
     // A live map whose scan has finished stops painting (its results are on
     // their way): the picture shown stays until the map is painted again.
     void aLiveMapStopsPaintingOnceItsScanHasFinished() {
