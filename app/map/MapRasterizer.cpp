@@ -26,6 +26,7 @@
 #include <new>
 #include <numbers>
 #include <optional>
+#include <span>
 
 namespace dustmere::app::MapRasterizer {
 namespace {
@@ -72,16 +73,45 @@ int64_t roundedHalfAway(double value) {
     return whole + (rest >= 0.5) - (rest <= -0.5);
 }
 
+// Polygons one after another in one run of points. A call's polygons are
+// kept in one from paint to paint and filled again in place: a vector of
+// its own for each polygon cost an allocation, made on whichever thread
+// prepared the call and freed on the painting thread after the bands.
+class PolygonList {
+public:
+    size_t size() const { return ends_.size(); }
+    std::span<const QPointF> operator[](size_t k) const {
+        const size_t begin = k == 0 ? 0 : ends_[k - 1];
+        return {points_.data() + begin, ends_[k] - begin};
+    }
+    void clear() {
+        points_.clear();
+        ends_.clear();
+    }
+    // A polygon is added point by point, then ended.
+    void add(QPointF point) { points_.push_back(point); }
+    void endPolygon() { ends_.push_back(points_.size()); }
+
+private:
+    std::vector<QPointF> points_;
+    std::vector<size_t> ends_; // each polygon's end in points_
+};
+
+// Memory a thread prepares calls in, kept across the calls of a run.
+struct PrepareScratch {
+    std::vector<QPointF> line;    // a stroke's line in pixels
+    std::vector<QPointF> normals; // of its edges
+};
+
 // A stroke as polygons: a solid closed line as the band between two offset
 // outlines; other lines as quads, each piece widened by half the width on
 // either side and lengthened by half the width where pieces join (or at a
 // square cap) so that corners close. Dashes are in device pixels.
 class StrokeBuilder {
 public:
-    using Polygons = std::vector<std::vector<QPointF>>;
-
-    StrokeBuilder(Polygons& out, double width, Qt::PenCapStyle cap, std::vector<double> dashes)
-        : out_(out), half_(width / 2), cap_(cap), dashes_(std::move(dashes)) {}
+    StrokeBuilder(PolygonList& out, std::vector<QPointF>& normals, double width, Qt::PenCapStyle cap,
+                  std::vector<double> dashes)
+        : out_(out), normals_(normals), half_(width / 2), cap_(cap), dashes_(std::move(dashes)) {}
 
     void line(const std::vector<QPointF>& points, bool closed) {
         if (points.size() < 2) {
@@ -112,17 +142,20 @@ private:
         for (size_t i = 0; i < count; ++i) {
             normals_[i] = normal(points[(i + 1) % count] - points[i]); // of the edge leaving point i
         }
-        out_.resize(out_.size() + 2);
-        std::vector<QPointF>& outer = out_[out_.size() - 2];
-        std::vector<QPointF>& inner = out_.back();
-        outer.reserve(count);
-        inner.reserve(count);
-        for (size_t i = 0; i < count; ++i) {
-            const QPointF offset = miter(normals_[(i + count - 1) % count], normals_[i]) * half_;
-            outer.push_back(points[i] + offset);
-            inner.push_back(points[i] - offset);
+        // Each corner's offset, kept in place of its edge's normal once
+        // both edges' are read: the outer outline, then the inner one backwards.
+        const QPointF lastNormal = normals_[count - 1];
+        for (size_t i = count; i-- > 0;) {
+            normals_[i] = miter(i == 0 ? lastNormal : normals_[i - 1], normals_[i]) * half_;
         }
-        std::reverse(inner.begin(), inner.end());
+        for (size_t i = 0; i < count; ++i) {
+            out_.add(points[i] + normals_[i]);
+        }
+        out_.endPolygon();
+        for (size_t i = count; i-- > 0;) {
+            out_.add(points[i] - normals_[i]);
+        }
+        out_.endPolygon();
     }
 
     static QPointF normal(QPointF d) {
@@ -175,14 +208,17 @@ private:
 
     void quad(QPointF from, QPointF to, QPointF along) {
         const QPointF across(-along.y() * half_, along.x() * half_);
-        out_.push_back({from - across, to - across, to + across, from + across});
+        for (const QPointF corner : {from - across, to - across, to + across, from + across}) {
+            out_.add(corner);
+        }
+        out_.endPolygon();
     }
 
-    Polygons& out_;
+    PolygonList& out_;
+    std::vector<QPointF>& normals_;
     double half_;
     Qt::PenCapStyle cap_;
     std::vector<double> dashes_;
-    std::vector<QPointF> normals_;
     size_t dashIndex_ = 0;
     double dashLeft_ = 0;
 };
@@ -190,8 +226,9 @@ private:
 // An op's shape in the image's pixels, worked out once for all the bands it
 // reaches: the polygons filled (a stroke's outline for a stroke), and where
 // it may draw.
+// Kept from paint to paint (see PolygonList).
 struct Prepared {
-    std::vector<std::vector<QPointF>> polygons;
+    PolygonList polygons;
     std::vector<std::pair<double, double>> rows; // each polygon's top and bottom
     QRect reach;
     bool withPainter = false; // text, and strokes with round caps
@@ -247,22 +284,26 @@ QPainterPath strokeOutline(const MapDrawOp& op, const Device& device) {
 // Below this width in pixels a solid stroke is covered as thin lines.
 constexpr double thinStrokeWidth = 1;
 
-Prepared prepare(const MapDrawOp& op, const Device& device) {
-    Prepared prepared;
+// Prepares the call into `prepared`, in place of the call it held.
+void prepare(const MapDrawOp& op, const Device& device, Prepared& prepared, PrepareScratch& scratch) {
+    prepared.polygons.clear();
+    prepared.rows.clear();
+    prepared.withPainter = false;
+    prepared.strokeOutline.reset();
+    prepared.thinWidth = 0;
+    prepared.closed = false;
     prepared.reach = device.rect(op.bounds);
-    auto mapped = [&](const QPolygonF& polygon) {
-        std::vector<QPointF> points;
-        points.reserve(static_cast<size_t>(polygon.size()));
+    const auto addMapped = [&](const QPolygonF& polygon) {
         for (const QPointF& point : polygon) {
-            points.push_back(device.map(op.transform, point));
+            prepared.polygons.add(device.map(op.transform, point));
         }
-        return points;
+        prepared.polygons.endPolygon();
     };
     switch (op.kind) {
     case MapDrawOp::Kind::fill:
     case MapDrawOp::Kind::stripes:
         for (const QPolygonF& polygon : op.polygons) {
-            prepared.polygons.push_back(mapped(polygon));
+            addMapped(polygon);
         }
         break;
     case MapDrawOp::Kind::stroke: {
@@ -279,7 +320,7 @@ Prepared prepare(const MapDrawOp& op, const Device& device) {
             prepared.thinWidth = static_cast<float>(width);
             prepared.closed = op.closed;
             for (const QPolygonF& line : op.polygons) {
-                prepared.polygons.push_back(mapped(line));
+                addMapped(line);
             }
             break;
         }
@@ -289,23 +330,27 @@ Prepared prepare(const MapDrawOp& op, const Device& device) {
                 dashes.push_back(dash * op.pen.widthF() * scale);
             }
         }
-        StrokeBuilder builder(prepared.polygons, op.pen.widthF() * scale, op.pen.capStyle(), std::move(dashes));
+        StrokeBuilder builder(prepared.polygons, scratch.normals, op.pen.widthF() * scale, op.pen.capStyle(),
+                              std::move(dashes));
         for (const QPolygonF& line : op.polygons) {
-            builder.line(mapped(line), op.closed);
+            scratch.line.clear();
+            for (const QPointF& point : line) {
+                scratch.line.push_back(device.map(op.transform, point));
+            }
+            builder.line(scratch.line, op.closed);
         }
         break;
     }
     case MapDrawOp::Kind::text:
     case MapDrawOp::Kind::image: prepared.withPainter = true; break;
     }
-    prepared.rows.reserve(prepared.polygons.size());
-    for (const std::vector<QPointF>& polygon : prepared.polygons) {
+    for (size_t k = 0; k < prepared.polygons.size(); ++k) {
+        const std::span<const QPointF> polygon = prepared.polygons[k];
         const auto [top, bottom] = std::minmax_element(polygon.begin(), polygon.end(),
                                                        [](QPointF a, QPointF b) { return a.y() < b.y(); });
         const double reach = prepared.thinWidth / 2;
         prepared.rows.emplace_back(polygon.empty() ? 0 : top->y() - reach, polygon.empty() ? 0 : bottom->y() + reach);
     }
-    return prepared;
 }
 
 // Four lanes of floats, and of their bits.
@@ -633,7 +678,7 @@ public:
             if (!(prepared.rows[i].second > clip.top() && prepared.rows[i].first < clip.bottom() + 1)) {
                 continue;
             }
-            const std::vector<QPointF>& points = prepared.polygons[i];
+            const std::span<const QPointF> points = prepared.polygons[i];
             if (prepared.thinWidth <= 0) {
                 raster_.addPolygon(points);
                 continue;
@@ -875,10 +920,12 @@ private:
         if (label) {
             const QRawFont& face = faceOf(op.text.font);
             if (label->shapedIn(face)) {
+                // The label's glyphs read in place: copies of its lists would
+                // count references on them from every band, on every thread, that draws it.
                 QGlyphRun run;
                 run.setRawFont(face);
-                run.setGlyphIndexes(label->glyphs);
-                run.setPositions(label->positions);
+                run.setRawData(label->glyphs.constData(), label->positions.constData(),
+                               static_cast<int>(label->glyphs.size()));
                 on.drawGlyphRun(label->origin(op.text.box.topLeft()), run);
                 return;
             }
@@ -957,6 +1004,7 @@ private:
 
 struct Workspace::Rasters {
     tbb::enumerable_thread_specific<CoverageRaster> byThread;
+    std::vector<Prepared> prepared; // a paint's calls, by the paint's threads
     MapLabelCache labels;
     MapTextWidths textWidths;
     // The painting thread and one worker; or the painting thread alone.
@@ -1074,9 +1122,14 @@ size_t printOf(const MapDrawOp& op, const Prepared& prepared) {
 // prepare the calls side by side in order, as the bands paint them.
 class SharedPreparation {
 public:
-    SharedPreparation(const std::vector<MapDrawOp>& ops, const Device& device, bool withPrints)
-        : ops_(ops), device_(device), prepared_(ops.size()), prints_(withPrints ? ops.size() : 0),
+    // `prepared`: the memory the calls of earlier paints were prepared in.
+    SharedPreparation(const std::vector<MapDrawOp>& ops, const Device& device, bool withPrints,
+                      std::vector<Prepared>& prepared)
+        : ops_(ops), device_(device), prepared_(prepared), prints_(withPrints ? ops.size() : 0),
           runOf_(ops.size()), reach_(ops.size()) {
+        if (prepared_.size() < ops.size()) {
+            prepared_.resize(ops.size());
+        }
         // Calls are taken in runs of about equal work (their points, a
         // call's own costs as a few): a thread prepares a run of neighbours,
         // not every sixth call, which would share their memory with the
@@ -1145,8 +1198,9 @@ private:
                 }
             }
         } ready{ready_[run], waiting_};
+        PrepareScratch scratch;
         for (size_t i = starts_[run]; i < starts_[run + 1]; ++i) {
-            prepared_[i] = prepare(ops_[i], device_);
+            prepare(ops_[i], device_, prepared_[i], scratch);
             if (!prints_.empty()) {
                 prints_[i] = printOf(ops_[i], prepared_[i]);
             }
@@ -1156,7 +1210,7 @@ private:
 
     const std::vector<MapDrawOp>& ops_;
     Device device_;
-    std::vector<Prepared> prepared_;
+    std::vector<Prepared>& prepared_;
     std::vector<size_t> prints_;
     std::vector<size_t> starts_;   // each run's first call, and the calls' end
     std::vector<uint32_t> runOf_; // each call's run
@@ -1192,7 +1246,7 @@ size_t bandPrint(SharedPreparation& calls, const QRect& rows, size_t seed) {
                     print = qHash(calls.print(i), print);
                     paints = true;
                 }
-                const std::vector<QPointF>& polygon = prepared.polygons[k];
+                const std::span<const QPointF> polygon = prepared.polygons[k];
                 print = qHashBits(polygon.data(), polygon.size() * sizeof(QPointF), qHash(polygon.size(), print));
             }
         }
@@ -1212,7 +1266,7 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
     const CoverageRaster::Pixels pixels{image.bits(), image.bytesPerLine()};
     const Device device{origin, pixelRatio};
     const std::vector<MapDrawOp>& ops = list.ops();
-    SharedPreparation calls(ops, device, earlier != nullptr);
+    SharedPreparation calls(ops, device, earlier != nullptr, workspace.rasters().prepared);
     const int bands = (image.height() + bandRows - 1) / bandRows;
     auto rowsOf = [&](int index) {
         return QRect(0, index * bandRows, image.width(), std::min(bandRows, image.height() - index * bandRows));

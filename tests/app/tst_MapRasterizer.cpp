@@ -677,6 +677,50 @@ private slots:
         QCOMPARE(alone.prints.size(), size_t((height + 63) / 64));
     }
 
+    // A workspace keeps the memory its paints prepare their calls in, and
+    // the next paint prepares its own calls in it: each paint looks as one
+    // in a fresh workspace, whatever call of which kind each place held
+    // before (fills, thin and wide strokes, dashes, round caps, text), with
+    // more calls than before or fewer.
+    void aPaintLooksTheSameAfterOtherPaints() {
+        constexpr int width = 300;
+        constexpr int height = 700;
+        constexpr int kinds = 6;
+        QFont font(QStringLiteral("Inter"));
+        font.setPixelSize(12);
+        const auto draw = [&](int turn, int count) {
+            MapDrawList list;
+            for (int i = 0; i < count; ++i) {
+                const QRectF r(5 + (i * 37 + turn * 11) % (width - 60), 5 + (i * 53 + turn * 7) % (height - 50),
+                               20 + i % 30, 12 + i % 25);
+                const QColor colour = QColor::fromHsv((i * 29 + turn * 50) % 360, 180, 200, 120 + i % 130);
+                QPen dashed(colour, 1.5, Qt::CustomDashLine, Qt::FlatCap);
+                dashed.setDashPattern({3, 2});
+                switch ((i + turn) % kinds) {
+                case 0: list.fill(MapMark::tileFill, rectangle(r), colour); break;
+                case 1: list.stroke(MapMark::hairline, rectangle(r), true, QPen(colour, 0.5)); break;
+                case 2: list.stroke(MapMark::emphasis, rectangle(r), true, QPen(colour, 3)); break;
+                case 3: list.stroke(MapMark::collectedOutline, rectangle(r), false, dashed); break;
+                case 4:
+                    list.stroke(MapMark::emphasis, QPolygonF({r.topLeft(), r.bottomRight()}), false,
+                                QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
+                    break;
+                default: list.text(MapMark::label, {QStringLiteral("Item %1").arg(i), r, r, font, colour}); break;
+                }
+            }
+            return list;
+        };
+        MapRasterizer::Workspace kept;
+        for (const auto& [turn, count] : std::vector<std::pair<int, int>>{{0, 300}, {1, 300}, {2, 500}, {3, 120}, {4, 400}}) {
+            const MapDrawList list = draw(turn, count);
+            QImage fresh = canvas(width, height);
+            MapRasterizer::paint(list, fresh, QPointF(), 1);
+            QImage after = canvas(width, height);
+            kept.run(MapRasterizer::Workspace::Share::all, [&] { MapRasterizer::paint(list, after, QPointF(), 1, kept); });
+            QVERIFY2(after == fresh, qPrintable(QStringLiteral("turn %1").arg(turn)));
+        }
+    }
+
     // A round-capped stroke is outlined once and every band it crosses
     // fills that outline, the bands side by side from the start of the
     // paint: each looks as the band painted alone.
