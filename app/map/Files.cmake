@@ -43,6 +43,7 @@ dustmere_app_folder(map
         MapLayer.h MapLayer.cpp
         MapRasterizer.h MapRasterizer.cpp
         PaintThreads.h PaintThreads.cpp
+        RingShadeBlend.h RingShadeBlend.cpp
         MapRenderer.h MapRenderer.cpp
         SegmentStrip.h SegmentStrip.cpp
         MapShapeQueries.h MapShapeQueries.cpp
