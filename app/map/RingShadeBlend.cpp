@@ -6,6 +6,10 @@
 #include <cstring>
 #include <numbers>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace dustmere::app {
 namespace {
 
@@ -38,6 +42,31 @@ RingFloats ringAtan2(RingFloats y, RingFloats x) {
     return ringSelect(y < zero, -angle, angle);
 }
 
+#if defined(__x86_64__)
+// ringAtan2() of eight points, each by the same steps.
+[[gnu::target("avx2")]] __m256 ringAtan2Eight(__m256 y, __m256 x) {
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    const __m256 ax = _mm256_and_ps(x, magnitude);
+    const __m256 ay = _mm256_and_ps(y, magnitude);
+    const __m256 steep = _mm256_cmp_ps(ay, ax, _CMP_GT_OQ);
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 big = _mm256_blendv_ps(ax, ay, steep);
+    const __m256 a = _mm256_and_ps(_mm256_cmp_ps(big, zero, _CMP_GT_OQ),
+                                   _mm256_div_ps(_mm256_blendv_ps(ay, ax, steep), big));
+    const __m256 s = _mm256_mul_ps(a, a);
+    __m256 sum = _mm256_mul_ps(s, _mm256_set1_ps(-0.01172120f));
+    for (const float term : {0.05265332f, -0.11643287f, 0.19354346f, -0.33262347f}) {
+        sum = _mm256_mul_ps(s, _mm256_add_ps(_mm256_set1_ps(term), sum));
+    }
+    __m256 angle = _mm256_mul_ps(a, _mm256_add_ps(_mm256_set1_ps(0.99997726f), sum));
+    constexpr auto half = static_cast<float>(std::numbers::pi / 2);
+    constexpr auto whole = static_cast<float>(std::numbers::pi);
+    angle = _mm256_blendv_ps(angle, _mm256_sub_ps(_mm256_set1_ps(half), angle), steep);
+    angle = _mm256_blendv_ps(angle, _mm256_sub_ps(_mm256_set1_ps(whole), angle), _mm256_cmp_ps(x, zero, _CMP_LT_OQ));
+    return _mm256_blendv_ps(angle, _mm256_xor_ps(angle, _mm256_set1_ps(-0.0f)), _mm256_cmp_ps(y, zero, _CMP_LT_OQ));
+}
+#endif
+
 // Reads a ring shade's colours along a row of pixels, `pixel` points high.
 class RingLookup {
 public:
@@ -64,88 +93,248 @@ public:
     // The colours of `count` pixels (at most `longestRow`) from (x, y).
     static constexpr int longestRow = 64;
     void row(int x, int y, int count, QRgb* colors) const {
-        // Across and along the direction of the strip's middle.
-        const double u = toMap_.m11() * (x + 0.5) + toMap_.m21() * (y + 0.5) + toMap_.dx() - shade_.center.x();
-        const double v = toMap_.m12() * (x + 0.5) + toMap_.m22() * (y + 0.5) + toMap_.dy() - shade_.center.y();
-        const auto across = static_cast<float>(u * cos_ + v * sin_);
-        const auto along = static_cast<float>(u * sin_ - v * cos_);
-        const auto acrossStep = static_cast<float>(toMap_.m11() * cos_ + toMap_.m12() * sin_);
-        const auto alongStep = static_cast<float>(toMap_.m11() * sin_ - toMap_.m12() * cos_);
-        // The entry at every fourth pixel, and at the one after the last;
-        // between them the angle is as good as straight (a hundredth of a
-        // pixel off at the innermost ring).
-        std::array<float, longestRow / sampleEvery + 4> samples;
-        std::array<float, longestRow / sampleEvery + 4> distances;
+        const Row from = rowAt(x, y);
+        Samples samples;
         const int sampleCount = (count - 1) / sampleEvery + 2;
         for (int j = 0; j < sampleCount; j += 4) {
-            RingFloats at = {0, 1, 2, 3};
-            at = (at + static_cast<float>(j)) * static_cast<float>(sampleEvery);
-            const RingFloats y4 = across + at * acrossStep;
-            const RingFloats x4 = along + at * alongStep;
-            const RingFloats index = ringAtan2(y4, x4) * perStep_ + fromMiddle_;
-            const RingFloats squared = y4 * y4 + x4 * x4;
-            RingFloats distance = squared;
-            for (int lane = 0; lane < 4; ++lane) {
-                distance[lane] = std::sqrt(distance[lane]);
-            }
-            std::memcpy(samples.data() + j, &index, sizeof(index));
-            std::memcpy(distances.data() + j, &distance, sizeof(distance));
+            sampleFour(from, j, samples);
         }
-        const MapRingShade::MiddleEntry* middle = shade_.middle.data();
-        const RingFloats quarters = {0, 0.25f, 0.5f, 0.75f};
-        const RingFloats lanes = {0, 1, 2, 3};
-        // Four pixels at a time, each group between two samples.
         for (int i = 0; i < count; i += sampleEvery) {
-            const auto j = static_cast<size_t>(i / sampleEvery);
-            const RingFloats offsets = lanes + static_cast<float>(i);
-            const RingFloats a = across + offsets * acrossStep;
-            const RingFloats b = along + offsets * alongStep;
-            const RingFloats squared = a * a + b * b;
-            const float before = samples[j];
-            const float after = samples[j + 1];
-            // Across the half turn opposite the strip's middle the angle
-            // jumps, and only a pixel's own tells where it lies.
-            const bool acrossTheJump = std::abs(after - before) > last_ / 2;
-            if (lastEntry_ == 0 || acrossTheJump || !allWithin(squared, middleFrom_, middleTo_)) {
-                for (int lane = 0; lane < sampleEvery && i + lane < count; ++lane) {
-                    const float index = acrossTheJump ? static_cast<float>(std::atan2(a[lane], b[lane])) * perStep_ + fromMiddle_
-                                                      : before + (after - before) * quarters[lane];
-                    colors[i + lane] = pixel(a[lane], b[lane], index);
-                }
-                continue;
-            }
-            RingFloats index = before + (after - before) * quarters;
-            const RingFloats zero = {};
-            const RingFloats most = {last_, last_, last_, last_};
-            index = ringSelect(index < zero, zero, ringSelect(index > most, most, index));
-            const RingLanes k = __builtin_convertvector(index, RingLanes);
-            const RingLanes toNext = __builtin_convertvector(
-                (index - __builtin_convertvector(k, RingFloats)) * 256.0f + 0.5f, RingLanes);
-            RingFloats outward = (distances[j] + (distances[j + 1] - distances[j]) * quarters - middleStart_) * perMiddle_;
-            const RingFloats one = {1, 1, 1, 1};
-            outward = ringSelect(outward < zero, zero, ringSelect(outward > one, one, outward));
-            const RingLanes outwardParts = __builtin_convertvector(outward * 256.0f + 0.5f, RingLanes);
-            // The last entry is read as the next of the one before it, whole:
-            // each pixel then reads its two entries as one pair of pairs.
-            const RingLanes atLast = k > static_cast<int32_t>(lastEntry_ - 1);
-            const RingLanes first = (atLast & static_cast<int32_t>(lastEntry_ - 1)) | (~atLast & k);
-            const RingLanes towardNext = (atLast & 256) | (~atLast & toNext);
-            const coverage::FourPixels spread =
-                coverage::spreadOverHalves(reinterpret_cast<coverage::FourPixels>(towardNext));
-            const std::array<coverage::HalfChannels, 4> ends = {
-                mixedAlong(middle + first[0], __builtin_shufflevector(spread, spread, 0, 0, 0, 0)),
-                mixedAlong(middle + first[1], __builtin_shufflevector(spread, spread, 1, 1, 1, 1)),
-                mixedAlong(middle + first[2], __builtin_shufflevector(spread, spread, 2, 2, 2, 2)),
-                mixedAlong(middle + first[3], __builtin_shufflevector(spread, spread, 3, 3, 3, 3))};
-            const coverage::WidePixels outwards =
-                coverage::factorsOf(reinterpret_cast<coverage::FourPixels>(outwardParts));
-            const coverage::FourPixels mixed = coverage::narrowed(
-                {mixedOutward(ends[0], ends[1], outwards.low), mixedOutward(ends[2], ends[3], outwards.high)});
-            std::memcpy(colors + i, &mixed, sizeof(mixed));
+            fourPixels(from, i, count, samples, colors);
         }
     }
 
+#if defined(__x86_64__)
+    // row()'s colours, eight lanes at a time where two groups of four side
+    // by side would both take the vector path: each lane takes the same
+    // float and integer steps as in row(), in other registers.
+    [[gnu::target("avx2")]] void rowWide(int x, int y, int count, QRgb* colors) const {
+        const Row from = rowAt(x, y);
+        Samples samples;
+        const int sampleCount = (count - 1) / sampleEvery + 2;
+        for (int j = 0; j < sampleCount; j += 8) {
+            sampleEight(from, j, samples);
+        }
+        for (int i = 0; i < count;) {
+            if (i + sampleEvery < count && eightPixels(from, i, samples, colors)) {
+                i += 2 * sampleEvery;
+                continue;
+            }
+            fourPixels(from, i, count, samples, colors);
+            i += sampleEvery;
+        }
+    }
+#endif
+
 private:
+    // Where a row starts, across and along the direction of the strip's
+    // middle, and how far each pixel moves it.
+    struct Row {
+        float across;
+        float along;
+        float acrossStep;
+        float alongStep;
+    };
+    Row rowAt(int x, int y) const {
+        const double u = toMap_.m11() * (x + 0.5) + toMap_.m21() * (y + 0.5) + toMap_.dx() - shade_.center.x();
+        const double v = toMap_.m12() * (x + 0.5) + toMap_.m22() * (y + 0.5) + toMap_.dy() - shade_.center.y();
+        return {static_cast<float>(u * cos_ + v * sin_), static_cast<float>(u * sin_ - v * cos_),
+                static_cast<float>(toMap_.m11() * cos_ + toMap_.m12() * sin_),
+                static_cast<float>(toMap_.m11() * sin_ - toMap_.m12() * cos_)};
+    }
+
+    // The entry at every fourth pixel of a row, and at the one after the
+    // last; between them the angle is as good as straight (a hundredth of
+    // a pixel off at the innermost ring). Room for eight more than a row
+    // needs, as they are worked out eight at a time.
+    struct Samples {
+        std::array<float, longestRow / 4 + 8> index;
+        std::array<float, longestRow / 4 + 8> distance;
+    };
+
+    // The samples from the j-th on, four of them.
+    void sampleFour(const Row& from, int j, Samples& samples) const {
+        RingFloats at = {0, 1, 2, 3};
+        at = (at + static_cast<float>(j)) * static_cast<float>(sampleEvery);
+        const RingFloats y4 = from.across + at * from.acrossStep;
+        const RingFloats x4 = from.along + at * from.alongStep;
+        const RingFloats index = ringAtan2(y4, x4) * perStep_ + fromMiddle_;
+        const RingFloats squared = y4 * y4 + x4 * x4;
+        RingFloats distance = squared;
+        for (int lane = 0; lane < 4; ++lane) {
+            distance[lane] = std::sqrt(distance[lane]);
+        }
+        std::memcpy(samples.index.data() + j, &index, sizeof(index));
+        std::memcpy(samples.distance.data() + j, &distance, sizeof(distance));
+    }
+
+    // The four pixels from the i-th (those before `count`), between two samples.
+    [[gnu::always_inline]] void fourPixels(const Row& from, int i, int count, const Samples& samples, QRgb* colors) const {
+        const RingFloats quarters = {0, 0.25f, 0.5f, 0.75f};
+        const RingFloats lanes = {0, 1, 2, 3};
+        const auto j = static_cast<size_t>(i / sampleEvery);
+        const RingFloats offsets = lanes + static_cast<float>(i);
+        const RingFloats a = from.across + offsets * from.acrossStep;
+        const RingFloats b = from.along + offsets * from.alongStep;
+        const RingFloats squared = a * a + b * b;
+        const float before = samples.index[j];
+        const float after = samples.index[j + 1];
+        // Across the half turn opposite the strip's middle the angle
+        // jumps, and only a pixel's own tells where it lies.
+        const bool acrossTheJump = std::abs(after - before) > last_ / 2;
+        if (lastEntry_ == 0 || acrossTheJump || !allWithin(squared, middleFrom_, middleTo_)) {
+            for (int lane = 0; lane < sampleEvery && i + lane < count; ++lane) {
+                const float index = acrossTheJump ? static_cast<float>(std::atan2(a[lane], b[lane])) * perStep_ + fromMiddle_
+                                                  : before + (after - before) * quarters[lane];
+                colors[i + lane] = pixel(a[lane], b[lane], index);
+            }
+            return;
+        }
+        RingFloats index = before + (after - before) * quarters;
+        const RingFloats zero = {};
+        const RingFloats most = {last_, last_, last_, last_};
+        index = ringSelect(index < zero, zero, ringSelect(index > most, most, index));
+        const RingLanes k = __builtin_convertvector(index, RingLanes);
+        const RingLanes toNext =
+            __builtin_convertvector((index - __builtin_convertvector(k, RingFloats)) * 256.0f + 0.5f, RingLanes);
+        const float* distances = samples.distance.data();
+        RingFloats outward = (distances[j] + (distances[j + 1] - distances[j]) * quarters - middleStart_) * perMiddle_;
+        const RingFloats one = {1, 1, 1, 1};
+        outward = ringSelect(outward < zero, zero, ringSelect(outward > one, one, outward));
+        const RingLanes outwardParts = __builtin_convertvector(outward * 256.0f + 0.5f, RingLanes);
+        // The last entry is read as the next of the one before it, whole:
+        // each pixel then reads its two entries as one pair of pairs.
+        const RingLanes atLast = k > static_cast<int32_t>(lastEntry_ - 1);
+        const RingLanes first = (atLast & static_cast<int32_t>(lastEntry_ - 1)) | (~atLast & k);
+        const RingLanes towardNext = (atLast & 256) | (~atLast & toNext);
+        const coverage::FourPixels spread = coverage::spreadOverHalves(reinterpret_cast<coverage::FourPixels>(towardNext));
+        const MapRingShade::MiddleEntry* middle = shade_.middle.data();
+        const std::array<coverage::HalfChannels, 4> ends = {
+            mixedAlong(middle + first[0], __builtin_shufflevector(spread, spread, 0, 0, 0, 0)),
+            mixedAlong(middle + first[1], __builtin_shufflevector(spread, spread, 1, 1, 1, 1)),
+            mixedAlong(middle + first[2], __builtin_shufflevector(spread, spread, 2, 2, 2, 2)),
+            mixedAlong(middle + first[3], __builtin_shufflevector(spread, spread, 3, 3, 3, 3))};
+        const coverage::WidePixels outwards = coverage::factorsOf(reinterpret_cast<coverage::FourPixels>(outwardParts));
+        const coverage::FourPixels mixed = coverage::narrowed(
+            {mixedOutward(ends[0], ends[1], outwards.low), mixedOutward(ends[2], ends[3], outwards.high)});
+        std::memcpy(colors + i, &mixed, sizeof(mixed));
+    }
+
+#if defined(__x86_64__)
+    // sampleFour() for eight samples.
+    [[gnu::target("avx2")]] void sampleEight(const Row& from, int j, Samples& samples) const {
+        const __m256 at = _mm256_mul_ps(_mm256_add_ps(_mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7),
+                                                      _mm256_set1_ps(static_cast<float>(j))),
+                                        _mm256_set1_ps(static_cast<float>(sampleEvery)));
+        const __m256 y8 = _mm256_add_ps(_mm256_set1_ps(from.across), _mm256_mul_ps(at, _mm256_set1_ps(from.acrossStep)));
+        const __m256 x8 = _mm256_add_ps(_mm256_set1_ps(from.along), _mm256_mul_ps(at, _mm256_set1_ps(from.alongStep)));
+        const __m256 index =
+            _mm256_add_ps(_mm256_mul_ps(ringAtan2Eight(y8, x8), _mm256_set1_ps(perStep_)), _mm256_set1_ps(fromMiddle_));
+        const __m256 squared = _mm256_add_ps(_mm256_mul_ps(y8, y8), _mm256_mul_ps(x8, x8));
+        _mm256_storeu_ps(samples.index.data() + j, index);
+        _mm256_storeu_ps(samples.distance.data() + j, _mm256_sqrt_ps(squared));
+    }
+
+    // fourPixels() for the eight pixels from the i-th, all before the row's
+    // end, when both groups of four take its vector path; false, with
+    // nothing written, when one of them does not.
+    [[gnu::target("avx2")]] bool eightPixels(const Row& from, int i, const Samples& samples, QRgb* colors) const {
+        const auto j = static_cast<size_t>(i / sampleEvery);
+        const float first = samples.index[j];
+        const float second = samples.index[j + 1];
+        const float third = samples.index[j + 2];
+        if (lastEntry_ == 0 || std::abs(second - first) > last_ / 2 || std::abs(third - second) > last_ / 2) {
+            return false;
+        }
+        const __m256 offsets =
+            _mm256_add_ps(_mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_ps(static_cast<float>(i)));
+        const __m256 a = _mm256_add_ps(_mm256_set1_ps(from.across), _mm256_mul_ps(offsets, _mm256_set1_ps(from.acrossStep)));
+        const __m256 b = _mm256_add_ps(_mm256_set1_ps(from.along), _mm256_mul_ps(offsets, _mm256_set1_ps(from.alongStep)));
+        const __m256 squared = _mm256_add_ps(_mm256_mul_ps(a, a), _mm256_mul_ps(b, b));
+        const __m256 within = _mm256_and_ps(_mm256_cmp_ps(squared, _mm256_set1_ps(middleFrom_), _CMP_GE_OQ),
+                                            _mm256_cmp_ps(squared, _mm256_set1_ps(middleTo_), _CMP_LE_OQ));
+        if (_mm256_movemask_ps(within) != 0xff) {
+            return false;
+        }
+        // Each group of four between its own two samples.
+        const __m256 quarters = _mm256_setr_ps(0, 0.25f, 0.5f, 0.75f, 0, 0.25f, 0.5f, 0.75f);
+        const __m256 before = _mm256_setr_m128(_mm_set1_ps(first), _mm_set1_ps(second));
+        const __m256 after = _mm256_setr_m128(_mm_set1_ps(second), _mm_set1_ps(third));
+        const __m256 zero = _mm256_setzero_ps();
+        const __m256 most = _mm256_set1_ps(last_);
+        const __m256 index = clampedEight(
+            _mm256_add_ps(before, _mm256_mul_ps(_mm256_sub_ps(after, before), quarters)), zero, most);
+        const __m256i k = _mm256_cvttps_epi32(index);
+        const __m256i toNext = _mm256_cvttps_epi32(_mm256_add_ps(
+            _mm256_mul_ps(_mm256_sub_ps(index, _mm256_cvtepi32_ps(k)), _mm256_set1_ps(256)), _mm256_set1_ps(0.5f)));
+        const float* distances = samples.distance.data();
+        const __m256 inner = _mm256_setr_m128(_mm_set1_ps(distances[j]), _mm_set1_ps(distances[j + 1]));
+        const __m256 outer = _mm256_setr_m128(_mm_set1_ps(distances[j + 1]), _mm_set1_ps(distances[j + 2]));
+        const __m256 outward = clampedEight(
+            _mm256_mul_ps(_mm256_sub_ps(_mm256_add_ps(inner, _mm256_mul_ps(_mm256_sub_ps(outer, inner), quarters)),
+                                        _mm256_set1_ps(middleStart_)),
+                          _mm256_set1_ps(perMiddle_)),
+            zero, _mm256_set1_ps(1));
+        const __m256i outwardParts =
+            _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(outward, _mm256_set1_ps(256)), _mm256_set1_ps(0.5f)));
+        // The last entry read as the next of the one before it, whole.
+        const __m256i beforeLast = _mm256_set1_epi32(static_cast<int32_t>(lastEntry_ - 1));
+        const __m256i atLast = _mm256_cmpgt_epi32(k, beforeLast);
+        alignas(32) std::array<int32_t, 8> entries;
+        _mm256_store_si256(reinterpret_cast<__m256i*>(entries.data()), _mm256_blendv_epi8(k, beforeLast, atLast));
+        const __m256i towardNext = _mm256_blendv_epi8(toNext, _mm256_set1_epi32(256), atLast);
+        // Each lane's part in both its halves: in all eight channels of the
+        // pixel's inner and outer colour once spread over a half of 16 bytes.
+        const __m256i towards = _mm256_or_si256(towardNext, _mm256_slli_epi32(towardNext, 16));
+        const __m256i outwards = _mm256_or_si256(outwardParts, _mm256_slli_epi32(outwardParts, 16));
+        const MapRingShade::MiddleEntry* middle = shade_.middle.data();
+        const __m256i low = outwardFour(alongTwo(middle, entries.data(), towards, 0),
+                                        alongTwo(middle, entries.data(), towards, 2), outwards, 0);
+        const __m256i high = outwardFour(alongTwo(middle, entries.data(), towards, 4),
+                                         alongTwo(middle, entries.data(), towards, 6), outwards, 4);
+        // 0, 2, 4, 6 | 1, 3, 5, 7 back in order.
+        const __m256i mixed =
+            _mm256_permutevar8x32_epi32(_mm256_packus_epi16(low, high), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(colors + i), mixed);
+        return true;
+    }
+
+    // mixedAlong() of pixels `at` and `at` + 1, a half each: their colours at
+    // the middle's inner and outer end.
+    [[gnu::target("avx2")]] static __m256i alongTwo(const MapRingShade::MiddleEntry* middle, const int32_t* entries,
+                                                    __m256i towards, int at) {
+        const __m256i both = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(middle + entries[at]))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(middle + entries[at + 1])), 1);
+        const __m256i spread =
+            _mm256_permutevar8x32_epi32(towards, _mm256_setr_epi32(at, at, at, at, at + 1, at + 1, at + 1, at + 1));
+        return mixedEight(_mm256_unpacklo_epi8(both, _mm256_setzero_si256()),
+                          _mm256_unpackhi_epi8(both, _mm256_setzero_si256()), spread);
+    }
+
+    // mixedOutward() of pixels `at`, `at` + 2 | `at` + 1, `at` + 3, from alongTwo()'s
+    // of `at` and of `at` + 2: each from its inner towards its outer colour.
+    [[gnu::target("avx2")]] static __m256i outwardFour(__m256i ends, __m256i moreEnds, __m256i outwards, int at) {
+        const __m256i spread = _mm256_permutevar8x32_epi32(
+            outwards, _mm256_setr_epi32(at, at, at + 2, at + 2, at + 1, at + 1, at + 3, at + 3));
+        return mixedEight(_mm256_unpacklo_epi64(ends, moreEnds), _mm256_unpackhi_epi64(ends, moreEnds), spread);
+    }
+
+    // Below `low` as low, above `high` as high, as ringSelect() clamps.
+    [[gnu::target("avx2")]] static __m256 clampedEight(__m256 values, __m256 low, __m256 high) {
+        const __m256 capped = _mm256_blendv_ps(values, high, _mm256_cmp_ps(values, high, _CMP_GT_OQ));
+        return _mm256_blendv_ps(capped, low, _mm256_cmp_ps(values, low, _CMP_LT_OQ));
+    }
+
+    // From `from` towards `to` by `toward` / 256 in each 16-bit channel, rounded as between() does.
+    [[gnu::target("avx2")]] static __m256i mixedEight(__m256i from, __m256i to, __m256i toward) {
+        const __m256i away = _mm256_sub_epi16(_mm256_set1_epi16(256), toward);
+        const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(from, away), _mm256_mullo_epi16(to, toward)),
+                                             _mm256_set1_epi16(128));
+        return _mm256_srli_epi16(sum, 8);
+    }
+#endif
+
     // One pixel at (a, b) across and along the strip's middle, at `index` among the entries.
     QRgb pixel(float a, float b, float index) const {
         index = std::min(std::max(index, 0.0f), last_);
@@ -267,26 +456,17 @@ private:
     float perMiddle_ = 0;
 };
 
-#if defined(__x86_64__)
-#define DUSTMERE_RING_CLONES [[gnu::target_clones("avx2", "default")]]
-#else
-#define DUSTMERE_RING_CLONES
-#endif
-
 // A ring shade's colours blended over the shape's coverage, at `opacity` /
-// 256. Built whole for each processor, as the raster's own blend: with
-// AVX2 the same lanes' sums take fewer instructions (three operands, no
-// copies to keep an operand), and the same integer and float steps give
-// the same pixels. The float steps stay single multiplies and adds: AVX2
-// alone fuses none.
-DUSTMERE_RING_CLONES [[gnu::flatten]] void blendRing(CoverageRaster& raster, const CoverageRaster::Pixels& pixels,
-                                                     const RingLookup& lookup, uint32_t opacity) {
+// 256, a row's colours worked out by `row`.
+template <typename Row>
+[[gnu::always_inline]] inline void blendRows(CoverageRaster& raster, const CoverageRaster::Pixels& pixels,
+                                             uint32_t opacity, const Row& row) {
     raster.blend(pixels, [&](QRgb* run, int x, int count, int y, uint32_t amount) {
         const uint32_t covered = (amount * opacity + 128) >> 8;
         std::array<QRgb, RingLookup::longestRow> colors;
         for (int done = 0; done < count;) {
             const int stretch = std::min(count - done, static_cast<int>(colors.size()));
-            lookup.row(x + done, y, stretch, colors.data());
+            row(x + done, y, stretch, colors.data());
             if (covered < 256) {
                 for (int i = 0; i < stretch; ++i) {
                     colors[static_cast<size_t>(i)] = coverage::scaled(colors[static_cast<size_t>(i)], covered);
@@ -297,6 +477,30 @@ DUSTMERE_RING_CLONES [[gnu::flatten]] void blendRing(CoverageRaster& raster, con
         }
     });
 }
+
+// Built whole for each processor, as the raster's own blend; the loader
+// picks one. With AVX2 a row's pixels are worked out eight at a time, and
+// the same lanes' sums take fewer instructions (three operands, no copies
+// to keep an operand). Either takes the same integer and float steps, to
+// the same pixels: the float steps stay single multiplies and adds, as
+// AVX2 alone fuses none.
+#if defined(__x86_64__)
+[[gnu::target("default"), gnu::flatten]] void blendRing(CoverageRaster& raster, const CoverageRaster::Pixels& pixels,
+                                                        const RingLookup& lookup, uint32_t opacity) {
+    blendRows(raster, pixels, opacity, [&](int x, int y, int count, QRgb* colors) { lookup.row(x, y, count, colors); });
+}
+
+[[gnu::target("avx2"), gnu::flatten]] void blendRing(CoverageRaster& raster, const CoverageRaster::Pixels& pixels,
+                                                     const RingLookup& lookup, uint32_t opacity) {
+    blendRows(raster, pixels, opacity,
+              [&](int x, int y, int count, QRgb* colors) { lookup.rowWide(x, y, count, colors); });
+}
+#else
+[[gnu::flatten]] void blendRing(CoverageRaster& raster, const CoverageRaster::Pixels& pixels, const RingLookup& lookup,
+                                uint32_t opacity) {
+    blendRows(raster, pixels, opacity, [&](int x, int y, int count, QRgb* colors) { lookup.row(x, y, count, colors); });
+}
+#endif
 
 } // namespace
 
