@@ -456,11 +456,39 @@ private:
     float perMiddle_ = 0;
 };
 
+#if defined(__x86_64__)
+// coverage::overRun() eight pixels at a time, with the same sums.
+[[gnu::target("avx2")]] void overRunEight(QRgb* pixels, const QRgb* colors, int count) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i sources = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colors + i));
+        const __m256i alphas = _mm256_srli_epi32(sources, 24);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, _mm256_set1_epi32(255))) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i), sources);
+            continue;
+        }
+        // Each pixel's 256 less its source's alpha, in both halves of its lane.
+        const __m256i behind = _mm256_sub_epi32(_mm256_set1_epi32(256), alphas);
+        const __m256i factors = _mm256_or_si256(behind, _mm256_slli_epi32(behind, 16));
+        const __m256i shown = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i));
+        // Pixels 0, 1 | 4, 5 and 2, 3 | 6, 7, in 16-bit channels.
+        const __m256i low = _mm256_srli_epi16(
+            _mm256_mullo_epi16(_mm256_unpacklo_epi8(shown, _mm256_setzero_si256()), _mm256_unpacklo_epi32(factors, factors)), 8);
+        const __m256i high = _mm256_srli_epi16(
+            _mm256_mullo_epi16(_mm256_unpackhi_epi8(shown, _mm256_setzero_si256()), _mm256_unpackhi_epi32(factors, factors)), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + i),
+                            _mm256_add_epi32(_mm256_packus_epi16(low, high), sources));
+    }
+    coverage::overRun(pixels + i, colors + i, count - i);
+}
+#endif
+
 // A ring shade's colours blended over the shape's coverage, at `opacity` /
-// 256, a row's colours worked out by `row`.
-template <typename Row>
+// 256: a row's colours worked out by `row`, then blended by `over`, as
+// coverage::overRun() blends them.
+template <typename Row, typename Over>
 [[gnu::always_inline]] inline void blendRows(CoverageRaster& raster, const CoverageRaster::Pixels& pixels,
-                                             uint32_t opacity, const Row& row) {
+                                             uint32_t opacity, const Row& row, const Over& over) {
     raster.blend(pixels, [&](QRgb* run, int x, int count, int y, uint32_t amount) {
         const uint32_t covered = (amount * opacity + 128) >> 8;
         std::array<QRgb, RingLookup::longestRow> colors;
@@ -472,33 +500,38 @@ template <typename Row>
                     colors[static_cast<size_t>(i)] = coverage::scaled(colors[static_cast<size_t>(i)], covered);
                 }
             }
-            coverage::overRun(run + done, colors.data(), stretch);
+            over(run + done, colors.data(), stretch);
             done += stretch;
         }
     });
 }
 
 // Built whole for each processor, as the raster's own blend; the loader
-// picks one. With AVX2 a row's pixels are worked out eight at a time, and
-// the same lanes' sums take fewer instructions (three operands, no copies
-// to keep an operand). Either takes the same integer and float steps, to
-// the same pixels: the float steps stay single multiplies and adds, as
-// AVX2 alone fuses none.
+// picks one. With AVX2 a row's pixels are worked out and blended eight at
+// a time, and the same lanes' sums take fewer instructions (three
+// operands, no copies to keep an operand). Either takes the same integer
+// and float steps, to the same pixels: the float steps stay single
+// multiplies and adds, as AVX2 alone fuses none.
 #if defined(__x86_64__)
 [[gnu::target("default"), gnu::flatten]] void blendRing(CoverageRaster& raster, const CoverageRaster::Pixels& pixels,
                                                         const RingLookup& lookup, uint32_t opacity) {
-    blendRows(raster, pixels, opacity, [&](int x, int y, int count, QRgb* colors) { lookup.row(x, y, count, colors); });
+    blendRows(
+        raster, pixels, opacity, [&](int x, int y, int count, QRgb* colors) { lookup.row(x, y, count, colors); },
+        coverage::overRun);
 }
 
 [[gnu::target("avx2"), gnu::flatten]] void blendRing(CoverageRaster& raster, const CoverageRaster::Pixels& pixels,
                                                      const RingLookup& lookup, uint32_t opacity) {
-    blendRows(raster, pixels, opacity,
-              [&](int x, int y, int count, QRgb* colors) { lookup.rowWide(x, y, count, colors); });
+    blendRows(
+        raster, pixels, opacity, [&](int x, int y, int count, QRgb* colors) { lookup.rowWide(x, y, count, colors); },
+        [](QRgb* run, const QRgb* colors, int count) { overRunEight(run, colors, count); });
 }
 #else
 [[gnu::flatten]] void blendRing(CoverageRaster& raster, const CoverageRaster::Pixels& pixels, const RingLookup& lookup,
                                 uint32_t opacity) {
-    blendRows(raster, pixels, opacity, [&](int x, int y, int count, QRgb* colors) { lookup.row(x, y, count, colors); });
+    blendRows(
+        raster, pixels, opacity, [&](int x, int y, int count, QRgb* colors) { lookup.row(x, y, count, colors); },
+        coverage::overRun);
 }
 #endif
 
