@@ -14,12 +14,21 @@ class MapOutline {
 public:
     explicit MapOutline(const QPainterPath& path);
 
+    // The outline of QPainterPath::addRoundedRect(rect, radius, radius),
+    // worked out without the path: the same points, bit for bit, at a
+    // fraction of the cost (a treemap has hundreds of rounded tiles a frame).
+    static MapOutline roundedRect(const QRectF& rect, double radius);
+
     // The polygons a fill covers, as QPainterPath::toFillPolygons.
     const std::vector<QPolygonF>& filled() const { return filled_; }
     // The lines a stroke follows (strokedLines).
     const std::vector<QPolygonF>& lines() const { return lines_; }
 
 private:
+    // A path of this one subpath, which filledAsItIs.
+    explicit MapOutline(const QPolygonF& subpath);
+    static bool filledAsItIs(const QPolygonF& subpath);
+
     std::vector<QPolygonF> filled_;
     std::vector<QPolygonF> lines_;
 };

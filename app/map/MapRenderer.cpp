@@ -141,10 +141,7 @@ QPolygonF arcPolyline(QPointF center, double radius, double a0, double a1) {
 }
 
 MapOutline roundedTile(const QRectF& rect) {
-    QPainterPath path;
-    const double radius = std::min({5.0, rect.width() / 4, rect.height() / 4});
-    path.addRoundedRect(rect, radius, radius);
-    return MapOutline(path);
+    return MapOutline::roundedRect(rect, std::min({5.0, rect.width() / 4, rect.height() / 4}));
 }
 
 // Dashes measured in points, as QPen measures them in line widths.

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -75,20 +76,59 @@ private slots:
         }
     }
 
-    // Tiles as a treemap lays them out: anywhere on a large screen, from
-    // a few points to most of it, their corners a quarter of their side
-    // at most.
-    void drawsRoundedTilesAsTheirPaths() {
+    // A rounded rectangle's outline worked out without its path is the
+    // path's, bit for bit: tiles as a treemap lays them out (anywhere on a
+    // large screen, from specks to most of it, their corners a quarter of
+    // their side at most), and rectangles with corners of any size.
+    void roundedRectanglesDrawAsTheirPaths() {
         std::mt19937_64 random(7);
-        std::uniform_real_distribution<double> place(0, 2400);
-        std::uniform_real_distribution<double> side(0.5, 1200);
-        for (int i = 0; i < 20000; ++i) {
-            const QRectF rect(place(random), place(random), side(random), side(random));
-            const double radius = std::min({5.0, rect.width() / 4, rect.height() / 4});
-            const QPainterPath path = roundedRect(rect, radius);
-            const MapOutline outline(path);
-            const QList<QPolygonF> filled = path.toFillPolygons();
-            QVERIFY2(samePoints(outline.filled(), {filled.begin(), filled.end()}), qPrintable(QString::number(i)));
+        std::uniform_real_distribution<double> place(-100, 2400);
+        std::uniform_real_distribution<double> exponent(-4, 3.3);
+        std::uniform_real_distribution<double> unit(0, 1);
+        const auto side = [&] { return std::pow(10.0, exponent(random)); };
+        for (int i = 0; i < 40000; ++i) {
+            QRectF rect(place(random), place(random), side(), side());
+            if (i % 4 == 2) { // on eighths of a point, as laid out tiles often are
+                const auto eighths = [](double v) { return std::round(v * 8) / 8 + 0.75; };
+                rect = QRectF(eighths(rect.x()), eighths(rect.y()), eighths(rect.width()), eighths(rect.height()));
+            }
+            const double radius = i % 4 == 3 ? 2 * std::max(rect.width(), rect.height()) * unit(random)
+                                             : std::min({5.0, rect.width() / 4, rect.height() / 4});
+            const MapDrawList fromPath = drawn(roundedRect(rect, radius));
+            const MapDrawList fromOutline = drawn(MapOutline::roundedRect(rect, radius));
+            for (size_t k = 0; k < fromPath.ops().size(); ++k) {
+                QVERIFY2(samePoints(fromOutline.ops()[k].polygons, fromPath.ops()[k].polygons),
+                         qPrintable(QStringLiteral("%1: %2 %3 %4 %5, %6")
+                                        .arg(i)
+                                        .arg(rect.x(), 0, 'g', 17)
+                                        .arg(rect.y(), 0, 'g', 17)
+                                        .arg(rect.width(), 0, 'g', 17)
+                                        .arg(rect.height(), 0, 'g', 17)
+                                        .arg(radius, 0, 'g', 17)));
+            }
+        }
+    }
+
+    // And where it is left to the path: no size, no corners, sides the wrong way round.
+    void unusualRoundedRectanglesDrawAsTheirPaths_data() {
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<double>("radius");
+        QTest::newRow("empty") << QRectF(3, 4, 0, 0) << 5.0;
+        QTest::newRow("no width") << QRectF(3, 4, 0, 20) << 5.0;
+        QTest::newRow("square corners") << QRectF(3, 4, 20, 20) << 0.0;
+        QTest::newRow("flipped") << QRectF(30, 40, -20, -10) << 2.0;
+        QTest::newRow("corners wider than the sides") << QRectF(3.3, 4.4, 20.1, 10.7) << 40.0;
+        QTest::newRow("a speck") << QRectF(1000.123, 999.987, 1e-9, 2e-9) << 2.5e-10;
+        QTest::newRow("far away") << QRectF(3e12, -4e12, 20, 10) << 5.0;
+    }
+
+    void unusualRoundedRectanglesDrawAsTheirPaths() {
+        QFETCH(QRectF, rect);
+        QFETCH(double, radius);
+        const MapDrawList fromPath = drawn(roundedRect(rect, radius));
+        const MapDrawList fromOutline = drawn(MapOutline::roundedRect(rect, radius));
+        for (size_t k = 0; k < fromPath.ops().size(); ++k) {
+            QVERIFY(samePoints(fromOutline.ops()[k].polygons, fromPath.ops()[k].polygons));
         }
     }
 };
