@@ -112,13 +112,19 @@ std::shared_ptr<const ShapedLabel> MapLabelCache::shaped(const MapText& text) {
         drawn_.store(true, std::memory_order_relaxed);
     }
     const KeyView view{text.text, text.font, text.centred, text.centred ? text.box.width() : 0, text.box.height()};
+    const auto marked = [this](Entry& entry) {
+        if (entry.lastPaint.load(std::memory_order_relaxed) != paint_) {
+            entry.lastPaint.store(paint_, std::memory_order_relaxed);
+        }
+        return entry.label;
+    };
+    if (const auto found = settled_.find(view); found != settled_.end()) {
+        return marked(found->second);
+    }
     {
-        const std::shared_lock lock(mutex_);
-        if (const auto found = entries_.find(view); found != entries_.end()) {
-            if (found->second.lastPaint.load(std::memory_order_relaxed) != paint_) {
-                found->second.lastPaint.store(paint_, std::memory_order_relaxed);
-            }
-            return found->second.label;
+        const std::lock_guard lock(freshLock_);
+        if (const auto found = fresh_.find(view); found != fresh_.end()) {
+            return marked(found->second);
         }
     }
     // Shaped outside the lock: the other threads go on meanwhile. A
@@ -127,22 +133,24 @@ std::shared_ptr<const ShapedLabel> MapLabelCache::shaped(const MapText& text) {
                               ? QFontMetricsF(text.font).elidedText(text.text, Qt::ElideRight, text.box.width())
                               : text.text;
     std::shared_ptr<const ShapedLabel> label = shape(shown, text.font, text.centred, view.width, view.height);
-    const std::lock_guard lock(mutex_);
-    Entry& entry = entries_.try_emplace(Key{text.text, text.font, view.centred, view.width, view.height}).first->second;
+    const std::lock_guard lock(freshLock_);
+    Entry& entry = fresh_.try_emplace(Key{text.text, text.font, view.centred, view.width, view.height}).first->second;
     if (!entry.label) {
         entry.label = std::move(label);
     }
-    entry.lastPaint.store(paint_, std::memory_order_relaxed);
-    return entry.label;
+    return marked(entry);
 }
 
 void MapLabelCache::endPaint() {
+    {
+        const std::lock_guard lock(freshLock_);
+        settled_.merge(fresh_); // none of them was there: the bands looked there first
+    }
     if (!drawn_.exchange(false, std::memory_order_relaxed)) {
         return; // a paint that drew no label (an overlay, or bands as they were) ages none
     }
-    const std::lock_guard lock(mutex_);
-    const bool over = entries_.size() > bound;
-    std::erase_if(entries_, [&](const auto& item) {
+    const bool over = settled_.size() > bound;
+    std::erase_if(settled_, [&](const auto& item) {
         const uint64_t last = item.second.lastPaint.load(std::memory_order_relaxed);
         return paint_ - last >= idlePaints || (over && last != paint_);
     });
@@ -150,8 +158,8 @@ void MapLabelCache::endPaint() {
 }
 
 size_t MapLabelCache::size() const {
-    const std::lock_guard lock(mutex_);
-    return entries_.size();
+    const std::lock_guard lock(freshLock_);
+    return settled_.size() + fresh_.size();
 }
 
 } // namespace dustmere::app

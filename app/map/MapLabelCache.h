@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <shared_mutex>
+#include <mutex>
 #include <unordered_map>
 
 namespace dustmere::app {
@@ -46,7 +46,7 @@ struct ShapedLabel {
 // shaping depends on), so a label in another place, colour or scale is the
 // same entry, and one in another font or box another; a font that
 // resolves to another face than the one shaped in is drawn by drawText.
-// Safe to use from the threads of one paint.
+// Safe to use from the threads of one paint; endPaint() once they are done.
 class MapLabelCache {
 public:
     // The label's line, shaped now or before; null when drawText must draw
@@ -54,9 +54,10 @@ public:
     // lacks), runs right to left, or is decorated.
     std::shared_ptr<const ShapedLabel> shaped(const MapText& text);
 
-    // After each paint that drew labels: labels not drawn for a while go,
-    // and when the cache holds more than its bound, all those the last
-    // paint did not draw.
+    // After each paint, once its bands are done: the labels it shaped join
+    // the others, and after a paint that drew labels, labels not drawn for
+    // a while go, and when the cache holds more than its bound, all those
+    // the last paint did not draw.
     void endPaint();
 
     size_t size() const;
@@ -105,10 +106,15 @@ private:
         std::atomic<uint64_t> lastPaint = 0; // set by the bands that find it, side by side
     };
 
-    // The bands of a paint find their labels side by side; only a label
-    // shaped anew waits for the others.
-    mutable std::shared_mutex mutex_;
-    std::unordered_map<Key, Entry, KeyHash, KeyEqual> entries_;
+    using Entries = std::unordered_map<Key, Entry, KeyHash, KeyEqual>;
+    // The labels of earlier paints, which the bands of a paint read side by
+    // side without a lock: it changes only as a paint ends (endPaint), when
+    // no band reads it. A shared lock would be a line of memory written by
+    // every band, on every thread, for every label it finds.
+    Entries settled_;
+    // The labels shaped in the paint going on, settled as it ends.
+    mutable std::mutex freshLock_;
+    Entries fresh_;
     uint64_t paint_ = 1;
     std::atomic<bool> drawn_ = false; // in the paint going on
 };
