@@ -66,11 +66,17 @@ bool showsFolderMap(const QQuickItem& item) {
     return std::any_of(children.begin(), children.end(), [](const QQuickItem* child) { return showsFolderMap(*child); });
 }
 
-// The processor time each of this process's threads has taken so far, in
-// milliseconds, by the thread's name (the scanner's workers, the render
-// thread, llvmpipe's): what the window takes from the scan.
-std::map<std::string, double> threadTimes() {
-    std::map<std::string, double> times;
+// What each of this process's threads has taken so far, by the thread's
+// name (the scanner's workers, the render thread, llvmpipe's): what the
+// window takes from the scan.
+struct ThreadUse {
+    double cpuMs = 0;
+    // Pages the thread met for the first time: each costs the system a
+    // fault and a cleared page, several times more in a virtual machine.
+    double freshPages = 0;
+};
+std::map<std::string, ThreadUse> threadUse() {
+    std::map<std::string, ThreadUse> times;
     const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
     std::error_code error;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
@@ -89,12 +95,16 @@ std::map<std::string, double> threadTimes() {
         std::istringstream fields(stat.substr(close + 2));
         std::string field;
         double ticks = 0;
+        double faults = 0;
         for (int i = 0; i < 13 && fields >> field; ++i) {
-            if (i >= 11) { // utime, stime
+            if (i == 7) { // minflt
+                faults = std::atof(field.c_str());
+            } else if (i >= 11) { // utime, stime
                 ticks += std::atof(field.c_str());
             }
         }
-        times[name] += ticks * tick;
+        times[name].cpuMs += ticks * tick;
+        times[name].freshPages += faults;
     }
     return times;
 }
@@ -222,7 +232,7 @@ int appScanBench(BenchArguments args) {
     // What the program adds to its own scanner's time, before it and after
     // it, in milliseconds: the window's share, free of the scan's own noise.
     std::vector<double> added;
-    std::map<std::string, std::vector<double>> scanCpu; // by thread, start to first map
+    std::map<std::string, std::vector<double>> scanCpu, scanPages; // by thread, start to first map
     for (int run = 0; run < repeat; ++run) {
         {
             // As the model runs it: on a thread of its own.
@@ -243,7 +253,7 @@ int appScanBench(BenchArguments args) {
         if (traced) {
             trace.start();
         }
-        const std::map<std::string, double> cpuBefore = threadTimes();
+        const std::map<std::string, ThreadUse> useBefore = threadUse();
         const auto start = Clock::now();
         model.startScan(path, std::nullopt, true);
         trace.mark("scan started");
@@ -251,9 +261,11 @@ int appScanBench(BenchArguments args) {
         toResults.push_back(secondsSince(start));
         spin([&] { return mapShown.load(); }, 10'000);
         toFirstMap.push_back(secondsSince(start));
-        for (const auto& [thread, ms] : threadTimes()) {
-            const auto before = cpuBefore.find(thread);
-            scanCpu[thread].push_back(ms - (before == cpuBefore.end() ? 0.0 : before->second));
+        for (const auto& [thread, use] : threadUse()) {
+            const auto before = useBefore.find(thread);
+            const ThreadUse earlier = before == useBefore.end() ? ThreadUse{} : before->second;
+            scanCpu[thread].push_back(use.cpuMs - earlier.cpuMs);
+            scanPages[thread].push_back(use.freshPages - earlier.freshPages);
         }
         awaitNextMap();
         trace.mark("first map");
@@ -311,6 +323,15 @@ int appScanBench(BenchArguments args) {
         ms.resize(toFirstMap.size(), 0.0); // a thread made during a later scan took nothing in the earlier
         if (median(ms) >= 5) {
             std::printf(" %s=%.0f", thread.c_str(), median(ms));
+        }
+    }
+    std::printf("\n");
+    // Threads that met under 50 pages a scan are left out.
+    std::printf("app-scan fresh pages (median a scan, start to first map):");
+    for (auto& [thread, pages] : scanPages) {
+        pages.resize(toFirstMap.size(), 0.0);
+        if (median(pages) >= 50) {
+            std::printf(" %s=%.0f", thread.c_str(), median(pages));
         }
     }
     std::printf("\n");
