@@ -14,19 +14,36 @@ Item {
         appModel: root.model
     }
 
-    // The start or the scanning screen. A scanning screen whose scan ends in
-    // results outlasts it, hidden, until the results have been drawn once:
-    // taking it down (its live map with it) no longer delays their first frame.
+    // The start screen.
     Loader {
-        id: otherScreen
-        objectName: "otherScreen"
+        id: startScreen
+        objectName: "startScreen"
         anchors.fill: parent
-        visible: root.screen !== "results"
+        visible: root.screen === "start"
+        sourceComponent: start
+        active: false
     }
+    // The scanning screen. While the start screen waits it is made ahead,
+    // hidden, between frames, so that a scan's start only has to show it
+    // (made as the scan starts, it cost the main thread tens of
+    // milliseconds the scan's first frames waited for). A scanning screen
+    // whose scan ends in results outlasts it, hidden, until the results
+    // have been drawn once: taking it down (its live map with it) no longer
+    // delays their first frame. Each scan gets one never shown before.
+    Loader {
+        id: scanningScreen
+        objectName: "scanningScreen"
+        anchors.fill: parent
+        visible: root.screen === "scanning"
+        sourceComponent: scanning
+        active: false
+    }
+    // The scanning screen was made ahead and has not been shown yet.
+    property bool scanningAhead: false
     NextFrame {
         id: resultsDrawn
         window: root.Window.window
-        onDrawn: otherScreen.active = false
+        onDrawn: scanningScreen.active = false
     }
     // A scan's results screen is made before its end, so that the end only
     // has to show it. While the start screen waits, it is made ahead, between
@@ -54,7 +71,19 @@ Item {
     NextFrame {
         id: startDrawn
         window: root.Window.window
-        onDrawn: root.makeResultsAhead()
+        // The scanning screen first: a scan needs it first.
+        onDrawn: {
+            root.makeScanningAhead()
+            root.makeResultsAhead()
+        }
+    }
+    function makeScanningAhead() {
+        if (screen !== "start" || scanningScreen.active || !root.model) {
+            return
+        }
+        scanningScreen.asynchronous = true
+        scanningScreen.active = true
+        scanningAhead = true
     }
     function makeResultsAhead() {
         if (screen !== "start" || resultsScreen.active || !root.model) {
@@ -65,16 +94,24 @@ Item {
         resultsAhead = true
     }
     function showScreen() {
-        if (screen === "results" && otherScreen.active && otherScreen.sourceComponent === scanning) {
+        if (screen === "results" && scanningScreen.active && !scanningAhead) {
             resultsDrawn.start()
-        } else {
-            if (resultsDrawn.waiting) {
-                // A scanning screen kept for a frame is not used again.
-                resultsDrawn.stop()
-                otherScreen.active = false
+        } else if (resultsDrawn.waiting) {
+            // A scanning screen kept for a frame is not used again.
+            resultsDrawn.stop()
+            scanningScreen.active = false
+        }
+        startScreen.active = screen === "start"
+        if (screen === "scanning") {
+            if (!scanningAhead) {
+                scanningScreen.active = false // shown for an earlier scan
             }
-            otherScreen.sourceComponent = screen === "scanning" ? scanning : start
-            otherScreen.active = screen !== "results"
+            // One made ahead is finished at once, if it is not yet.
+            scanningScreen.asynchronous = false
+            scanningScreen.active = true
+            scanningAhead = false
+        } else if (!scanningAhead && !resultsDrawn.waiting) {
+            scanningScreen.active = false
         }
         const unused = resultsAhead
         if (screen === "results") {
@@ -101,7 +138,14 @@ Item {
     onScreenChanged: showScreen()
     Component.onCompleted: showScreen()
     // A screen still being made ahead is given up rather than left to the engine's end.
-    Component.onDestruction: if (resultsAhead) resultsScreen.active = false
+    Component.onDestruction: {
+        if (resultsAhead) {
+            resultsScreen.active = false
+        }
+        if (scanningAhead) {
+            scanningScreen.active = false
+        }
+    }
 
     Component {
         id: start

@@ -234,6 +234,11 @@ void DiskMapCanvasModel::setLive(bool live) {
         if (live_) {
             setIsFocused(false);
             forgetNextScene();
+            // The sweep starts as the map turns live, which a map made ahead does after it is made.
+            liveStart_ = services_.clock();
+            if (view_) {
+                view_->setLiveStart(liveStart_);
+            }
         }
         updatePaintStop();
         scheduleSceneUpdate();

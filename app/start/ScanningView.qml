@@ -15,34 +15,42 @@ Item {
         id: scanning
         model: root.model
     }
+    // A screen made ahead, hidden, follows the scan's counters from when it
+    // is first shown: the counters of the scan before, set back to zero as
+    // the next scan starts, would change its figures for nothing.
+    property bool shown: false
+    onVisibleChanged: if (visible) shown = true
+    Component.onCompleted: if (visible) shown = true
 
-    // Once made, the live map lasts as long as the screen: at the scan's end
-    // the screen is hidden and then taken down whole, after the results'
-    // first frame.
-    Loader {
+    // The live map is made with the screen, and shown from the scan's first
+    // partial tree on: a screen made ahead brings it made. Once shown, it
+    // lasts as long as the screen: at the scan's end the screen is hidden and
+    // then taken down whole, after the results' first frame.
+    DiskMapCanvas {
         id: liveMap
         objectName: "liveMap"
-        property bool made: false
+        property bool shown: false
+        readonly property bool hasTree: scanning.hasLiveTree
+        onHasTreeChanged: if (hasTree) shown = true
+        Component.onCompleted: if (hasTree) shown = true
         anchors.fill: parent
         anchors.topMargin: 54
         anchors.leftMargin: 10
         anchors.rightMargin: 10
         anchors.bottomMargin: 10
-        active: scanning.hasLiveTree || made
-        onLoaded: made = true
-        sourceComponent: DiskMapCanvas {
-            appModel: root.model
-            node: scanning.liveTree
-            version: root.model ? root.model.liveVersion : 0
-            mode: root.model ? root.model.mapMode : 0
-            live: true
-        }
+        visible: shown
+        appModel: root.model
+        node: scanning.liveTree
+        version: root.model ? root.model.liveVersion : 0
+        mode: root.model ? root.model.mapMode : 0
+        // Until its first tree, a map that draws nothing and asks for no frames.
+        live: shown
     }
 
     Column {
         objectName: "starting"
         anchors.centerIn: parent
-        visible: !scanning.hasLiveTree && !liveMap.made
+        visible: !liveMap.shown
         spacing: 12
 
         // Made only while shown: a spinner merely hidden went on asking the
@@ -72,7 +80,7 @@ Item {
         anchors.leftMargin: 12
         anchors.right: parent.right
         anchors.rightMargin: 12
-        progress: root.model ? root.model.scanProgress : null
+        progress: root.model && root.shown ? root.model.scanProgress : null
         rootName: root.model ? root.model.scanRootName : ""
         title: scanning.title
         onCancel: if (root.model) root.model.cancelScan()

@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(j.model->phase(), AppModel::Phase::scanning);
         QTRY_VERIFY(j.item("scanning"));
         QVERIFY(!j.item("start")->isVisible());
-        QCOMPARE(findItem(j.item("scanning"), QStringLiteral("title"))->property("text").toString(),
+        QCOMPARE(findItem(findItem(j.item("scanning"), QStringLiteral("statsBar")), QStringLiteral("title"))->property("text").toString(),
                  QStringLiteral("Scanning “Photos”"));
 
         // The figures grow while the scan runs.
