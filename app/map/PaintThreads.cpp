@@ -6,6 +6,10 @@
 
 #include <QCoreApplication>
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -16,6 +20,20 @@
 
 namespace dustmere::app {
 namespace {
+
+// Sleeps while `word` holds `seen`, or until woken (or for no reason:
+// callers look again). std::atomic's wait first yields the processor a few
+// times, each a call into the system, before it sleeps, and its notify_one
+// wakes one thread a call.
+void sleepWhile(const std::atomic<uint32_t>& word, uint32_t seen) {
+    static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
+    syscall(SYS_futex, reinterpret_cast<const uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+}
+
+// Wakes up to `count` threads sleeping on `word`, in one call.
+void wake(const std::atomic<uint32_t>& word, int count) {
+    syscall(SYS_futex, reinterpret_cast<const uint32_t*>(&word), FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
+}
 
 // The threads a loop spreads over besides its calling thread, made as a
 // loop first needs them. Between loops they sleep: a loop wakes as many as
@@ -48,12 +66,15 @@ public:
         seats_.store(helpers);
         open_.store(true);
         wake_.fetch_add(1);
-        for (int i = 0; i < helpers; ++i) {
-            wake_.notify_one();
-        }
+        wake(wake_, helpers);
         work();
-        for (int done = done_.load(); done < count; done = done_.load()) {
-            done_.wait(done);
+        // The helper that ends the last index wakes this thread if it sleeps.
+        for (uint32_t done = done_.load(); done < static_cast<uint32_t>(count); done = done_.load()) {
+            callerSleeps_.store(true);
+            if (done_.load() == done) {
+                sleepWhile(done_, done);
+            }
+            callerSleeps_.store(false);
         }
         // A helper that comes in after this sees the loop closed and leaves
         // it as it found it; one already in is waited for.
@@ -80,7 +101,7 @@ public:
         ended_ = true;
         ending_.store(true);
         wake_.fetch_add(1);
-        wake_.notify_all();
+        wake(wake_, static_cast<int>(threads_.size()));
         for (std::thread& thread : threads_) {
             thread.join();
         }
@@ -99,7 +120,9 @@ private:
     void serve() {
         uint32_t seen = 0;
         for (;;) {
-            wake_.wait(seen);
+            while (wake_.load() == seen) {
+                sleepWhile(wake_, seen);
+            }
             seen = wake_.load();
             if (ending_.load()) {
                 return;
@@ -124,8 +147,8 @@ private:
                     error_ = std::current_exception();
                 }
             }
-            if (done_.fetch_add(1) + 1 == count_) {
-                done_.notify_all();
+            if (done_.fetch_add(1) + 1 == static_cast<uint32_t>(count_) && callerSleeps_.load()) {
+                wake(done_, 1);
             }
         }
     }
@@ -137,7 +160,8 @@ private:
     const std::function<void(int)>* body_ = nullptr;
     int count_ = 0;
     std::atomic<int> next_{0};
-    std::atomic<int> done_{0};
+    std::atomic<uint32_t> done_{0};
+    std::atomic<bool> callerSleeps_{false}; // the loop's calling thread, waiting for the last index
     std::atomic<int> seats_{0}; // helpers the loop has room for still
     std::atomic<bool> open_{false};
     std::atomic<int> active_{0}; // helpers between waking and sleeping again
