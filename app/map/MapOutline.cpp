@@ -28,41 +28,32 @@ std::pair<Curve, Curve> halves(const Curve& c) {
     return {{c.p1, m12, m123, middle}, {middle, m234, m34, c.p4}};
 }
 
-// Appends the ends of the pieces a curve is flattened into: halved until
-// its control points lie within half a point of the chord (as measured
-// against its length), at most nine times.
-void flatten(const Curve& curve, QPolygonF& polygon) {
-    std::array<Curve, 10> stack;
-    std::array<int, 10> levels;
-    stack[0] = curve;
-    levels[0] = 9;
-    int top = 0;
-    while (top >= 0) {
-        const Curve& b = stack[static_cast<size_t>(top)];
-        const double y4y1 = b.p4.y() - b.p1.y();
-        const double x4x1 = b.p4.x() - b.p1.x();
-        double l = std::abs(x4x1) + std::abs(y4y1);
-        double d = 0;
-        if (l > 1.) {
-            d = std::abs(x4x1 * (b.p1.y() - b.p2.y()) - y4y1 * (b.p1.x() - b.p2.x())) +
-                std::abs(x4x1 * (b.p1.y() - b.p3.y()) - y4y1 * (b.p1.x() - b.p3.x()));
-        } else {
-            d = std::abs(b.p1.x() - b.p2.x()) + std::abs(b.p1.y() - b.p2.y()) + std::abs(b.p1.x() - b.p3.x()) +
-                std::abs(b.p1.y() - b.p3.y());
-            l = 1.;
-        }
-        const auto at = static_cast<size_t>(top);
-        if (d < 0.5 * l || levels[at] == 0) {
-            polygon.append(b.p4);
-            --top;
-        } else {
-            const auto [first, second] = halves(b);
-            stack[at + 1] = first;
-            stack[at] = second;
-            levels[at + 1] = --levels[at];
-            ++top;
-        }
+// Whether a curve lies close enough to its chord to be drawn as it: its
+// control points within half a point of it, as measured against its length.
+bool flatEnough(const Curve& b) {
+    const double y4y1 = b.p4.y() - b.p1.y();
+    const double x4x1 = b.p4.x() - b.p1.x();
+    const double l = std::abs(x4x1) + std::abs(y4y1);
+    if (l > 1.) {
+        const double d = std::abs(x4x1 * (b.p1.y() - b.p2.y()) - y4y1 * (b.p1.x() - b.p2.x())) +
+                         std::abs(x4x1 * (b.p1.y() - b.p3.y()) - y4y1 * (b.p1.x() - b.p3.x()));
+        return d < 0.5 * l;
     }
+    const double d = std::abs(b.p1.x() - b.p2.x()) + std::abs(b.p1.y() - b.p2.y()) + std::abs(b.p1.x() - b.p3.x()) +
+                     std::abs(b.p1.y() - b.p3.y());
+    return d < 0.5;
+}
+
+// Appends the ends of the pieces a curve is flattened into, first to last:
+// halved until flat enough, at most `levels` times more.
+void flatten(const Curve& curve, int levels, QPolygonF& polygon) {
+    if (levels == 0 || flatEnough(curve)) {
+        polygon.append(curve.p4);
+        return;
+    }
+    const auto [first, second] = halves(curve);
+    flatten(first, levels - 1, polygon);
+    flatten(second, levels - 1, polygon);
 }
 
 // A path's elements as QPainterPath keeps them while a rounded rectangle
@@ -111,7 +102,7 @@ public:
         size_t at = 1;
         for (size_t element = 0; element < elements_; ++element) {
             if (curves_[element]) {
-                flatten({points_[at - 1], points_[at], points_[at + 1], points_[at + 2]}, polygon);
+                flatten({points_[at - 1], points_[at], points_[at + 1], points_[at + 2]}, 9, polygon);
                 at += 3;
             } else {
                 polygon.append(points_[at]);
