@@ -56,9 +56,16 @@ DUSTMERE_BLEND_CLONES void overStepsLong(QRgb* pixels, int count, const QRgb* st
 // blending: a call for each long run would cost the walk the registers it
 // keeps its running sum in.
 DUSTMERE_BLEND_CLONES [[gnu::flatten]] void CoverageRaster::blend(const Pixels& pixels, QRgb premultipliedColor) {
-    blend(pixels, [premultipliedColor](QRgb* run, int, int count, int, uint32_t amount) {
-        coverage::blendRun(run, count, premultipliedColor, amount);
-    });
+    struct OneColor {
+        QRgb color;
+        void operator()(QRgb* run, int, int count, int, uint32_t amount) const {
+            coverage::blendRun(run, count, color, amount);
+        }
+        void eightAlone(QRgb* run, const coverage::EightAmounts& amounts) const {
+            coverage::overEachOfEight(run, color, amounts);
+        }
+    };
+    blend(pixels, OneColor{premultipliedColor});
 }
 
 void CoverageRaster::begin(const QRect& clip) {

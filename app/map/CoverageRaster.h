@@ -318,6 +318,98 @@ inline int nextStepTouched(const float* cells, int column, int last, uint64_t to
     return last + 1;
 }
 
+// Eight cells side by side, and the coverage of their pixels.
+using EightFloats = float __attribute__((vector_size(32)));
+using EightAmounts = int32_t __attribute__((vector_size(32)));
+
+// Whether each of the eight cells from `cells` holds a step (ends the run
+// of the pixel before it).
+inline bool noneZero(const float* cells) {
+    EightFloats values;
+    std::memcpy(&values, cells, sizeof(values));
+    const EightAmounts zero = values == EightFloats{};
+    const auto halves = __builtin_shufflevector(zero, zero, 0, 1, 2, 3) | __builtin_shufflevector(zero, zero, 4, 5, 6, 7);
+    const auto quarters = __builtin_shufflevector(halves, halves, 0, 1) | __builtin_shufflevector(halves, halves, 2, 3);
+    return (quarters[0] | quarters[1]) == 0;
+}
+
+// The amounts / 256 that CoverageRaster::blend() works out of running sums,
+// lane by lane (0 to 256). (Vectors of 32 bytes go by reference: the
+// baseline passes them in memory either way.)
+inline void amountsOf(const EightFloats& sums, EightAmounts& amounts) {
+    const EightFloats covered = sums < 0 ? -sums : sums;
+    const EightFloats one = {1, 1, 1, 1, 1, 1, 1, 1};
+    const EightFloats capped = one < covered ? one : covered;
+    amounts = __builtin_convertvector(capped * 256.0f + 0.5f, EightAmounts);
+}
+
+using EightPixels = uint32_t __attribute__((vector_size(32)));
+using EightPixelBytes = uint8_t __attribute__((vector_size(32)));
+
+// Eight pixels' channels widened within each half of 16 bytes, as
+// overEight() widens them: `low` holds pixels 0, 1, 4 and 5, `high` 2, 3, 6
+// and 7.
+inline void widenEight(const EightPixels& pixels, WideChannels& low, WideChannels& high) {
+    const auto bytes = reinterpret_cast<EightPixelBytes>(pixels);
+    const EightPixelBytes zero{};
+    low = reinterpret_cast<WideChannels>(__builtin_shufflevector(bytes, zero, 0, 32, 1, 33, 2, 34, 3, 35, 4, 36, 5, 37,
+                                                                 6, 38, 7, 39, 16, 48, 17, 49, 18, 50, 19, 51, 20, 52,
+                                                                 21, 53, 22, 54, 23, 55));
+    high = reinterpret_cast<WideChannels>(__builtin_shufflevector(bytes, zero, 8, 40, 9, 41, 10, 42, 11, 43, 12, 44,
+                                                                  13, 45, 14, 46, 15, 47, 24, 56, 25, 57, 26, 58, 27,
+                                                                  59, 28, 60, 29, 61, 30, 62, 31, 63));
+}
+
+// widenEight()'s channels, each within a byte, back into eight pixels.
+inline void narrowEight(const WideChannels& low, const WideChannels& high, EightPixels& pixels) {
+    pixels = reinterpret_cast<EightPixels>(__builtin_shufflevector(
+        reinterpret_cast<EightPixelBytes>(low), reinterpret_cast<EightPixelBytes>(high), 0, 2, 4, 6, 8, 10, 12, 14, 32,
+        34, 36, 38, 40, 42, 44, 46, 16, 18, 20, 22, 24, 26, 28, 30, 48, 50, 52, 54, 56, 58, 60, 62));
+}
+
+// One colour over eight pixels, each a run of its own covered amounts[i] /
+// 256, untouched where that is 0: blendRun()'s sums for a run of one pixel
+// (an opaque source blended over a pixel hides it, as blendRun() stores it).
+inline void overEachOfEight(QRgb* pixels, QRgb color, const EightAmounts& amounts) {
+    // Each pixel's factor in all four of its channels.
+    const auto parts = reinterpret_cast<EightPixels>(amounts);
+    const EightPixels factors = parts | (parts << 16);
+    const auto lowFactors = reinterpret_cast<WideChannels>(__builtin_shufflevector(factors, factors, 0, 0, 1, 1, 4, 4, 5, 5));
+    const auto highFactors =
+        reinterpret_cast<WideChannels>(__builtin_shufflevector(factors, factors, 2, 2, 3, 3, 6, 6, 7, 7));
+    WideChannels colorLow;
+    WideChannels colorHigh;
+    widenEight(EightPixels{color, color, color, color, color, color, color, color}, colorLow, colorHigh);
+    const WideChannels lowSources = (colorLow * lowFactors) >> 8;
+    const WideChannels highSources = (colorHigh * highFactors) >> 8;
+    // 256 less each source's alpha, in all four of its channels.
+    const WideChannels full = {256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256};
+    const WideChannels lowBehind =
+        full - __builtin_shufflevector(lowSources, lowSources, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+    const WideChannels highBehind =
+        full - __builtin_shufflevector(highSources, highSources, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+    EightPixels shown;
+    std::memcpy(&shown, pixels, sizeof(shown));
+    WideChannels shownLow;
+    WideChannels shownHigh;
+    widenEight(shown, shownLow, shownHigh);
+    EightPixels behind;
+    narrowEight((shownLow * lowBehind) >> 8, (shownHigh * highBehind) >> 8, behind);
+    EightPixels sources;
+    narrowEight(lowSources, highSources, sources);
+    const EightPixels blended = behind + sources;
+    const EightPixels result = amounts == 0 ? shown : blended;
+    std::memcpy(pixels, &result, sizeof(result));
+}
+
+// Shades that blend eight runs of one pixel at once: `eightAlone(pixels,
+// amounts)` blends the eight pixels from `pixels`, covered amounts[i] / 256
+// each (untouched where that is 0), as eight calls for one pixel would.
+template <typename Shade>
+concept BlendsEightAlone = requires(const Shade& shade, QRgb* pixels, const EightAmounts& amounts) {
+    shade.eightAlone(pixels, amounts);
+};
+
 // A colour for each pixel, `color(x, y)`, over a run: for shades that
 // change from pixel to pixel with no work to share along a run.
 template <typename Color> auto perPixel(const Color& color) {
@@ -350,6 +442,23 @@ template <typename Shade> void CoverageRaster::blend(const Pixels& target, const
         float sum = 0;
         int column = first;
         while (column <= last) {
+            if constexpr (coverage::BlendsEightAlone<Shade>) {
+                // Along a thin line each pixel is often a run of its own:
+                // eight such runs are summed one after another, as below,
+                // and blended at once.
+                while (column + 8 <= last && coverage::noneZero(cells + column + 1)) {
+                    coverage::EightFloats sums;
+                    for (int i = 0; i < 8; ++i) {
+                        sum += cells[column + i];
+                        sums[i] = sum;
+                    }
+                    std::fill_n(cells + column, 8, 0.0f);
+                    coverage::EightAmounts amounts;
+                    coverage::amountsOf(sums, amounts);
+                    shade.eightAlone(pixels + column, amounts);
+                    column += 8;
+                }
+            }
             sum += cells[column];
             cells[column] = 0;
             const float covered = sum < 0 ? -sum : sum;

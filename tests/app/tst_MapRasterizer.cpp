@@ -374,6 +374,65 @@ private slots:
         }
     }
 
+    // Along a shallow edge each pixel is a run of its own, which the blend
+    // of one colour takes eight at a time: each pixel comes out as when
+    // blended alone, whatever the colour, its coverage and what lies under it.
+    void runsOfOnePixelBlendAsPixelsAlone() {
+        constexpr int width = 200;
+        constexpr int height = 40;
+        std::mt19937 random(11);
+        std::uniform_int_distribution<uint32_t> byte(0, 255);
+        std::uniform_real_distribution<double> side(0, 20);
+        std::uniform_real_distribution<double> down(0, height);
+        std::uniform_real_distribution<double> tilt(-3, 3);
+        const auto color = [&](bool opaque) {
+            const uint32_t alpha = opaque ? 255 : byte(random);
+            const auto channel = [&] { return byte(random) * alpha / 255; };
+            return qRgba(int(channel()), int(channel()), int(channel()), int(alpha));
+        };
+        int longestAlone = 0;
+        for (int round = 0; round < 60; ++round) {
+            std::vector<QRgb> under(size_t(width) * height);
+            std::generate(under.begin(), under.end(), [&] { return color(false); });
+            // Bands from side to side, their edges a few pixels off level,
+            // and a thin line along one.
+            std::vector<std::array<QPointF, 4>> bands;
+            for (int i = 0; i < 3; ++i) {
+                const double top = down(random);
+                const double bottom = down(random);
+                const double left = side(random);
+                const double right = width - side(random);
+                bands.push_back({QPointF(left, top), QPointF(right, top + tilt(random)),
+                                 QPointF(right, bottom + tilt(random)), QPointF(left, bottom)});
+            }
+            const QRgb source = color(round % 3 == 0);
+            const auto paint = [&](const auto& blend) {
+                CoverageRaster raster;
+                raster.begin(QRect(0, 0, width, height));
+                for (const std::array<QPointF, 4>& band : bands) {
+                    raster.addPolygon(band);
+                }
+                std::vector<QRgb> pixels = under;
+                blend(raster, CoverageRaster::Pixels{reinterpret_cast<uchar*>(pixels.data()), width * 4});
+                return pixels;
+            };
+            const std::vector<QRgb> together =
+                paint([&](CoverageRaster& raster, const CoverageRaster::Pixels& pixels) { raster.blend(pixels, source); });
+            int aloneInARow = 0;
+            QPoint last(-2, -2);
+            const std::vector<QRgb> alone = paint([&](CoverageRaster& raster, const CoverageRaster::Pixels& pixels) {
+                raster.blend(pixels, [&](QRgb* run, int x, int count, int y, uint32_t amount) {
+                    aloneInARow = count == 1 && last == QPoint(x - 1, y) ? aloneInARow + 1 : int(count == 1);
+                    longestAlone = std::max(longestAlone, aloneInARow);
+                    last = QPoint(x, y);
+                    coverage::blendRun(run, count, source, amount);
+                });
+            });
+            QCOMPARE(together, alone);
+        }
+        QVERIFY(longestAlone > 16);
+    }
+
     // The walk along a row jumps over the stretches no edge wrote into: a
     // wide row (blocks of many cells) with shapes far apart on it, sides on
     // and beside the blocks' bounds, and the last column; then a second
