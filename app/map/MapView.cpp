@@ -319,6 +319,13 @@ void MapView::updatePolish() {
     // click, and on every processor.
     const bool morphing = animation_ && animation_->kind == MapAnimation::Kind::morph;
     workspace_.run(live_ ? Share::alone : morphing ? Share::two : Share::all, [this] { paintLayers(); });
+    // A live map paints its layer again on the next frames, into another
+    // layer while this one is shown: after its first paint there is none,
+    // and the memory of one is made on a worker rather than met fresh in
+    // the next paint (513 pages at 839 x 626, 2,025 at 1920 x 1080).
+    if (live_ && !base_.isNull() && spareBase_.isNull()) {
+        askLayerMemory(base_.size());
+    }
 }
 
 void MapView::paintLayers() {
@@ -523,7 +530,13 @@ void MapView::prepareLayerMemory() {
     const double pixelRatio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     const QSize pixels(static_cast<int>(std::ceil(width() * pixelRatio)),
                        static_cast<int>(std::ceil(height() * pixelRatio)));
-    if (!base_.isNull() || pixels.isEmpty() || spareBase_.size() == pixels || memoryAsked_ == pixels) {
+    if (base_.isNull() && spareBase_.size() != pixels) {
+        askLayerMemory(pixels);
+    }
+}
+
+void MapView::askLayerMemory(QSize pixels) {
+    if (pixels.isEmpty() || memoryAsked_ == pixels) {
         return;
     }
     memoryAsked_ = pixels;
@@ -535,8 +548,13 @@ void MapView::prepareLayerMemory() {
             return memory;
         },
         [this](TaskResult<QImage> made) {
-            // Of no use to a map painted meanwhile, or resized since.
-            if (made.hasValue() && base_.isNull() && made.value().size() == memoryAsked_) {
+            const QSize asked = std::exchange(memoryAsked_, QSize());
+            // Of no use to a map painted meanwhile (into memory of its own),
+            // or resized since.
+            if (!made.hasValue() || made.value().size() != asked) {
+                return;
+            }
+            if (base_.isNull() || (spareBase_.isNull() && base_.size() == asked)) {
                 spareBase_ = std::move(made.value());
                 spareBasePrints_.clear();
             }

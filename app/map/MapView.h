@@ -176,6 +176,9 @@ private:
     void forgetMorph();
     // Before a hidden map's first paint: a layer's worth of memory, made on a worker.
     void prepareLayerMemory();
+    // The memory of a layer of `pixels`, made and touched on a worker, taken
+    // as the spare layer when it comes if the map still has none of use.
+    void askLayerMemory(QSize pixels);
     // Once the base layer has stood still a moment: the parts of a morph
     // into the other mode, and the layer of the scene shown next, made
     // ahead of the click.

@@ -205,6 +205,44 @@ private slots:
         QCOMPARE(view.basePixels(), pixels);
     }
 
+    // A live map paints its layer again frame after frame, into another
+    // layer while one is shown: after its first paint, the memory of that
+    // other layer is made meanwhile, and the next paint shows the picture a
+    // map painted into fresh memory shows. A map that is not live asks for none.
+    void aLiveMapHasItsNextLayerMemoryInHand() {
+        const QSize size(600, 400);
+        QQuickWindow window;
+        MapView view;
+        showIn(window, view, size);
+        view.setLive(true);
+        view.setProperty("frameTime", 100.0);
+        view.setScene(homeScene(size.width(), size.height()));
+        window.grabWindow();
+        QCOMPARE(view.basePaints(), 1);
+        const QSize pixels = (QSizeF(size) * window.effectiveDevicePixelRatio()).toSize();
+        QTRY_COMPARE(view.spareBasePixels(), pixels);
+
+        QQuickWindow freshWindow;
+        MapView fresh;
+        showIn(freshWindow, fresh, size);
+        fresh.setLive(true);
+        fresh.setProperty("frameTime", 100.0);
+        const auto next = deepScene(size.width(), size.height());
+        fresh.setScene(next);
+        view.setScene(next);
+        QCOMPARE(window.grabWindow(), freshWindow.grabWindow());
+        QCOMPARE(view.basePaints(), 2);
+
+        QQuickWindow settledWindow;
+        MapView settled;
+        showIn(settledWindow, settled, size);
+        settled.setScene(next);
+        settledWindow.grabWindow();
+        QTest::qWait(50);
+        QCoreApplication::processEvents();
+        QVERIFY(settled.spareBasePixels().isEmpty());
+    }
+
     // A live map whose scan has finished stops painting (its results are on
     // their way): the picture shown stays until the map is painted again.
     void aLiveMapStopsPaintingOnceItsScanHasFinished() {
