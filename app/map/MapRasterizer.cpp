@@ -857,7 +857,7 @@ public:
             }
         }
         starts_.push_back(ops.size());
-        ready_ = std::make_unique<std::atomic<bool>[]>(starts_.size() - 1);
+        ready_ = std::make_unique<std::atomic<uint32_t>[]>(starts_.size() - 1);
     }
 
     size_t size() const { return ops_.size(); }
@@ -868,12 +868,20 @@ public:
     bool reaches(size_t i, const QRect& rows) const { return reachesRows(reach_[i], rows); }
 
     const Prepared& at(size_t i) {
-        std::atomic<bool>& ready = ready_[runOf_[i]];
-        while (!ready.load(std::memory_order_acquire)) {
+        std::atomic<uint32_t>& ready = ready_[runOf_[i]];
+        while (ready.load(std::memory_order_acquire) == 0) {
             if (!prepareNext()) {
-                // Another thread has it in hand.
+                // Another thread has it in hand, most often nearly done: a
+                // microsecond's look before sleeping spares the calls into
+                // the system that sleeping and waking cost.
+                for (int look = 0; look < 64 && ready.load(std::memory_order_acquire) == 0; ++look) {
+                    pauseBriefly();
+                }
+                if (ready.load(std::memory_order_acquire) != 0) {
+                    break;
+                }
                 waiting_.fetch_add(1);
-                ready.wait(false); // as the count, in one order with the flag and the count below
+                sleepWhile(ready, 0); // as the count, in one order with the flag and the count below
                 waiting_.fetch_sub(1);
             }
         }
@@ -893,13 +901,13 @@ private:
         // Marked ready even when preparing throws, so that no band waits for
         // it: the paint ends with the exception, and its pixels are not used.
         struct Ready {
-            std::atomic<bool>& flag;
+            std::atomic<uint32_t>& flag;
             const std::atomic<int>& waiting;
             ~Ready() {
-                flag.store(true);
+                flag.store(1);
                 // Telling waiters costs a write all threads share: only when there are any.
                 if (waiting.load() > 0) {
-                    flag.notify_all();
+                    wakeSleepers(flag);
                 }
             }
         } ready{ready_[run], waiting_};
@@ -920,7 +928,7 @@ private:
     std::vector<size_t> starts_;   // each run's first call, and the calls' end
     std::vector<uint32_t> runOf_; // each call's run
     std::vector<QRect> reach_;     // each call's
-    std::unique_ptr<std::atomic<bool>[]> ready_; // each run's
+    std::unique_ptr<std::atomic<uint32_t>[]> ready_; // each run's: 1 once prepared
     std::atomic<size_t> next_{0};
     std::atomic<int> waiting_{0};
 };

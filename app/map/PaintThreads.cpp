@@ -21,20 +21,6 @@
 namespace dustmere::app {
 namespace {
 
-// Sleeps while `word` holds `seen`, or until woken (or for no reason:
-// callers look again). std::atomic's wait first yields the processor a few
-// times, each a call into the system, before it sleeps, and its notify_one
-// wakes one thread a call.
-void sleepWhile(const std::atomic<uint32_t>& word, uint32_t seen) {
-    static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
-    syscall(SYS_futex, reinterpret_cast<const uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
-}
-
-// Wakes up to `count` threads sleeping on `word`, in one call.
-void wake(const std::atomic<uint32_t>& word, int count) {
-    syscall(SYS_futex, reinterpret_cast<const uint32_t*>(&word), FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
-}
-
 // The threads a loop spreads over besides its calling thread, made as a
 // loop first needs them. Between loops they sleep: a loop wakes as many as
 // it has room for, and each goes back to sleep when no index is left.
@@ -66,7 +52,7 @@ public:
         seats_.store(helpers);
         open_.store(true);
         wake_.fetch_add(1);
-        wake(wake_, helpers);
+        wakeSleepers(wake_, helpers);
         work();
         // The helper that ends the last index wakes this thread if it sleeps.
         for (uint32_t done = done_.load(); done < static_cast<uint32_t>(count); done = done_.load()) {
@@ -101,7 +87,7 @@ public:
         ended_ = true;
         ending_.store(true);
         wake_.fetch_add(1);
-        wake(wake_, static_cast<int>(threads_.size()));
+        wakeSleepers(wake_);
         for (std::thread& thread : threads_) {
             thread.join();
         }
@@ -148,7 +134,7 @@ private:
                 }
             }
             if (done_.fetch_add(1) + 1 == static_cast<uint32_t>(count_) && callerSleeps_.load()) {
-                wake(done_, 1);
+                wakeSleepers(done_, 1);
             }
         }
     }
@@ -191,6 +177,15 @@ int arenaWidth() {
 }
 
 } // namespace
+
+void sleepWhile(const std::atomic<uint32_t>& word, uint32_t value) {
+    static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
+    syscall(SYS_futex, reinterpret_cast<const uint32_t*>(&word), FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
+}
+
+void wakeSleepers(const std::atomic<uint32_t>& word, int count) {
+    syscall(SYS_futex, reinterpret_cast<const uint32_t*>(&word), FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
+}
 
 void forEachOnPaintThreads(int count, const std::function<void(int)>& body) {
     if (count <= 0) {

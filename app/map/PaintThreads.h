@@ -1,8 +1,26 @@
 #pragma once
 
+#include <atomic>
+#include <climits>
+#include <cstdint>
 #include <functional>
 
 namespace dustmere::app {
+
+// Sleeps while `word` holds `value`, until wakeSleepers() (or for no reason:
+// the caller looks again). std::atomic's own wait yields the processor a
+// few times before it sleeps, each a call into the system.
+void sleepWhile(const std::atomic<uint32_t>& word, uint32_t value);
+// Wakes up to `count` threads sleeping on `word`, in one call.
+void wakeSleepers(const std::atomic<uint32_t>& word, int count = INT_MAX);
+// A few dozen cycles' pause in a loop that looks for another thread's work.
+inline void pauseBriefly() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
 
 // Calls `body(0)` … `body(count − 1)`, each once, spread over as many
 // threads as the calling task arena holds (the calling thread among them),
