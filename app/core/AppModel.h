@@ -506,6 +506,10 @@ signals:
     void flyInsChanged();
     void droppedAppsChanged();
     void putBackQuestionChanged();
+    // A finished scan's result, the folder shown and the tree's version are
+    // in place, and the results are shown next: a map about to show them
+    // can make its picture meanwhile.
+    void resultsAboutToShow();
 
 private:
     // A rescan's wish to show again the folder that was shown.
@@ -538,7 +542,9 @@ private:
     void scanFailed(const TaskSlot::Ticket& ticket, const std::string& root, std::exception_ptr error);
     void publishScan(const TaskSlot::Ticket& ticket, std::shared_ptr<const ScanProgress> progress,
                      ScanResult result, FullDiskAccessAdvisor::Advice advice, ScanSummary summary);
-    void applyRefocus(const TaskSlot::Ticket& ticket);
+    // The folder a finished scan shows first: its root, or the folder a
+    // rescan was asked to show again.
+    FileNode::Ptr refocusedFolder(const TaskSlot::Ticket& ticket, const ScanResult& result);
 
     // The put back waiting for the user's answer about unchecked items.
     struct PendingPutBack {

@@ -207,24 +207,23 @@ void AppModel::publishScan(const TaskSlot::Ticket& ticket, std::shared_ptr<const
     setAccessAdvice(advice);
     scanProgress_->update(progress->snapshot());
     setLiveTree(nullptr);
-    FileNode::Ptr root = result.root;
+    FileNode::Ptr shown = refocusedFolder(ticket, result);
     setResult(std::move(result));
-    setCurrent(std::move(root));
+    setCurrent(std::move(shown));
     bumpTreeVersion();
+    emit resultsAboutToShow();
     setPhase(Phase::results);
     history_->record(std::move(summary));
-    applyRefocus(ticket);
 }
 
-void AppModel::applyRefocus(const TaskSlot::Ticket& ticket) {
+FileNode::Ptr AppModel::refocusedFolder(const TaskSlot::Ticket& ticket, const ScanResult& result) {
     std::optional<Refocus> refocus = std::exchange(refocus_, std::nullopt);
-    if (!refocus || refocus->generation != ticket.generation || phase_ != Phase::results ||
-        scanRoot_ != refocus->root || !result_) {
-        return;
+    if (refocus && refocus->generation == ticket.generation && scanRoot_ == refocus->root) {
+        if (FileNode::Ptr folder = result.root->descendant(refocus->folder)) {
+            return folder;
+        }
     }
-    if (FileNode::Ptr folder = result_->root->descendant(refocus->folder)) {
-        setCurrent(std::move(folder));
-    }
+    return result.root;
 }
 
 void AppModel::cancelScan() {

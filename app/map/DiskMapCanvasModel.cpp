@@ -155,7 +155,8 @@ void DiskMapCanvasModel::connectModel() {
     const auto update = [this] { scheduleSceneUpdate(); };
     modelConnections_ << connect(model_, &AppModel::collectorChanged, this, update)
                       << connect(model_, &AppModel::heatEnabledChanged, this, update)
-                      << connect(model_, &AppModel::resultChanged, this, update);
+                      << connect(model_, &AppModel::resultChanged, this, update)
+                      << connect(model_, &AppModel::resultsAboutToShow, this, &DiskMapCanvasModel::paintResultsAhead);
     if (ScanHistory* history = model_->history()) {
         modelConnections_ << connect(history, &ScanHistory::comparisonChanged, this, update);
     }
@@ -381,6 +382,23 @@ void DiskMapCanvasModel::updateScene() {
     rebuildScene(key);
 }
 
+void DiskMapCanvasModel::paintResultsAhead() {
+    // The results screen is still hidden: the scene of the folder it shows
+    // first is laid out now, and its picture painted on other threads while
+    // this one shows the rest of the window.
+    if (live_ || !view_) {
+        return;
+    }
+    sceneUpdateQueued_ = false;
+    const LayoutKey key = layoutKey();
+    if (sceneKey_ && *sceneKey_ == key) {
+        view_->paintAhead(scene_);
+        return;
+    }
+    sceneKey_ = key;
+    rebuildScene(key, true);
+}
+
 std::shared_ptr<const MapScene> DiskMapCanvasModel::sceneFor(const LayoutKey& key) {
     // Only scenes of the same tree at the same version can come back; the
     // others would keep a replaced tree alive.
@@ -504,13 +522,16 @@ void DiskMapCanvasModel::forgetNextScene() {
     }
 }
 
-void DiskMapCanvasModel::rebuildScene(const LayoutKey& key) {
+void DiskMapCanvasModel::rebuildScene(const LayoutKey& key, bool paintAhead) {
     const FileNode::Ptr shown = node();
     const bool sameNode = shown && lastNode_.lock() == shown && !live_;
     const std::optional<int> smaller = smallerShown();
     const bool sameSmaller = sameNode && lastSmaller_ == smaller;
     std::shared_ptr<const MapScene> next = sceneFor(key);
     ++rebuilds_;
+    if (paintAhead && view_) {
+        view_->paintAhead(next);
+    }
 
     setHovered(std::nullopt);
     if (live_) {

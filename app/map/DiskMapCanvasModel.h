@@ -320,7 +320,9 @@ private:
         int index = -1;
     };
 
-    void rebuildScene(const LayoutKey& key);
+    // `paintAhead`: the view starts painting the new scene on other threads
+    // as soon as it is laid out, before the rest of its change is told.
+    void rebuildScene(const LayoutKey& key, bool paintAhead = false);
     void focusFirstItem();
     std::shared_ptr<const MapScene> sceneFor(const LayoutKey& key);
     std::shared_ptr<const MapScene> buildScene(const FileNode::Ptr& folder) const;
@@ -329,6 +331,9 @@ private:
     void prepareNextScene();
     void prepareNextSceneOf(std::optional<int> index);
     void forgetNextScene();
+    // A scan's results are about to be shown: the map that will show them
+    // makes its scene and picture now.
+    void paintResultsAhead();
     void scheduleSceneUpdate();
     void setScene(std::shared_ptr<const MapScene> scene);
     void setHovered(std::optional<int> index);

@@ -39,6 +39,7 @@ dustmere_app_folder(map
         MapLabelCache.h MapLabelCache.cpp
         MapTextWidths.h MapTextWidths.cpp
         MapAheadWorker.h MapAheadWorker.cpp
+        MapBackgroundPaint.h MapBackgroundPaint.cpp
         MapZoomAhead.h MapZoomAhead.cpp
         MapLayer.h MapLayer.cpp
         MapRasterizer.h MapRasterizer.cpp

@@ -313,6 +313,7 @@ void MapView::updatePolish() {
     }
     // The scene waiting to be built is built now, so that this frame shows it.
     emit aboutToPaint();
+    takeBackgroundPaint();
     workspace_.setStop(live_ ? stopWhen_ : nullptr);
     using Share = MapRasterizer::Workspace::Share;
     // A morph paints every frame; a zoom only its first, which follows a
@@ -522,6 +523,40 @@ MapView::BaseKey MapView::morphPartsKey(double layerRatio, MapMode mode) const {
     return key;
 }
 
+void MapView::paintAhead(std::shared_ptr<const MapScene> scene) {
+    const double pixelRatio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    if (!scene || live_ || animation_ || size().isEmpty()) {
+        return;
+    }
+    const BaseKey key = baseKeyOf(scene.get(), pixelRatio);
+    if (baseKey_ == key || backgroundPaint_.isFor(key)) {
+        return;
+    }
+    takeBackgroundPaint(); // the workspace is the paint's alone
+    MapRenderer painter = renderer(frameTime_ > 0 ? frameTime_ : mapClockNow());
+    painter.scene = scene.get();
+    painter.hovered.reset();
+    painter.focused.reset();
+    painter.highlighted.reset();
+    backgroundPaint_.start(std::move(scene), painter, frame(), size(), pixelRatio, key,
+                           {std::move(spareBase_), std::move(spareBasePrints_)}, workspace_);
+}
+
+void MapView::takeBackgroundPaint() {
+    std::optional<MapBackgroundPaint::Layer> layer = backgroundPaint_.finish();
+    if (!layer) {
+        return;
+    }
+    ++basePaints_;
+    if (layer->scene == scene_) {
+        // Shown by the next paint if the map is still drawn with the same inputs.
+        back_ = KeptLayer{std::move(layer->scene), layer->key, std::move(layer->painted)};
+    } else if (spareBase_.isNull()) {
+        spareBase_ = std::move(layer->painted.image);
+        spareBasePrints_.clear();
+    }
+}
+
 void MapView::prepareLayerMemory() {
     // A map that waits hidden before its first paint (the results screen,
     // made while a scan runs) has its layer's memory made, and its pages
@@ -530,7 +565,8 @@ void MapView::prepareLayerMemory() {
     const double pixelRatio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     const QSize pixels(static_cast<int>(std::ceil(width() * pixelRatio)),
                        static_cast<int>(std::ceil(height() * pixelRatio)));
-    if (base_.isNull() && spareBase_.size() != pixels) {
+    // (A paint under way in the background paints into the memory there was.)
+    if (base_.isNull() && spareBase_.size() != pixels && !backgroundPaint_.isStarted()) {
         askLayerMemory(pixels);
     }
 }

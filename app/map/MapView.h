@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/HubReadout.h"
+#include "map/MapBackgroundPaint.h"
 #include "map/MapAnimation.h"
 #include "map/MapDragPreview.h"
 #include "map/MapLayer.h"
@@ -94,6 +95,12 @@ public:
     // scan is live or motion reduced; any change of what the layer is drawn
     // with, or another scene shown, drops it.
     void setNextScene(std::shared_ptr<const MapScene> next);
+    // A scene about to be shown (the results of a scan, whose screen is
+    // still hidden): its layer is painted now on other threads, while this
+    // one goes on with the rest of the window; the first frame that shows
+    // the scene with the same inputs takes it. Nothing while live, moving
+    // or unsized.
+    void paintAhead(std::shared_ptr<const MapScene> scene);
     // No morph or zoom comes while motion is reduced: none is made ahead.
     void setReduceMotion(bool on);
     bool reduceMotion() const { return reduceMotion_; }
@@ -179,6 +186,9 @@ private:
     // The memory of a layer of `pixels`, made and touched on a worker, taken
     // as the spare layer when it comes if the map still has none of use.
     void askLayerMemory(QSize pixels);
+    // The layer painted in the background, waited for: kept for the scene
+    // shown, or its memory spare.
+    void takeBackgroundPaint();
     // Once the base layer has stood still a moment: the parts of a morph
     // into the other mode, and the layer of the scene shown next, made
     // ahead of the click.
@@ -249,6 +259,9 @@ private:
     QImage base_;
     QImage overlay_;
     MapRasterizer::Workspace workspace_;
+    // Paints in workspace_: finished before anything else uses it, and
+    // destroyed before it.
+    MapBackgroundPaint backgroundPaint_;
     std::shared_ptr<StripShades> stripShades_ = std::make_shared<StripShades>();
     QImage spareBase_; // the layers painted before, painted over when no texture holds them
     QSize memoryAsked_; // the size of the layer memory last asked of a worker

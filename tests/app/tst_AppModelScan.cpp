@@ -382,6 +382,58 @@ private slots:
         QCOMPARE(model.current(), model.result()->root);
     }
 
+    // A map about to show a scan's results makes its picture when they are
+    // about to be shown: by then the result, the folder shown first and the
+    // tree's version are the ones the results screen shows, the phase not
+    // yet changed; after it, nothing of these changes.
+    void theResultsAreInPlaceWhenAboutToBeShown_data() {
+        QTest::addColumn<bool>("fromFolder");
+        QTest::addColumn<QString>("shownFirst"); // relative to the root
+        QTest::newRow("a scan shows its root") << false << QString();
+        QTest::newRow("a rescan shows the folder shown before") << true << QStringLiteral("2023");
+    }
+    void theResultsAreInPlaceWhenAboutToBeShown() {
+        QFETCH(bool, fromFolder);
+        QFETCH(QString, shownFirst);
+        Fixture f;
+        AppModel& model = *f.model;
+        model.startScan(f.photos, std::nullopt, true);
+        QVERIFY(waitForPhase(model, Phase::results));
+        if (fromFolder) {
+            model.setCurrent(model.result()->root->child("2023"));
+        }
+
+        struct Seen {
+            Phase phase;
+            FileNode::Ptr root;
+            FileNode::Ptr current;
+            int version;
+        };
+        std::vector<Seen> seen;
+        connect(&model, &AppModel::resultsAboutToShow, this, [&] {
+            seen.push_back({model.phase(), model.result() ? model.result()->root : nullptr, model.current(),
+                            model.treeVersion()});
+        });
+        int changesAfter = 0;
+        const auto countAfter = [&] { changesAfter += seen.empty() ? 0 : 1; };
+        connect(&model, &AppModel::currentChanged, this, countAfter);
+        connect(&model, &AppModel::resultChanged, this, countAfter);
+        connect(&model, &AppModel::treeVersionChanged, this, countAfter);
+        model.rescan();
+        QVERIFY(waitForPhase(model, Phase::results));
+        QTest::qWait(30);
+
+        QCOMPARE(seen.size(), size_t(1));
+        QCOMPARE(seen[0].phase, Phase::scanning);
+        QVERIFY(seen[0].root);
+        QCOMPARE(seen[0].root, model.result()->root);
+        QCOMPARE(seen[0].current, model.current());
+        QCOMPARE(seen[0].current->url(),
+                 shownFirst.isEmpty() ? f.photos : (fs::path(f.photos) / shownFirst.toStdString()).string());
+        QCOMPARE(seen[0].version, model.treeVersion());
+        QCOMPARE(changesAfter, 0);
+    }
+
     void adviceAndNoteForUnreadableFolders() {
         Fixture f;
         AppModelServices services{

@@ -86,6 +86,25 @@ void showIn(QQuickWindow& window, MapView& view, QSize size) {
     view.setParentItem(window.contentItem());
 }
 
+// A map item on a screen that is hidden (the results screen made while a
+// scan runs) until the test shows it.
+struct HiddenMap {
+    QQuickWindow window;
+    QQuickItem screen{window.contentItem()};
+    MapView view{&screen};
+
+    explicit HiddenMap(QSize size) {
+        window.resize(size);
+        screen.setSize(QSizeF(size));
+        screen.setVisible(false);
+        view.setSize(QSizeF(size));
+    }
+    QImage show() {
+        screen.setVisible(true);
+        return window.grabWindow();
+    }
+};
+
 // A map item showing a scene of many shapes, and the scene of a folder in it
 // to zoom into.
 struct HomeAndFolder {
@@ -157,23 +176,17 @@ private slots:
     // nothing however often its inputs change; shown, it paints its scene in
     // the first frame.
     void aHiddenMapPaintsOnlyOnceShown() {
-        QQuickWindow window;
-        window.resize(600, 400);
-        QQuickItem screen(window.contentItem());
-        screen.setSize(QSizeF(600, 400));
-        screen.setVisible(false);
-        MapView view(&screen);
-        view.setSize(QSizeF(600, 400));
+        HiddenMap map(QSize(600, 400));
+        MapView& view = map.view;
         view.setScene(homeScene(600, 400));
-        const QImage hidden = window.grabWindow();
+        const QImage hidden = map.window.grabWindow();
         view.setProperty("dark", true);
         view.setProperty("hovered", 2);
-        window.grabWindow();
+        map.window.grabWindow();
         QCOMPARE(view.basePaints(), 0);
         QCOMPARE(view.overlayPaints(), 0);
 
-        screen.setVisible(true);
-        const QImage shown = window.grabWindow();
+        const QImage shown = map.show();
         QCOMPARE(view.basePaints(), 1);
         QVERIFY(shown != hidden);
     }
@@ -183,24 +196,18 @@ private slots:
     // picture a map painted into fresh memory shows.
     void aHiddenMapHasItsLayerMemoryInHandWhenShown() {
         const QSize size(600, 400);
-        QQuickWindow window;
-        window.resize(size);
-        QQuickItem screen(window.contentItem());
-        screen.setSize(QSizeF(size));
-        screen.setVisible(false);
-        MapView view(&screen);
-        view.setSize(QSizeF(size));
+        HiddenMap map(size);
+        MapView& view = map.view;
         view.setScene(homeScene(size.width(), size.height()));
-        window.grabWindow();
-        const QSize pixels = (QSizeF(size) * window.effectiveDevicePixelRatio()).toSize();
+        map.window.grabWindow();
+        const QSize pixels = (QSizeF(size) * map.window.effectiveDevicePixelRatio()).toSize();
         QTRY_COMPARE(view.spareBasePixels(), pixels);
 
         QQuickWindow freshWindow;
         MapView fresh;
         showIn(freshWindow, fresh, size);
         fresh.setScene(view.scene());
-        screen.setVisible(true);
-        QCOMPARE(window.grabWindow(), freshWindow.grabWindow());
+        QCOMPARE(map.show(), freshWindow.grabWindow());
         QCOMPARE(view.basePaints(), 1);
         QCOMPARE(view.basePixels(), pixels);
     }
@@ -241,6 +248,43 @@ private slots:
         QTest::qWait(50);
         QCoreApplication::processEvents();
         QVERIFY(settled.spareBasePixels().isEmpty());
+    }
+
+    // A hidden map asked to paint a scene ahead (the results of a scan about
+    // to be shown) shows that layer in its first frame when the scene and
+    // its inputs are still the same, painting nothing more; after any
+    // change it paints what it shows then. Either way it shows what a map
+    // painted in that frame shows.
+    void aLayerPaintedAheadIsShownOnlyForItsSceneAndInputs_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("paints");
+        QTest::newRow("none") << QString() << 1;
+        QTest::newRow("another scene") << QStringLiteral("scene") << 2;
+        QTest::newRow("other colours") << QStringLiteral("dark") << 2;
+        QTest::newRow("another size") << QStringLiteral("size") << 2;
+    }
+    void aLayerPaintedAheadIsShownOnlyForItsSceneAndInputs() {
+        QFETCH(QString, change);
+        QFETCH(int, paints);
+        const QSize size(600, 400);
+        HiddenMap map(size);
+        MapView& view = map.view;
+        const std::shared_ptr<const MapScene> ahead = deepScene(size.width(), size.height());
+        view.paintAhead(ahead);
+        view.setScene(change == QStringLiteral("scene") ? homeScene(size.width(), size.height()) : ahead);
+        const bool dark = change == QStringLiteral("dark");
+        view.setProperty("dark", dark);
+        const QSize shownSize = change == QStringLiteral("size") ? QSize(500, 400) : size;
+        view.setSize(QSizeF(shownSize));
+
+        QQuickWindow freshWindow;
+        MapView fresh;
+        showIn(freshWindow, fresh, size);
+        fresh.setSize(QSizeF(shownSize));
+        fresh.setScene(view.scene());
+        fresh.setProperty("dark", dark);
+        QCOMPARE(map.show(), freshWindow.grabWindow());
+        QCOMPARE(view.basePaints(), paints);
     }
 
     // A live map whose scan has finished stops painting (its results are on
