@@ -441,24 +441,8 @@ template <typename Shade> void CoverageRaster::blend(const Pixels& target, const
         const uint64_t touchedBlocks = touchedBlocks_[static_cast<size_t>(row)];
         float sum = 0;
         int column = first;
+        [[maybe_unused]] bool previousAlone = false;
         while (column <= last) {
-            if constexpr (coverage::BlendsEightAlone<Shade>) {
-                // Along a thin line each pixel is often a run of its own:
-                // eight such runs are summed one after another, as below,
-                // and blended at once.
-                while (column + 8 <= last && coverage::noneZero(cells + column + 1)) {
-                    coverage::EightFloats sums;
-                    for (int i = 0; i < 8; ++i) {
-                        sum += cells[column + i];
-                        sums[i] = sum;
-                    }
-                    std::fill_n(cells + column, 8, 0.0f);
-                    coverage::EightAmounts amounts;
-                    coverage::amountsOf(sums, amounts);
-                    shade.eightAlone(pixels + column, amounts);
-                    column += 8;
-                }
-            }
             sum += cells[column];
             cells[column] = 0;
             const float covered = sum < 0 ? -sum : sum;
@@ -467,13 +451,35 @@ template <typename Shade> void CoverageRaster::blend(const Pixels& target, const
             // a shape, or the gap between the two sides of a stroke. Along an
             // edge the next cell is a step most often: one look settles it.
             int end = column + 1;
-            if (end <= last && cells[end] == 0.0f) {
+            const bool alone = !(end <= last && cells[end] == 0.0f);
+            if (!alone) {
                 end = coverage::nextStepTouched(cells, end + 1, last, touchedBlocks, blockShift_);
             }
             if (amount > 0) {
                 shade(pixels + column, clip_.left() + column, end - column, y, std::min(amount, 256u));
             }
             column = end;
+            if constexpr (coverage::BlendsEightAlone<Shade>) {
+                // Along a shallow edge each pixel is a run of its own: after
+                // two such runs side by side, the rest of the stretch is
+                // summed one cell after another, as above, and blended eight
+                // pixels at once. (A shape's upright side makes one alone.)
+                if (alone && previousAlone) {
+                    while (column + 8 <= last && coverage::noneZero(cells + column + 1)) {
+                        coverage::EightFloats sums;
+                        for (int i = 0; i < 8; ++i) {
+                            sum += cells[column + i];
+                            sums[i] = sum;
+                        }
+                        std::fill_n(cells + column, 8, 0.0f);
+                        coverage::EightAmounts amounts;
+                        coverage::amountsOf(sums, amounts);
+                        shade.eightAlone(pixels + column, amounts);
+                        column += 8;
+                    }
+                }
+                previousAlone = alone;
+            }
         }
         for (int x = last + 1; x <= touched; ++x) {
             cells[x] = 0;
