@@ -24,7 +24,29 @@ Row {
 
     Repeater {
         model: KorvelDigitCellModel { text: root.text }
+        // A text that never rolls has a cell of one glyph: a screen of
+        // figures makes a few objects a character rather than several.
+        delegate: root.rolls ? rollingCell : plainCell
+    }
 
+    Component {
+        id: plainCell
+        Text {
+            required property string glyph
+            width: KorvelType.cellWidth(glyph, root.font)
+            height: root.lineHeight
+            text: glyph
+            horizontalAlignment: Text.AlignHCenter
+            lineHeightMode: Text.FixedHeight
+            lineHeight: root.lineHeight
+            font: root.font
+            color: root.color
+            Accessible.ignored: true
+        }
+    }
+
+    Component {
+        id: rollingCell
         Item {
             id: cell
 
