@@ -359,9 +359,11 @@ void DiskMapCanvasModel::scheduleSceneUpdate() {
         return;
     }
     sceneUpdateQueued_ = true;
+    // A map hidden by then (the scanning screen once its scan has ended)
+    // lays its scene out when it is shown, in its first frame.
     QMetaObject::invokeMethod(
         this, [this] {
-            if (sceneUpdateQueued_) {
+            if (sceneUpdateQueued_ && (!view_ || view_->isVisible())) {
                 updateScene();
             }
         },

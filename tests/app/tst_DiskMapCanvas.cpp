@@ -482,6 +482,27 @@ private slots:
         QCOMPARE(f.canvas.rebuilds(), before + 1);
     }
 
+    // A change that reaches a map hidden before it is laid out (the scanning
+    // screen once its scan has ended) lays nothing out while the map stays
+    // hidden; shown again, its first frame shows the change.
+    void aHiddenMapLaysOutOnlyOnceShown() {
+        CanvasOnView f;
+        f.window.grabWindow();
+        const int before = f.canvas.rebuilds();
+        const FileNode::Ptr videos = f.node("Videos");
+        f.canvas.setNode(NodeRef(videos));
+        f.view.setVisible(false);
+        QCoreApplication::processEvents();
+        f.window.grabWindow();
+        QCOMPARE(f.canvas.rebuilds(), before);
+
+        f.view.setVisible(true);
+        f.window.grabWindow();
+        QVERIFY(f.view.scene());
+        QCOMPARE(f.view.scene()->node, videos);
+        QCOMPARE(f.canvas.rebuilds(), before + 1);
+    }
+
     void hintsSayWhatAClickDoes() {
         CanvasOnView f;
         QCOMPARE(f.canvas.hintText(f.aggregateIndex()).value_or(""), QStringLiteral("Click to see them."));
