@@ -41,11 +41,24 @@ void SidebarModel::watch(QObject* source, std::initializer_list<const char*> sig
     if (!source) {
         return;
     }
-    const QMetaMethod rowsChanged = QMetaMethod::fromSignal(&SidebarModel::rowsChanged);
+    const QMetaMethod refresh = metaObject()->method(metaObject()->indexOfMethod("refreshRows()"));
     for (const char* name : signalNames) {
         const int index = source->metaObject()->indexOfSignal(name);
-        connect(source, source->metaObject()->method(index), this, rowsChanged);
+        connect(source, source->metaObject()->method(index), this, refresh);
     }
+}
+
+void SidebarModel::refreshRows() {
+    // A scan's end changes its result and its tree's version one after the
+    // other: the rows are told once, when what they show has changed.
+    QVariantList rows = sectionRows();
+    QString root = scanRootPath();
+    if (rows == toldRows_ && root == toldRoot_) {
+        return;
+    }
+    toldRows_ = std::move(rows);
+    toldRoot_ = std::move(root);
+    emit rowsChanged();
 }
 
 void SidebarModel::setAppModel(AppModel* model) {
@@ -53,7 +66,7 @@ void SidebarModel::setAppModel(AppModel* model) {
         return;
     }
     emit sourcesChanged();
-    emit rowsChanged();
+    refreshRows();
 }
 
 void SidebarModel::setQuickClean(QuickCleanModel* model) {
@@ -61,7 +74,7 @@ void SidebarModel::setQuickClean(QuickCleanModel* model) {
         return;
     }
     emit sourcesChanged();
-    emit rowsChanged();
+    refreshRows();
 }
 
 void SidebarModel::setDeveloperJunk(DeveloperJunkModel* model) {
@@ -69,7 +82,7 @@ void SidebarModel::setDeveloperJunk(DeveloperJunkModel* model) {
         return;
     }
     emit sourcesChanged();
-    emit rowsChanged();
+    refreshRows();
 }
 
 std::optional<int64_t> SidebarModel::sizeShown(AppModel::Section section) const {

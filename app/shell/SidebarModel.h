@@ -78,12 +78,18 @@ signals:
     void sourcesChanged();
     void rowsChanged();
 
+private slots:
+    void refreshRows();
+
 private:
     void watch(QObject* source, std::initializer_list<const char*> signalNames);
 
     QPointer<AppModel> model_;
     QPointer<QuickCleanModel> quickClean_;
     QPointer<DeveloperJunkModel> developerJunk_;
+    // What rowsChanged last told.
+    QVariantList toldRows_;
+    QString toldRoot_;
 };
 
 } // namespace dustmere::app

@@ -8,6 +8,7 @@
 #include "core/ExclusionStore.h"
 #include "core/ScanProgressModel.h"
 #include "history/ScanHistoryModel.h"
+#include "shell/SidebarModel.h"
 
 #include "base/Paths.h"
 
@@ -432,6 +433,29 @@ private slots:
                  shownFirst.isEmpty() ? f.photos : (fs::path(f.photos) / shownFirst.toStdString()).string());
         QCOMPARE(seen[0].version, model.treeVersion());
         QCOMPARE(changesAfter, 0);
+    }
+
+    // A scan's end changes the result and the tree's version one after the
+    // other: the sidebar tells its rows once, with the scan's size, and not
+    // at all for a change that leaves them as they were.
+    void theSidebarTellsItsRowsOnceAScan() {
+        Fixture f;
+        SidebarModel sidebar;
+        sidebar.setAppModel(f.model.get());
+        QSignalSpy told(&sidebar, &SidebarModel::rowsChanged);
+        f.model->startScan(f.photos, std::nullopt, true);
+        QVERIFY(waitForPhase(*f.model, Phase::results));
+        told.clear();
+        f.model->rescan();
+        QVERIFY(waitForPhase(*f.model, Phase::results));
+        QTest::qWait(30);
+        // The rescan's start drops the result, its end brings one back.
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(sidebar.sizeShown(Section::diskMap), std::optional(f.model->result()->root->size()));
+
+        told.clear();
+        f.model->setSection(Section::largeFiles);
+        QCOMPARE(told.size(), 0);
     }
 
     void adviceAndNoteForUnreadableFolders() {
