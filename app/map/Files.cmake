@@ -27,6 +27,7 @@ dustmere_app_folder(map
         DiskMapCanvasModel.h DiskMapCanvasModel.cpp
         DiskMapCanvasInput.cpp
         DiskMapCanvasItem.h DiskMapCanvasItem.cpp
+        MapLayerMemory.h MapLayerMemory.cpp
         MapAccessible.h MapAccessible.cpp
         MapDragOut.h MapDragOut.cpp
         MapTransition.h MapTransition.cpp

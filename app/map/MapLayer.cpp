@@ -6,11 +6,11 @@
 
 namespace dustmere::app {
 
-namespace {
-
 QSize layerPixels(const QRectF& area, double pixelRatio) {
     return {static_cast<int>(std::ceil(area.width() * pixelRatio)), static_cast<int>(std::ceil(area.height() * pixelRatio))};
 }
+
+namespace {
 
 // The frame at this scale, measuring its labels with the workspace's widths.
 MapFrame atScale(const MapFrame& frame, double pixelRatio, MapRasterizer::Workspace& workspace) {

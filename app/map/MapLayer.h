@@ -28,6 +28,9 @@ struct MapLayerKey {
     bool operator==(const MapLayerKey&) const = default;
 };
 
+// The size in pixels of a layer over `area` at `pixelRatio`.
+QSize layerPixels(const QRectF& area, double pixelRatio);
+
 // One layer of a frame painted over `area` of the map, at `pixelRatio`
 // pixels a point, into `reuse` when no one else holds that image and it has
 // the size: a new image costs the system fresh pages, cleared, on every frame.

@@ -495,9 +495,17 @@ void MapView::paintLayers() {
     const QRectF area = current.overlayBounds(currentFrame);
     const OverlayKey overlayKey{key, hovered_, focused_, highlighted_.lock(), live_ || baseMoves ? now : 0};
     if (overlayKey != overlayKey_ || area != overlayRect_) {
+        // The overlay's size follows what it draws (the live sweep, the
+        // shape under the pointer): an image of another size is made over
+        // memory kept from earlier overlays.
+        QImage reuse = std::move(spareOverlay_);
+        if (const QSize pixels = layerPixels(area, pixelRatio); reuse.size() != pixels || !reuse.isDetached()) {
+            reuse = QImage(); // its memory may serve
+            reuse = overlayMemory_.image(pixels);
+        }
         QImage painted = area.isEmpty() ? QImage()
                                         : paintLayer(current, currentFrame, MapRenderer::Layer::overlay, area,
-                                                     pixelRatio, std::move(spareOverlay_));
+                                                     pixelRatio, std::move(reuse));
         spareOverlay_ = std::exchange(overlay_, std::move(painted));
         overlayRect_ = area;
         overlayKey_ = overlayKey;

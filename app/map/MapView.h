@@ -5,6 +5,7 @@
 #include "map/MapAnimation.h"
 #include "map/MapDragPreview.h"
 #include "map/MapLayer.h"
+#include "map/MapLayerMemory.h"
 #include "map/MapMorphAhead.h"
 #include "map/MapMorphOutlines.h"
 #include "map/MapRasterizer.h"
@@ -281,6 +282,7 @@ private:
     // it is drawn with the same inputs.
     std::optional<KeptLayer> back_;
     QImage spareOverlay_;
+    MapLayerMemory overlayMemory_;
     QRectF overlayRect_;
     MapFrameEffect effect_;
     bool baseChanged_ = false;

@@ -5,6 +5,7 @@
 #include "MapTestScenes.h"
 
 #include "map/MapDrawList.h"
+#include "map/MapLayerMemory.h"
 #include "map/MapMorphOutlines.h"
 #include "map/MapRasterizer.h"
 #include "map/MapView.h"
@@ -285,6 +286,48 @@ private slots:
         fresh.setProperty("dark", dark);
         QCOMPARE(map.show(), freshWindow.grabWindow());
         QCOMPARE(view.basePaints(), paints);
+    }
+
+    // An overlay's image is made over the memory of an earlier one that no
+    // image holds any more and that is large enough; memory still held, or
+    // too small, is never painted over, and an image outlives the memory.
+    void layerMemoryServesAgainOnlyWhatIsLetGo_data() {
+        QTest::addColumn<QSize>("first");
+        QTest::addColumn<bool>("letGo");
+        QTest::addColumn<QSize>("next");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("let go, the same size") << QSize(160, 240) << true << QSize(160, 240) << true;
+        QTest::newRow("let go, a little larger") << QSize(160, 240) << true << QSize(170, 250) << true;
+        QTest::newRow("let go, smaller") << QSize(160, 240) << true << QSize(60, 400) << true;
+        QTest::newRow("still held") << QSize(160, 240) << false << QSize(160, 240) << false;
+        QTest::newRow("let go, too small") << QSize(160, 240) << true << QSize(320, 480) << false;
+    }
+    void layerMemoryServesAgainOnlyWhatIsLetGo() {
+        QFETCH(QSize, first);
+        QFETCH(bool, letGo);
+        QFETCH(QSize, next);
+        QFETCH(bool, same);
+        QImage kept;
+        {
+            MapLayerMemory memory;
+            QImage earlier = memory.image(first);
+            QCOMPARE(earlier.size(), first);
+            earlier.fill(Qt::red);
+            const uchar* earlierBits = earlier.constBits();
+            if (letGo) {
+                earlier = QImage();
+            }
+            kept = memory.image(next);
+            QCOMPARE(kept.size(), next);
+            QCOMPARE(kept.format(), QImage::Format_ARGB32_Premultiplied);
+            QCOMPARE(kept.constBits() == earlierBits, same);
+            if (!letGo) {
+                kept.fill(Qt::blue);
+                QCOMPARE(earlier.pixelColor(0, 0), QColor(Qt::red));
+            }
+        }
+        kept.fill(Qt::green);
+        QCOMPARE(kept.pixelColor(next.width() - 1, next.height() - 1), QColor(Qt::green));
     }
 
     // A live map whose scan has finished stops painting (its results are on
