@@ -591,14 +591,18 @@ void MapView::askLayerMemory(QSize pixels) {
             memory.fill(Qt::transparent);
             return memory;
         },
-        [this](TaskResult<QImage> made) {
-            const QSize asked = std::exchange(memoryAsked_, QSize());
-            // Of no use to a map painted meanwhile (into memory of its own),
-            // or resized since.
-            if (!made.hasValue() || made.value().size() != asked) {
+        [this, pixels](TaskResult<QImage> made) {
+            // An answer to an earlier ask (the map resized since) leaves the
+            // latest one waiting.
+            if (memoryAsked_ != pixels) {
                 return;
             }
-            if (base_.isNull() || (spareBase_.isNull() && base_.size() == asked)) {
+            memoryAsked_ = QSize();
+            if (!made.hasValue()) {
+                return;
+            }
+            // Of no use to a map painted meanwhile (into memory of its own), or resized since.
+            if (base_.isNull() || (spareBase_.isNull() && base_.size() == pixels)) {
                 spareBase_ = std::move(made.value());
                 spareBasePrints_.clear();
             }

@@ -213,6 +213,22 @@ private slots:
         QCOMPARE(view.basePixels(), pixels);
     }
 
+    // A hidden map resized while its layer's memory is being made keeps the
+    // memory of its latest size when it comes, whichever answer comes first.
+    void aHiddenMapResizedMeanwhileHasTheMemoryOfItsLatestSize() {
+        HiddenMap map(QSize(600, 400));
+        MapView& view = map.view;
+        view.setScene(homeScene(600, 400));
+        map.window.grabWindow(); // asks for 600 x 400
+        const QSize size(500, 300);
+        map.window.resize(size);
+        map.screen.setSize(QSizeF(size));
+        view.setSize(QSizeF(size));
+        map.window.grabWindow(); // asks for 500 x 300 before the first answer is heard
+        const QSize pixels = (QSizeF(size) * map.window.effectiveDevicePixelRatio()).toSize();
+        QTRY_COMPARE(view.spareBasePixels(), pixels);
+    }
+
     // A live map paints its layer again frame after frame, into another
     // layer while one is shown: after its first paint, the memory of that
     // other layer is made meanwhile, and the next paint shows the picture a
