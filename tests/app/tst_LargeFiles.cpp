@@ -208,10 +208,19 @@ private slots:
         QCOMPARE(f.large->selection(), (std::set<std::string>{f.path("Media/old.iso")}));
 
         test::makeAgedFile(f.root / "Media/fresh.bin", 300 * MB, 0, 0);
+        // While the new scan runs there is no result: nothing is listed. The
+        // scanner starts first, and a tree this small can be scanned before
+        // the old list is cleared; its result is then listed straight away.
+        bool listedWhileScanning = false;
+        connect(f.large.get(), &LargeFilesModel::itemsChanged, this, [&] {
+            listedWhileScanning = listedWhileScanning ||
+                                  (f.app->phase() == Phase::scanning && !f.large->items().empty());
+        });
         f.app->startScan(f.root.string(), std::nullopt, false);
-        // While the new scan runs there is no result: nothing is listed.
-        QVERIFY(QTest::qWaitFor([&] { return f.large->items().empty(); }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return f.large->items().empty() || f.app->phase() == Phase::results; }));
         QVERIFY(QTest::qWaitFor([&] { return f.app->phase() == Phase::results; }, 20'000));
+        QVERIFY(!listedWhileScanning);
         QVERIFY(f.searched());
         QCOMPARE(f.listed(),
                  (Paths{f.path("Media/fresh.bin"), f.path("Media/old.iso"), f.path("Media/" + f.oddName)}));
