@@ -34,7 +34,9 @@ Item {
 
     Component.onCompleted: if (visible) screen.shown()
     Component.onDestruction: screen.hidden()
-    onVisibleChanged: visible ? screen.shown() : screen.hidden()
+    // A view given up half made (one made ahead, when a scan starts) waits
+    // for its deletion without its ids: its screen, gone, hid itself.
+    onVisibleChanged: if (screen) visible ? screen.shown() : screen.hidden()
 
     Column {
         anchors.fill: parent

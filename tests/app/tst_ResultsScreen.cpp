@@ -24,10 +24,14 @@
 #include "scan/DiskScanner.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtQml/qqmlextensionplugin.h>
@@ -442,6 +446,46 @@ private slots:
         QVERIFY(figures);
         QTRY_VERIFY(figures->implicitHeight() > 0);
         QCOMPARE(map->size(), before);
+    }
+
+    // A results view made in the background and given up half made (the
+    // main window gives up a screen made ahead when a scan starts) lingers,
+    // its ids gone, until it is deleted; a change of its loader's visibility
+    // meanwhile reaches it.
+    void aViewGivenUpHalfMadeMindsNoLaterVisibility() {
+        Fixture fixture;
+        fixture.scan();
+        QQmlIncubationController steps; // incubates only when asked
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.setIncubationController(&steps);
+        QQuickWindow window;
+        engine.rootContext()->setContextProperty(QStringLiteral("testModel"), fixture.model.get());
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Dustmere\n"
+                          "Loader { width: 1100; height: 700; asynchronous: true; active: false\n"
+                          "  sourceComponent: Component { ResultsView { model: testModel } } }",
+                          QUrl(QStringLiteral("qrc:/test/HalfMadeResultsView.qml")));
+        std::unique_ptr<QObject> made(component.create());
+        QVERIFY2(made, qPrintable(component.errorString()));
+        auto* loader = qobject_cast<QQuickItem*>(made.get());
+        loader->setParentItem(window.contentItem());
+        loader->setProperty("active", true);
+        // Made a little at a time, until the view is there but not finished.
+        for (int step = 0; step < 100'000 && loader->childItems().isEmpty(); ++step) {
+            steps.incubateFor(0);
+        }
+        QCOMPARE(loader->childItems().size(), 1);
+        QCOMPARE(loader->property("status").toInt(), 2); // Loader.Loading
+        QPointer<QQuickItem> halfMade = loader->childItems().front();
+
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("ResultsView")));
+        loader->setProperty("active", false);
+        QVERIFY(halfMade);
+        for (const bool visible : {false, true, false}) {
+            loader->setVisible(visible);
+        }
+        QTRY_VERIFY(!halfMade);
     }
 
     void journeyThroughTheView() {
