@@ -1,7 +1,12 @@
 #include "map/CoverageRaster.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <optional>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace dustmere::app {
 namespace {
@@ -46,9 +51,75 @@ FourInts laneCeil(FourFloats v) {
 
 namespace coverage {
 
-DUSTMERE_BLEND_CLONES void overStepsLong(QRgb* pixels, int count, const QRgb* steps, int64_t at, int64_t perStep) {
+#if defined(__x86_64__)
+// Two builds under one name, which only calls from this file reach through
+// the loader's pick: overStepsLong() below is the one for the others.
+[[gnu::target("default")]] void overStepsEight(QRgb* pixels, int count, const GradientSteps& steps, int64_t at,
+                                                int64_t perStep) {
     overStepsHere(pixels, count, steps, at, perStep);
 }
+
+// Eight pixels at a time, their steps worked out from the ends rather than
+// read from the table (a read for each pixel costs more than the sums):
+// the same products, each channel's below 65536 in 16 bits, and then
+// overFourOwn()'s sums (an opaque step's 256 − 255 leaves nothing of the
+// pixel). Every position taken lies in the table (below 257 << 16), which
+// 32 bits hold, and so does eight steps' move.
+// Two pixels' steps in each half: their channels, 16 bits each, from the
+// ends' and each pixel's k in all four of its channels.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i stepOf(__m256i start, __m256i end, __m256i k) {
+    return _mm256_add_epi16(
+        _mm256_srli_epi16(_mm256_mullo_epi16(start, _mm256_sub_epi16(_mm256_set1_epi16(256), k)), 8),
+        _mm256_srli_epi16(_mm256_mullo_epi16(end, k), 8));
+}
+
+// 256 less each pixel's alpha, in all four of its channels.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i behindOf(__m256i channels) {
+    return _mm256_sub_epi16(_mm256_set1_epi16(256),
+                            _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(channels, 0xff), 0xff));
+}
+
+[[gnu::target("avx2")]] void overStepsEight(QRgb* pixels, int count, const GradientSteps& steps, int64_t at,
+                                             int64_t perStep) {
+    int i = 0;
+    if (std::abs(perStep) < (int64_t(1) << 24)) {
+        const auto step = static_cast<int32_t>(perStep);
+        __m256i positions = _mm256_add_epi32(
+            _mm256_set1_epi32(static_cast<int32_t>(at)),
+            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(step)));
+        const __m256i eightSteps = _mm256_set1_epi32(8 * step);
+        const __m256i zero = _mm256_setzero_si256();
+        // The ends' channels in 16 bits, for two pixels in each half.
+        const __m256i start = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int32_t>(steps.start)), zero);
+        const __m256i end = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int32_t>(steps.end)), zero);
+        for (; i + 8 <= count; i += 8) {
+            const __m256i k = _mm256_srli_epi32(positions, 16);
+            positions = _mm256_add_epi32(positions, eightSteps);
+            const __m256i kTwice = _mm256_or_si256(k, _mm256_slli_epi32(k, 16));
+            // Pixels 0, 1 | 4, 5 and 2, 3 | 6, 7, as the bytes unpack.
+            const __m256i sourcesLow = stepOf(start, end, _mm256_unpacklo_epi32(kTwice, kTwice));
+            const __m256i sourcesHigh = stepOf(start, end, _mm256_unpackhi_epi32(kTwice, kTwice));
+            auto* run = reinterpret_cast<__m256i*>(pixels + i);
+            const __m256i shown = _mm256_loadu_si256(run);
+            const __m256i low = _mm256_srli_epi16(
+                _mm256_mullo_epi16(_mm256_unpacklo_epi8(shown, zero), behindOf(sourcesLow)), 8);
+            const __m256i high = _mm256_srli_epi16(
+                _mm256_mullo_epi16(_mm256_unpackhi_epi8(shown, zero), behindOf(sourcesHigh)), 8);
+            _mm256_storeu_si256(run, _mm256_add_epi32(_mm256_packus_epi16(low, high),
+                                                      _mm256_packus_epi16(sourcesLow, sourcesHigh)));
+        }
+    }
+    overStepsHere(pixels + i, count - i, steps, at + i * perStep, perStep);
+}
+
+void overStepsLong(QRgb* pixels, int count, const GradientSteps& steps, int64_t at, int64_t perStep) {
+    overStepsEight(pixels, count, steps, at, perStep);
+}
+#else
+void overStepsLong(QRgb* pixels, int count, const GradientSteps& steps, int64_t at, int64_t perStep) {
+    overStepsHere(pixels, count, steps, at, perStep);
+}
+#endif
 
 } // namespace coverage
 

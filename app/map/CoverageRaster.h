@@ -249,10 +249,26 @@ inline void overRun(QRgb* pixels, const QRgb* colors, int count) {
     }
 }
 
+// A linear gradient's 257 steps from `start` (step 0) to `end` (step 256),
+// both premultiplied: each channel of step k is the start's scaled by
+// 256 − k plus the end's scaled by k.
+struct GradientSteps {
+    QRgb start;
+    QRgb end;
+    std::array<QRgb, 257> table;
+
+    GradientSteps(QRgb from, QRgb to) : start(from), end(to) {
+        for (uint32_t k = 0; k < table.size(); ++k) {
+            table[k] = scaled(start, 256 - k) + scaled(end, k);
+        }
+    }
+};
+
 // A run covered whole by the steps of a gradient: the pixel at i takes
-// steps[(at + i · perStep) >> 16], over it, as overRun would blend it.
-// Every step taken must lie in the table.
-inline void overStepsHere(QRgb* pixels, int count, const QRgb* steps, int64_t at, int64_t perStep) {
+// steps.table[(at + i · perStep) >> 16], over it, as overRun would blend
+// it. Every step taken must lie in the table.
+inline void overStepsHere(QRgb* pixels, int count, const GradientSteps& gradient, int64_t at, int64_t perStep) {
+    const QRgb* steps = gradient.table.data();
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         const FourPixels sources = {steps[at >> 16], steps[(at + perStep) >> 16], steps[(at + 2 * perStep) >> 16],
@@ -264,8 +280,8 @@ inline void overStepsHere(QRgb* pixels, int count, const QRgb* steps, int64_t at
         pixels[i] = over(steps[at >> 16], pixels[i]);
     }
 }
-void overStepsLong(QRgb* pixels, int count, const QRgb* steps, int64_t at, int64_t perStep);
-inline void overSteps(QRgb* pixels, int count, const QRgb* steps, int64_t at, int64_t perStep) {
+void overStepsLong(QRgb* pixels, int count, const GradientSteps& steps, int64_t at, int64_t perStep);
+inline void overSteps(QRgb* pixels, int count, const GradientSteps& steps, int64_t at, int64_t perStep) {
     if (count >= longRun) {
         overStepsLong(pixels, count, steps, at, perStep);
     } else {

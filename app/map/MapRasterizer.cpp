@@ -465,12 +465,8 @@ private:
         QColor second = op.gradient->end.toRgb();
         first.setAlphaF(static_cast<float>(first.alphaF() * op.opacity));
         second.setAlphaF(static_cast<float>(second.alphaF() * op.opacity));
-        const QRgb start = premultiplied(first);
-        const QRgb end = premultiplied(second);
-        std::array<QRgb, 257> steps;
-        for (uint32_t i = 0; i <= 256; ++i) {
-            steps[i] = coverage::scaled(start, 256 - i) + coverage::scaled(end, i);
-        }
+        const coverage::GradientSteps gradient(premultiplied(first), premultiplied(second));
+        const std::array<QRgb, 257>& steps = gradient.table;
         // Along a row the step moves by the same amount from pixel to pixel.
         const double perX = axisLength > 0 ? axis.x() / axisLength * 256 : 0;
         const double perY = axisLength > 0 ? axis.y() / axisLength * 256 : 0;
@@ -509,7 +505,7 @@ private:
             // gradient's ends (a tile's runs always do), none to clamp.
             const int64_t last = at + int64_t(count - 1) * perPixel;
             if (std::min(at, last) >= 0 && std::max(at, last) < (int64_t(steps.size()) << 16)) {
-                coverage::overSteps(run, count, steps.data(), at, perPixel);
+                coverage::overSteps(run, count, gradient, at, perPixel);
                 return;
             }
             for (int done = 0; done < count;) {

@@ -338,39 +338,53 @@ private slots:
 
     // The runs blended four pixels at a time (and long ones in the code
     // built for the processor) give each pixel exactly what blending it
-    // alone gives: a colour over it, or a gradient's step over it.
+    // alone gives: a colour over it, or a gradient's step over it, whichever
+    // way and however fast the steps go, opaque or not.
     void runsBlendAsPixelsAlone() {
         std::mt19937 random(7);
         std::uniform_int_distribution<uint32_t> byte(0, 255);
-        const auto color = [&] {
-            const uint32_t alpha = byte(random);
+        const auto color = [&](bool opaque) {
+            const uint32_t alpha = opaque ? 255 : byte(random);
             const auto channel = [&] { return byte(random) * alpha / 255; };
             return qRgba(int(channel()), int(channel()), int(channel()), int(alpha));
         };
-        std::array<QRgb, 257> steps;
-        std::generate(steps.begin(), steps.end(), color);
-        for (int count = 1; count <= 40; ++count) {
-            std::vector<QRgb> shown(size_t(count) + 2);
-            std::generate(shown.begin(), shown.end(), color);
-            const QRgb source = color();
-            const int64_t at = int64_t(byte(random)) << 12;
-            const int64_t perStep = (int64_t(256) << 16) / 41;
+        struct Steps {
+            int64_t perStep;
+            bool opaqueStart;
+            bool opaqueEnd;
+        };
+        const int64_t step = int64_t(1) << 16;
+        for (const Steps& steps : {Steps{(int64_t(256) << 16) / 41, false, false}, Steps{-step * 6 - 123, false, false},
+                                   Steps{step / 3, true, false}, Steps{-step / 7, false, true}, Steps{0, true, true},
+                                   Steps{step / 5, true, true}, Steps{7, false, false}}) {
+            for (int count = 1; count <= 40; ++count) {
+                std::vector<QRgb> shown(size_t(count) + 2);
+                std::generate(shown.begin(), shown.end(), [&] { return color(false); });
+                const QRgb source = color(false);
+                const coverage::GradientSteps gradient(color(steps.opaqueStart), color(steps.opaqueEnd));
+                // The run's steps all in the table, from anywhere they can start.
+                const int64_t reach = std::abs(steps.perStep) * (count - 1);
+                const int64_t room = (int64_t(257) << 16) - 1 - reach;
+                const int64_t lowest = steps.perStep < 0 ? reach : 0;
+                const int64_t at = lowest + int64_t(byte(random)) * room / 255;
 
-            std::vector<QRgb> blended = shown;
-            coverage::blendRun(blended.data() + 1, count, source, 256);
-            std::vector<QRgb> stepped = shown;
-            coverage::overSteps(stepped.data() + 1, count, steps.data(), at, perStep);
-            for (int i = 0; i < count; ++i) {
-                const QRgb behind = shown[size_t(i) + 1];
-                const QRgb alone = qAlpha(source) == 255 ? source : coverage::over(source, behind);
-                QCOMPARE(blended[size_t(i) + 1], alone);
-                QCOMPARE(stepped[size_t(i) + 1], coverage::over(steps[size_t((at + i * perStep) >> 16)], behind));
+                std::vector<QRgb> blended = shown;
+                coverage::blendRun(blended.data() + 1, count, source, 256);
+                std::vector<QRgb> stepped = shown;
+                coverage::overSteps(stepped.data() + 1, count, gradient, at, steps.perStep);
+                for (int i = 0; i < count; ++i) {
+                    const QRgb behind = shown[size_t(i) + 1];
+                    const QRgb alone = qAlpha(source) == 255 ? source : coverage::over(source, behind);
+                    QCOMPARE(blended[size_t(i) + 1], alone);
+                    QCOMPARE(stepped[size_t(i) + 1],
+                             coverage::over(gradient.table[size_t((at + i * steps.perStep) >> 16)], behind));
+                }
+                // Nothing beside the run.
+                QCOMPARE(blended.front(), shown.front());
+                QCOMPARE(blended.back(), shown.back());
+                QCOMPARE(stepped.front(), shown.front());
+                QCOMPARE(stepped.back(), shown.back());
             }
-            // Nothing beside the run.
-            QCOMPARE(blended.front(), shown.front());
-            QCOMPARE(blended.back(), shown.back());
-            QCOMPARE(stepped.front(), shown.front());
-            QCOMPARE(stepped.back(), shown.back());
         }
     }
 
