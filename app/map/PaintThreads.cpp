@@ -5,6 +5,7 @@
 #include "map/PaintThreads.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 
 #include <linux/futex.h>
 #include <sys/syscall.h>
@@ -15,13 +16,12 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace dustmere::app {
 namespace {
 
-// The threads a loop spreads over besides its calling thread, made as a
+// The threads a loop spreads over, threads of Qt's global pool started as a
 // loop first needs them. Between loops they sleep: a loop wakes as many as
 // it has room for, and each goes back to sleep when no index is left.
 class PaintThreads {
@@ -41,8 +41,8 @@ public:
             return false;
         }
         const int helpers = std::min(width, count) - 1;
-        while (static_cast<int>(threads_.size()) < helpers) {
-            threads_.emplace_back([this] { serve(); });
+        if (!startHelpers(helpers)) {
+            return false;
         }
         body_ = &body;
         count_ = count;
@@ -75,7 +75,7 @@ public:
         return true;
     }
 
-    // The threads end, the loops after this run on their calling threads.
+    // The helpers leave Qt's pool, the loops after this run on their calling threads.
     void end() {
         while (busy_.exchange(true)) {
             busy_.wait(true);
@@ -88,10 +88,15 @@ public:
         ending_.store(true);
         wake_.fetch_add(1);
         wakeSleepers(wake_);
-        for (std::thread& thread : threads_) {
-            thread.join();
+        for (uint32_t present = present_.load(); present != 0; present = present_.load()) {
+            sleepWhile(present_, present);
         }
-        threads_.clear();
+        if (QThreadPool* const pool = QThreadPool::globalInstance(); pool && started_ > 0) {
+            pool->setMaxThreadCount(pool->maxThreadCount() - started_);
+            // They drew text, which keeps Qt's per-thread font data: their
+            // threads end now, while the application can still free it.
+            pool->waitForDone();
+        }
     }
 
 private:
@@ -103,15 +108,39 @@ private:
         }
     };
 
+    // Runs `helpers` threads of Qt's global pool, each with a place of its
+    // own there (the pool grows by one for each: its other users keep
+    // theirs), and waits until they are in: a loop then never waits for a
+    // thread the pool has not started. False when there is no pool.
+    bool startHelpers(int helpers) {
+        if (started_ >= helpers) {
+            return true;
+        }
+        QThreadPool* const pool = QThreadPool::globalInstance();
+        if (!pool) {
+            return false;
+        }
+        pool->setMaxThreadCount(pool->maxThreadCount() + (helpers - started_));
+        for (; started_ < helpers; ++started_) {
+            pool->start([this] { serve(); });
+        }
+        for (uint32_t present = present_.load(); present < static_cast<uint32_t>(started_); present = present_.load()) {
+            sleepWhile(present_, present);
+        }
+        return true;
+    }
+
     void serve() {
-        uint32_t seen = 0;
+        uint32_t seen = wake_.load();
+        present_.fetch_add(1);
+        wakeSleepers(present_);
         for (;;) {
             while (wake_.load() == seen) {
                 sleepWhile(wake_, seen);
             }
             seen = wake_.load();
             if (ending_.load()) {
-                return;
+                break;
             }
             active_.fetch_add(1);
             if (open_.load() && seats_.fetch_sub(1) > 0) {
@@ -121,6 +150,8 @@ private:
                 active_.notify_all();
             }
         }
+        present_.fetch_sub(1);
+        wakeSleepers(present_);
     }
 
     void work() {
@@ -141,7 +172,8 @@ private:
 
     std::atomic<bool> busy_{false}; // while a loop runs
     bool ended_ = false;
-    std::vector<std::thread> threads_;
+    int started_ = 0;                  // helpers asked of Qt's pool
+    std::atomic<uint32_t> present_{0}; // helpers in it, serving loops
     // The loop running, written before it opens.
     const std::function<void(int)>* body_ = nullptr;
     int count_ = 0;
@@ -158,6 +190,8 @@ private:
 };
 
 PaintThreads& paintThreads() {
+    // Qt's pool first, so that it is still there when these end.
+    [[maybe_unused]] static QThreadPool* const pool = QThreadPool::globalInstance();
     static PaintThreads threads;
     // They draw text, which keeps Qt's per-thread font data: they end as
     // the application object goes, while that data can still be freed.

@@ -31,7 +31,10 @@ inline void pauseBriefly() {
 // oneTBB 2021 keep asking for work for a millisecond after a loop ends
 // (their delayed leave, which only later releases let an arena turn off), a
 // millisecond of processor time a worker after every paint, a frame's third
-// on six of them. The threads here sleep as soon as no index is left.
+// on six of them. The threads here sleep as soon as no index is left. They
+// are threads of Qt's global pool: QPainter fills a large shape on such a
+// thread itself, where on any other it splits the fill into tasks on that
+// pool and waits for them (a wake and a sleep each, dozens a paint).
 //
 // One loop at a time uses the threads: a loop started while another runs
 // (on another thread, or from within a body) runs on its calling thread alone.

@@ -9,6 +9,8 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <algorithm>
@@ -871,6 +873,31 @@ private slots:
         QVERIFY(thrown);
         QCOMPARE(after.load(), 39);
         QVERIFY(loop(100));
+    }
+
+    // A loop's indices that do not run on its calling thread run on threads
+    // of Qt's global pool, where QPainter fills large shapes itself rather
+    // than handing them to that pool and waiting; and the pool still runs
+    // other work meanwhile.
+    void paintThreadsAreThreadsOfQtsPool() {
+        QThreadPool* const pool = QThreadPool::globalInstance();
+        const QThread* const caller = QThread::currentThread();
+        std::atomic<int> elsewhere{0};
+        std::atomic<int> outsidePool{0};
+        forEachOnPaintThreads(64, [&](int) {
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            if (QThread::currentThread() != caller) {
+                ++elsewhere;
+                outsidePool += pool->contains(QThread::currentThread()) ? 0 : 1;
+            }
+        });
+        if (std::thread::hardware_concurrency() > 1) {
+            QVERIFY(elsewhere.load() > 0);
+        }
+        QCOMPARE(outsidePool.load(), 0);
+        QSemaphore ran;
+        pool->start([&] { ran.release(); });
+        QVERIFY(ran.tryAcquire(1, 10000));
     }
 
     // Text is drawn into its box and cut at its clip.
