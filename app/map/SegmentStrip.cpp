@@ -9,23 +9,33 @@
 namespace dustmere::app {
 namespace {
 
-// A premultiplied colour, each channel 0 … 255.
-using StripPaint = std::array<double, 4>;
+// A premultiplied colour, each channel 0 … 255: red, green, blue and
+// alpha, a lane each. Each lane takes the steps a double alone would, so
+// the sums are the same; the four take one instruction with AVX. Aligned
+// as a double, as the vectors that hold them align their elements. (Vectors
+// of 32 bytes go by reference: the baseline passes them in memory either way.)
+using StripPaint = double __attribute__((vector_size(32), aligned(8)));
 
-StripPaint stripPaintOf(QRgb color) {
-    return {double(qRed(color)), double(qGreen(color)), double(qBlue(color)), double(qAlpha(color))};
+void stripPaintOf(QRgb color, StripPaint& paint) {
+    paint = StripPaint{double(qRed(color)), double(qGreen(color)), double(qBlue(color)), double(qAlpha(color))};
 }
 
+// Each channel rounded, and held from 0 to the alpha (the alpha to 255).
 QRgb stripRgbOf(const StripPaint& paint) {
-    auto channel = [](double value, int most) { return std::clamp(static_cast<int>(value + 0.5), 0, most); };
-    const int alpha = channel(paint[3], 255);
-    return qRgba(channel(paint[0], alpha), channel(paint[1], alpha), channel(paint[2], alpha), alpha);
+    using Channels = int32_t __attribute__((vector_size(16)));
+    const Channels rounded = __builtin_convertvector(paint + 0.5, Channels);
+    const int32_t alpha = std::clamp(rounded[3], 0, 255);
+    const Channels most = {alpha, alpha, alpha, 255};
+    Channels held = rounded < 0 ? 0 : rounded;
+    held = most < held ? most : held;
+    const Channels placed = held << Channels{16, 8, 0, 24};
+    return static_cast<QRgb>(placed[0] | placed[1] | placed[2] | placed[3]);
 }
 
-StripPaint stripOver(const StripPaint& top, const StripPaint& below) {
+// `top` over `below`, into `below`.
+void stripOver(const StripPaint& top, StripPaint& below) {
     const double behind = 1 - top[3] / 255;
-    return {top[0] + below[0] * behind, top[1] + below[1] * behind, top[2] + below[2] * behind,
-            top[3] + below[3] * behind};
+    below = top + below * behind;
 }
 
 struct StripInterval {
@@ -141,29 +151,25 @@ public:
                 while (firstFill < run_.size() && run_[firstFill].fillEnd <= a) {
                     ++firstFill;
                 }
-                shown = fillsOver(firstFill, a, b);
+                fillsOver(firstFill, a, b, shown);
             }
-            double covered = counts_[piece(a, lowPiece)];
-            if (width > 1e-12) {
-                covered = (integralTo(b, highPiece) - integralTo(a, lowPiece)) / width;
-            }
+            double covered = width > 1e-12 ? (integralTo(b, highPiece) - integralTo(a, lowPiece)) / width
+                                           : counts_[piece(a, lowPiece)];
             covered = std::clamp(covered, 0.0, 1.0);
-            const StripPaint line{hairline[0] * covered, hairline[1] * covered, hairline[2] * covered,
-                                  hairline[3] * covered};
-            colors[k] = stripOver(line, shown);
+            stripOver(hairline * covered, shown);
+            colors[k] = shown;
         }
     }
 
 private:
-    // The fills from `first` on that reach into [a, b], call by call.
-    StripPaint fillsOver(size_t first, double a, double b) const {
-        StripPaint shown{};
+    // The fills from `first` on that reach into [a, b], call by call, over `shown`.
+    void fillsOver(size_t first, double a, double b, StripPaint& shown) const {
         double covered = 0;
         size_t call = 0; // a segment of the call being gathered: its colour
         auto paintCall = [&] {
             const StripPaint& paint = paints_[call];
             const double amount = std::min(covered, 1.0);
-            shown = stripOver({paint[0] * amount, paint[1] * amount, paint[2] * amount, paint[3] * amount}, shown);
+            stripOver(paint * amount, shown);
         };
         for (size_t i = first; i < run_.size() && run_[i].fillStart < b; ++i) {
             const double overlap = std::min(run_[i].fillEnd, b) - std::max(run_[i].fillStart, a);
@@ -177,7 +183,6 @@ private:
         if (covered > 0) {
             paintCall();
         }
-        return shown;
     }
 
     size_t piece(double angle, size_t& from) const {
@@ -211,11 +216,7 @@ template <typename Store> void stripSmoothed(const std::vector<StripPaint>& mean
     for (size_t k = 0; k < means.size(); ++k) {
         const StripPaint& before = means[k > 0 ? k - 1 : k];
         const StripPaint& after = means[k + 1 < means.size() ? k + 1 : k];
-        StripPaint mean;
-        for (size_t c = 0; c < mean.size(); ++c) {
-            mean[c] = (before[c] + means[k][c] + after[c]) / 3;
-        }
-        store(k, stripRgbOf(mean));
+        store(k, stripRgbOf((before + means[k] + after) / 3));
     }
 }
 
@@ -296,13 +297,13 @@ DUSTMERE_STRIP_CLONES std::shared_ptr<const MapRingShade> segmentStripShade(std:
     shade->firstAngle = from;
     shade->step = 1 / (pixelScale * middle) / 4;
     const auto entries = static_cast<size_t>(std::ceil((to - from) / shade->step)) + 1;
-    const StripPaint hairline = stripPaintOf(ring.hairline);
+    StripPaint hairline;
+    stripPaintOf(ring.hairline, hairline);
 
     // Each fill as a paint once, rather than at every angle it reaches.
-    std::vector<StripPaint> paints;
-    paints.reserve(run.size());
-    for (const StripSegment& segment : run) {
-        paints.push_back(stripPaintOf(segment.fill));
+    std::vector<StripPaint> paints(run.size());
+    for (size_t i = 0; i < run.size(); ++i) {
+        stripPaintOf(run[i].fill, paints[i]);
     }
     enum class Zone { beyond, rim, middle };
     std::vector<StripInterval> lines;
