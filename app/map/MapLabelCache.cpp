@@ -105,7 +105,7 @@ size_t MapLabelCache::KeyHash::operator()(const KeyView& key) const {
     return qHashMulti(0, key.text, key.font, key.centred, key.width, key.height);
 }
 
-std::shared_ptr<const ShapedLabel> MapLabelCache::shaped(const MapText& text) {
+const ShapedLabel* MapLabelCache::shaped(const MapText& text) {
     // Written only when it changes: the bands on other threads read these
     // words for every label they draw, and a write takes the line from them.
     if (!drawn_.load(std::memory_order_relaxed)) {
@@ -116,7 +116,7 @@ std::shared_ptr<const ShapedLabel> MapLabelCache::shaped(const MapText& text) {
         if (entry.lastPaint.load(std::memory_order_relaxed) != paint_) {
             entry.lastPaint.store(paint_, std::memory_order_relaxed);
         }
-        return entry.label;
+        return entry.label.get();
     };
     if (const auto found = settled_.find(view); found != settled_.end()) {
         return marked(found->second);

@@ -49,10 +49,12 @@ struct ShapedLabel {
 // Safe to use from the threads of one paint; endPaint() once they are done.
 class MapLabelCache {
 public:
-    // The label's line, shaped now or before; null when drawText must draw
-    // it: it needs other faces than the font's own (characters the font
-    // lacks), runs right to left, or is decorated.
-    std::shared_ptr<const ShapedLabel> shaped(const MapText& text);
+    // The label's line, shaped now or before, kept until endPaint(); null
+    // when drawText must draw it: it needs other faces than the font's own
+    // (characters the font lacks), runs right to left, or is decorated.
+    // Not a shared pointer: its count would be a line of memory written by
+    // every band, on every thread, for every label it draws.
+    const ShapedLabel* shaped(const MapText& text);
 
     // After each paint, once its bands are done: the labels it shaped join
     // the others, and after a paint that drew labels, labels not drawn for

@@ -564,6 +564,10 @@ private:
             painter_ = std::make_unique<QPainter>(&view_);
             painter_->setRenderHint(QPainter::Antialiasing);
             painter_->setRenderHint(QPainter::TextAntialiasing);
+            // A font of its own: every glyph run drawn copies the painter's
+            // font, and the one it starts with shares the application
+            // font's data, whose count the bands on every thread would write.
+            painter_->setFont(QFont(painter_->font().families()));
         }
         return *painter_;
     }
@@ -615,7 +619,7 @@ private:
     // The label's line is looked up (or shaped) only here, where a band
     // draws it: a paint whose bands are as they were draws none.
     void text(const MapDrawOp& op) {
-        const std::shared_ptr<const ShapedLabel> label = labels_.shaped(op.text);
+        const ShapedLabel* const label = labels_.shaped(op.text);
         QPainter& on = placed(op, &op.text.clip);
         on.setPen(op.paint());
         if (label) {
