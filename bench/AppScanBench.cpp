@@ -214,6 +214,7 @@ int appScanBench(BenchArguments args) {
         awaitingMap = awaitingMap || results;
         trace.mark(results ? "results" : "phase changed");
     });
+    QObject::connect(&model, &app::AppModel::liveVersionChanged, &model, [&] { trace.mark("live tree"); });
     // Runs the event loop, as the program does, until `until` holds; the
     // wake-up timer only makes sure the condition is looked at.
     QTimer wakeUp;
@@ -233,8 +234,19 @@ int appScanBench(BenchArguments args) {
     // it, in milliseconds: the window's share, free of the scan's own noise.
     std::vector<double> added;
     std::map<std::string, std::vector<double>> scanCpu, scanPages; // by thread, start to first map
+    // Every thread's processor time together: the scanner alone, and the
+    // program from the scan's start to its first map.
+    std::vector<double> engineCpu, appCpu;
+    const auto totalCpu = [] {
+        double total = 0;
+        for (const auto& [thread, use] : threadUse()) {
+            total += use.cpuMs;
+        }
+        return total;
+    };
     for (int run = 0; run < repeat; ++run) {
         {
+            const double cpuBefore = totalCpu();
             // As the model runs it: on a thread of its own.
             std::thread worker([&] {
                 ScanProgress progress;
@@ -243,6 +255,7 @@ int appScanBench(BenchArguments args) {
                 engineAlone.push_back(secondsSince(start));
             });
             worker.join();
+            engineCpu.push_back(totalCpu() - cpuBefore);
             app::WorkerPools::waitForIdle(std::chrono::seconds(30));
         }
         frames = 0;
@@ -261,12 +274,18 @@ int appScanBench(BenchArguments args) {
         toResults.push_back(secondsSince(start));
         spin([&] { return mapShown.load(); }, 10'000);
         toFirstMap.push_back(secondsSince(start));
+        double cpuAfter = 0, cpuBefore = 0;
+        for (const auto& [thread, use] : useBefore) {
+            cpuBefore += use.cpuMs;
+        }
         for (const auto& [thread, use] : threadUse()) {
+            cpuAfter += use.cpuMs;
             const auto before = useBefore.find(thread);
             const ThreadUse earlier = before == useBefore.end() ? ThreadUse{} : before->second;
             scanCpu[thread].push_back(use.cpuMs - earlier.cpuMs);
             scanPages[thread].push_back(use.freshPages - earlier.freshPages);
         }
+        appCpu.push_back(cpuAfter - cpuBefore);
         awaitNextMap();
         trace.mark("first map");
         scanning = false;
@@ -317,6 +336,8 @@ int appScanBench(BenchArguments args) {
                 path.c_str(), alone, median(scannedIn), median(toResults), median(toFirstMap),
                 alone > 0 ? median(scannedIn) / alone : 0.0, alone > 0 ? median(toFirstMap) / alone : 0.0,
                 median(frameCounts), median(gaps), median(added));
+    std::printf("app-scan cpu_ms all threads (median a scan): engine=%.0f app=%.0f\n", median(engineCpu),
+                median(appCpu));
     // Threads that took under 5 ms a scan are left out.
     std::printf("app-scan cpu_ms (median a scan, start to first map):");
     for (auto& [thread, ms] : scanCpu) {

@@ -16,6 +16,8 @@ DiskMapCanvasItem {
     property int version
     property int mode: appModel ? appModel.mapMode : 0
     property bool live: false
+    // Made ahead for a scan, to be drawn live once shown.
+    property bool willBeLive: false
     property nodeRef highlighted
     property AppModel appModel: AppModel
     property MapNavigator navigator: MapNavigator
@@ -62,6 +64,7 @@ DiskMapCanvasItem {
         id: map
         objectName: "mapView"
         anchors.fill: parent
+        willBeLive: root.willBeLive
         dark: root.Korvel.dark
         surfaceColor: root.Korvel.colors.surface
         secondaryColor: root.Korvel.colors.textSecondary

@@ -325,7 +325,13 @@ void MapView::updatePolish() {
     // and the memory of one is made on a worker rather than met fresh in
     // the next paint (513 pages at 839 x 626, 2,025 at 1920 x 1080).
     if (live_ && !base_.isNull() && spareBase_.isNull()) {
-        askLayerMemory(base_.size());
+        if (reserveBase_.size() == base_.size()) {
+            spareBase_ = std::exchange(reserveBase_, QImage());
+            spareBasePrints_.clear();
+        } else {
+            reserveBase_ = QImage();
+            askLayerMemory(base_.size());
+        }
     }
 }
 
@@ -334,7 +340,7 @@ void MapView::paintLayers() {
     const double now = frameTime_ > 0 ? frameTime_ : mapClockNow();
     if (!scene_ || size().isEmpty()) {
         baseChanged_ = overlayChanged_ = !base_.isNull() || !overlay_.isNull();
-        base_ = overlay_ = spareBase_ = spareOverlay_ = morphFading_ = halfBase_ = QImage();
+        base_ = overlay_ = spareBase_ = reserveBase_ = spareOverlay_ = morphFading_ = halfBase_ = QImage();
         basePrints_.clear();
         spareBasePrints_.clear();
         left_.reset();
@@ -574,7 +580,14 @@ void MapView::prepareLayerMemory() {
     const QSize pixels(static_cast<int>(std::ceil(width() * pixelRatio)),
                        static_cast<int>(std::ceil(height() * pixelRatio)));
     // (A paint under way in the background paints into the memory there was.)
-    if (base_.isNull() && spareBase_.size() != pixels && !backgroundPaint_.isStarted()) {
+    if (!base_.isNull() || backgroundPaint_.isStarted()) {
+        return;
+    }
+    // A map to be drawn live paints again in its next frames, into a second
+    // layer: that memory is made now too, rather than during the scan,
+    // where a worker making it took processor time from the scanner and,
+    // late under load, left the second paint to meet fresh pages itself.
+    if (spareBase_.size() != pixels || (willBeLive_ && reserveBase_.size() != pixels)) {
         askLayerMemory(pixels);
     }
 }
@@ -602,9 +615,14 @@ void MapView::askLayerMemory(QSize pixels) {
                 return;
             }
             // Of no use to a map painted meanwhile (into memory of its own), or resized since.
-            if (base_.isNull() || (spareBase_.isNull() && base_.size() == pixels)) {
+            if (base_.isNull() && willBeLive_ && spareBase_.size() == pixels) {
+                reserveBase_ = std::move(made.value());
+            } else if (base_.isNull() || (spareBase_.isNull() && base_.size() == pixels)) {
                 spareBase_ = std::move(made.value());
                 spareBasePrints_.clear();
+                if (willBeLive_ && !isVisible()) {
+                    prepareLayerMemory(); // the second layer
+                }
             }
         });
 }

@@ -55,6 +55,9 @@ class MapView : public QQuickItem {
     Q_PROPERTY(double volumeTotal MEMBER volumeTotal_ NOTIFY inputsChanged)
     Q_PROPERTY(double volumeAvailable MEMBER volumeAvailable_ NOTIFY inputsChanged)
     Q_PROPERTY(double collectorTotal MEMBER collectorTotal_ NOTIFY inputsChanged)
+    // Made ahead to be drawn live (the scanning screen's map): while it waits
+    // hidden, the memory of both layers its live paints take turns in is made.
+    Q_PROPERTY(bool willBeLive MEMBER willBeLive_)
     // The closing line of the hover tooltip: a refusal or a hint.
     Q_PROPERTY(QString tooltipNote MEMBER tooltipNote_ NOTIFY inputsChanged)
 
@@ -138,6 +141,8 @@ public:
     QSize basePixels() const { return base_.size(); }
     // The size of the memory in hand for the next paint of the base layer.
     QSize spareBasePixels() const { return spareBase_.size(); }
+    // The size of the memory made ahead for the paint after that, by a map to be drawn live.
+    QSize reserveBasePixels() const { return reserveBase_.size(); }
 
 public slots:
     // Draws a new frame: the owner calls it on every tick while something moves.
@@ -221,6 +226,7 @@ private:
     double volumeTotal_ = 0;
     double volumeAvailable_ = 0;
     double collectorTotal_ = 0;
+    bool willBeLive_ = false;
     QString tooltipNote_;
     FileNode::Weak highlighted_;
     FileNode::Weak dragging_;
@@ -265,6 +271,7 @@ private:
     MapBackgroundPaint backgroundPaint_;
     std::shared_ptr<StripShades> stripShades_ = std::make_shared<StripShades>();
     QImage spareBase_; // the layers painted before, painted over when no texture holds them
+    QImage reserveBase_; // the memory of a second layer, made ahead for a map to be drawn live
     QSize memoryAsked_; // the size of the layer memory last asked of a worker
     MapRasterizer::BandPrints basePrints_; // what the bands of base_ and spareBase_ were painted from
     MapRasterizer::BandPrints spareBasePrints_;

@@ -45,6 +45,7 @@ Item {
         mode: root.model ? root.model.mapMode : 0
         // Until its first tree, a map that draws nothing and asks for no frames.
         live: shown
+        willBeLive: true
     }
 
     Column {

@@ -267,6 +267,50 @@ private slots:
         QVERIFY(settled.spareBasePixels().isEmpty());
     }
 
+    // A map made ahead to be drawn live has the memory of both layers its
+    // live paints take turns in made while it waits hidden: after its first
+    // paint the next layer's is in hand at once, rather than asked of a
+    // worker during the scan. Its pictures are a fresh map's. A hidden map
+    // not to be drawn live has the memory of one layer only.
+    void aMapToBeDrawnLiveHasBothLayersMemoryMadeWhileHidden() {
+        const QSize size(600, 400);
+        HiddenMap map(size);
+        MapView& view = map.view;
+        view.setProperty("willBeLive", true);
+        view.setProperty("frameTime", 100.0);
+        view.setScene(homeScene(size.width(), size.height()));
+        map.window.grabWindow();
+        const QSize pixels = (QSizeF(size) * map.window.effectiveDevicePixelRatio()).toSize();
+        QTRY_COMPARE(view.reserveBasePixels(), pixels);
+        QCOMPARE(view.spareBasePixels(), pixels);
+
+        QQuickWindow freshWindow;
+        MapView fresh;
+        showIn(freshWindow, fresh, size);
+        fresh.setLive(true);
+        fresh.setProperty("frameTime", 100.0);
+        fresh.setScene(view.scene());
+        view.setLive(true);
+        QCOMPARE(map.show(), freshWindow.grabWindow());
+        QCOMPARE(view.basePaints(), 1);
+        QCOMPARE(view.spareBasePixels(), pixels); // in hand, not asked for
+        QVERIFY(view.reserveBasePixels().isEmpty());
+
+        const auto next = deepScene(size.width(), size.height());
+        fresh.setScene(next);
+        view.setScene(next);
+        QCOMPARE(map.window.grabWindow(), freshWindow.grabWindow());
+        QCOMPARE(view.basePaints(), 2);
+
+        HiddenMap settled(size);
+        settled.view.setScene(homeScene(size.width(), size.height()));
+        settled.window.grabWindow();
+        QTRY_COMPARE(settled.view.spareBasePixels(), pixels);
+        QTest::qWait(50);
+        QCoreApplication::processEvents();
+        QVERIFY(settled.view.reserveBasePixels().isEmpty());
+    }
+
     // A hidden map asked to paint a scene ahead (the results of a scan about
     // to be shown) shows that layer in its first frame when the scene and
     // its inputs are still the same, painting nothing more; after any
