@@ -126,6 +126,90 @@ public:
     }
 #endif
 
+#if defined(__x86_64__)
+    // The colours of eight rows of one pixel each, the i-th at (xs[i],
+    // ys[i]): each worked out as rowWide() works out a row of one pixel (its
+    // own start in doubles, its two samples, the three pixels after it asked
+    // whether they lie in the middle zone), the eight side by side.
+    [[gnu::target("avx2")]] void eightAlone(const std::array<int32_t, 8>& xs, const std::array<int32_t, 8>& ys,
+                                            QRgb* colors) const {
+        const Row steps = rowAt(xs[0], ys[0]);
+        __m128 acrossHalves[2];
+        __m128 alongHalves[2];
+        for (size_t half = 0; half < 2; ++half) {
+            const __m256d x = _mm256_add_pd(
+                _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(xs.data() + 4 * half))),
+                _mm256_set1_pd(0.5));
+            const __m256d y = _mm256_add_pd(
+                _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ys.data() + 4 * half))),
+                _mm256_set1_pd(0.5));
+            const __m256d u = _mm256_sub_pd(
+                _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(toMap_.m11()), x),
+                                            _mm256_mul_pd(_mm256_set1_pd(toMap_.m21()), y)),
+                              _mm256_set1_pd(toMap_.dx())),
+                _mm256_set1_pd(shade_.center.x()));
+            const __m256d v = _mm256_sub_pd(
+                _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(toMap_.m12()), x),
+                                            _mm256_mul_pd(_mm256_set1_pd(toMap_.m22()), y)),
+                              _mm256_set1_pd(toMap_.dy())),
+                _mm256_set1_pd(shade_.center.y()));
+            const __m256d cos = _mm256_set1_pd(cos_);
+            const __m256d sin = _mm256_set1_pd(sin_);
+            acrossHalves[half] = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(u, cos), _mm256_mul_pd(v, sin)));
+            alongHalves[half] = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(u, sin), _mm256_mul_pd(v, cos)));
+        }
+        const __m256 across = _mm256_set_m128(acrossHalves[1], acrossHalves[0]);
+        const __m256 along = _mm256_set_m128(alongHalves[1], alongHalves[0]);
+        const __m256 a = movedEight(across, 0, steps.acrossStep);
+        const __m256 b = movedEight(along, 0, steps.alongStep);
+        const __m256 perStep = _mm256_set1_ps(perStep_);
+        const __m256 fromMiddle = _mm256_set1_ps(fromMiddle_);
+        const __m256 before = _mm256_add_ps(_mm256_mul_ps(ringAtan2Eight(a, b), perStep), fromMiddle);
+        const __m256 after =
+            _mm256_add_ps(_mm256_mul_ps(ringAtan2Eight(movedEight(across, sampleEvery, steps.acrossStep),
+                                                       movedEight(along, sampleEvery, steps.alongStep)),
+                                        perStep),
+                          fromMiddle);
+        const __m256 distance = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(a, a), _mm256_mul_ps(b, b)));
+        __m256 within = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+        for (int lane = 0; lane < sampleEvery; ++lane) {
+            const __m256 laneA = movedEight(across, static_cast<float>(lane), steps.acrossStep);
+            const __m256 laneB = movedEight(along, static_cast<float>(lane), steps.alongStep);
+            const __m256 squared = _mm256_add_ps(_mm256_mul_ps(laneA, laneA), _mm256_mul_ps(laneB, laneB));
+            within = _mm256_and_ps(within, _mm256_and_ps(_mm256_cmp_ps(squared, _mm256_set1_ps(middleFrom_), _CMP_GE_OQ),
+                                                         _mm256_cmp_ps(squared, _mm256_set1_ps(middleTo_), _CMP_LE_OQ)));
+        }
+        const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+        const __m256 jumps = _mm256_cmp_ps(_mm256_and_ps(_mm256_sub_ps(after, before), magnitude),
+                                           _mm256_set1_ps(last_ / 2), _CMP_GT_OQ);
+        // A row of one pixel that takes fourPixels()'s vector path reads its
+        // first lane: at its first sample, with nothing added towards the next.
+        const int inMiddle = lastEntry_ == 0 ? 0 : _mm256_movemask_ps(_mm256_andnot_ps(jumps, within));
+        if (inMiddle != 0) {
+            middleEight(before, distance, colors);
+        }
+        if (inMiddle == 0xff) {
+            return;
+        }
+        alignas(32) std::array<float, 8> as;
+        alignas(32) std::array<float, 8> bs;
+        alignas(32) std::array<float, 8> indices;
+        _mm256_store_ps(as.data(), a);
+        _mm256_store_ps(bs.data(), b);
+        _mm256_store_ps(indices.data(), before);
+        const int jumping = _mm256_movemask_ps(jumps);
+        for (size_t i = 0; i < 8; ++i) {
+            if ((inMiddle >> i) & 1) {
+                continue;
+            }
+            const float index = (jumping >> i) & 1
+                                    ? static_cast<float>(std::atan2(as[i], bs[i])) * perStep_ + fromMiddle_
+                                    : indices[i];
+            colors[i] = pixel(as[i], bs[i], index);
+        }
+    }
+#endif
+
 private:
     // Where a row starts, across and along the direction of the strip's
     // middle, and how far each pixel moves it.
@@ -260,21 +344,25 @@ private:
         const __m256 quarters = _mm256_setr_ps(0, 0.25f, 0.5f, 0.75f, 0, 0.25f, 0.5f, 0.75f);
         const __m256 before = _mm256_setr_m128(_mm_set1_ps(first), _mm_set1_ps(second));
         const __m256 after = _mm256_setr_m128(_mm_set1_ps(second), _mm_set1_ps(third));
-        const __m256 zero = _mm256_setzero_ps();
-        const __m256 most = _mm256_set1_ps(last_);
-        const __m256 index = clampedEight(
-            _mm256_add_ps(before, _mm256_mul_ps(_mm256_sub_ps(after, before), quarters)), zero, most);
-        const __m256i k = _mm256_cvttps_epi32(index);
-        const __m256i toNext = _mm256_cvttps_epi32(_mm256_add_ps(
-            _mm256_mul_ps(_mm256_sub_ps(index, _mm256_cvtepi32_ps(k)), _mm256_set1_ps(256)), _mm256_set1_ps(0.5f)));
         const float* distances = samples.distance.data();
         const __m256 inner = _mm256_setr_m128(_mm_set1_ps(distances[j]), _mm_set1_ps(distances[j + 1]));
         const __m256 outer = _mm256_setr_m128(_mm_set1_ps(distances[j + 1]), _mm_set1_ps(distances[j + 2]));
+        middleEight(_mm256_add_ps(before, _mm256_mul_ps(_mm256_sub_ps(after, before), quarters)),
+                    _mm256_add_ps(inner, _mm256_mul_ps(_mm256_sub_ps(outer, inner), quarters)), colors + i);
+        return true;
+    }
+
+    // The colours of eight pixels in the middle zone, at `index` among the
+    // entries (before it is held within them) and `distance` from the centre.
+    [[gnu::target("avx2")]] void middleEight(const __m256& unheld, const __m256& distance, QRgb* colors) const {
+        const __m256 zero = _mm256_setzero_ps();
+        const __m256 index = clampedEight(unheld, zero, _mm256_set1_ps(last_));
+        const __m256i k = _mm256_cvttps_epi32(index);
+        const __m256i toNext = _mm256_cvttps_epi32(_mm256_add_ps(
+            _mm256_mul_ps(_mm256_sub_ps(index, _mm256_cvtepi32_ps(k)), _mm256_set1_ps(256)), _mm256_set1_ps(0.5f)));
         const __m256 outward = clampedEight(
-            _mm256_mul_ps(_mm256_sub_ps(_mm256_add_ps(inner, _mm256_mul_ps(_mm256_sub_ps(outer, inner), quarters)),
-                                        _mm256_set1_ps(middleStart_)),
-                          _mm256_set1_ps(perMiddle_)),
-            zero, _mm256_set1_ps(1));
+            _mm256_mul_ps(_mm256_sub_ps(distance, _mm256_set1_ps(middleStart_)), _mm256_set1_ps(perMiddle_)), zero,
+            _mm256_set1_ps(1));
         const __m256i outwardParts =
             _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(outward, _mm256_set1_ps(256)), _mm256_set1_ps(0.5f)));
         // The last entry read as the next of the one before it, whole.
@@ -295,8 +383,7 @@ private:
         // 0, 2, 4, 6 | 1, 3, 5, 7 back in order.
         const __m256i mixed =
             _mm256_permutevar8x32_epi32(_mm256_packus_epi16(low, high), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(colors + i), mixed);
-        return true;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(colors), mixed);
     }
 
     // mixedAlong() of pixels `at` and `at` + 1, a half each: their colours at
@@ -318,6 +405,11 @@ private:
         const __m256i spread = _mm256_permutevar8x32_epi32(
             outwards, _mm256_setr_epi32(at, at, at + 2, at + 2, at + 1, at + 1, at + 3, at + 3));
         return mixedEight(_mm256_unpacklo_epi64(ends, moreEnds), _mm256_unpackhi_epi64(ends, moreEnds), spread);
+    }
+
+    // `start` moved `at` pixels along a row, each `step` long.
+    [[gnu::target("avx2")]] static __m256 movedEight(const __m256& start, float at, float step) {
+        return _mm256_add_ps(start, _mm256_mul_ps(_mm256_set1_ps(at), _mm256_set1_ps(step)));
     }
 
     // Below `low` as low, above `high` as high, as ringSelect() clamps.
@@ -485,12 +577,16 @@ private:
 
 // A ring shade's colours blended over the shape's coverage, at `opacity` /
 // 256: a row's colours worked out by `row`, then blended by `over`, as
-// coverage::overRun() blends them.
-template <typename Row, typename Over>
+// coverage::overRun() blends them. `alone(pixel, x, y, covered)` may take a
+// run of one pixel, covered / 256, to blend it as they would.
+template <typename Row, typename Over, typename Alone>
 [[gnu::always_inline]] inline void blendRows(CoverageRaster& raster, const CoverageRaster::Pixels& pixels,
-                                             uint32_t opacity, const Row& row, const Over& over) {
+                                             uint32_t opacity, const Row& row, const Over& over, const Alone& alone) {
     raster.blend(pixels, [&](QRgb* run, int x, int count, int y, uint32_t amount) {
         const uint32_t covered = (amount * opacity + 128) >> 8;
+        if (count == 1 && alone(run, x, y, covered)) {
+            return;
+        }
         std::array<QRgb, RingLookup::longestRow> colors;
         for (int done = 0; done < count;) {
             const int stretch = std::min(count - done, static_cast<int>(colors.size()));
@@ -506,6 +602,54 @@ template <typename Row, typename Over>
     });
 }
 
+#if defined(__x86_64__)
+// Runs of one pixel (most of them along a ring's arcs, a pixel or two a
+// row), gathered and worked out eight at a time (RingLookup::eightAlone)
+// rather than each as a row of its own, then each blended as blendRows()
+// blends a run. A shape's runs never share a pixel: blended later, a
+// pixel still shows the same, once blendGathered() has blended the last.
+class PixelsAlone {
+public:
+    explicit PixelsAlone(const RingLookup& lookup) : lookup_(lookup) {}
+
+    [[gnu::target("avx2")]] void add(QRgb* pixel, int x, int y, uint32_t covered) {
+        pixels_[count_] = pixel;
+        xs_[count_] = x;
+        ys_[count_] = y;
+        covered_[count_] = covered;
+        if (++count_ == pixels_.size()) {
+            blendGathered();
+        }
+    }
+
+    [[gnu::target("avx2")]] void blendGathered() {
+        if (count_ == 0) {
+            return;
+        }
+        // The lanes left over work out the first pixel's colour again.
+        for (size_t i = count_; i < pixels_.size(); ++i) {
+            xs_[i] = xs_[0];
+            ys_[i] = ys_[0];
+        }
+        std::array<QRgb, 8> colors;
+        lookup_.eightAlone(xs_, ys_, colors.data());
+        for (size_t i = 0; i < count_; ++i) {
+            const QRgb color = covered_[i] < 256 ? coverage::scaled(colors[i], covered_[i]) : colors[i];
+            *pixels_[i] = coverage::over(color, *pixels_[i]);
+        }
+        count_ = 0;
+    }
+
+private:
+    const RingLookup& lookup_;
+    std::array<QRgb*, 8> pixels_{};
+    std::array<int32_t, 8> xs_{};
+    std::array<int32_t, 8> ys_{};
+    std::array<uint32_t, 8> covered_{};
+    size_t count_ = 0;
+};
+#endif
+
 // Built whole for each processor, as the raster's own blend; the loader
 // picks one. With AVX2 a row's pixels are worked out and blended eight at
 // a time, and the same lanes' sums take fewer instructions (three
@@ -517,21 +661,27 @@ template <typename Row, typename Over>
                                                         const RingLookup& lookup, uint32_t opacity) {
     blendRows(
         raster, pixels, opacity, [&](int x, int y, int count, QRgb* colors) { lookup.row(x, y, count, colors); },
-        coverage::overRun);
+        coverage::overRun, [](QRgb*, int, int, uint32_t) { return false; });
 }
 
 [[gnu::target("avx2"), gnu::flatten]] void blendRing(CoverageRaster& raster, const CoverageRaster::Pixels& pixels,
                                                      const RingLookup& lookup, uint32_t opacity) {
+    PixelsAlone alone(lookup);
     blendRows(
         raster, pixels, opacity, [&](int x, int y, int count, QRgb* colors) { lookup.rowWide(x, y, count, colors); },
-        [](QRgb* run, const QRgb* colors, int count) { overRunEight(run, colors, count); });
+        [](QRgb* run, const QRgb* colors, int count) { overRunEight(run, colors, count); },
+        [&](QRgb* pixel, int x, int y, uint32_t covered) {
+            alone.add(pixel, x, y, covered);
+            return true;
+        });
+    alone.blendGathered();
 }
 #else
 [[gnu::flatten]] void blendRing(CoverageRaster& raster, const CoverageRaster::Pixels& pixels, const RingLookup& lookup,
                                 uint32_t opacity) {
     blendRows(
         raster, pixels, opacity, [&](int x, int y, int count, QRgb* colors) { lookup.row(x, y, count, colors); },
-        coverage::overRun);
+        coverage::overRun, [](QRgb*, int, int, uint32_t) { return false; });
 }
 #endif
 
