@@ -354,6 +354,83 @@ void prepare(const MapDrawOp& op, const Device& device, Prepared& prepared, Prep
     }
 }
 
+// A linear gradient's shade of a run: each pixel's step at its centre,
+// padded beyond the gradient's ends, over it.
+struct GradientShade {
+    const coverage::GradientSteps& gradient;
+    QPointF from;
+    double perX; // steps a pixel along x and y
+    double perY;
+    // In 1/65536 of a step, so that a pixel's step is an addition away from its neighbour's.
+    static constexpr double unit = 65536;
+    int64_t perPixel = static_cast<int64_t>(std::llround(perX * unit));
+
+    void operator()(QRgb* run, int x, int count, int y, uint32_t amount) const {
+        const std::array<QRgb, 257>& steps = gradient.table;
+        const double first = (x + 0.5 - from.x()) * perX + (y + 0.5 - from.y()) * perY;
+        auto at = roundedHalfAway(std::clamp(first, -1e9, 1e9) * unit) + int64_t(unit / 2);
+        auto colorAt = [&] {
+            const int64_t step = std::clamp<int64_t>(at >> 16, 0, 256);
+            at += perPixel;
+            return steps[static_cast<size_t>(step)];
+        };
+        // Each pixel's colour over it, a stretch at a time.
+        std::array<QRgb, 64> colors;
+        if (amount < 256 && count < 8) {
+            for (int i = 0; i < count; ++i) {
+                run[i] = coverage::over(coverage::scaled(colorAt(), amount), run[i]);
+            }
+            return;
+        }
+        if (amount < 256) {
+            // A tile's first and last rows, covered in part all along.
+            for (int done = 0; done < count;) {
+                const int stretch = std::min(count - done, static_cast<int>(colors.size()));
+                for (int i = 0; i < stretch; ++i) {
+                    colors[static_cast<size_t>(i)] = coverage::scaled(colorAt(), amount);
+                }
+                coverage::overRun(run + done, colors.data(), stretch);
+                done += stretch;
+            }
+            return;
+        }
+        // Covered whole. Along most runs the steps stay within the
+        // gradient's ends (a tile's runs always do), none to clamp.
+        const int64_t last = at + int64_t(count - 1) * perPixel;
+        if (std::min(at, last) >= 0 && std::max(at, last) < (int64_t(steps.size()) << 16)) {
+            coverage::overSteps(run, count, gradient, at, perPixel);
+            return;
+        }
+        for (int done = 0; done < count;) {
+            const int stretch = std::min(count - done, static_cast<int>(colors.size()));
+            std::generate_n(colors.begin(), stretch, colorAt);
+            coverage::overRun(run + done, colors.data(), stretch);
+            done += stretch;
+        }
+    }
+};
+
+#if defined(__x86_64__)
+#define DUSTMERE_WALK_CLONES [[gnu::target_clones("avx2", "default"), gnu::flatten]]
+#else
+#define DUSTMERE_WALK_CLONES [[gnu::flatten]]
+#endif
+
+// The walk along the rows with its runs' shade, built whole for each
+// processor as the raster's blend of one colour is.
+DUSTMERE_WALK_CLONES void blendGradient(CoverageRaster& raster, const CoverageRaster::Pixels& pixels,
+                                        const GradientShade& shade) {
+    raster.blend(pixels, shade);
+}
+
+// A colour over transparent pixels is the colour itself: stored rather
+// than blended.
+DUSTMERE_WALK_CLONES void storeColor(CoverageRaster& raster, const CoverageRaster::Pixels& pixels, QRgb color) {
+    raster.blend(pixels, [color](QRgb* run, int, int count, int, uint32_t amount) {
+        std::fill_n(run, count, amount >= 256 ? color : coverage::scaled(color, amount));
+    });
+}
+
 // One band of rows: its own raster, and a painter for text made when first needed.
 class Band {
 public:
@@ -444,10 +521,7 @@ private:
         if (!op.gradient && onCleared) {
             // A colour over transparent pixels is the colour itself: stored
             // rather than blended (the translucent tiles cover whole screens).
-            const QRgb color = op.premultiplied;
-            raster_.blend(pixels_, [color](QRgb* run, int, int count, int, uint32_t amount) {
-                std::fill_n(run, count, amount >= 256 ? color : coverage::scaled(color, amount));
-            });
+            storeColor(raster_, pixels_, op.premultiplied);
             return;
         }
         if (!op.gradient) {
@@ -466,55 +540,10 @@ private:
         first.setAlphaF(static_cast<float>(first.alphaF() * op.opacity));
         second.setAlphaF(static_cast<float>(second.alphaF() * op.opacity));
         const coverage::GradientSteps gradient(premultiplied(first), premultiplied(second));
-        const std::array<QRgb, 257>& steps = gradient.table;
         // Along a row the step moves by the same amount from pixel to pixel.
         const double perX = axisLength > 0 ? axis.x() / axisLength * 256 : 0;
         const double perY = axisLength > 0 ? axis.y() / axisLength * 256 : 0;
-        // In 1/65536 of a step, so that a pixel's step is an addition away from its neighbour's.
-        constexpr double unit = 65536;
-        const auto perPixel = static_cast<int64_t>(std::llround(perX * unit));
-        raster_.blend(pixels_, [&](QRgb* run, int x, int count, int y, uint32_t amount) {
-            const double first = (x + 0.5 - from.x()) * perX + (y + 0.5 - from.y()) * perY;
-            auto at = roundedHalfAway(std::clamp(first, -1e9, 1e9) * unit) + int64_t(unit / 2);
-            auto colorAt = [&] {
-                const int64_t step = std::clamp<int64_t>(at >> 16, 0, 256);
-                at += perPixel;
-                return steps[static_cast<size_t>(step)];
-            };
-            // Each pixel's colour over it, a stretch at a time.
-            std::array<QRgb, 64> colors;
-            if (amount < 256 && count < 8) {
-                for (int i = 0; i < count; ++i) {
-                    run[i] = coverage::over(coverage::scaled(colorAt(), amount), run[i]);
-                }
-                return;
-            }
-            if (amount < 256) {
-                // A tile's first and last rows, covered in part all along.
-                for (int done = 0; done < count;) {
-                    const int stretch = std::min(count - done, static_cast<int>(colors.size()));
-                    for (int i = 0; i < stretch; ++i) {
-                        colors[static_cast<size_t>(i)] = coverage::scaled(colorAt(), amount);
-                    }
-                    coverage::overRun(run + done, colors.data(), stretch);
-                    done += stretch;
-                }
-                return;
-            }
-            // Covered whole. Along most runs the steps stay within the
-            // gradient's ends (a tile's runs always do), none to clamp.
-            const int64_t last = at + int64_t(count - 1) * perPixel;
-            if (std::min(at, last) >= 0 && std::max(at, last) < (int64_t(steps.size()) << 16)) {
-                coverage::overSteps(run, count, gradient, at, perPixel);
-                return;
-            }
-            for (int done = 0; done < count;) {
-                const int stretch = std::min(count - done, static_cast<int>(colors.size()));
-                std::generate_n(colors.begin(), stretch, colorAt);
-                coverage::overRun(run + done, colors.data(), stretch);
-                done += stretch;
-            }
-        });
+        blendGradient(raster_, pixels_, GradientShade{gradient, from, perX, perY});
     }
 
     // Each pixel's colour read from the shade's tables at its centre's angle
