@@ -23,13 +23,14 @@ Item {
         sourceComponent: start
         active: false
     }
-    // The scanning screen. While the start screen waits it is made ahead,
-    // hidden, between frames, so that a scan's start only has to show it
-    // (made as the scan starts, it cost the main thread tens of
-    // milliseconds the scan's first frames waited for). A scanning screen
-    // whose scan ends in results outlasts it, hidden, until the results
-    // have been drawn once: taking it down (its live map with it) no longer
-    // delays their first frame. Each scan gets one never shown before.
+    // The scanning screen. While the start screen waits, and once results
+    // have been drawn (for a Rescan), it is made ahead, hidden, between
+    // frames, so that a scan's start only has to show it (made as the scan
+    // starts, it cost the main thread tens of milliseconds, taken from the
+    // scanner and from the scan's first frames). A scanning screen whose
+    // scan ends in results outlasts it, hidden, until the results have been
+    // drawn once: taking it down (its live map with it) no longer delays
+    // their first frame. Each scan gets one never shown before.
     Loader {
         id: scanningScreen
         objectName: "scanningScreen"
@@ -43,7 +44,10 @@ Item {
     NextFrame {
         id: resultsDrawn
         window: root.Window.window
-        onDrawn: scanningScreen.active = false
+        onDrawn: {
+            scanningScreen.active = false
+            root.makeScanningAhead()
+        }
     }
     // A scan's results screen is made before its end, so that the end only
     // has to show it. While the start screen waits, it is made ahead, between
@@ -78,7 +82,7 @@ Item {
         }
     }
     function makeScanningAhead() {
-        if (screen !== "start" || scanningScreen.active || !root.model) {
+        if (screen === "scanning" || scanningScreen.active || !root.model) {
             return
         }
         scanningScreen.asynchronous = true
@@ -94,7 +98,7 @@ Item {
         resultsAhead = true
     }
     function showScreen() {
-        if (screen === "results" && scanningScreen.active && !scanningAhead) {
+        if (screen === "results" && !scanningAhead) {
             resultsDrawn.start()
         } else if (resultsDrawn.waiting) {
             // A scanning screen kept for a frame is not used again.

@@ -343,6 +343,37 @@ private slots:
         }
     }
 
+    // Once a scan's results have been drawn, the next scanning screen is
+    // made ahead, hidden, and a Rescan shows that one rather than making
+    // its own as it starts; each Rescan gets one never shown before.
+    void aRescanShowsAScanningScreenMadeWhileTheResultsWereShown() {
+        test::ScanGate scans;
+        const fs::path folder = testHome->scratch() / "rescan-ahead";
+        test::writeSized(folder / "a.bin", 20'000);
+        MainWindowFixture f(*testHome, [&](AppModelServices& services) { services.scan = scans.function(); });
+        QVERIFY(f.launch());
+        AppModel& model = f.model();
+        QPointer<QQuickItem> shown;
+        for (int scan = 0; scan < 3; ++scan) {
+            scans.hold(folder.string());
+            if (scan == 0) {
+                model.startScan(folder.string(), std::nullopt, true);
+            } else {
+                QPointer<QQuickItem> ahead;
+                QTRY_VERIFY((ahead = f.item(QStringLiteral("scanningView"))) && ahead != shown);
+                QVERIFY(!ahead->isVisible());
+                model.rescan();
+                QCOMPARE(f.item(QStringLiteral("scanningView")), ahead.get());
+                QVERIFY(ahead->isVisible());
+            }
+            QTRY_VERIFY(f.item(QStringLiteral("scanningView")) && f.item(QStringLiteral("scanningView"))->isVisible());
+            shown = f.item(QStringLiteral("scanningView"));
+            scans.release(folder.string());
+            QTRY_COMPARE(model.phase(), AppModel::Phase::results);
+            QTRY_VERIFY(shown.isNull());
+        }
+    }
+
     // While the start screen waits (after the launch, after a reset, after
     // New Scan with the earlier results kept) the results screen is made
     // ahead, hidden, and the next scan shows that one rather than making its
