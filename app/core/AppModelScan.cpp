@@ -95,11 +95,14 @@ void AppModel::startScan(const std::string& path, std::optional<QString> name, b
     }
     setScanRoot(root);
     setScanRootName(name ? *name : displayNameForPath(root));
-    setResult(std::nullopt);
-    setCurrent(nullptr);
     setFullDiskAccessDismissed(false);
     scanProgress_->update({});
+    // The phase changes before the results are let go: a Rescan goes from
+    // the results screen straight to the scanning screen, rather than by a
+    // start screen made and taken down again on the way.
     setPhase(Phase::scanning);
+    setResult(std::nullopt);
+    setCurrent(nullptr);
     setLiveTree(nullptr);
     setRootVolume(std::nullopt);
     setHeatEnabled(false);

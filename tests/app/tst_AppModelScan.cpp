@@ -458,6 +458,25 @@ private slots:
         QCOMPARE(told.size(), 0);
     }
 
+    // A Rescan goes from the results straight to the scanning phase: no
+    // change on the way leaves the results phase without a folder shown,
+    // which the window shows as the start screen, made and taken down again.
+    void aRescanNeverPassesTheStartScreen() {
+        Fixture f;
+        f.model->startScan(f.photos, std::nullopt, true);
+        QVERIFY(waitForPhase(*f.model, Phase::results));
+        int startScreens = 0;
+        const auto look = [&] {
+            startScreens += f.model->phase() == Phase::results && !f.model->current() ? 1 : 0;
+        };
+        QObject::connect(f.model.get(), &AppModel::phaseChanged, f.model.get(), look);
+        QObject::connect(f.model.get(), &AppModel::currentChanged, f.model.get(), look);
+        f.model->rescan();
+        QCOMPARE(f.model->phase(), Phase::scanning);
+        QVERIFY(waitForPhase(*f.model, Phase::results));
+        QCOMPARE(startScreens, 0);
+    }
+
     void adviceAndNoteForUnreadableFolders() {
         Fixture f;
         AppModelServices services{
