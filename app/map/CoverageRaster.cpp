@@ -305,8 +305,6 @@ DUSTMERE_BLEND_CLONES void CoverageRaster::addThinLine(QPointF from, QPointF to,
     const int lastRow = std::min(static_cast<int>(std::ceil(std::min(bottom, height))) - 1, clip_.height() - 1);
     int* rowFirst = firstColumn_.data();
     int* rowLast = lastColumn_.data();
-    int firstPainted = firstRow_;
-    int lastPainted = lastRow_;
     // What a row gets: the amounts deposited from column `from` to `to`.
     struct RowShare {
         int from;
@@ -337,8 +335,6 @@ DUSTMERE_BLEND_CLONES void CoverageRaster::addThinLine(QPointF from, QPointF to,
         rowFirst[at] = std::min(rowFirst[at], from);
         rowLast[at] = std::max(rowLast[at], to + 1);
         touch(at, from, to + 1);
-        firstPainted = std::min(firstPainted, at);
-        lastPainted = std::max(lastPainted, at);
     };
     // An upright line gives every row it crosses whole the same share:
     // worked out for the first four such rows, and taken again for the others.
@@ -388,8 +384,10 @@ DUSTMERE_BLEND_CLONES void CoverageRaster::addThinLine(QPointF from, QPointF to,
             wholeRow = RowShare{first[0], last[0], alone[0], firstAmount[0], lastAmount[0], density[0], paints[0] != 0};
         }
     }
-    firstRow_ = firstPainted;
-    lastRow_ = lastPainted;
+    // The blend walks these rows: one the line left out holds nothing,
+    // and is passed over.
+    firstRow_ = std::min(firstRow_, firstRow);
+    lastRow_ = std::max(lastRow_, lastRow);
 }
 
 } // namespace dustmere::app

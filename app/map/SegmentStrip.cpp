@@ -129,6 +129,7 @@ public:
             integral += counts_[i] * (at_[i + 1] - at_[i]);
             integrals_[i + 1] = integral;
         }
+        lastPiece_ = at_.size() - 2;
     }
 
     // What a pixel over `window` around each of `count` angles `step` apart
@@ -186,7 +187,7 @@ private:
     }
 
     size_t piece(double angle, size_t& from) const {
-        while (from + 2 < at_.size() && at_[from + 1] <= angle) {
+        while (from < lastPiece_ && at_[from + 1] <= angle) {
             ++from;
         }
         return from;
@@ -204,6 +205,7 @@ private:
     std::vector<double> at_;        // where each piece begins (and, last, where the run ends)
     std::vector<double> counts_;    // the lines' count from at_[i] to at_[i + 1]
     std::vector<double> integrals_; // of the count, from at_[0] to at_[i]
+    size_t lastPiece_ = 0;
 };
 
 // Each mean with its neighbours a quarter of a pixel either side: a
