@@ -201,72 +201,115 @@ DUSTMERE_BLEND_CLONES void CoverageRaster::addEdge(QPointF from, QPointF to) {
     const bool inside = std::min(x0, x1) >= 0 && std::max(x0, x1) <= width;
     int* rowFirst = firstColumn_.data();
     int* rowLast = lastColumn_.data();
+    // An upright edge (a tile's side) gives every row it crosses whole the
+    // same two cells: worked out for the first four such rows, and added
+    // again to those of the next fours crossed whole.
+    int firstWhole = std::numeric_limits<int>::max(); // the first four's first row
+    int lastWhole = std::numeric_limits<int>::min();  // and the last four's
+    if (x0 == x1) {
+        // (Rows from ceil(y0) to y1 − 1 are whole; those beyond the clip's
+        // are left to the rows worked out.)
+        firstWhole = firstRow + ((static_cast<int>(std::ceil(std::max(y0, 0.0f))) - firstRow + 3) & ~3);
+        lastWhole = static_cast<int>(std::min(y1, height)) - 4;
+    }
+    int wholeColumn = 0;
+    float wholeLeft = 0;
+    float wholeRight = 0;
     // Four rows at a time (those past the last row are worked out and left).
-    for (int row = firstRow; row <= lastRow; row += 4) {
-        const FourFloats rows = FourFloats{0, 1, 2, 3} + static_cast<float>(row);
-        // Held within the edge, which changes only the rows past the last.
-        const FourFloats top = laneMin(laneMax(rows, fourOf(y0)), fourOf(y1));
-        const FourFloats bottom = laneMin(rows + 1, fourOf(y1));
-        const FourFloats cover = (bottom - top) * direction;
-        // Where the edge enters and leaves each row.
-        FourFloats xa = fourOf(x0) + (top - y0) * slope;
-        FourFloats xb = fourOf(x0) + (bottom - y0) * slope;
-        if (!inside) {
-            xa = laneClamp(xa, fourOf(0), fourOf(width));
-            xb = laneClamp(xb, fourOf(0), fourOf(width));
-        }
-        const FourFloats left = laneMin(xa, xb);
-        const FourFloats right = laneMax(xa, xb);
-        const FourInts firstColumn = laneFloor(left);
-        const FourFloats leftFloor = laneFloats(firstColumn);
-        const FourInts ceiled = laneCeil(right);
-        const FourInts lastColumn = ceiled < firstColumn + 1 ? firstColumn + 1 : ceiled;
-        // Within one column: the part of the pixel right of the edge's middle.
-        const FourFloats rightOfMiddle = leftFloor + 1 - (left + right) * 0.5f;
-        // Across more: a pixel's coverage is the mean, across it, of a ramp
-        // rising from 0 where the edge enters the row to the full cover
-        // where it leaves; each cell holds the step from its left
-        // neighbour: a corner of the ramp in the first and last columns,
-        // and the same step, its slope, in every column between. (An
-        // upright edge's step is infinite, and never used.)
-        const FourFloats step = 1 / (right - left);
-        const FourFloats enter = 1 - (left - leftFloor);
-        const FourFloats leave = right - laneFloats(lastColumn) + 1;
-        const FourFloats firstCorner = 0.5f * step * enter * enter;
-        const FourFloats lastCorner = 0.5f * step * leave * leave;
-        const int lanes = std::min(4, lastRow - row + 1);
-        for (int lane = 0; lane < lanes; ++lane) {
-            const int at = row + lane;
-            const int from = firstColumn[lane];
-            const int to = lastColumn[lane];
-            const float rowCover = cover[lane];
-            float* cells = cells_.data() + static_cast<size_t>(at) * static_cast<size_t>(stride_);
-            if (to == from + 1) {
-                cells[from] += rowCover * rightOfMiddle[lane];
-                cells[from + 1] += rowCover * (1 - rightOfMiddle[lane]);
-            } else {
-                const float first = firstCorner[lane];
-                const float last = lastCorner[lane];
-                cells[from] += rowCover * first;
-                if (to == from + 2) {
-                    cells[from + 1] += rowCover * (1 - first - last);
-                } else {
-                    const float rowStep = step[lane];
-                    const float second = rowStep * (enter[lane] + 0.5f); // the ramp's mean over the second column
-                    cells[from + 1] += rowCover * (second - first);
-                    const float middle = rowCover * rowStep;
-                    for (int column = from + 2; column < to - 1; ++column) {
-                        cells[column] += middle;
-                    }
-                    const float beforeLast = second + static_cast<float>(to - from - 3) * rowStep;
-                    cells[to - 1] += rowCover * (1 - beforeLast - last);
+    // Built twice, for upright edges and for the others, which then take no
+    // look at whole rows.
+    const auto addRows = [&](auto upright) __attribute__((always_inline)) {
+        for (int row = firstRow; row <= lastRow; row += 4) {
+            if (decltype(upright)::value && row > firstWhole && row <= lastWhole) {
+                for (int at = row; at <= std::min(row + 3, lastRow); ++at) {
+                    float* cells = cells_.data() + static_cast<size_t>(at) * static_cast<size_t>(stride_);
+                    cells[wholeColumn] += wholeLeft;
+                    cells[wholeColumn + 1] += wholeRight;
+                    rowFirst[at] = std::min(rowFirst[at], wholeColumn);
+                    rowLast[at] = std::max(rowLast[at], wholeColumn + 1);
+                    touch(at, wholeColumn, wholeColumn + 1);
                 }
-                cells[to] += rowCover * last;
+                continue;
             }
-            rowFirst[at] = std::min(rowFirst[at], from);
-            rowLast[at] = std::max(rowLast[at], to);
-            touch(at, from, to);
+            const FourFloats rows = FourFloats{0, 1, 2, 3} + static_cast<float>(row);
+            // Held within the edge, which changes only the rows past the last.
+            const FourFloats top = laneMin(laneMax(rows, fourOf(y0)), fourOf(y1));
+            const FourFloats bottom = laneMin(rows + 1, fourOf(y1));
+            const FourFloats cover = (bottom - top) * direction;
+            // Where the edge enters and leaves each row.
+            FourFloats xa = fourOf(x0) + (top - y0) * slope;
+            FourFloats xb = fourOf(x0) + (bottom - y0) * slope;
+            if (!inside) {
+                xa = laneClamp(xa, fourOf(0), fourOf(width));
+                xb = laneClamp(xb, fourOf(0), fourOf(width));
+            }
+            const FourFloats left = laneMin(xa, xb);
+            const FourFloats right = laneMax(xa, xb);
+            const FourInts firstColumn = laneFloor(left);
+            const FourFloats leftFloor = laneFloats(firstColumn);
+            const FourInts ceiled = laneCeil(right);
+            const FourInts lastColumn = ceiled < firstColumn + 1 ? firstColumn + 1 : ceiled;
+            // Within one column: the part of the pixel right of the edge's middle.
+            const FourFloats rightOfMiddle = leftFloor + 1 - (left + right) * 0.5f;
+            // Across more: a pixel's coverage is the mean, across it, of a ramp
+            // rising from 0 where the edge enters the row to the full cover
+            // where it leaves; each cell holds the step from its left
+            // neighbour: a corner of the ramp in the first and last columns,
+            // and the same step, its slope, in every column between. (An
+            // upright edge's step is infinite, and never used.)
+            const FourFloats step = 1 / (right - left);
+            const FourFloats enter = 1 - (left - leftFloor);
+            const FourFloats leave = right - laneFloats(lastColumn) + 1;
+            const FourFloats firstCorner = 0.5f * step * enter * enter;
+            const FourFloats lastCorner = 0.5f * step * leave * leave;
+            const int lanes = std::min(4, lastRow - row + 1);
+            for (int lane = 0; lane < lanes; ++lane) {
+                const int at = row + lane;
+                const int from = firstColumn[lane];
+                const int to = lastColumn[lane];
+                const float rowCover = cover[lane];
+                float* cells = cells_.data() + static_cast<size_t>(at) * static_cast<size_t>(stride_);
+                if (to == from + 1) {
+                    cells[from] += rowCover * rightOfMiddle[lane];
+                    cells[from + 1] += rowCover * (1 - rightOfMiddle[lane]);
+                } else {
+                    const float first = firstCorner[lane];
+                    const float last = lastCorner[lane];
+                    cells[from] += rowCover * first;
+                    if (to == from + 2) {
+                        cells[from + 1] += rowCover * (1 - first - last);
+                    } else {
+                        const float rowStep = step[lane];
+                        const float second =
+                            rowStep * (enter[lane] + 0.5f); // the ramp's mean over the second column
+                        cells[from + 1] += rowCover * (second - first);
+                        const float middle = rowCover * rowStep;
+                        for (int column = from + 2; column < to - 1; ++column) {
+                            cells[column] += middle;
+                        }
+                        const float beforeLast = second + static_cast<float>(to - from - 3) * rowStep;
+                        cells[to - 1] += rowCover * (1 - beforeLast - last);
+                    }
+                    cells[to] += rowCover * last;
+                }
+                rowFirst[at] = std::min(rowFirst[at], from);
+                rowLast[at] = std::max(rowLast[at], to);
+                touch(at, from, to);
+            }
+            if (decltype(upright)::value && row == firstWhole) {
+                if (row > lastWhole || lastColumn[0] != firstColumn[0] + 1) {
+                    lastWhole = row; // none to take again
+                }
+                wholeColumn = firstColumn[0];
+                wholeLeft = cover[0] * rightOfMiddle[0];
+                wholeRight = cover[0] * (1 - rightOfMiddle[0]);
+            }
         }
+    };
+    if (x0 == x1) {
+        addRows(std::true_type{});
+    } else {
+        addRows(std::false_type{});
     }
 }
 

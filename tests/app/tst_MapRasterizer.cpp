@@ -559,6 +559,65 @@ private slots:
         }
     }
 
+    // An upright edge's rows crossed whole are worked out once: a tile
+    // with upright sides blends exactly as the same tile with its sides
+    // cut into pieces of a row each (which share nothing from row to row).
+    void uprightEdgesShareTheirRows_data() {
+        QTest::addColumn<double>("left");
+        QTest::addColumn<double>("right");
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("bottom");
+        QTest::newRow("rows whole from the first, sides on pixels' middles") << 2.5 << 9.5 << 0.0 << 20.0;
+        QTest::newRow("a quarter into their columns") << 1.25 << 12.75 << 1.5 << 30.5;
+        QTest::newRow("fewer than four rows whole") << 3.5 << 8.0 << 2.5 << 5.5;
+        QTest::newRow("the last row in part, after four whole") << 4.0 << 11.3 << 0.5 << 10.6;
+        QTest::newRow("the last row in part, the fourth of its four") << 2.6 << 10.4 << 0.0 << 11.5;
+        QTest::newRow("the first row in part, four whole after it") << 0.7 << 6.1 << 4.1 << 13.0;
+        QTest::newRow("from above the clip to below it") << 5.75 << 14.2 << -3.0 << 70.0;
+        QTest::newRow("beyond the clip's sides") << -2.5 << 17.5 << 1.0 << 40.0;
+        QTest::newRow("on the clip's sides") << 0.0 << 16.0 << 3.0 << 33.0;
+    }
+    void uprightEdgesShareTheirRows() {
+        QFETCH(double, left);
+        QFETCH(double, right);
+        QFETCH(double, top);
+        QFETCH(double, bottom);
+        constexpr int width = 16;
+        constexpr int height = 64;
+        std::mt19937 random(3);
+        std::vector<QRgb> under(size_t(width) * height);
+        std::generate(under.begin(), under.end(), [&] { return qPremultiply(QRgb(random())); });
+        // Clockwise and anticlockwise: the sides go down and up either way.
+        for (const bool clockwise : {true, false}) {
+            const auto blended = [&](bool cut) {
+                std::vector<QPointF> outline{{left, top}, {right, top}};
+                const auto side = [&](double x, double from, double to) {
+                    const double step = from < to ? 1 : -1;
+                    for (double y = cut ? std::floor(from) + (step > 0 ? 1 : 0) : to; cut && (to - y) * step > 0;
+                         y += step) {
+                        outline.emplace_back(x, y);
+                    }
+                    outline.emplace_back(x, to);
+                };
+                side(right, top, bottom);
+                outline.emplace_back(left, bottom);
+                side(left, bottom, top);
+                if (!clockwise) {
+                    std::reverse(outline.begin(), outline.end());
+                }
+                CoverageRaster raster;
+                std::vector<QRgb> pixels = under;
+                raster.begin(QRect(0, 0, width, height));
+                raster.addPolygon(outline);
+                raster.blend(CoverageRaster::Pixels{reinterpret_cast<uchar*>(pixels.data()), width * 4},
+                             qRgba(40, 60, 20, 120));
+                return pixels;
+            };
+            QVERIFY(blended(true) == blended(false));
+            QVERIFY(blended(false) != under);
+        }
+    }
+
     void gradientsRunAlongTheirAxis() {
         QImage image = canvas();
         MapDrawList list;
