@@ -12,16 +12,21 @@ namespace {
 // A premultiplied colour, each channel 0 … 255: red, green, blue and
 // alpha, a lane each. Each lane takes the steps a double alone would, so
 // the sums are the same; the four take one instruction with AVX. Aligned
-// as a double, as the vectors that hold them align their elements. (Vectors
-// of 32 bytes go by reference: the baseline passes them in memory either way.)
-using StripPaint = double __attribute__((vector_size(32), aligned(8)));
+// as a double, as a list of them aligns its elements. (Vectors of 32 bytes
+// go by reference: the baseline passes them in memory either way.)
+using StripLanes = double __attribute__((vector_size(32), aligned(8)));
+// A colour in a vector or a span: a template's argument would lose the
+// lanes' alignment.
+struct StripPaint {
+    StripLanes lanes;
+};
 
-void stripPaintOf(QRgb color, StripPaint& paint) {
-    paint = StripPaint{double(qRed(color)), double(qGreen(color)), double(qBlue(color)), double(qAlpha(color))};
+void stripPaintOf(QRgb color, StripLanes& paint) {
+    paint = StripLanes{double(qRed(color)), double(qGreen(color)), double(qBlue(color)), double(qAlpha(color))};
 }
 
 // Each channel rounded, and held from 0 to the alpha (the alpha to 255).
-QRgb stripRgbOf(const StripPaint& paint) {
+QRgb stripRgbOf(const StripLanes& paint) {
     using Channels = int32_t __attribute__((vector_size(16)));
     const Channels rounded = __builtin_convertvector(paint + 0.5, Channels);
     const int32_t alpha = std::clamp(rounded[3], 0, 255);
@@ -33,7 +38,7 @@ QRgb stripRgbOf(const StripPaint& paint) {
 }
 
 // `top` over `below`, into `below`.
-void stripOver(const StripPaint& top, StripPaint& below) {
+void stripOver(const StripLanes& top, StripLanes& below) {
     const double behind = 1 - top[3] / 255;
     below = top + below * behind;
 }
@@ -134,7 +139,7 @@ public:
 
     // What a pixel over `window` around each of `count` angles `step` apart
     // from the run's first shows (of the part of it within the run), into `colors`.
-    void means(double step, size_t count, double window, const StripPaint& hairline,
+    void means(double step, size_t count, double window, const StripLanes& hairline,
                std::vector<StripPaint>& colors) const {
         colors.resize(count);
         const double halfWindow = window / 2;
@@ -147,7 +152,7 @@ public:
             const double a = std::clamp(angle - halfWindow, from_, to_);
             const double b = std::clamp(angle + halfWindow, from_, to_);
             const double width = b - a;
-            StripPaint shown{};
+            StripLanes shown{};
             if (withFills && width > 1e-12) {
                 while (firstFill < run_.size() && run_[firstFill].fillEnd <= a) {
                     ++firstFill;
@@ -158,17 +163,17 @@ public:
                                            : counts_[piece(a, lowPiece)];
             covered = std::clamp(covered, 0.0, 1.0);
             stripOver(hairline * covered, shown);
-            colors[k] = shown;
+            colors[k].lanes = shown;
         }
     }
 
 private:
     // The fills from `first` on that reach into [a, b], call by call, over `shown`.
-    void fillsOver(size_t first, double a, double b, StripPaint& shown) const {
+    void fillsOver(size_t first, double a, double b, StripLanes& shown) const {
         double covered = 0;
         size_t call = 0; // a segment of the call being gathered: its colour
         auto paintCall = [&] {
-            const StripPaint& paint = paints_[call];
+            const StripLanes& paint = paints_[call].lanes;
             const double amount = std::min(covered, 1.0);
             stripOver(paint * amount, shown);
         };
@@ -218,7 +223,7 @@ template <typename Store> void stripSmoothed(const std::vector<StripPaint>& mean
     for (size_t k = 0; k < means.size(); ++k) {
         const StripPaint& before = means[k > 0 ? k - 1 : k];
         const StripPaint& after = means[k + 1 < means.size() ? k + 1 : k];
-        store(k, stripRgbOf((before + means[k] + after) / 3));
+        store(k, stripRgbOf((before.lanes + means[k].lanes + after.lanes) / 3));
     }
 }
 
@@ -299,13 +304,13 @@ DUSTMERE_STRIP_CLONES std::shared_ptr<const MapRingShade> segmentStripShade(std:
     shade->firstAngle = from;
     shade->step = 1 / (pixelScale * middle) / 4;
     const auto entries = static_cast<size_t>(std::ceil((to - from) / shade->step)) + 1;
-    StripPaint hairline;
+    StripLanes hairline;
     stripPaintOf(ring.hairline, hairline);
 
     // Each fill as a paint once, rather than at every angle it reaches.
     std::vector<StripPaint> paints(run.size());
     for (size_t i = 0; i < run.size(); ++i) {
-        stripPaintOf(run[i].fill, paints[i]);
+        stripPaintOf(run[i].fill, paints[i].lanes);
     }
     enum class Zone { beyond, rim, middle };
     std::vector<StripInterval> lines;
