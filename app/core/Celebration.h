@@ -2,6 +2,7 @@
 
 #include "base/Uuid.h"
 
+#include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 

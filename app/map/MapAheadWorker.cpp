@@ -1,8 +1,8 @@
 // oneTBB first: Qt defines `emit` as a macro, which TBB uses as a name.
-#include "map/MapAheadWorker.h"
-
 #include <oneapi/tbb/task_arena.h>
 #include <oneapi/tbb/task_group.h>
+
+#include "map/MapAheadWorker.h"
 
 namespace dustmere::app {
 

@@ -3,6 +3,7 @@
 #include "map/MapDrawList.h"
 #include "map/MapMorphOutlines.h"
 #include "map/MapTextSources.h"
+#include "map/MapTextWidths.h"
 #include "map/MapTexts.h"
 #include "map/PaintThreads.h"
 #include "map/SegmentStrip.h"
