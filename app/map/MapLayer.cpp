@@ -12,12 +12,16 @@ QSize layerPixels(const QRectF& area, double pixelRatio) {
 
 namespace {
 
-// The frame at this scale, measuring its labels with the workspace's widths.
+// The frame at this scale, measuring its labels with the workspace's widths
+// and drawing them in its fonts.
 MapFrame atScale(const MapFrame& frame, double pixelRatio, MapRasterizer::Workspace& workspace) {
     MapFrame scaled = frame;
     scaled.pixelRatio = pixelRatio;
     if (!scaled.textWidths) {
         scaled.textWidths = &workspace.textWidths();
+    }
+    if (!scaled.fonts) {
+        scaled.fonts = &workspace.fonts();
     }
     return scaled;
 }

@@ -20,6 +20,18 @@ bool sameMorphPairs(const std::vector<MapMorph::Pair>& a, const std::vector<MapM
     });
 }
 
+// A picture of `pixels` whose pages are in hand: `kept` when it fits, or
+// fresh memory touched now (fresh pages cost a first frame more than painting
+// it). What it shows does not matter: whoever takes it paints it whole.
+QImage inHand(QImage kept, QSize pixels) {
+    if (kept.size() == pixels && kept.format() == QImage::Format_ARGB32_Premultiplied && kept.isDetached()) {
+        return kept;
+    }
+    QImage fresh(pixels, QImage::Format_ARGB32_Premultiplied);
+    fresh.fill(Qt::transparent);
+    return fresh;
+}
+
 } // namespace
 
 MapMorphAhead::MapMorphAhead() = default;
@@ -33,7 +45,8 @@ void MapMorphAhead::start(std::shared_ptr<const MapScene> scene, const MapRender
     job->key = key;
     job->scene = std::move(scene);
     job_ = job;
-    worker_.run([job, renderer, frame, size, pixelRatio, shownPixels](MapRasterizer::Workspace& workspace) {
+    auto memory = std::make_shared<Memory>(std::exchange(memory_, {}));
+    worker_.run([job, renderer, frame, size, pixelRatio, shownPixels, memory](MapRasterizer::Workspace& workspace) {
         if (job->dropped) {
             return;
         }
@@ -51,15 +64,9 @@ void MapMorphAhead::start(std::shared_ptr<const MapScene> scene, const MapRender
         fadingFrame.morphOutlines = outlines.get();
         fadingFrame.morphFading = QImage();
         QImage fading = paintMapLayer(renderer, fadingFrame, MapRenderer::Layer::morphFading,
-                                      QRectF(QPointF(), size), pixelRatio, {}, workspace);
-        // Memory in hand: fresh pages cost a first frame more than painting it.
-        QImage blank(fading.size(), QImage::Format_ARGB32_Premultiplied);
-        blank.fill(Qt::transparent);
-        QImage shown;
-        if (!shownPixels.isEmpty()) {
-            shown = QImage(shownPixels, QImage::Format_ARGB32_Premultiplied);
-            shown.fill(Qt::transparent);
-        }
+                                      QRectF(QPointF(), size), pixelRatio, std::move(memory->fading), workspace);
+        QImage blank = inHand(std::move(memory->blank), fading.size());
+        QImage shown = shownPixels.isEmpty() ? QImage() : inHand(std::move(memory->shown), shownPixels);
         job->pairs = morph.pairs;
         job->parts = {std::move(outlines), std::move(fading), std::move(blank), std::move(shown)};
         job->done.store(true, std::memory_order_release);
@@ -93,6 +100,10 @@ QImage MapMorphAhead::takeShown() {
 void MapMorphAhead::forget() {
     if (job_) {
         job_->dropped = true;
+        if (job_->done.load(std::memory_order_acquire)) {
+            Parts& parts = job_->parts;
+            memory_ = {std::move(parts.fading), std::move(parts.blank), std::move(parts.shown)};
+        }
         job_.reset();
     }
 }

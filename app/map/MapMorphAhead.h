@@ -24,7 +24,7 @@ public:
     struct Parts {
         std::unique_ptr<const MapMorphOutlines> outlines;
         QImage fading; // MapRenderer::Layer::morphFading over the whole map
-        QImage blank;  // as large, and clear: the frames are painted into it
+        QImage blank;  // as large: the frames are painted into it
         QImage shown;  // when asked for, a layer of `shownPixels` that the doubled frames are shown in
     };
 
@@ -51,8 +51,14 @@ public:
 
 private:
     struct Job;
+    // The pictures of a job forgotten once done, for the next job to paint
+    // in: their pages are in hand already.
+    struct Memory {
+        QImage fading, blank, shown;
+    };
 
     std::shared_ptr<Job> job_;
+    Memory memory_;
     MapAheadWorker worker_;
 };
 

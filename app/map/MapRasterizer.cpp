@@ -8,6 +8,7 @@
 #include "map/CoverageRaster.h"
 #include "map/MapDrawList.h"
 #include "map/MapLabelCache.h"
+#include "map/MapRenderer.h"
 #include "map/MapTextWidths.h"
 #include "map/PaintThreads.h"
 #include "map/RingShadeBlend.h"
@@ -741,6 +742,7 @@ struct Workspace::Rasters {
     std::vector<Prepared> prepared; // a paint's calls, by the paint's threads
     MapLabelCache labels;
     MapTextWidths textWidths;
+    std::optional<MapFonts> fonts;
     // The painting thread and one worker; or the painting thread alone.
     tbb::task_arena two{2, 1};
     tbb::task_arena alone{1, 1};
@@ -771,6 +773,14 @@ Workspace::~Workspace() = default;
 MapLabelCache& Workspace::labels() { return rasters_->labels; }
 
 MapTextWidths& Workspace::textWidths() { return rasters_->textWidths; }
+
+const MapFonts& Workspace::fonts() {
+    std::optional<MapFonts>& fonts = rasters_->fonts;
+    if (!fonts || !fonts->current()) {
+        fonts.emplace();
+    }
+    return *fonts;
+}
 
 void Workspace::run(Share share, const std::function<void()>& paint) {
     switch (share) {

@@ -12,6 +12,7 @@ namespace dustmere::app {
 class MapDrawList;
 class MapLabelCache;
 class MapTextWidths;
+struct MapFonts;
 
 // Turns a frame's drawing calls into pixels. The image is cut into bands of
 // rows painted side by side on the processors (forEachOnPaintThreads); each band runs the
@@ -35,6 +36,9 @@ public:
     MapLabelCache& labels();
     // The labels' widths measured in earlier frames (by the frames painted here).
     MapTextWidths& textWidths();
+    // The labels' fonts of earlier frames, made again when the screen's
+    // resolution has changed.
+    const MapFonts& fonts();
 
     // How many processors a paint's parallel parts spread over.
     enum class Share {

@@ -17,7 +17,9 @@
 #include "KorvelType.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLinearGradient>
+#include <QScreen>
 
 #include <algorithm>
 #include <array>
@@ -171,9 +173,29 @@ QFont font(KorvelType::Style style, std::optional<KorvelFontWeight> weight = std
     return spec.font(1);
 }
 
+int screenDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(screen->logicalDotsPerInchY()) : 0;
+}
+
+} // namespace
+
+MapFonts::MapFonts()
+    : dpi(screenDpi()),
+      name(font(KorvelType::Style::sectionLabel)),
+      innerName(font(KorvelType::Style::caption, KorvelFontWeight::semibold)),
+      headerSize(font(KorvelType::Style::footnote)),
+      largeSize(font(KorvelType::Style::title3)),
+      smallSize(font(KorvelType::Style::caption, KorvelFontWeight::semibold)) {}
+
+// A font takes the resolution of its time, which turns its points into pixels.
+bool MapFonts::current() const { return dpi == screenDpi(); }
+
+namespace {
+
 // The colours and fonts of one frame.
 struct Look {
-    explicit Look(const MapRenderer& renderer)
+    Look(const MapRenderer& renderer, const MapFrame& frame)
         : dark(renderer.dark),
           emphasis(dark ? white(1) : black(0.75)),
           hairlineBase(dark ? black(0.55) : white(0.85)),
@@ -185,11 +207,7 @@ struct Look {
           riskyStripe(dark ? white(0.16) : white(0.3)),
           focusShadow(black(dark ? 0.7 : 0.45)),
           neutralBase(withOpacity(AppColors::mapNeutralColor(), 0.45)),
-          name(font(KorvelType::Style::sectionLabel)),
-          innerName(font(KorvelType::Style::caption, KorvelFontWeight::semibold)),
-          headerSize(font(KorvelType::Style::footnote)),
-          largeSize(font(KorvelType::Style::title3)),
-          smallSize(font(KorvelType::Style::caption, KorvelFontWeight::semibold)),
+          fonts(frame.fonts ? *frame.fonts : MapFonts()),
           hairlinePen(solidPen(hairline, hairlineWidth)),
           emphasisPen(solidPen(emphasis, 2)),
           safePen(solidPen(withOpacity(AppColors::mapSafeColor(), 0.95), 2)),
@@ -200,7 +218,7 @@ struct Look {
     bool dark;
     QColor emphasis, hairlineBase, hairline, neutralLabel, hubFill, secondary, virtualStripe, riskyStripe,
         focusShadow, neutralBase;
-    QFont name, innerName, headerSize, largeSize, smallSize;
+    MapFonts fonts;
     QPen hairlinePen, emphasisPen, safePen, regeneratesPen, collectedPen, virtualPen;
 
     QColor baseColor(const FileNode::Ptr& node, bool isVirtual, int depth, SpaceCategory category) const {
@@ -230,7 +248,7 @@ enum class Emphasis { all, none };
 class FrameDrawer {
 public:
     FrameDrawer(const MapRenderer& renderer, MapDrawList& painter, const MapFrame& frame)
-        : r_(renderer), scene_(*renderer.scene), painter_(painter), frame_(frame), look_(renderer),
+        : r_(renderer), scene_(*renderer.scene), painter_(painter), frame_(frame), look_(renderer, frame),
           center_(std::max(scene_.size.width, 0.0) / 2, std::max(scene_.size.height, 0.0) / 2) {}
 
     void base(Emphasis emphasis) {
@@ -420,13 +438,13 @@ void FrameDrawer::drawTileLabel(const TreemapTile& tile, const QRectF& rect, boo
     if (tile.hasNestedChildren) {
         const QRectF label(rect.left() + 5, rect.top() + 1, rect.width() - 10, 14);
         const QRectF box(label.topLeft(), QSizeF(std::max(2000.0, label.width()), 14));
-        painter_.text(MapMark::label, {name, box, label, look_.name, look_.neutralLabel});
+        painter_.text(MapMark::label, {name, box, label, look_.fonts.name, look_.neutralLabel});
         if (rect.width() > 120) {
             const QString spaced = name + QStringLiteral("  ");
-            const double nameWidth = frame_.textWidths ? frame_.textWidths->advance(spaced, look_.name)
-                                                       : QFontMetricsF(look_.name).horizontalAdvance(spaced);
+            const double nameWidth = frame_.textWidths ? frame_.textWidths->advance(spaced, look_.fonts.name)
+                                                       : QFontMetricsF(look_.fonts.name).horizontalAdvance(spaced);
             const QRectF sizeBox(label.left() + nameWidth, label.top(), box.width(), 14);
-            painter_.text(MapMark::sizeLabel, {MapTexts::size(tile.size), sizeBox, label, look_.headerSize, look_.neutralLabel});
+            painter_.text(MapMark::sizeLabel, {MapTexts::size(tile.size), sizeBox, label, look_.fonts.headerSize, look_.neutralLabel});
         }
         return;
     }
@@ -434,11 +452,11 @@ void FrameDrawer::drawTileLabel(const TreemapTile& tile, const QRectF& rect, boo
     const QColor color = tile.node && !isVirtual ? contrastingTextColor(look_.categoryFill(tile.depth, tile.category))
                                                  : look_.neutralLabel;
     const double wide = std::max(2000.0, label.width());
-    painter_.text(MapMark::label, {name, QRectF(label.topLeft(), QSizeF(wide, 14)), label, look_.name, color});
+    painter_.text(MapMark::label, {name, QRectF(label.topLeft(), QSizeF(wide, 14)), label, look_.fonts.name, color});
     if (rect.height() > 34) {
         const bool large = rect.height() > 70 && rect.width() > 110;
         painter_.text(MapMark::sizeLabel, {MapTexts::size(tile.size), QRectF(label.left(), label.top() + 15, wide, 20), label,
-                                           large ? look_.largeSize : look_.smallSize, withOpacity(color, 0.9)});
+                                           large ? look_.fonts.largeSize : look_.fonts.smallSize, withOpacity(color, 0.9)});
     }
 }
 
@@ -576,7 +594,7 @@ void FrameDrawer::drawSegmentLabels() {
         const QPointF at = pointAt(center_, middle, segment.midAngle());
         const double width = std::min(120.0, 0.8 * arc);
         const QRectF box(at.x() - width / 2, at.y() - 7, width, 14);
-        MapText text{MapTextSources::nameOf(segment.node), box, box, segment.depth == 0 ? look_.name : look_.innerName, color};
+        MapText text{MapTextSources::nameOf(segment.node), box, box, segment.depth == 0 ? look_.fonts.name : look_.fonts.innerName, color};
         text.centred = true;
         painter_.text(MapMark::label, text);
     }

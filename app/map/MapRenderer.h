@@ -7,6 +7,7 @@
 #include "map/MapScene.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QRectF>
 #include <QTransform>
@@ -30,6 +31,18 @@ using MapAppearTimes = std::unordered_map<std::string, double>;
 // The key a shape with a node appears under.
 std::string mapAppearKey(const FileNode& node);
 
+// The labels' fonts. Kept from frame to frame, they share their data with
+// the fonts the label caches keep as keys, which then compare at once
+// rather than field by field for every label a band draws.
+struct MapFonts {
+    MapFonts();
+    // Whether they are still those of the screen's resolution.
+    bool current() const;
+
+    int dpi;
+    QFont name, innerName, headerSize, largeSize, smallSize;
+};
+
 // What one frame is drawn with besides the renderer's own fields.
 struct MapFrame {
     MapMode mode = MapMode::sunburst;
@@ -46,6 +59,8 @@ struct MapFrame {
     const MapMorphOutlines* morphOutlines = nullptr;
     // The labels' widths, kept from frame to frame; none: measured for the frame.
     MapTextWidths* textWidths = nullptr;
+    // The labels' fonts, kept from frame to frame; none: made for the frame.
+    const MapFonts* fonts = nullptr;
     // The morph's fading shapes (Layer::morphFading) painted once over
     // `morphFadingArea`, for every frame of the morph; none: drawn as shapes.
     QImage morphFading;
