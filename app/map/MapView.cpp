@@ -15,6 +15,7 @@
 #include <QSGTransformNode>
 
 #include <cmath>
+#include <vector>
 
 namespace dustmere::app {
 namespace {
@@ -330,7 +331,7 @@ void MapView::updatePolish() {
             spareBasePrints_.clear();
         } else {
             reserveBase_ = QImage();
-            askLayerMemory(base_.size());
+            askLayerMemory(base_.size(), 1);
         }
     }
 }
@@ -587,24 +588,31 @@ void MapView::prepareLayerMemory() {
     // layer: that memory is made now too, rather than during the scan,
     // where a worker making it took processor time from the scanner and,
     // late under load, left the second paint to meet fresh pages itself.
-    if (spareBase_.size() != pixels || (willBeLive_ && reserveBase_.size() != pixels)) {
-        askLayerMemory(pixels);
+    // Both in one task: the main thread, busy as a scan starts, need not hear
+    // of the first before the second is begun.
+    const int layers = (spareBase_.size() != pixels ? 1 : 0) + (willBeLive_ && reserveBase_.size() != pixels ? 1 : 0);
+    if (layers > 0) {
+        askLayerMemory(pixels, layers);
     }
 }
 
-void MapView::askLayerMemory(QSize pixels) {
+void MapView::askLayerMemory(QSize pixels, int layers) {
     if (pixels.isEmpty() || memoryAsked_ == pixels) {
         return;
     }
     memoryAsked_ = pixels;
     runInBackground(
         TaskPriority::utility, this,
-        [pixels] {
-            QImage memory(pixels, QImage::Format_ARGB32_Premultiplied);
-            memory.fill(Qt::transparent);
-            return memory;
+        [pixels, layers] {
+            std::vector<QImage> made;
+            for (int layer = 0; layer < layers; ++layer) {
+                QImage memory(pixels, QImage::Format_ARGB32_Premultiplied);
+                memory.fill(Qt::transparent);
+                made.push_back(std::move(memory));
+            }
+            return made;
         },
-        [this, pixels](TaskResult<QImage> made) {
+        [this, pixels](TaskResult<std::vector<QImage>> made) {
             // An answer to an earlier ask (the map resized since) leaves the
             // latest one waiting.
             if (memoryAsked_ != pixels) {
@@ -615,13 +623,12 @@ void MapView::askLayerMemory(QSize pixels) {
                 return;
             }
             // Of no use to a map painted meanwhile (into memory of its own), or resized since.
-            if (base_.isNull() && willBeLive_ && spareBase_.size() == pixels) {
-                reserveBase_ = std::move(made.value());
-            } else if (base_.isNull() || (spareBase_.isNull() && base_.size() == pixels)) {
-                spareBase_ = std::move(made.value());
-                spareBasePrints_.clear();
-                if (willBeLive_ && !isVisible()) {
-                    prepareLayerMemory(); // the second layer
+            for (QImage& memory : made.value()) {
+                if (base_.isNull() && willBeLive_ && spareBase_.size() == pixels) {
+                    reserveBase_ = std::move(memory);
+                } else if (base_.isNull() || (spareBase_.isNull() && base_.size() == pixels)) {
+                    spareBase_ = std::move(memory);
+                    spareBasePrints_.clear();
                 }
             }
         });

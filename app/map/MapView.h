@@ -189,9 +189,10 @@ private:
     void forgetMorph();
     // Before a hidden map's first paint: a layer's worth of memory, made on a worker.
     void prepareLayerMemory();
-    // The memory of a layer of `pixels`, made and touched on a worker, taken
-    // as the spare layer when it comes if the map still has none of use.
-    void askLayerMemory(QSize pixels);
+    // The memory of `layers` layers of `pixels`, made and touched on a
+    // worker, taken when it comes as the spare layer if the map still has
+    // none of use, and by a map to be drawn live as the one after.
+    void askLayerMemory(QSize pixels, int layers);
     // The layer painted in the background, waited for: kept for the scene
     // shown, or its memory spare.
     void takeBackgroundPaint();
