@@ -65,6 +65,9 @@ void MapMorphAhead::start(std::shared_ptr<const MapScene> scene, const MapRender
         fadingFrame.morphFading = QImage();
         QImage fading = paintMapLayer(renderer, fadingFrame, MapRenderer::Layer::morphFading,
                                       QRectF(QPointF(), size), pixelRatio, std::move(memory->fading), workspace);
+        if (job->dropped) {
+            return; // its memory would go unused
+        }
         QImage blank = inHand(std::move(memory->blank), fading.size());
         QImage shown = shownPixels.isEmpty() ? QImage() : inHand(std::move(memory->shown), shownPixels);
         job->pairs = morph.pairs;
