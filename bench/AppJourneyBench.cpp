@@ -8,13 +8,11 @@
 // In a temporary home with settings of its own: nothing of the user's is
 // read or written.
 #include "BenchSupport.h"
+#include "MainWindowLaunch.h"
 
 #include "core/AppModel.h"
-#include "core/ExclusionStore.h"
 #include "core/WorkerPools.h"
-#include "integration/FreeSpaceMonitor.h"
 #include "map/MapView.h"
-#include "settings/DustmereOnboarding.h"
 #include "KorvelAppearance.h"
 #include "shell/AppStartup.h"
 #include "shell/DustmereApp.h"
@@ -91,33 +89,17 @@ int journey(BenchArguments args) {
     const QString out = QString::fromUtf8(paths[2].data(), qsizetype(paths[2].size()));
 
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
-        qputenv(name, (home.path() + QLatin1Char('/') + QLatin1String(name)).toUtf8());
-    }
+    moveHomeTo(home.path());
     static int argc = 1;
     static char name[] = "dustmere";
     static char* argv[] = {name, nullptr};
     QGuiApplication application(argc, argv);
-    app::FreeSpaceMonitor::shared().stop();
-    app::Defaults defaults = app::Defaults::atFile(home.filePath(QStringLiteral("settings.ini")));
-    defaults.setBoolean(app::onboardingShownKey, true);
-    app::ExclusionStore exclusions(std::nullopt);
-    app::AppModelServices services = app::AppModelServices::system();
-    services.defaults = defaults;
-    services.exclusions = &exclusions;
-    services.home = home.path().toStdString();
-    services.openUrl = [](const QUrl&) {};
-    auto engine = std::make_unique<QQmlApplicationEngine>();
-    app::DustmereApp::Options programOptions;
-    programOptions.arguments = {QStringLiteral("dustmere")};
-    programOptions.defaults = defaults;
-    programOptions.services = services;
-    programOptions.volumeListing = [] { return std::vector<app::VolumeInfo>{}; };
-    auto program = std::make_unique<app::DustmereApp>(std::move(programOptions));
-    if (!program->launch(*engine) || !program->mainWindow()) {
+    const std::unique_ptr<LaunchedMainWindow> launched = launchMainWindow(home.path());
+    if (!launched) {
         return 1;
     }
+    std::unique_ptr<QQmlApplicationEngine>& engine = launched->engine;
+    std::unique_ptr<app::DustmereApp>& program = launched->program;
     QQuickWindow& window = *program->mainWindow();
     app::AppModel& model = program->model();
     QElapsedTimer clock;

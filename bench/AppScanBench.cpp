@@ -5,13 +5,11 @@
 // read or written.
 #include "BenchSupport.h"
 #include "MainThreadTrace.h"
+#include "MainWindowLaunch.h"
 
 #include "core/AppModel.h"
-#include "core/ExclusionStore.h"
 #include "core/WorkerPools.h"
-#include "integration/FreeSpaceMonitor.h"
 #include "map/MapView.h"
-#include "settings/DustmereOnboarding.h"
 #include "KorvelAppearance.h"
 #include "shell/AppStartup.h"
 #include "shell/DustmereApp.h"
@@ -109,14 +107,6 @@ std::map<std::string, ThreadUse> threadUse() {
     return times;
 }
 
-// The folders a program keeps its things in, all inside `home`.
-void moveHomeTo(const QString& home) {
-    qputenv("HOME", home.toUtf8());
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
-        qputenv(name, (home + QLatin1Char('/') + QLatin1String(name)).toUtf8());
-    }
-}
-
 int appScanBench(BenchArguments args) {
     app::configureMemory(); // as the application does first
     const std::vector<std::string_view> paths = positional(args, {"--repeat", "--trace", "--pictures"});
@@ -140,27 +130,13 @@ int appScanBench(BenchArguments args) {
     MainThreadTrace trace(std::max(traceThreshold, 0.0));
     TracedApplication application(argc, argv, trace);
 
-    app::FreeSpaceMonitor::shared().stop();
-    app::Defaults defaults = app::Defaults::atFile(home.filePath(QStringLiteral("settings.ini")));
-    defaults.setBoolean(app::onboardingShownKey, true); // no welcome window
-    app::ExclusionStore exclusions(std::nullopt);
-    app::AppModelServices services = app::AppModelServices::system();
-    services.defaults = defaults;
-    services.exclusions = &exclusions;
-    services.home = home.path().toStdString();
-    services.openUrl = [](const QUrl&) {};
-    // The windows go before the program's models they read, as in the program.
-    auto engine = std::make_unique<QQmlApplicationEngine>();
-    app::DustmereApp::Options programOptions;
-    programOptions.arguments = {QStringLiteral("dustmere")};
-    programOptions.defaults = defaults;
-    programOptions.services = services;
-    programOptions.volumeListing = [] { return std::vector<app::VolumeInfo>{}; };
-    auto program = std::make_unique<app::DustmereApp>(std::move(programOptions));
-    if (!program->launch(*engine) || !program->mainWindow()) {
+    const std::unique_ptr<LaunchedMainWindow> launched = launchMainWindow(home.path());
+    if (!launched) {
         std::fprintf(stderr, "app-scan: the main window could not be made\n");
         return 1;
     }
+    std::unique_ptr<QQmlApplicationEngine>& engine = launched->engine;
+    std::unique_ptr<app::DustmereApp>& program = launched->program;
     QQuickWindow& window = *program->mainWindow();
     app::AppModel& model = program->model();
     trace.follow(window);
