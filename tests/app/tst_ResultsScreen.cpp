@@ -436,7 +436,6 @@ private slots:
         ShownResultsView shown(fixture);
         QVERIFY2(shown.view, qPrintable(shown.error));
         QQuickItem* view = shown.view;
-        QQuickWindow& window = shown.window;
         auto* map = view->findChild<QQuickItem*>(QStringLiteral("mapView"));
         QVERIFY(map);
         const QSizeF before = map->size();
