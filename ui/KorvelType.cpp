@@ -1,6 +1,7 @@
 #include "KorvelType.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -120,14 +121,28 @@ double KorvelType::digitCellWidth(const QFont& font) {
     return widest;
 }
 
+KorvelType::KorvelType(QObject* parent) : QObject(parent) {
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::fontDatabaseChanged, this, [this] { cellWidths_.clear(); });
+    }
+}
+
 double KorvelType::cellWidth(const QString& glyph, const QFont& font) const {
     if (glyph.isEmpty()) {
         return 0;
     }
-    if (glyph.size() == 1 && glyph.front() >= u'0' && glyph.front() <= u'9') {
-        return digitCellWidth(font);
+    const bool digit = glyph.size() == 1 && glyph.front() >= u'0' && glyph.front() <= u'9';
+    Cell cell{digit ? QStringLiteral("0") : glyph, font};
+    if (const auto known = cellWidths_.constFind(cell); known != cellWidths_.cend()) {
+        return *known;
     }
-    return QFontMetricsF(font).horizontalAdvance(glyph);
+    const double width = digit ? digitCellWidth(font) : QFontMetricsF(font).horizontalAdvance(glyph);
+    // Only a text of ever new characters could fill it: it starts again.
+    if (cellWidths_.size() >= 4096) {
+        cellWidths_.clear();
+    }
+    cellWidths_.insert(std::move(cell), width);
+    return width;
 }
 
 } // namespace korvel

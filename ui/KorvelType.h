@@ -3,6 +3,7 @@
 #include "KorvelTypeSpec.h"
 
 #include <QFont>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -40,7 +41,7 @@ public:
     // The spec of a style named by its raw value; an unknown name gives body.
     static KorvelTypeSpec specNamed(const QString& style);
 
-    using QObject::QObject;
+    explicit KorvelType(QObject* parent = nullptr);
 
     // The UI font at a size and weight, outside the scale.
     static QFont uiFont(double size, KorvelFontWeight weight);
@@ -63,6 +64,20 @@ public:
     // digit, the character's own advance otherwise, nothing for no character.
     Q_INVOKABLE double cellWidth(const QString& glyph, const QFont& font) const;
     Q_INVOKABLE QString nearestStyle(double size, bool emphasized) const;
+
+private:
+    // Measured once for each glyph and font: a screen of figures asks for
+    // the same few cells again and again, and measuring a digit's cell
+    // measures all ten digits. Forgotten when the fonts there are change.
+    struct Cell {
+        QString glyph; // "0" for any digit
+        QFont font;
+        bool operator==(const Cell&) const = default;
+        friend size_t qHash(const Cell& cell, size_t seed = 0) noexcept {
+            return qHashMulti(seed, cell.glyph, cell.font);
+        }
+    };
+    mutable QHash<Cell, double> cellWidths_;
 };
 
 } // namespace korvel

@@ -783,6 +783,30 @@ private slots:
         QVERIFY(type.usesDigitCells(QStringLiteral("body"), true));
     }
 
+    // Asked in turn, fonts that differ in one way only each keep cells of their own width.
+    void cellWidthsOfFontsAskedInTurn() {
+        KorvelType type;
+        const QFont numeral = KorvelType::spec(Style::numeral).font(1);
+        QFont spaced = numeral;
+        spaced.setLetterSpacing(QFont::AbsoluteSpacing, numeral.letterSpacing() + 3);
+        QFont bold = numeral;
+        bold.setWeight(QFont::Black);
+        QFont larger = numeral;
+        larger.setPointSizeF(numeral.pointSizeF() * 2);
+        const QFont mono = KorvelType::spec(Style::mono).font(1);
+        for (int round = 0; round < 2; ++round) {
+            for (const QFont& font : {numeral, spaced, bold, larger, mono}) {
+                const QFontMetricsF metrics(font);
+                QCOMPARE(type.cellWidth(QStringLiteral("7"), font), KorvelType::digitCellWidth(font));
+                for (const QString glyph : {QStringLiteral(","), QStringLiteral("M"), QStringLiteral("é")}) {
+                    QCOMPARE(type.cellWidth(glyph, font), metrics.horizontalAdvance(glyph));
+                }
+            }
+        }
+        QVERIFY(type.cellWidth(QStringLiteral("0"), spaced) > type.cellWidth(QStringLiteral("0"), numeral));
+        QVERIFY(type.cellWidth(QStringLiteral("0"), larger) > type.cellWidth(QStringLiteral("0"), numeral));
+    }
+
     void digitCellsKeepTheirPlaceFromTheRight_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
