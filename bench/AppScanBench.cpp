@@ -191,6 +191,12 @@ int appScanBench(BenchArguments args) {
         trace.mark(results ? "results" : "phase changed");
     });
     QObject::connect(&model, &app::AppModel::liveVersionChanged, &model, [&] { trace.mark("live tree"); });
+    // The steps of a scan's end, up to the results shown (each marked once
+    // the window has followed the change).
+    QObject::connect(&model, &app::AppModel::resultChanged, &model, [&] { trace.mark("result set"); });
+    QObject::connect(&model, &app::AppModel::currentChanged, &model, [&] { trace.mark("folder shown set"); });
+    QObject::connect(&model, &app::AppModel::treeVersionChanged, &model, [&] { trace.mark("tree version"); });
+    QObject::connect(&model, &app::AppModel::resultsAboutToShow, &model, [&] { trace.mark("results about to show"); });
     // Runs the event loop, as the program does, until `until` holds; the
     // wake-up timer only makes sure the condition is looked at.
     QTimer wakeUp;
@@ -268,6 +274,9 @@ int appScanBench(BenchArguments args) {
         scannedIn.push_back(model.result() ? model.result()->duration : 0);
         added.push_back((toFirstMap.back() - scannedIn.back()) * 1000);
         if (traced) {
+            trace.markAt(start + std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double>(scannedIn.back())),
+                         "the scanner's end (its own time from the start)");
             // A little after it: what follows the first map (the comparison with the last scan).
             spin([] { return false; }, 300);
             trace.stop();

@@ -46,6 +46,12 @@ void MainThreadTrace::mark(std::string what) {
     }
 }
 
+void MainThreadTrace::markAt(Clock::time_point moment, std::string what) {
+    if (recording_) {
+        add({sinceStart(moment), -1, 0, "● " + what});
+    }
+}
+
 void MainThreadTrace::follow(QQuickWindow& window) {
     const auto step = [this](const char* name) {
         return [this, name] {

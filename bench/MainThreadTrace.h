@@ -29,6 +29,8 @@ public:
     void stop() { recording_ = false; }
     bool recording() const { return recording_; }
     void mark(std::string what);
+    // A moment that passed, known only afterwards (the scanner's own end).
+    void markAt(Clock::time_point moment, std::string what);
     // The scene graph's steps of each frame of `window`, from whichever thread takes them.
     void follow(QQuickWindow& window);
     void print(std::FILE* out) const;
