@@ -117,6 +117,19 @@ int journey(BenchArguments args) {
         }
     };
     const auto wait = [&](int ms) { spin([] { return false; }, ms); };
+    // A step runs as an event of the loop, as a person's click reaches the
+    // program: what it lets go with deleteLater (a screen given up half made)
+    // is deleted on the loop's next turn, as in the running program. Called
+    // straight from here, outside any event, such objects would live on,
+    // never deleted, until the journey's end.
+    const auto act = [&](const std::function<void()>& step) {
+        bool done = false;
+        QTimer::singleShot(0, &model, [&] {
+            step();
+            done = true;
+        });
+        spin([&] { return done; }, 60'000);
+    };
     QString suffix;
     const auto state = [&](const char* what) {
         QString maps;
@@ -137,13 +150,26 @@ int journey(BenchArguments args) {
         for (int step = 0; step < steps; ++step) {
             const int op = int(rnd() % 9);
             switch (op) {
-            case 0: case 1: case 2: model.startScan(folders[rnd() % 5], std::nullopt, true); break;
-            case 3: model.cancelScan(); break;
-            case 4: model.newScan(); break;
-            case 5: model.showResults(); break;
-            case 6: model.rescan(); break;
-            case 7: korvel::KorvelAppearance::shared().setSystemDarkOverride(rnd() % 2); break;
-            default: window.resize(800 + int(rnd() % 600), 600 + int(rnd() % 400)); break;
+            case 0: case 1: case 2: {
+                const std::string& folder = folders[rnd() % 5];
+                act([&] { model.startScan(folder, std::nullopt, true); });
+                break;
+            }
+            case 3: act([&] { model.cancelScan(); }); break;
+            case 4: act([&] { model.newScan(); }); break;
+            case 5: act([&] { model.showResults(); }); break;
+            case 6: act([&] { model.rescan(); }); break;
+            case 7: {
+                const bool dark = rnd() % 2;
+                act([&] { korvel::KorvelAppearance::shared().setSystemDarkOverride(dark); });
+                break;
+            }
+            default: {
+                const int width = 800 + int(rnd() % 600);
+                const int height = 600 + int(rnd() % 400);
+                act([&] { window.resize(width, height); });
+                break;
+            }
             }
             wait(int(rnd() % 4 == 0 ? rnd() % 700 : rnd() % 40));
             std::printf("op %d\n", op);
@@ -161,11 +187,11 @@ int journey(BenchArguments args) {
         return 0;
     }
     for (const bool dark : {false, true}) {
-        korvel::KorvelAppearance::shared().setSystemDarkOverride(dark);
+        act([&] { korvel::KorvelAppearance::shared().setSystemDarkOverride(dark); });
         suffix = dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png");
         wait(1000);
         grab("01-start");
-        model.startScan(small, std::nullopt, true);
+        act([&] { model.startScan(small, std::nullopt, true); });
         grab("02-scanning-at-once");
         wait(60);
         grab("03-scanning-60ms");
@@ -173,48 +199,48 @@ int journey(BenchArguments args) {
         state("results-phase");
         wait(1500);
         grab("04-results");
-        model.newScan();
+        act([&] { model.newScan(); });
         wait(1000);
         grab("05-start-after-new-scan");
-        model.startScan(big, std::nullopt, true);
+        act([&] { model.startScan(big, std::nullopt, true); });
         wait(30);
         grab("06-scanning-big-30ms");
         wait(500);
         grab("07-scanning-big-530ms");
-        model.cancelScan();
+        act([&] { model.cancelScan(); });
         wait(100);
         grab("08-after-cancel");
         wait(1000);
         state("after-cancel-1s");
-        model.startScan(big, std::nullopt, true);
+        act([&] { model.startScan(big, std::nullopt, true); });
         wait(30);
         grab("09-scanning-again-30ms");
         wait(400);
         grab("10-scanning-again-430ms");
-        model.startScan(small, std::nullopt, true); // another folder mid-scan
+        act([&] { model.startScan(small, std::nullopt, true); }); // another folder mid-scan
         wait(30);
         grab("11-switched-30ms");
         spin(results, 60'000);
         wait(1500);
         grab("12-results-switched");
-        model.rescan();
+        act([&] { model.rescan(); });
         wait(30);
         grab("13-rescan-30ms");
         spin(results, 60'000);
         wait(1500);
         grab("14-results-rescan");
-        model.newScan();
+        act([&] { model.newScan(); });
         wait(800);
-        model.showResults();
+        act([&] { model.showResults(); });
         wait(800);
         grab("15-back-to-results");
-        model.resetScan();
+        act([&] { model.resetScan(); });
         wait(800);
         grab("16-reset");
     }
-    korvel::KorvelAppearance::shared().setSystemDarkOverride(false);
+    act([] { korvel::KorvelAppearance::shared().setSystemDarkOverride(false); });
     // The window closed mid-scan.
-    model.startScan(big, std::nullopt, true);
+    act([&] { model.startScan(big, std::nullopt, true); });
     wait(400);
     state("closing-mid-scan");
     engine.reset();
