@@ -39,6 +39,7 @@
 #include <string>
 #include <thread>
 
+#include <time.h>
 #include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(DustmerePlugin)
@@ -73,6 +74,19 @@ struct ThreadUse {
     // fault and a cleared page, several times more in a virtual machine.
     double freshPages = 0;
 };
+// A thread's processor time to the nanosecond, read from its own clock
+// (the kernel's ticks, in /proc, count whole hundredths of a second: a
+// frame's work, split over six threads, rounds to nothing or to 10 ms).
+std::optional<double> threadCpuMs(pid_t thread) {
+    // The clock of a thread of this process, by its id (the kernel's encoding of a per-thread scheduler clock).
+    const auto clock = static_cast<clockid_t>((~static_cast<unsigned>(thread) << 3) | 6);
+    timespec time{};
+    if (thread <= 0 || clock_gettime(clock, &time) != 0) {
+        return std::nullopt;
+    }
+    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+}
+
 std::map<std::string, ThreadUse> threadUse() {
     std::map<std::string, ThreadUse> times;
     const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
@@ -101,7 +115,7 @@ std::map<std::string, ThreadUse> threadUse() {
                 ticks += std::atof(field.c_str());
             }
         }
-        times[name].cpuMs += ticks * tick;
+        times[name].cpuMs += threadCpuMs(std::atoi(task.path().filename().c_str())).value_or(ticks * tick);
         times[name].freshPages += faults;
     }
     return times;
@@ -330,6 +344,22 @@ int appScanBench(BenchArguments args) {
         if (median(ms) >= 5) {
             std::printf(" %s=%.0f", thread.c_str(), median(ms));
         }
+    }
+    std::printf("\n");
+    // What drawing a frame costs the threads that draw it, over every frame
+    // of every run: steadier than a scan's total, whose count of frames
+    // follows the scanner's speed.
+    double allFrames = 0;
+    for (const double count : frameCounts) {
+        allFrames += count;
+    }
+    std::printf("app-scan cpu_ms a frame (all runs, start to first map):");
+    for (const char* thread : {"main", "QSGRenderThread", "llvmpipe"}) {
+        double total = 0;
+        for (const double ms : scanCpu[thread]) {
+            total += ms;
+        }
+        std::printf(" %s=%.2f", thread, allFrames > 0 ? total / allFrames : 0.0);
     }
     std::printf("\n");
     // Threads that met under 50 pages a scan are left out.
