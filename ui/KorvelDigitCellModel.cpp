@@ -6,10 +6,7 @@
 
 namespace korvel {
 
-namespace {
-
-// A character as the reader sees it: a digit, a letter with its accents.
-QStringList graphemes(const QString& text) {
+QStringList KorvelDigitCellModel::graphemes(const QString& text) {
     QStringList result;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
@@ -20,8 +17,6 @@ QStringList graphemes(const QString& text) {
     }
     return result;
 }
-
-} // namespace
 
 void KorvelDigitCellModel::setText(const QString& text) {
     if (text == text_) {

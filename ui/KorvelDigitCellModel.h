@@ -22,6 +22,10 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
+    // The characters of a text as the reader sees them, one a cell: a
+    // digit, a letter with its accents.
+    static QStringList graphemes(const QString& text);
+
     QString text() const { return text_; }
     void setText(const QString& text);
     // The glyph of each cell, left to right; "" for a blank cell.

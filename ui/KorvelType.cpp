@@ -1,5 +1,7 @@
 #include "KorvelType.h"
 
+#include "KorvelDigitCellModel.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 
@@ -142,6 +144,14 @@ double KorvelType::cellWidth(const QString& glyph, const QFont& font) const {
         cellWidths_.clear();
     }
     cellWidths_.insert(std::move(cell), width);
+    return width;
+}
+
+double KorvelType::cellsWidth(const QString& text, const QFont& font) const {
+    double width = 0;
+    for (const QString& glyph : KorvelDigitCellModel::graphemes(text)) {
+        width += cellWidth(glyph, font);
+    }
     return width;
 }
 

@@ -63,6 +63,9 @@ public:
     // The width of one character's cell in tabular text: the digit cell for a
     // digit, the character's own advance otherwise, nothing for no character.
     Q_INVOKABLE double cellWidth(const QString& glyph, const QFont& font) const;
+    // The width of a text set in cells, one a character: what the row of its
+    // cells measures, without making them.
+    Q_INVOKABLE double cellsWidth(const QString& text, const QFont& font) const;
     Q_INVOKABLE QString nearestStyle(double size, bool emphasized) const;
 
 private:

@@ -9,21 +9,14 @@ Item {
     property string text
     property string textStyle: "numeral"
     property real available: 100
-    readonly property real fit: natural.implicitWidth > 0
-                                ? Math.max(0.5, Math.min(1, available / natural.implicitWidth)) : 1
+    // The figure's width at its full size, as its cells measure it.
+    readonly property real naturalWidth: KorvelType.cellsWidth(text, KorvelType.font(textStyle))
+    readonly property real fit: naturalWidth > 0 ? Math.max(0.5, Math.min(1, available / naturalWidth)) : 1
 
     implicitWidth: Math.min(figure.implicitWidth, available)
     implicitHeight: figure.implicitHeight
     clip: figure.implicitWidth > available
 
-    // Measures the figure at its full size; never seen.
-    KorvelTabularText {
-        id: natural
-        opacity: 0
-        text: root.text
-        textStyle: root.textStyle
-        Accessible.ignored: true
-    }
     KorvelTabularText {
         id: figure
         anchors.verticalCenter: parent.verticalCenter

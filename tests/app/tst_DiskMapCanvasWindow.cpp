@@ -427,6 +427,59 @@ private slots:
         QVERIFY(line->property("contentWidth").toDouble() <= line->width() + 0.5);
         QCOMPARE(line->property("elide").toInt(), int(Qt::ElideMiddle));
     }
+
+    // The hub's amount, in equal-width digits, shrinks down to half its size
+    // to fit, and only then is cut; it follows a longer or shorter amount.
+    void theAmountShrinksToFitBeforeItIsCut() {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Dustmere\nHubReadout {}", QUrl(QStringLiteral("qrc:/test/Hub.qml")));
+        HubReadoutContent content;
+        content.title = QStringLiteral("home");
+        content.amount = QStringLiteral("12 GB");
+        content.large = true;
+        std::unique_ptr<QObject> hub(component.createWithInitialProperties(
+            {{QStringLiteral("content"), QVariant::fromValue(content)}, {QStringLiteral("width"), 400}}));
+        QVERIFY2(hub, qPrintable(component.errorString()));
+        auto* amount = hub->findChild<QQuickItem*>(QStringLiteral("amount"));
+        QVERIFY(amount);
+        // What the cells of the figure shown measure, laid out.
+        const auto cellsWidth = [amount] {
+            const QList<QQuickItem*> texts = amount->childItems();
+            const auto shown = std::find_if(texts.begin(), texts.end(), [](QQuickItem* text) { return text->opacity() > 0; });
+            QQuickItem* cells = shown != texts.end() ? (*shown)->childItems().value(0) : nullptr;
+            QQuickItem* row = cells ? cells->childItems().value(0) : nullptr;
+            if (!row) {
+                return -1.0;
+            }
+            QMetaObject::invokeMethod(row, "forceLayout");
+            return row->implicitWidth();
+        };
+        const auto near = [](double a, double b) { return std::abs(a - b) < 1e-6; };
+        for (const QString& text : {QStringLiteral("12 GB"), QStringLiteral("1,234.5 GB"), QStringLiteral("7 KB")}) {
+            content.amount = text;
+            hub->setProperty("content", QVariant::fromValue(content));
+            hub->setProperty("width", 400);
+            QCOMPARE(amount->property("fit").toDouble(), 1.0);
+            const double full = cellsWidth();
+            QVERIFY2(full > 20 && full < 400, qPrintable(text));
+            QVERIFY2(near(amount->implicitWidth(), full), qPrintable(text));
+            QVERIFY(!amount->clip());
+
+            // A third narrower, or almost half as wide: smaller, and whole.
+            for (const double narrower : {0.7, 0.55}) {
+                hub->setProperty("width", full * narrower);
+                QVERIFY2(near(amount->property("fit").toDouble(), narrower), qPrintable(text));
+                QVERIFY2(cellsWidth() <= full * narrower + 0.5, qPrintable(text));
+            }
+            // Narrower than half: at half its size, cut.
+            hub->setProperty("width", full * 0.3);
+            QCOMPARE(amount->property("fit").toDouble(), 0.5);
+            QVERIFY(amount->clip());
+            QVERIFY(near(amount->implicitWidth(), full * 0.3));
+        }
+    }
 };
 
 DUSTMERE_MAP_TEST_MAIN(DiskMapCanvasWindowTest)
