@@ -698,6 +698,18 @@ void MapView::forgetMorph() {
     morphFadingKey_.reset();
 }
 
+bool MapView::shownPixelForPixel(const QImage& layer) const {
+    const double pixelRatio = window()->effectiveDevicePixelRatio();
+    if (!effect_.transform.isIdentity() || layer.devicePixelRatio() != pixelRatio) {
+        return false;
+    }
+    // Moved by whole pixels only: not scaled or turned by an item it lies in.
+    const QPointF origin = mapToScene(QPointF());
+    const QPointF pixel = origin * pixelRatio;
+    return mapToScene(QPointF(1, 0)) - origin == QPointF(1, 0) && mapToScene(QPointF(0, 1)) - origin == QPointF(0, 1) &&
+           pixel == QPointF(std::round(pixel.x()), std::round(pixel.y()));
+}
+
 QSGNode* MapView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     auto* nodes = static_cast<MapNodes*>(old);
     if (!nodes) {
@@ -707,6 +719,14 @@ QSGNode* MapView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     if (baseChanged_) {
         showImage(*window(), *nodes->base, base_, QRectF(QPointF(), base_.deviceIndependentSize()));
         baseChanged_ = false;
+    }
+    // A layer shown pixel for pixel looks the same sampled either way; sampled
+    // nearest, the software renderer blends it on this thread in one pass,
+    // where smoothing sends its rows to Qt's pool in a score of tasks a frame.
+    const QSGTexture::Filtering filtering =
+        shownPixelForPixel(base_) ? QSGTexture::Nearest : QSGTexture::Linear;
+    if (nodes->base->filtering() != filtering) {
+        nodes->base->setFiltering(filtering);
     }
     if (overlayChanged_) {
         showImage(*window(), *nodes->overlay, overlay_, overlayRect_);

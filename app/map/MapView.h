@@ -187,6 +187,8 @@ private:
     // back the one kept for `next`.
     void keepLayerLeft(const std::shared_ptr<const MapScene>& next);
     void forgetMorph();
+    // `layer` lands on whole pixels of the window at its own resolution.
+    bool shownPixelForPixel(const QImage& layer) const;
     // Before a hidden map's first paint: a layer's worth of memory, made on a worker.
     void prepareLayerMemory();
     // The memory of `layers` layers of `pixels`, made and touched on a

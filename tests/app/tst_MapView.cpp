@@ -173,6 +173,39 @@ private slots:
         QCOMPARE(view.basePaints(), 4);
     }
 
+    // A settled map is blended into the window by the thread that draws the
+    // window alone: its frames wait for no thread of Qt's pool, which other
+    // work holds here, and wake none.
+    void aSettledMapsFrameWaitsForNoThreadOfQtsPool() {
+        QQuickWindow window;
+        MapView view;
+        showIn(window, view, QSize(600, 400));
+        view.setScene(homeScene(600, 400));
+        window.grabWindow(); // its layer painted, by threads of the pool among others
+
+        QThreadPool& pool = *QThreadPool::globalInstance();
+        const int free = pool.maxThreadCount() - pool.activeThreadCount();
+        QSemaphore holding;
+        QSemaphore release;
+        QSemaphore ended;
+        std::atomic<int> waitedOut{0};
+        for (int i = 0; i < free; ++i) {
+            pool.start([&] {
+                holding.release();
+                if (!release.tryAcquire(1, 3000)) {
+                    ++waitedOut; // the frame could not end before
+                }
+                ended.release();
+            });
+        }
+        QVERIFY(holding.tryAcquire(free, 3000));
+        view.redraw();
+        window.grabWindow();
+        release.release(free);
+        QVERIFY(ended.tryAcquire(free, 5000));
+        QCOMPARE(waitedOut.load(), 0);
+    }
+
     // A hidden map (the results screen made while a scan runs) paints
     // nothing however often its inputs change; shown, it paints its scene in
     // the first frame.
