@@ -11,6 +11,7 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <map>
 #include <memory>
 
 namespace dustmere {
@@ -68,6 +69,33 @@ int32_t difference(const icu::Calendar& from, const icu::Calendar& to, UCalendar
     return walker->fieldDifference(to.getTime(status), field, status);
 }
 
+// A message's format for a locale, parsed once on each thread: parsing it,
+// with the plural rules and number formats it names, costs many times what
+// filling it in does, and the same few messages are filled in again and
+// again (a screen's texts at every change, the scan's figures at every
+// refresh). Null when the pattern does not parse.
+const icu::MessageFormat* messageFormat(std::string_view pattern, const std::string& localeId) {
+    thread_local std::map<std::string, std::unique_ptr<icu::MessageFormat>, std::less<>> formats;
+    std::string key = localeId;
+    key += '\0';
+    key += pattern;
+    if (const auto known = formats.find(key); known != formats.end()) {
+        return known->second.get();
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError{};
+    auto format = std::make_unique<icu::MessageFormat>(unicode(pattern), icu::Locale(localeId.c_str()), parseError,
+                                                       status);
+    if (U_FAILURE(status)) {
+        format.reset();
+    }
+    // Only messages made up on the fly could fill it: it starts again.
+    if (formats.size() >= 512) {
+        formats.clear();
+    }
+    return formats.emplace(std::move(key), std::move(format)).first->second.get();
+}
+
 } // namespace
 
 std::string formatAndList(const std::vector<std::string>& items, const std::string& localeId) {
@@ -97,10 +125,8 @@ std::string formatAndList(const std::vector<std::string>& items) { return format
 
 std::string formatMessage(std::string_view pattern, const std::vector<MessageArgument>& arguments,
                           const std::string& localeId) {
-    UErrorCode status = U_ZERO_ERROR;
-    UParseError parseError{};
-    icu::MessageFormat format(unicode(pattern), icu::Locale(localeId.c_str()), parseError, status);
-    if (U_FAILURE(status)) {
+    const icu::MessageFormat* format = messageFormat(pattern, localeId);
+    if (!format) {
         return std::string(pattern);
     }
     std::vector<icu::Formattable> values;
@@ -114,7 +140,8 @@ std::string formatMessage(std::string_view pattern, const std::vector<MessageArg
     }
     icu::UnicodeString result;
     icu::FieldPosition ignored;
-    format.format(values.data(), static_cast<int32_t>(values.size()), result, ignored, status);
+    UErrorCode status = U_ZERO_ERROR;
+    format->format(values.data(), static_cast<int32_t>(values.size()), result, ignored, status);
     return U_SUCCESS(status) ? utf8(result) : std::string(pattern);
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <vector>
+
 using namespace dustmere;
 
 namespace {
@@ -49,6 +52,44 @@ TEST(LocalizedFormat, FormatsCountedMessages) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(formatMessage(c.pattern, c.arguments, c.locale), c.expected) << c.pattern;
+    }
+}
+
+// One message filled in for several locales and numbers in turn, on several
+// threads at once: each text follows its own locale's plural rules and digits.
+TEST(LocalizedFormat, FormatsOneMessageForLocalesInTurn) {
+    const char* items = "{0, plural, one {Moved # item to the Trash} other {Moved # items to the Trash}}";
+    struct Case {
+        std::string_view pattern;
+        int64_t count;
+        const char* locale;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {items, 0, "en_US", "Moved 0 items to the Trash"},
+        {items, 0, "fr_FR", "Moved 0 item to the Trash"}, // zero is "one" in French
+        {items, 1234, "de_DE", "Moved 1.234 items to the Trash"},
+        {items, 1234, "en_US", "Moved 1,234 items to the Trash"},
+        {"{0} put back", 1234, "de_DE", "1.234 put back"},
+        {"{0} put back", 1234, "en_US", "1,234 put back"},
+        {"{0, plural, one {broken", 1, "en_US", "{0, plural, one {broken"},
+    };
+    const auto formatAll = [&cases] {
+        int wrong = 0;
+        for (int round = 0; round < 3; ++round) {
+            for (const Case& c : cases) {
+                wrong += formatMessage(c.pattern, {c.count}, c.locale) != c.expected ? 1 : 0;
+            }
+        }
+        return wrong;
+    };
+    EXPECT_EQ(formatAll(), 0);
+    std::vector<std::future<int>> others;
+    for (int thread = 0; thread < 4; ++thread) {
+        others.push_back(std::async(std::launch::async, formatAll));
+    }
+    for (std::future<int>& other : others) {
+        EXPECT_EQ(other.get(), 0);
     }
 }
 
