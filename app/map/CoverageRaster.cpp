@@ -123,25 +123,52 @@ void overStepsLong(QRgb* pixels, int count, const GradientSteps& steps, int64_t 
 
 } // namespace coverage
 
+namespace {
+struct OneColor {
+    QRgb color;
+    void operator()(QRgb* run, int, int count, int, uint32_t amount) const {
+        coverage::blendRun(run, count, color, amount);
+    }
+    void eightAlone(QRgb* run, const coverage::EightAmounts& amounts) const {
+        coverage::overEachOfEight(run, color, amounts);
+    }
+};
+} // namespace
+
 // Built whole for each processor, the walk along the rows with the runs'
 // blending: a call for each long run would cost the walk the registers it
-// keeps its running sum in.
-DUSTMERE_BLEND_CLONES [[gnu::flatten]] void CoverageRaster::blend(const Pixels& pixels, QRgb premultipliedColor) {
-    struct OneColor {
-        QRgb color;
-        void operator()(QRgb* run, int, int count, int, uint32_t amount) const {
-            coverage::blendRun(run, count, color, amount);
-        }
-        void eightAlone(QRgb* run, const coverage::EightAmounts& amounts) const {
-            coverage::overEachOfEight(run, color, amounts);
-        }
-    };
-    blend(pixels, OneColor{premultipliedColor});
+// keeps its running sum in. The walk that keeps its runs for rows that
+// repeat is built apart: in one function with it, the plain walk, which
+// most shapes take, came out slower.
+DUSTMERE_BLEND_CLONES [[gnu::flatten]] void CoverageRaster::blendWalked(const Pixels& pixels, QRgb color) {
+    blendRows<false>(pixels, OneColor{color});
+}
+
+DUSTMERE_BLEND_CLONES [[gnu::flatten]] void CoverageRaster::blendRepeating(const Pixels& pixels, QRgb color) {
+    blendRows<true>(pixels, OneColor{color});
+}
+
+void CoverageRaster::blend(const Pixels& pixels, QRgb premultipliedColor) {
+    if (rowsMayRepeat_) {
+        blendRepeating(pixels, premultipliedColor);
+    } else {
+        blendWalked(pixels, premultipliedColor);
+    }
+    endBlend();
 }
 
 void CoverageRaster::begin(const QRect& clip) {
     clip_ = clip;
-    stride_ = clip.width() + 2;
+    // A row's cells: its columns and two beyond.
+    const int rowCells = clip.width() + 2;
+    // Blocks of at least eight cells (one look of the gap search), as many
+    // as a row needs within the mask's 64 bits; a row holds whole blocks.
+    blockShift_ = 3;
+    while (((rowCells - 1) >> blockShift_) >= 64) {
+        ++blockShift_;
+    }
+    const int blockCells = 1 << blockShift_;
+    stride_ = (rowCells + blockCells - 1) / blockCells * blockCells;
     const size_t needed = static_cast<size_t>(stride_) * static_cast<size_t>(std::max(clip.height(), 0));
     if (cells_.size() < needed) {
         cells_.resize(needed, 0.0f); // cells are always left at zero
@@ -149,14 +176,12 @@ void CoverageRaster::begin(const QRect& clip) {
     firstColumn_.assign(static_cast<size_t>(std::max(clip.height(), 0)), clip.width() + 1);
     lastColumn_.assign(static_cast<size_t>(std::max(clip.height(), 0)), -1);
     touchedBlocks_.assign(static_cast<size_t>(std::max(clip.height(), 0)), 0);
-    // Blocks of at least eight cells (one look of the gap search), as many
-    // as a row needs within the mask's 64 bits.
-    blockShift_ = 3;
-    while (((stride_ - 1) >> blockShift_) >= 64) {
-        ++blockShift_;
-    }
     firstRow_ = clip.height();
     lastRow_ = -1;
+    if (runs_.size() < static_cast<size_t>(stride_)) {
+        runs_.resize(static_cast<size_t>(stride_));
+    }
+    rowsMayRepeat_ = false;
 }
 
 void CoverageRaster::addPolygon(std::span<const QPointF> points) {
@@ -207,6 +232,7 @@ DUSTMERE_BLEND_CLONES void CoverageRaster::addEdge(QPointF from, QPointF to) {
     int firstWhole = std::numeric_limits<int>::max(); // the first four's first row
     int lastWhole = std::numeric_limits<int>::min();  // and the last four's
     if (x0 == x1) {
+        rowsMayRepeat_ = rowsMayRepeat_ || lastRow > firstRow + 1;
         // (Rows from ceil(y0) to y1 − 1 are whole; those beyond the clip's
         // are left to the rows worked out.)
         firstWhole = firstRow + ((static_cast<int>(std::ceil(std::max(y0, 0.0f))) - firstRow + 3) & ~3);
@@ -382,6 +408,7 @@ DUSTMERE_BLEND_CLONES void CoverageRaster::addThinLine(QPointF from, QPointF to,
     // An upright line gives every row it crosses whole the same share:
     // worked out for the first four such rows, and taken again for the others.
     const bool upright = x0 == x1 && !level;
+    rowsMayRepeat_ = rowsMayRepeat_ || (upright && lastRow > firstRow + 1);
     std::optional<RowShare> wholeRow;
     // Four rows at a time (those past the last row are worked out and left).
     for (int row = firstRow; row <= lastRow; row += 4) {

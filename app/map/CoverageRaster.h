@@ -76,6 +76,75 @@ private:
     }
     int firstRow_ = 0;
     int lastRow_ = -1;
+
+    // A shape with upright sides (a tile, its hairline) gives many rows the
+    // same cells, and so the same runs: those of a row walked are kept, and
+    // blended again on the rows after it that hold the same cells, with no
+    // walk along them. Only shapes with such sides are looked at.
+    struct Run {
+        int column;
+        int count;
+        uint32_t amount;
+    };
+    std::vector<Run> runs_; // of the row walked last; room for one a column
+    size_t runCount_ = 0;
+    bool rowsMayRepeat_ = false;
+    // Whether rows `row` and `row` + 1 hold the same cells, bit for bit
+    // (the walk along a row follows its cells alone).
+    bool sameCellsAsNext(int row) const {
+        const auto at = static_cast<size_t>(row);
+        if (firstColumn_[at] != firstColumn_[at + 1] || lastColumn_[at] != lastColumn_[at + 1] ||
+            touchedBlocks_[at] != touchedBlocks_[at + 1]) {
+            return false;
+        }
+        // Eight cells at a time: a block holds a multiple of eight, and a
+        // row whole blocks (see begin()).
+        using EightBits = uint32_t __attribute__((vector_size(32)));
+        const float* cells = cells_.data() + at * static_cast<size_t>(stride_);
+        const float* next = cells + stride_;
+        const int blockCells = 1 << blockShift_;
+        for (uint64_t blocks = touchedBlocks_[at]; blocks != 0; blocks &= blocks - 1) {
+            const int from = __builtin_ctzll(blocks) << blockShift_;
+            EightBits differ{};
+            for (int i = from; i < from + blockCells; i += 8) {
+                EightBits a;
+                EightBits b;
+                std::memcpy(&a, cells + i, sizeof(a));
+                std::memcpy(&b, next + i, sizeof(b));
+                differ |= a ^ b;
+            }
+            const auto halves = __builtin_shufflevector(differ, differ, 0, 1, 2, 3) |
+                                __builtin_shufflevector(differ, differ, 4, 5, 6, 7);
+            const auto quarters =
+                __builtin_shufflevector(halves, halves, 0, 1) | __builtin_shufflevector(halves, halves, 2, 3);
+            if ((quarters[0] | quarters[1]) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // The walk along the rows; with `mayRepeat`, the runs of a row whose
+    // next one holds the same cells are kept and blended there again.
+    template <bool mayRepeat, typename Shade> void blendRows(const Pixels& pixels, const Shade& shade);
+    // blend() of one colour, either way.
+    void blendWalked(const Pixels& pixels, QRgb color);
+    void blendRepeating(const Pixels& pixels, QRgb color);
+    void endBlend() {
+        firstRow_ = clip_.height();
+        lastRow_ = -1;
+        rowsMayRepeat_ = false;
+    }
+    // Clears a row's cells: those of its touched blocks (the others hold none).
+    void clearTouched(int row) {
+        float* cells = cells_.data() + static_cast<size_t>(row) * static_cast<size_t>(stride_);
+        const int blockCells = 1 << blockShift_;
+        for (uint64_t blocks = touchedBlocks_[static_cast<size_t>(row)]; blocks != 0; blocks &= blocks - 1) {
+            const int from = __builtin_ctzll(blocks) << blockShift_;
+            for (int i = from; i < from + blockCells; i += 8) {
+                std::memset(cells + i, 0, 8 * sizeof(float));
+            }
+        }
+    }
 };
 
 namespace coverage {
@@ -443,11 +512,26 @@ template <typename Color> auto perPixel(const Color& color) {
 
 
 template <typename Shade> void CoverageRaster::blend(const Pixels& target, const Shade& shade) {
+    // Built twice, for shapes whose rows may repeat and for the others,
+    // which then keep no runs.
+    if (rowsMayRepeat_) {
+        blendRows<true>(target, shade);
+    } else {
+        blendRows<false>(target, shade);
+    }
+    endBlend();
+}
+
+template <bool mayRepeat, typename Shade>
+[[gnu::always_inline]] inline void CoverageRaster::blendRows(const Pixels& target, const Shade& shade) {
     const int width = clip_.width();
+    // Whether this row holds the cells of the row before, whose runs are kept.
+    bool repeats = false;
     for (int row = firstRow_; row <= lastRow_; ++row) {
         const int first = firstColumn_[static_cast<size_t>(row)];
         const int touched = lastColumn_[static_cast<size_t>(row)];
         if (first > touched) {
+            repeats = false;
             continue;
         }
         const int last = std::min(touched, width - 1);
@@ -455,6 +539,25 @@ template <typename Shade> void CoverageRaster::blend(const Pixels& target, const
         QRgb* pixels = target.row(clip_.top() + row) + clip_.left();
         const int y = clip_.top() + row;
         const uint64_t touchedBlocks = touchedBlocks_[static_cast<size_t>(row)];
+        // Told before the walk clears this row's cells.
+        [[maybe_unused]] bool nextSame = false;
+        if constexpr (mayRepeat) {
+            nextSame = row < lastRow_ && sameCellsAsNext(row);
+            if (repeats) {
+                for (size_t k = 0; k < runCount_; ++k) {
+                    const Run& run = runs_[k];
+                    shade(pixels + run.column, clip_.left() + run.column, run.count, y, run.amount);
+                }
+                clearTouched(row);
+                firstColumn_[static_cast<size_t>(row)] = width + 1;
+                lastColumn_[static_cast<size_t>(row)] = -1;
+                touchedBlocks_[static_cast<size_t>(row)] = 0;
+                repeats = nextSame;
+                continue;
+            }
+        }
+        [[maybe_unused]] size_t runs = 0;
+        [[maybe_unused]] bool kept = true; // every run of the row is in runs_
         float sum = 0;
         int column = first;
         [[maybe_unused]] bool previousAlone = false;
@@ -472,6 +575,11 @@ template <typename Shade> void CoverageRaster::blend(const Pixels& target, const
                 end = coverage::nextStepTouched(cells, end + 1, last, touchedBlocks, blockShift_);
             }
             if (amount > 0) {
+                if constexpr (mayRepeat) {
+                    if (nextSame) { // kept only for a row to blend them again
+                        runs_[runs++] = Run{column, end - column, std::min(amount, 256u)};
+                    }
+                }
                 shade(pixels + column, clip_.left() + column, end - column, y, std::min(amount, 256u));
             }
             column = end;
@@ -482,6 +590,7 @@ template <typename Shade> void CoverageRaster::blend(const Pixels& target, const
                 // pixels at once. (A shape's upright side makes one alone.)
                 if (alone && previousAlone) {
                     while (column + 8 <= last && coverage::noneZero(cells + column + 1)) {
+                        kept = false;
                         coverage::EightFloats sums;
                         for (int i = 0; i < 8; ++i) {
                             sum += cells[column + i];
@@ -503,9 +612,11 @@ template <typename Shade> void CoverageRaster::blend(const Pixels& target, const
         firstColumn_[static_cast<size_t>(row)] = width + 1;
         lastColumn_[static_cast<size_t>(row)] = -1;
         touchedBlocks_[static_cast<size_t>(row)] = 0;
+        if constexpr (mayRepeat) {
+            runCount_ = runs;
+            repeats = nextSame && kept;
+        }
     }
-    firstRow_ = clip_.height();
-    lastRow_ = -1;
 }
 
 } // namespace dustmere::app

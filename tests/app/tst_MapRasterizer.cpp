@@ -449,6 +449,75 @@ private slots:
         QVERIFY(longestAlone > 16);
     }
 
+    // Rows with the same cells (a rectangle's, its hairline's) take the runs
+    // of the first such row again: every row comes out as when blended on
+    // its own, through a raster of that one row, whatever lies under it and
+    // wherever the rows stop repeating; and the raster is left with no
+    // coverage for the next shapes. The corners lie on quarters of a pixel,
+    // where a row's sums are the same in either raster.
+    void rowsThatRepeatBlendAsRowsAlone_data() {
+        QTest::addColumn<QList<QPolygonF>>("shapes");
+        QTest::addColumn<double>("thinWidth"); // 0: filled
+        const QPolygonF tall = rectangle(QRectF(3.25, 1.5, 40.5, 30.25));
+        const QPolygonF notched({{10.25, 2}, {60.5, 2}, {60.5, 12.75}, {30.75, 12.75}, {30.75, 26.5}, {10.25, 26.5}});
+        const QPolygonF slanted({{70.5, 3}, {90.25, 3}, {96.75, 29}, {70.5, 29}});
+        const QPolygonF beyondLeft = rectangle(QRectF(-6.5, 4.25, 20, 22));
+        QTest::newRow("filled rectangle") << QList<QPolygonF>{tall} << 0.0;
+        QTest::newRow("rows that change halfway") << QList<QPolygonF>{notched} << 0.0;
+        QTest::newRow("an upright side and a slanted one") << QList<QPolygonF>{slanted} << 0.0;
+        QTest::newRow("beyond the clip's left") << QList<QPolygonF>{beyondLeft} << 0.0;
+        QTest::newRow("shapes side by side") << QList<QPolygonF>{tall, slanted, rectangle(QRectF(50.5, 20.75, 9, 6))}
+                                             << 0.0;
+        QTest::newRow("hairline rectangle") << QList<QPolygonF>{tall} << 0.5;
+        QTest::newRow("hairlines of a notch and a slant") << QList<QPolygonF>{notched, slanted} << 0.75;
+    }
+    void rowsThatRepeatBlendAsRowsAlone() {
+        QFETCH(QList<QPolygonF>, shapes);
+        QFETCH(double, thinWidth);
+        constexpr int width = 110;
+        constexpr int height = 32;
+        std::mt19937 random(5);
+        std::vector<QRgb> under(size_t(width) * height);
+        std::generate(under.begin(), under.end(), [&] { return qPremultiply(QRgb(random())); });
+        const QRgb color = qPremultiply(qRgba(200, 40, 90, 150));
+        const auto add = [&](CoverageRaster& raster) {
+            for (const QPolygonF& shape : shapes) {
+                if (thinWidth == 0) {
+                    raster.addPolygon(std::span<const QPointF>(shape.constData(), size_t(shape.size())));
+                    continue;
+                }
+                for (qsizetype i = 0; i < shape.size(); ++i) {
+                    raster.addThinLine(shape[i], shape[(i + 1) % shape.size()], float(thinWidth));
+                }
+            }
+        };
+        std::vector<QRgb> whole = under;
+        const CoverageRaster::Pixels wholePixels{reinterpret_cast<uchar*>(whole.data()), width * 4};
+        CoverageRaster raster;
+        raster.begin(QRect(0, 0, width, height));
+        add(raster);
+        raster.blend(wholePixels, color);
+        std::vector<QRgb> byRow = under;
+        for (int y = 0; y < height; ++y) {
+            CoverageRaster row;
+            row.begin(QRect(0, y, width, 1));
+            add(row);
+            row.blend(CoverageRaster::Pixels{reinterpret_cast<uchar*>(byRow.data()), width * 4}, color);
+        }
+        QVERIFY(whole != under);
+        QCOMPARE(whole, byRow);
+        // Nothing left over: the shapes blended again in the same raster are as in a fresh one.
+        const auto blendAgain = [&](CoverageRaster& into) {
+            std::vector<QRgb> pixels = under;
+            into.begin(QRect(0, 0, width, height));
+            add(into);
+            into.blend(CoverageRaster::Pixels{reinterpret_cast<uchar*>(pixels.data()), width * 4}, color);
+            return pixels;
+        };
+        CoverageRaster fresh;
+        QCOMPARE(blendAgain(raster), blendAgain(fresh));
+    }
+
     // The walk along a row jumps over the stretches no edge wrote into: a
     // wide row (blocks of many cells) with shapes far apart on it, sides on
     // and beside the blocks' bounds, and the last column; then a second
