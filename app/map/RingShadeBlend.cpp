@@ -199,14 +199,151 @@ public:
         _mm256_store_ps(indices.data(), before);
         const int jumping = _mm256_movemask_ps(jumps);
         for (size_t i = 0; i < 8; ++i) {
-            if ((inMiddle >> i) & 1) {
-                continue;
+            if ((jumping >> i) & 1) {
+                indices[i] = static_cast<float>(std::atan2(as[i], bs[i])) * perStep_ + fromMiddle_;
             }
-            const float index = (jumping >> i) & 1
-                                    ? static_cast<float>(std::atan2(as[i], bs[i])) * perStep_ + fromMiddle_
-                                    : indices[i];
-            colors[i] = pixel(as[i], bs[i], index);
         }
+        if (lastEntry_ == 0) {
+            for (size_t i = 0; i < 8; ++i) {
+                colors[i] = pixel(as[i], bs[i], indices[i]);
+            }
+            return;
+        }
+        alignas(32) std::array<QRgb, 8> alone;
+        pixelEight(a, b, _mm256_load_ps(indices.data()), alone.data());
+        for (size_t i = 0; i < 8; ++i) {
+            if (!((inMiddle >> i) & 1)) {
+                colors[i] = alone[i];
+            }
+        }
+    }
+
+    // pixel() of eight points, each by the same steps, the zones' shares
+    // four lanes of doubles at a time. (Not for a shade of one entry.)
+    [[gnu::target("avx2")]] void pixelEight(const __m256& a, const __m256& b, const __m256& unheld, QRgb* colors) const {
+        const __m256 distance = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(a, a), _mm256_mul_ps(b, b)));
+        const __m256 squared = _mm256_mul_ps(distance, distance);
+        const int inMiddle =
+            _mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(squared, _mm256_set1_ps(middleFrom_), _CMP_GE_OQ),
+                                             _mm256_cmp_ps(squared, _mm256_set1_ps(middleTo_), _CMP_LE_OQ)));
+        if (inMiddle == 0xff) {
+            middleEight(unheld, distance, colors);
+            return;
+        }
+        alignas(32) std::array<QRgb, 8> middle;
+        if (inMiddle != 0) {
+            middleEight(unheld, distance, middle.data());
+        }
+        acrossZonesEight(unheld, distance, colors);
+        for (size_t i = 0; i < 8; ++i) {
+            if ((inMiddle >> i) & 1) {
+                colors[i] = middle[i];
+            }
+        }
+    }
+
+    // acrossZones() of eight pixels at `unheld` among the entries (before
+    // pixel() holds it within them) and `distance` from the centre. The
+    // zones a pixel does not reach add their share, 0, to each channel's
+    // sum, which leaves it as it is.
+    [[gnu::target("avx2")]] void acrossZonesEight(const __m256& unheld, const __m256& distance, QRgb* colors) const {
+        const __m256 index = clampedEight(unheld, _mm256_setzero_ps(), _mm256_set1_ps(last_));
+        const __m256i k = _mm256_cvttps_epi32(index);
+        const __m256i toNext = _mm256_cvttps_epi32(_mm256_add_ps(
+            _mm256_mul_ps(_mm256_sub_ps(index, _mm256_cvtepi32_ps(k)), _mm256_set1_ps(256)), _mm256_set1_ps(0.5f)));
+        const __m256i next =
+            _mm256_min_epi32(_mm256_add_epi32(k, _mm256_set1_epi32(1)), _mm256_set1_epi32(static_cast<int32_t>(lastEntry_)));
+        const __m256i beyond = readEight(shade_.beyond, k, next, toNext);
+        const __m256i rim = readEight(shade_.rim, k, next, toNext);
+        const std::array<double, 6>& r = shade_.radii;
+        alignas(32) std::array<float, 8> middleDistances;
+        for (size_t half = 0; half < 2; ++half) {
+            const __m256d d = _mm256_cvtps_pd(half == 0 ? _mm256_castps256_ps128(distance) : _mm256_extractf128_ps(distance, 1));
+            const __m128 clamped = _mm256_cvtpd_ps(clampedFour(d, _mm256_set1_pd(r[2]), _mm256_set1_pd(r[3])));
+            _mm_store_ps(middleDistances.data() + 4 * half, clamped);
+        }
+        alignas(32) std::array<QRgb, 8> middle;
+        middleEight(index, _mm256_load_ps(middleDistances.data()), middle.data());
+        const __m256i middleColors = _mm256_load_si256(reinterpret_cast<const __m256i*>(middle.data()));
+        alignas(32) std::array<int32_t, 8> rounded[4];
+        for (size_t half = 0; half < 2; ++half) {
+            const __m256d d = _mm256_cvtps_pd(half == 0 ? _mm256_castps256_ps128(distance) : _mm256_extractf128_ps(distance, 1));
+            const __m256d low = _mm256_sub_pd(d, _mm256_set1_pd(half_));
+            const __m256d high = _mm256_add_pd(d, _mm256_set1_pd(half_));
+            // within(from, to): max(0, min(high, to) − max(low, from)), asking as std::min and std::max do.
+            __m256d parts[5];
+            for (size_t zone = 0; zone < 5; ++zone) {
+                const __m256d inside = _mm256_sub_pd(_mm256_min_pd(_mm256_set1_pd(r[zone + 1]), high),
+                                                     _mm256_max_pd(_mm256_set1_pd(r[zone]), low));
+                parts[zone] = _mm256_max_pd(inside, _mm256_setzero_pd());
+            }
+            const __m256d total =
+                _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_add_pd(parts[0], parts[1]), parts[2]), parts[3]), parts[4]);
+            const __m128i shown[5] = {halfOf(beyond, half), halfOf(rim, half), halfOf(middleColors, half),
+                                      halfOf(rim, half), halfOf(beyond, half)};
+            __m256d sums[4] = {_mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd()};
+            for (size_t zone = 0; zone < 5; ++zone) {
+                const __m256d share = _mm256_div_pd(parts[zone], total);
+                for (size_t channel = 0; channel < 4; ++channel) {
+                    const __m128i value = _mm_and_si128(_mm_srli_epi32(shown[zone], channelShifts[channel]), _mm_set1_epi32(0xff));
+                    sums[channel] = _mm256_add_pd(sums[channel], _mm256_mul_pd(_mm256_cvtepi32_pd(value), share));
+                }
+            }
+            for (size_t channel = 0; channel < 4; ++channel) {
+                const __m128i whole = _mm256_cvttpd_epi32(_mm256_add_pd(sums[channel], _mm256_set1_pd(0.5)));
+                _mm_store_si128(reinterpret_cast<__m128i*>(rounded[channel].data() + 4 * half),
+                                _mm_min_epi32(whole, _mm_set1_epi32(255)));
+            }
+            // A pixel in none of the zones shows what lies beyond.
+            const __m256d none = _mm256_cmp_pd(total, _mm256_setzero_pd(), _CMP_NGT_UQ);
+            const __m128i noneLanes = _mm256_castsi256_si128(
+                _mm256_permutevar8x32_epi32(_mm256_castpd_si256(none), _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
+            const __m128i mixed = _mm_or_si128(
+                _mm_or_si128(_mm_slli_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(rounded[0].data() + 4 * half)), 16),
+                             _mm_slli_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(rounded[1].data() + 4 * half)), 8)),
+                _mm_or_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(rounded[2].data() + 4 * half)),
+                             _mm_slli_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(rounded[3].data() + 4 * half)), 24)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(colors + 4 * half),
+                             _mm_blendv_epi8(mixed, halfOf(beyond, half), noneLanes));
+        }
+    }
+
+    // Shifts that bring red, green, blue and alpha to the lowest byte, as the
+    // sums take them.
+    static constexpr std::array<int, 4> channelShifts = {16, 8, 0, 24};
+
+    [[gnu::target("avx2")]] static __m128i halfOf(__m256i lanes, size_t half) {
+        return half == 0 ? _mm256_castsi256_si128(lanes) : _mm256_extracti128_si256(lanes, 1);
+    }
+
+    // Below `low` as low, above `high` as high, as std::clamp asks.
+    [[gnu::target("avx2")]] static __m256d clampedFour(__m256d values, __m256d low, __m256d high) {
+        const __m256d capped = _mm256_blendv_pd(values, high, _mm256_cmp_pd(high, values, _CMP_LT_OQ));
+        return _mm256_blendv_pd(capped, low, _mm256_cmp_pd(values, low, _CMP_LT_OQ));
+    }
+
+    // read() of eight pixels: each between its entry `k` and `next`, `toward` / 256 towards the latter.
+    [[gnu::target("avx2")]] static __m256i readEight(const std::vector<QRgb>& table, __m256i k, __m256i next,
+                                                     __m256i toward) {
+        const auto* entries = reinterpret_cast<const int*>(table.data());
+        const __m256i from = _mm256_i32gather_epi32(entries, k, 4);
+        const __m256i to = _mm256_i32gather_epi32(entries, next, 4);
+        const __m256i away = _mm256_sub_epi32(_mm256_set1_epi32(256), toward);
+        const __m256i mask = _mm256_set1_epi32(0x00ff00ff);
+        const __m256i rounding = _mm256_set1_epi32(0x00800080);
+        const __m256i redBlue = _mm256_and_si256(
+            _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(from, mask), away),
+                                                                _mm256_mullo_epi32(_mm256_and_si256(to, mask), toward)),
+                                               rounding),
+                              8),
+            mask);
+        const __m256i alphaGreen = _mm256_and_si256(
+            _mm256_add_epi32(
+                _mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(from, 8), mask), away),
+                                 _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(to, 8), mask), toward)),
+                rounding),
+            _mm256_set1_epi32(static_cast<int32_t>(0xff00ff00u)));
+        return _mm256_or_si256(redBlue, alphaGreen);
     }
 #endif
 

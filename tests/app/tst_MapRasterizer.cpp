@@ -145,6 +145,82 @@ private slots:
         QVERIFY(checked > 500);
     }
 
+    // Near a ring shade's edges a pixel shows each zone's colour in
+    // proportion to the part of its height that lies in the zone, all
+    // around the ring: inside a wider shape, where the rows are long, and
+    // along the shape's own edges, where most pixels are runs of their own.
+    void ringShadesMixTheirZonesAtTheEdges_data() {
+        QTest::addColumn<double>("inner");
+        QTest::addColumn<double>("outer");
+        QTest::newRow("inside a wider ring") << 38.0 << 90.0;
+        QTest::newRow("along the ring's edges") << 40.0 << 88.0;
+    }
+
+    void ringShadesMixTheirZonesAtTheEdges() {
+        QFETCH(double, inner);
+        QFETCH(double, outer);
+        auto shade = std::make_shared<MapRingShade>();
+        shade->center = QPointF(100.5, 100.5);
+        shade->firstAngle = 0.1;
+        shade->step = 0.01;
+        shade->radii = {40, 40.5, 41.25, 86.75, 87.5, 88};
+        const QRgb beyond = qRgba(250, 10, 0, 255);
+        const QRgb rim = qRgba(0, 240, 30, 255);
+        const QRgb middle = qRgba(20, 60, 220, 255);
+        for (int k = 0; k < 620; ++k) {
+            shade->beyond.push_back(beyond);
+            shade->rim.push_back(rim);
+            shade->middle.push_back({middle, middle});
+        }
+        const QPolygonF ring = ringPiece(shade->center, 0, 2 * M_PI, inner, outer, 256);
+        QImage image = canvas(202, 202);
+        MapDrawList list;
+        list.fill(MapMark::segmentStrip, ring, shade);
+        MapRasterizer::paint(list, image, QPointF(), 1);
+        const std::array<double, 6>& r = shade->radii;
+        const std::array<QRgb, 5> zones = {beyond, rim, middle, rim, beyond};
+        int checked = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QPointF at = QPointF(x + 0.5, y + 0.5) - shade->center;
+                const double distance = std::hypot(at.x(), at.y());
+                const bool nearAnEdge = (distance > 39.7 && distance < 42) || (distance > 86 && distance < 88.3);
+                if (!nearAnEdge) {
+                    continue;
+                }
+                std::array<double, 5> parts{};
+                for (size_t zone = 0; zone < zones.size(); ++zone) {
+                    parts[zone] = std::max(0.0, std::min(distance + 0.5, r[zone + 1]) - std::max(distance - 0.5, r[zone]));
+                }
+                const double total = parts[0] + parts[1] + parts[2] + parts[3] + parts[4];
+                std::array<double, 4> sum{};
+                for (size_t zone = 0; zone < zones.size(); ++zone) {
+                    const double share = parts[zone] / total;
+                    sum[0] += qRed(zones[zone]) * share;
+                    sum[1] += qGreen(zones[zone]) * share;
+                    sum[2] += qBlue(zones[zone]) * share;
+                    sum[3] += qAlpha(zones[zone]) * share;
+                }
+                const QRgb pixel = image.pixel(x, y);
+                if (qAlpha(pixel) < 96) {
+                    continue; // too little of it covered to tell the colours apart
+                }
+                // The colour as much covered as the pixel.
+                const double covered = qAlpha(pixel) / 255.0;
+                const std::array<double, 4> shown = {qRed(pixel) / covered, qGreen(pixel) / covered,
+                                                     qBlue(pixel) / covered, 255};
+                for (size_t channel = 0; channel < shown.size(); ++channel) {
+                    // Within the rounding of the sums, of the centre's distance and of the coverage.
+                    QVERIFY2(std::abs(shown[channel] - sum[channel]) <= (qAlpha(pixel) == 255 ? 1.5 : 4.5),
+                             qPrintable(QStringLiteral("(%1, %2) at %3: channel %4 is %5, not %6")
+                                            .arg(x).arg(y).arg(distance).arg(channel).arg(shown[channel]).arg(sum[channel])));
+                }
+                ++checked;
+            }
+        }
+        QVERIFY(checked > 800);
+    }
+
     // Beyond a ring shade's angles its first and last entries hold, whole,
     // however few entries it has.
     void ringShadesHoldTheirEndEntries_data() {
