@@ -102,7 +102,13 @@ size_t MapLabelCache::KeyHash::operator()(const Key& key) const {
 }
 
 size_t MapLabelCache::KeyHash::operator()(const KeyView& key) const {
-    return qHashMulti(0, key.text, key.font, key.centred, key.width, key.height);
+    // Seeded: Qt hashes a string without a seed the slow way. The font by
+    // what tells the map's few fonts apart (the families' names cost more
+    // to hash than the rest); fonts alike in these are told apart by ==.
+    constexpr size_t seed = 0x6d61706c6162656cU;
+    const QFont& font = key.font;
+    return qHashMulti(qHash(key.text, seed), font.pointSizeF(), font.pixelSize(), font.weight(), font.italic(),
+                      key.centred, key.width, key.height);
 }
 
 const ShapedLabel* MapLabelCache::shaped(const MapText& text) {

@@ -848,7 +848,8 @@ size_t printOf(const MapDrawOp& op, const Prepared& prepared) {
         print = hashRect(op.lattice, print);
     }
     if (op.kind == MapDrawOp::Kind::text) {
-        print = qHashMulti(print, op.text.text, op.text.font, op.text.centred);
+        // The text with the print as its seed: Qt hashes a string without one the slow way.
+        print = qHashMulti(qHash(op.text.text, print | 1), op.text.font, op.text.centred);
         print = hashColor(op.text.color, hashRect(op.text.clip, hashRect(op.text.box, print)));
     }
     if (op.kind == MapDrawOp::Kind::image) {

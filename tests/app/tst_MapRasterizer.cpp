@@ -1289,6 +1289,31 @@ private slots:
         QCOMPARE(labels.size(), size_t(5));
     }
 
+    // A label in a font alike but for its family, or its style, is another
+    // entry: what it was shaped in is not what the other draws with.
+    void labelsInFontsAlikeButForTheirFamilyAreKeptApart() {
+        MapLabelCache labels;
+        QFont inter(QStringLiteral("Inter"));
+        inter.setPixelSize(12);
+        QFont serif(QStringLiteral("Serif"));
+        serif.setPixelSize(12);
+        QFont condensed = inter;
+        condensed.setStretch(QFont::Condensed);
+        const auto label = [](const QFont& font) {
+            return MapText{QStringLiteral("Documents"), QRectF(0, 0, 2000, 14), QRectF(0, 0, 100, 14), font,
+                           Qt::black};
+        };
+        const ShapedLabel* first = labels.shaped(label(inter));
+        const ShapedLabel* second = labels.shaped(label(serif));
+        const ShapedLabel* third = labels.shaped(label(condensed));
+        QVERIFY(first && second && third);
+        QCOMPARE(labels.shaped(label(inter)), first);
+        QCOMPARE(labels.shaped(label(serif)), second);
+        QCOMPARE(labels.shaped(label(condensed)), third);
+        labels.endPaint();
+        QCOMPARE(labels.size(), size_t(3));
+    }
+
     // A picture is blended at its opacity: pixel for pixel where it was
     // painted at the layer's resolution, scaled by QPainter where not, to the
     // same colours inside.
