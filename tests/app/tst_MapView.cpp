@@ -846,6 +846,22 @@ private slots:
 
     // Nothing is painted ahead while a scan is live, nor when no zoom would
     // show it, and not while the map moves.
+    // Scenes that follow one another frame after frame (a window resized, a
+    // tree that grows) make no parts of a morph that the next scene would
+    // drop: only once the map stands still are they made, once.
+    void aBurstOfScenesMakesNoMorphAheadUntilTheMapStandsStill() {
+        HomeAndFolder f;
+        for (int frame = 0; frame < 12; ++frame) {
+            f.view.setScene(deepScene(f.size.width() - frame % 3, f.size.height()));
+            f.window.grabWindow();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(f.view.morphsPrepared(), 0);
+        QTRY_COMPARE(f.view.morphsPrepared(), 1);
+        QTest::qWait(250);
+        QCOMPARE(f.view.morphsPrepared(), 1);
+    }
+
     void nothingIsPaintedAheadLiveUnderReducedMotionOrWhileTheMapMoves() {
         struct Row {
             const char* name;
