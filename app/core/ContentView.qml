@@ -45,10 +45,6 @@ Item {
             SplitView.fillWidth: true
             clip: true
 
-            Rectangle {
-                anchors.fill: parent
-                color: Korvel.colors.background
-            }
             SectionDetail {
                 id: sectionDetail
                 objectName: "sectionDetail"

@@ -18,7 +18,7 @@ ApplicationWindow {
     minimumWidth: 820
     minimumHeight: 540
     visible: true
-    color: Korvel.colors.background
+    color: themed.Korvel.colors.background
 
     menuBar: AppMenuBar {
         objectName: "menuBar"

@@ -4,7 +4,11 @@
 
 #include "TestHome.h"
 
+#include "KorvelThemeStore.h"
+
 #include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QtTest>
@@ -32,6 +36,41 @@ private slots:
         QCOMPARE(window->minimumHeight(), 540);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QVERIFY(window->isVisible());
+    }
+
+    // The section detail column has no background of its own: the window's
+    // colour is what its screens stand on, in every theme and scheme.
+    void theDetailColumnStandsOnTheWindowsColour_data() {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("light") << "system" << "light";
+        QTest::newRow("dark") << "system" << "dark";
+        QTest::newRow("a theme of its own") << "graphite" << "light";
+        QTest::newRow("a dark-only theme") << "nord" << "light";
+        QTest::newRow("a light-only theme") << "paper" << "dark";
+    }
+    void theDetailColumnStandsOnTheWindowsColour() {
+        QFETCH(QString, theme);
+        QFETCH(QString, mode);
+        korvel::KorvelThemeStore& store = korvel::KorvelThemeStore::shared();
+        store.setThemeID(theme);
+        store.setModeName(mode);
+        {
+            dustmere::test::MainWindowFixture main(*testHome);
+            QVERIFY(main.launch());
+            QQuickItem* detail = dustmere::test::findItem(main.root(), QStringLiteral("detail"));
+            QVERIFY(detail);
+            QQmlExpression background(qmlContext(detail), detail, QStringLiteral("Korvel.colors.background"));
+            const QColor expected = background.evaluate().value<QColor>();
+            QVERIFY(!background.hasError());
+            QCOMPARE(main.window()->color(), expected);
+            // The column's empty bottom corner on the start screen.
+            const QImage shot = main.window()->grabWindow();
+            const QPointF corner = detail->mapToScene(QPointF(detail->width() - 3, detail->height() - 3));
+            QCOMPARE(shot.pixelColor((corner * shot.devicePixelRatio()).toPoint()), expected);
+        }
+        store.setThemeID(QStringLiteral("system"));
+        store.setModeName(QStringLiteral("system"));
     }
 };
 
