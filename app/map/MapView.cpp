@@ -1,6 +1,7 @@
 #include "map/MapView.h"
 
 #include "map/DoubledLayer.h"
+#include "map/LayerCoverage.h"
 #include "map/MapDrawList.h"
 #include "map/MapRasterizer.h"
 #include "map/MapShapeQueries.h"
@@ -12,30 +13,37 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGOpacityNode>
+#include <QSGRendererInterface>
+#include <QSGTexture>
 #include <QSGTransformNode>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace dustmere::app {
 namespace {
 
 // The scene graph side of the item: both layers under one zoom and opacity.
+// The base layer is drawn by one image node for each part of it that holds
+// anything, all over one texture.
 class MapNodes final : public QSGTransformNode {
 public:
     explicit MapNodes(QQuickWindow& window)
-        : opacity(new QSGOpacityNode), base(window.createImageNode()), overlay(window.createImageNode()) {
+        : opacity(new QSGOpacityNode), base(new QSGNode), overlay(window.createImageNode()) {
         appendChildNode(opacity);
-        for (QSGImageNode* layer : {base, overlay}) {
-            layer->setOwnsTexture(true);
-            layer->setFiltering(QSGTexture::Linear);
-            opacity->appendChildNode(layer);
-        }
+        opacity->appendChildNode(base);
+        overlay->setOwnsTexture(true);
+        overlay->setFiltering(QSGTexture::Linear);
+        opacity->appendChildNode(overlay);
     }
 
     QSGOpacityNode* opacity;
-    QSGImageNode* base;
+    QSGNode* base;
     QSGImageNode* overlay;
+    std::unique_ptr<QSGTexture> baseTexture;
+    bool baseWhole = false; // drawn as one picture, not in parts
+    QSGTexture::Filtering baseFiltering = QSGTexture::Linear;
 };
 
 void showImage(QQuickWindow& window, QSGImageNode& node, const QImage& image, const QRectF& rect) {
@@ -47,6 +55,61 @@ void showImage(QQuickWindow& window, QSGImageNode& node, const QImage& image, co
     const bool empty = image.isNull() || rect.isEmpty();
     node.setTexture(window.createTextureFromImage(empty ? nothing : image));
     node.setRect(empty ? QRectF() : rect);
+}
+
+// The parts of the base layer the scene graph draws. A renderer on the
+// graphics pipeline (a graphics card, or llvmpipe on the processor) samples
+// and blends every pixel of a quad on every frame, its empty ones too. The
+// software renderer draws the layer as one picture, in the regions that
+// changed only. A layer scaled (by a zoom) is drawn whole too: its parts'
+// edges would interpolate the picture a little differently along the cuts.
+std::vector<QRect> baseParts(const QQuickWindow& window, const QImage& image, bool whole) {
+    if (image.isNull()) {
+        return {};
+    }
+    const QSGRendererInterface* renderer = window.rendererInterface();
+    if (whole || !image.hasAlphaChannel() || !renderer ||
+        !QSGRendererInterface::isApiRhiBased(renderer->graphicsApi())) {
+        return {image.rect()};
+    }
+    return layerCoverage(image);
+}
+
+// `changed`: a new picture; else the one shown is laid out again.
+void showBase(QQuickWindow& window, MapNodes& nodes, const QImage& image, bool whole, bool changed) {
+    const std::vector<QRect> parts = baseParts(window, image, whole);
+    nodes.baseWhole = whole;
+    std::unique_ptr<QSGTexture> texture(parts.empty() ? nullptr
+                                        : changed      ? window.createTextureFromImage(image)
+                                                       : nodes.baseTexture.release());
+    int count = nodes.base->childCount();
+    for (; count > static_cast<int>(parts.size()); --count) {
+        QSGNode* last = nodes.base->lastChild();
+        nodes.base->removeChildNode(last);
+        delete last;
+    }
+    const double ratio = image.devicePixelRatio();
+    const auto show = [&](QSGImageNode& node, const QRect& part) {
+        node.setTexture(texture.get());
+        node.setSourceRect(part);
+        node.setRect(QRectF(QPointF(part.topLeft()) / ratio, QSizeF(part.size()) / ratio));
+    };
+    QSGNode* node = nodes.base->firstChild();
+    for (const QRect& part : parts) {
+        if (node) {
+            show(*static_cast<QSGImageNode*>(node), part);
+            node = node->nextSibling();
+        } else {
+            // Whole before it is added: the renderer looks at a node as it comes.
+            QSGImageNode* added = window.createImageNode();
+            added->setOwnsTexture(false);
+            added->setFiltering(nodes.baseFiltering);
+            show(*added, part);
+            nodes.base->appendChildNode(added);
+        }
+    }
+    // The texture shown before is let go only once no node draws it.
+    nodes.baseTexture = std::move(texture);
 }
 
 } // namespace
@@ -716,8 +779,9 @@ QSGNode* MapView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         nodes = new MapNodes(*window());
         baseChanged_ = overlayChanged_ = true;
     }
-    if (baseChanged_) {
-        showImage(*window(), *nodes->base, base_, QRectF(QPointF(), base_.deviceIndependentSize()));
+    const bool whole = !effect_.transform.isIdentity();
+    if (baseChanged_ || whole != nodes->baseWhole) {
+        showBase(*window(), *nodes, base_, whole, baseChanged_);
         baseChanged_ = false;
     }
     // A layer shown pixel for pixel looks the same sampled either way; sampled
@@ -725,8 +789,11 @@ QSGNode* MapView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     // where smoothing sends its rows to Qt's pool in a score of tasks a frame.
     const QSGTexture::Filtering filtering =
         shownPixelForPixel(base_) ? QSGTexture::Nearest : QSGTexture::Linear;
-    if (nodes->base->filtering() != filtering) {
-        nodes->base->setFiltering(filtering);
+    if (nodes->baseFiltering != filtering) {
+        nodes->baseFiltering = filtering;
+        for (QSGNode* part = nodes->base->firstChild(); part; part = part->nextSibling()) {
+            static_cast<QSGImageNode*>(part)->setFiltering(filtering);
+        }
     }
     if (overlayChanged_) {
         showImage(*window(), *nodes->overlay, overlay_, overlayRect_);

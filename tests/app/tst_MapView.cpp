@@ -4,6 +4,7 @@
 // the item's rows.
 #include "MapTestScenes.h"
 
+#include "map/LayerCoverage.h"
 #include "map/MapDrawList.h"
 #include "map/MapLayerMemory.h"
 #include "map/MapMorphOutlines.h"
@@ -421,6 +422,95 @@ private slots:
         }
         kept.fill(Qt::green);
         QCOMPARE(kept.pixelColor(next.width() - 1, next.height() - 1), QColor(Qt::green));
+    }
+
+    // The parts of a layer the scene graph draws on a graphics pipeline hold
+    // every pixel that is not zero and every pixel a scaled, smoothed draw
+    // blends one into, each once, and leave the empty rest out.
+    void layerCoverageHoldsWhatIsDrawnAndLeavesTheRest_data() {
+        QTest::addColumn<QImage>("layer");
+        QTest::addColumn<QList<QRect>>("expected"); // empty: only the rules below
+        const auto blank = [](QSize size) {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            return image;
+        };
+        const auto with = [](QImage image, const QList<QPoint>& points, QRgb value) {
+            for (const QPoint& point : points) {
+                image.setPixel(point, value);
+            }
+            return image;
+        };
+        const QRgb red = qRgba(200, 0, 0, 255);
+        QTest::newRow("nothing drawn") << blank({40, 40}) << QList<QRect>{};
+        QTest::newRow("one pixel inside a band")
+            << with(blank({40, 40}), {{10, 20}}, red) << QList<QRect>{QRect(QPoint(9, 16), QPoint(11, 31))};
+        QTest::newRow("a band's first row reaches the band above")
+            << with(blank({40, 40}), {{5, 16}}, red) << QList<QRect>{QRect(QPoint(4, 0), QPoint(6, 31))};
+        QTest::newRow("a band's last row reaches the band below")
+            << with(blank({40, 40}), {{30, 15}}, red) << QList<QRect>{QRect(QPoint(29, 0), QPoint(31, 31))};
+        QTest::newRow("the layer's edges")
+            << with(blank({40, 20}), {{0, 0}, {39, 19}}, red)
+            << QList<QRect>{QRect(QPoint(0, 0), QPoint(1, 15)), QRect(QPoint(38, 16), QPoint(39, 19))};
+        QTest::newRow("no alpha but a colour: added by the blend")
+            << with(blank({40, 40}), {{20, 35}}, qRgba(16, 32, 48, 0))
+            << QList<QRect>{QRect(QPoint(19, 32), QPoint(21, 39))};
+        QTest::newRow("two bands reaching other columns")
+            << with(blank({64, 40}), {{3, 2}, {50, 20}}, red)
+            << QList<QRect>{QRect(QPoint(2, 0), QPoint(4, 15)), QRect(QPoint(49, 16), QPoint(51, 31))};
+        QTest::newRow("the pixels of a map over eight bytes apart")
+            << with(blank({100, 17}), {{8, 0}, {9, 5}, {90, 16}, {91, 16}}, red)
+            << QList<QRect>{QRect(QPoint(7, 0), QPoint(92, 15)), QRect(QPoint(89, 16), QPoint(92, 16))};
+        // A sunburst as the map paints it: its disc's corners are left out.
+        const QSize size(300, 200);
+        MapRenderer renderer;
+        const std::shared_ptr<const MapScene> scene = deepScene(size.width(), size.height());
+        renderer.scene = scene.get();
+        QTest::newRow("a sunburst") << paintLayer(renderer, MapFrame{}, MapRenderer::Layer::base, size, 1)
+                                    << QList<QRect>{};
+    }
+    void layerCoverageHoldsWhatIsDrawnAndLeavesTheRest() {
+        QFETCH(QImage, layer);
+        QFETCH(QList<QRect>, expected);
+        const std::vector<QRect> parts = layerCoverage(layer);
+        if (!expected.isEmpty() || QByteArray(QTest::currentDataTag()) == "nothing drawn") {
+            QCOMPARE(QList<QRect>(parts.begin(), parts.end()), expected);
+        }
+        std::vector<bool> covered(size_t(layer.width()) * size_t(layer.height()), false);
+        const auto at = [&](int x, int y) { return covered[size_t(y) * size_t(layer.width()) + size_t(x)]; };
+        for (const QRect& part : parts) {
+            QVERIFY(layer.rect().contains(part));
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                for (int x = part.left(); x <= part.right(); ++x) {
+                    QVERIFY(!at(x, y)); // each pixel once
+                    at(x, y) = true;
+                }
+            }
+        }
+        long drawn = 0;
+        for (int y = 0; y < layer.height(); ++y) {
+            for (int x = 0; x < layer.width(); ++x) {
+                if (layer.pixel(x, y) == 0) {
+                    continue;
+                }
+                ++drawn;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        if (layer.rect().contains(x + dx, y + dy) && !at(x + dx, y + dy)) {
+                            QFAIL(qPrintable(QStringLiteral("(%1, %2) beside a drawn pixel is left out").arg(x + dx).arg(y + dy)));
+                        }
+                    }
+                }
+            }
+        }
+        if (QByteArray(QTest::currentDataTag()) == "a sunburst") {
+            long area = 0;
+            for (const QRect& part : parts) {
+                area += long(part.width()) * part.height();
+            }
+            QVERIFY(drawn > 0);
+            QVERIFY2(area < long(layer.width()) * layer.height() * 8 / 10, "the disc's corners are drawn");
+        }
     }
 
     // A live map whose scan has finished stops painting (its results are on
