@@ -934,8 +934,6 @@ private slots:
         }
     }
 
-    // Nothing is painted ahead while a scan is live, nor when no zoom would
-    // show it, and not while the map moves.
     // Scenes that follow one another frame after frame (a window resized, a
     // tree that grows) make no parts of a morph that the next scene would
     // drop: only once the map stands still are they made, once.
@@ -952,6 +950,8 @@ private slots:
         QCOMPARE(f.view.morphsPrepared(), 1);
     }
 
+    // Nothing is painted ahead while a scan is live, nor when no zoom would
+    // show it, and not while the map moves.
     void nothingIsPaintedAheadLiveUnderReducedMotionOrWhileTheMapMoves() {
         struct Row {
             const char* name;
