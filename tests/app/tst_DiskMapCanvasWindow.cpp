@@ -111,6 +111,21 @@ struct CanvasWindow : CanvasModels {
     }
 };
 
+// A hub readout of its own, 400 wide at first, showing `content`.
+struct Hub {
+    explicit Hub(const HubReadoutContent& content) {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Dustmere\nHubReadout {}", QUrl(QStringLiteral("qrc:/test/Hub.qml")));
+        item.reset(component.createWithInitialProperties(
+            {{QStringLiteral("content"), QVariant::fromValue(content)}, {QStringLiteral("width"), 400}}));
+        error = component.errorString();
+    }
+    QQmlEngine engine;
+    std::unique_ptr<QObject> item;
+    QString error;
+};
+
 } // namespace
 
 class DiskMapCanvasWindowTest : public QObject {
@@ -397,17 +412,13 @@ private slots:
     // The hub's collected line shrinks down to half its size to fit, and
     // only then shortens in the middle.
     void theCollectedLineShrinksBeforeItShortens() {
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Dustmere\nHubReadout {}", QUrl(QStringLiteral("qrc:/test/Hub.qml")));
         HubReadoutContent content;
         content.title = QStringLiteral("home");
         content.amount = QStringLiteral("12 GB");
         content.collected = QStringLiteral("+123.4 GB collected");
-        std::unique_ptr<QObject> hub(component.createWithInitialProperties(
-            {{QStringLiteral("content"), QVariant::fromValue(content)}, {QStringLiteral("width"), 400}}));
-        QVERIFY2(hub, qPrintable(component.errorString()));
+        Hub made(content);
+        QObject* hub = made.item.get();
+        QVERIFY2(hub, qPrintable(made.error));
         auto* line = hub->findChild<QQuickItem*>(QStringLiteral("collected"));
         QVERIFY(line);
         const double full = line->implicitWidth();
@@ -431,17 +442,13 @@ private slots:
     // The hub's amount, in equal-width digits, shrinks down to half its size
     // to fit, and only then is cut; it follows a longer or shorter amount.
     void theAmountShrinksToFitBeforeItIsCut() {
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Dustmere\nHubReadout {}", QUrl(QStringLiteral("qrc:/test/Hub.qml")));
         HubReadoutContent content;
         content.title = QStringLiteral("home");
         content.amount = QStringLiteral("12 GB");
         content.large = true;
-        std::unique_ptr<QObject> hub(component.createWithInitialProperties(
-            {{QStringLiteral("content"), QVariant::fromValue(content)}, {QStringLiteral("width"), 400}}));
-        QVERIFY2(hub, qPrintable(component.errorString()));
+        Hub made(content);
+        QObject* hub = made.item.get();
+        QVERIFY2(hub, qPrintable(made.error));
         auto* amount = hub->findChild<QQuickItem*>(QStringLiteral("amount"));
         QVERIFY(amount);
         // What the cells of the figure shown measure, laid out.
