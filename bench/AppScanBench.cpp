@@ -164,10 +164,14 @@ int appScanBench(BenchArguments args) {
     // the scanned folder, not merely the first frame after the scan: a frame
     // synchronised with that map on screen, then swapped. Both steps are read
     // where the scene graph takes them, whichever thread that is; the frame
-    // is counted when the main thread hears of it, as every frame here.
+    // is counted when the main thread hears of it, as every frame here. The
+    // first map's time is the swap's own, read on the thread that swapped:
+    // the main thread, busy with the next frame, hears of it milliseconds
+    // later (that moment is still given, as the first map "heard").
     std::atomic<bool> awaitingMap = false;
     std::atomic<bool> mapSynced = false;
     std::atomic<bool> mapShown = false;
+    Clock::time_point mapSwapped;
     // Which scan a swap belongs to: a frame of a scan's map swapped before
     // the next scan starts, but heard of after, is no map of that scan.
     std::atomic<int> scanNumber = 0;
@@ -187,15 +191,19 @@ int appScanBench(BenchArguments args) {
     QObject::connect(
         &window, &QQuickWindow::frameSwapped, &window,
         [&] {
+            const auto swapped = Clock::now();
             const int scan = scanNumber.load();
             const bool withMap = mapSynced.load();
-            QMetaObject::invokeMethod(&window, [&, scan, withMap] {
+            QMetaObject::invokeMethod(&window, [&, swapped, scan, withMap] {
                 if (scanning) {
                     ++frames;
                     longestGap = std::max(longestGap, secondsSince(lastFrame));
                 }
                 lastFrame = Clock::now();
-                mapShown = mapShown || (withMap && scan == scanNumber);
+                if (!mapShown && withMap && scan == scanNumber) {
+                    mapShown = true;
+                    mapSwapped = swapped;
+                }
             });
         },
         Qt::DirectConnection);
@@ -225,7 +233,7 @@ int appScanBench(BenchArguments args) {
     spin([&] { return window.isExposed() && frames >= 0 && secondsSince(lastFrame) > 0.3; }, 5'000);
 
     const ScanOptions options = model.scanOptions(path);
-    std::vector<double> engineAlone, scannedIn, toResults, toFirstMap, gaps, frameCounts;
+    std::vector<double> engineAlone, scannedIn, toResults, toFirstMap, toFirstMapHeard, gaps, frameCounts;
     // What the program adds to its own scanner's time, before it and after
     // it, in milliseconds: the window's share, free of the scan's own noise.
     std::vector<double> added;
@@ -269,7 +277,9 @@ int appScanBench(BenchArguments args) {
         spin([&] { return model.phase() != app::AppModel::Phase::scanning; }, 600'000);
         toResults.push_back(secondsSince(start));
         spin([&] { return mapShown.load(); }, 10'000);
-        toFirstMap.push_back(secondsSince(start));
+        toFirstMapHeard.push_back(secondsSince(start));
+        toFirstMap.push_back(mapShown ? std::chrono::duration<double>(mapSwapped - start).count()
+                                      : toFirstMapHeard.back());
         double cpuAfter = 0, cpuBefore = 0;
         for (const auto& [thread, use] : useBefore) {
             cpuBefore += use.cpuMs;
@@ -282,8 +292,11 @@ int appScanBench(BenchArguments args) {
             scanPages[thread].push_back(use.freshPages - earlier.freshPages);
         }
         appCpu.push_back(cpuAfter - cpuBefore);
+        const Clock::time_point firstMap = start + std::chrono::duration_cast<Clock::duration>(
+                                                       std::chrono::duration<double>(toFirstMap.back()));
         awaitNextMap();
-        trace.mark("first map");
+        trace.markAt(firstMap, "first map (swapped)");
+        trace.mark("first map heard");
         scanning = false;
         scannedIn.push_back(model.result() ? model.result()->duration : 0);
         added.push_back((toFirstMap.back() - scannedIn.back()) * 1000);
@@ -331,10 +344,11 @@ int appScanBench(BenchArguments args) {
     const double alone = median(engineAlone);
     std::printf("app-scan: path=%s engine_s=%.3f scanned_in_s=%.3f results_s=%.3f first_map_s=%.3f "
                 "scanned_in_vs_engine=%.2f first_map_vs_engine=%.2f frames=%.0f longest_frame_gap_ms=%.1f "
-                "added_ms=%.1f\n",
+                "added_ms=%.1f first_map_heard_s=%.3f first_map_heard_vs_engine=%.2f\n",
                 path.c_str(), alone, median(scannedIn), median(toResults), median(toFirstMap),
                 alone > 0 ? median(scannedIn) / alone : 0.0, alone > 0 ? median(toFirstMap) / alone : 0.0,
-                median(frameCounts), median(gaps), median(added));
+                median(frameCounts), median(gaps), median(added), median(toFirstMapHeard),
+                alone > 0 ? median(toFirstMapHeard) / alone : 0.0);
     std::printf("app-scan cpu_ms all threads (median a scan): engine=%.0f app=%.0f\n", median(engineCpu),
                 median(appCpu));
     // Threads that took under 5 ms a scan are left out.
