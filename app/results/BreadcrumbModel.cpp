@@ -19,6 +19,7 @@ void BreadcrumbModel::setAppModel(AppModel* model) {
             connect(model_, &AppModel::scanRootNameChanged, this, &BreadcrumbModel::rebuild);
             connect(model_, &AppModel::treeVersionChanged, this, &BreadcrumbModel::rebuild);
             connect(model_, &AppModel::resultChanged, this, &BreadcrumbModel::rebuild);
+            connect(model_, &AppModel::phaseChanged, this, &BreadcrumbModel::rebuild);
         })) {
         return;
     }
@@ -94,6 +95,11 @@ void BreadcrumbModel::rebuild() {
             crumbs.push_back({nullptr, localizedText("%lld smaller items", {int64_t{count}}),
                               byteSizeText(total), false, true});
         }
+    } else if (model_ && model_->phase() == AppModel::Phase::scanning && !model_->scanRootName().isEmpty()) {
+        // The results screen waits hidden while a scan runs: its bar holds the
+        // crumb of the scan's top already, which the scan's end, showing that
+        // folder, only gives its size rather than making it then.
+        crumbs.push_back({nullptr, model_->scanRootName(), {}, true, false});
     }
     show(std::move(crumbs));
 }

@@ -226,6 +226,34 @@ private slots:
         QCOMPARE(fixture.model->current(), fixture.root());
     }
 
+    // The bar of a results screen made while a scan runs holds the scan's top
+    // already; its end fills that crumb in rather than making the bar's rows.
+    void aScanFillsInTheCrumbItsBarHeldWhileItRan() {
+        Fixture fixture;
+        BreadcrumbModel crumbs;
+        crumbs.setAppModel(fixture.model.get());
+        crumbs.setNavigator(fixture.navigator.get());
+        QObject::connect(fixture.model.get(), &AppModel::currentChanged, &crumbs,
+                         [&] { crumbs.setFolder(fixture.model->current()); });
+        QVERIFY(crumbs.crumbs().empty());
+        QSignalSpy resets(&crumbs, &QAbstractItemModel::modelReset);
+
+        fixture.model->startScan(fixture.home.string(), std::nullopt, true);
+        QCOMPARE(crumbTexts(crumbs), QStringList{QStringLiteral("home*")});
+        crumbs.click(0); // no folder behind it yet
+        QVERIFY(QTest::qWaitFor([&] { return fixture.model->phase() == AppModel::Phase::results; }, 10'000));
+        const QString rootSize = QString::fromStdString(ByteSize::string(fixture.root()->size()));
+        QCOMPARE(crumbTexts(crumbs), QStringList{QStringLiteral("home* (") + rootSize + u')'});
+        QCOMPARE(resets.count(), 1);
+
+        // A scan given up leaves no crumb behind.
+        fixture.model->resetScan();
+        fixture.model->startScan(fixture.home.string(), std::nullopt, true);
+        QCOMPARE(crumbTexts(crumbs), QStringList{QStringLiteral("home*")});
+        fixture.model->cancelScan();
+        QVERIFY(crumbs.crumbs().empty());
+    }
+
     void toolbarRules() {
         Fixture fixture;
         fixture.scan();
