@@ -322,21 +322,26 @@ void MapView::refreshReadouts() {
         const std::optional<QString> title = scene_->smaller ? std::optional<QString>(smallerTitle()) : std::nullopt;
         const int64_t total = scene_->total >= 1 ? scene_->total : (scene_->node ? scene_->node->size() : 0);
 
-        HubReadout readout;
-        readout.scene = scene_.get();
-        readout.node = scene_->node;
-        readout.hoveredNode = pointed;
-        readout.live = live_;
-        readout.smallerTitle = title;
-        readout.volume = frame().volume;
-        readout.collectorTotal = static_cast<int64_t>(collectorTotal_);
-        readout.bytesScanned = static_cast<int64_t>(liveBytes_);
-        readout.filesScanned = static_cast<int64_t>(liveFiles_);
-        readout.sources = &sources_;
-        hub = readout.content();
-
-        const FileNode::Ptr readoutNode = pointed ? pointed : (live_ ? nullptr : scene_->node);
-        treemap = TreemapReadout{readoutNode, total, pointed ? std::nullopt : title}.content();
+        // Only the mode on screen has its readout: the other one's texts,
+        // hidden, would be laid out again for nothing (as a scan's results
+        // arrive, or with every shape the pointer crosses).
+        if (mode_ == Mode::Sunburst) {
+            HubReadout readout;
+            readout.scene = scene_.get();
+            readout.node = scene_->node;
+            readout.hoveredNode = pointed;
+            readout.live = live_;
+            readout.smallerTitle = title;
+            readout.volume = frame().volume;
+            readout.collectorTotal = static_cast<int64_t>(collectorTotal_);
+            readout.bytesScanned = static_cast<int64_t>(liveBytes_);
+            readout.filesScanned = static_cast<int64_t>(liveFiles_);
+            readout.sources = &sources_;
+            hub = readout.content();
+        } else {
+            const FileNode::Ptr readoutNode = pointed ? pointed : (live_ ? nullptr : scene_->node);
+            treemap = TreemapReadout{readoutNode, total, pointed ? std::nullopt : title}.content();
+        }
         tooltip = tooltipAt(hovered_, tooltipNote_);
         const auto info = shapes.shapeInfo(hovered_);
         drag = MapDragPreview{info, info ? dragRefusal_ : std::nullopt}.content();

@@ -980,9 +980,15 @@ private slots:
         const auto scene = homeScene(600, 400);
         view.setScene(scene);
         QVERIFY(!view.hoverTooltip().valid);
+        // Only the mode shown has its readout.
         QCOMPARE(view.hubReadout().title, QStringLiteral("me"));
+        QVERIFY(!view.treemapReadout().valid);
+        view.setMode(MapMode::treemap);
         QVERIFY(view.treemapReadout().valid);
         QCOMPARE(view.treemapReadout().name, QStringLiteral("me"));
+        QCOMPARE(view.hubReadout(), HubReadoutContent());
+        view.setMode(MapMode::sunburst);
+        QVERIFY(!view.treemapReadout().valid);
 
         QSignalSpy changed(&view, &MapView::readoutsChanged);
         view.setProperty("hovered", 0);
@@ -1004,8 +1010,11 @@ private slots:
         // While a scan runs the treemap has no readout without a shape.
         view.setProperty("focused", -1);
         view.setProperty("live", true);
-        QVERIFY(!view.treemapReadout().valid);
         QCOMPARE(view.hubReadout().title, QStringLiteral("Scanning"));
+        view.setMode(MapMode::treemap);
+        QVERIFY(!view.treemapReadout().valid);
+        view.setProperty("focused", 1);
+        QCOMPARE(view.treemapReadout().name, MapTextSources::nameOf(scene->tiles[1].node));
     }
 
     // The views over the map show the rows the item gives them.
@@ -1038,8 +1047,11 @@ Item {
         QVERIFY(!child(tooltip, "growth")->property("visible").toBool());
         QCOMPARE(child(child(root.get(), "hub"), "title")->property("text").toString(), map->hubReadout().title);
         QVERIFY(!child(child(root.get(), "hub"), "knownLocation")->property("visible").toBool());
-        QCOMPARE(child(child(root.get(), "readout"), "name")->property("text").toString(), map->treemapReadout().name);
         QVERIFY(child(child(root.get(), "preview"), "size")->property("visible").toBool());
+        map->setMode(MapMode::treemap);
+        QCoreApplication::processEvents();
+        QVERIFY(!map->treemapReadout().name.isEmpty());
+        QCOMPARE(child(child(root.get(), "readout"), "name")->property("text").toString(), map->treemapReadout().name);
 
         map->setProperty("hovered", -1);
         QCoreApplication::processEvents();
