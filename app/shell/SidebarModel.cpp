@@ -35,7 +35,7 @@ std::optional<int64_t> atLeastOneByte(int64_t size) { return size >= 1 ? std::op
 
 } // namespace
 
-SidebarModel::SidebarModel(QObject* parent) : QObject(parent) {}
+SidebarModel::SidebarModel(QObject* parent) : QObject(parent), toldRows_(sectionRows()) {}
 
 void SidebarModel::watch(QObject* source, std::initializer_list<const char*> signalNames) {
     if (!source) {

@@ -29,7 +29,7 @@ class SidebarModel : public QObject {
     // AppModel.Section), `title`, `symbol`, `group` ("Explore", "Clean" or
     // "Understand"), `startsGroup` (the first row of its group), `hasSize`,
     // `size` and `sizeText`.
-    Q_PROPERTY(QVariantList sectionRows READ sectionRows NOTIFY rowsChanged)
+    Q_PROPERTY(QVariantList sectionRows READ shownRows NOTIFY rowsChanged)
     // How many rows there are, which never changes: a view repeats this many
     // rows and reads each one's map from sectionRows, so a change of the rows
     // (a scan's result, a section chosen) updates the rows it has rather than
@@ -48,6 +48,9 @@ public:
     void setDeveloperJunk(DeveloperJunkModel* model);
 
     QVariantList sectionRows() const;
+    // The rows as last told: every row of a view reads them, which must not
+    // make them all again each time.
+    const QVariantList& shownRows() const { return toldRows_; }
     static int sectionCount();
     // The size a section's row shows: nothing below 1 byte or before the
     // section has something to tell.
