@@ -786,7 +786,15 @@ void Workspace::run(Share share, const std::function<void()>& paint) {
     switch (share) {
     case Share::all: paint(); break;
     case Share::two: rasters_->two.execute(paint); break;
-    case Share::alone: rasters_->alone.execute(paint); break;
+    case Share::alone: {
+        struct During {
+            bool& alone;
+            explicit During(bool& flag) : alone(flag) { alone = true; }
+            ~During() { alone = false; }
+        } const during{alone_};
+        rasters_->alone.execute(paint);
+        break;
+    }
     }
 }
 
@@ -1070,10 +1078,21 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
     return prints;
 }
 
+// The bands, on a paint thread when the paint keeps to one thread.
+BandPrints paintPixels(const MapDrawList& list, QImage& image, QPointF origin, double pixelRatio,
+                       Workspace& workspace, const Earlier* earlier) {
+    if (!workspace.alone()) {
+        return paintBands(list, image, origin, pixelRatio, workspace, earlier);
+    }
+    BandPrints prints;
+    onPaintThread([&] { prints = paintBands(list, image, origin, pixelRatio, workspace, earlier); });
+    return prints;
+}
+
 } // namespace
 
 void paint(const MapDrawList& list, QImage& image, QPointF origin, double pixelRatio, Workspace& workspace) {
-    paintBands(list, image, origin, pixelRatio, workspace, nullptr);
+    paintPixels(list, image, origin, pixelRatio, workspace, nullptr);
 }
 
 Painted repaint(const MapDrawList& list, Painted into, const Painted& shown, QSize pixels, QPointF origin,
@@ -1089,7 +1108,7 @@ Painted repaint(const MapDrawList& list, Painted into, const Painted& shown, QSi
     const bool canCopy = shown.image.size() == pixels && shown.image.format() == into.image.format();
     const BandPrints none;
     const Earlier earlier{into.prints, shown.image, canCopy ? shown.prints : none};
-    BandPrints prints = paintBands(list, into.image, origin, pixelRatio, workspace, &earlier);
+    BandPrints prints = paintPixels(list, into.image, origin, pixelRatio, workspace, &earlier);
     return {std::move(into.image), std::move(prints)};
 }
 

@@ -50,9 +50,13 @@ public:
         // The painting thread alone: a live map gives way to the scan it
         // shows. A worker that took a band would wait its turn behind the
         // scan's threads, and the frame (and the main thread) with it.
+        // Its pixels are painted on a paint thread (onPaintThread), the
+        // painting thread waiting: QPainter's fills then wake no others.
         alone,
     };
     void run(Share share, const std::function<void()>& paint);
+    // Whether the paint running keeps to one thread.
+    bool alone() const { return alone_; }
 
     // Asked between bands: once it holds, the bands not yet begun are left
     // as they were, and the picture is not to be shown (a live map whose
@@ -63,6 +67,7 @@ public:
 private:
     std::unique_ptr<Rasters> rasters_;
     std::function<bool()> stop_;
+    bool alone_ = false;
 };
 
 // Paints the list into a premultiplied ARGB32 image whose top-left corner

@@ -31,8 +31,10 @@ public:
     PaintThreads& operator=(const PaintThreads&) = delete;
     ~PaintThreads() { end(); }
 
-    // False, having called nothing, when another loop has the threads.
-    bool run(int count, int width, const std::function<void(int)>& body) {
+    // False, having called nothing, when another loop has the threads. The
+    // calling thread takes indices too, unless `callerWorks` is false: it
+    // then only waits.
+    bool run(int count, int width, const std::function<void(int)>& body, bool callerWorks = true) {
         if (busy_.exchange(true)) {
             return false;
         }
@@ -40,7 +42,7 @@ public:
         if (ended_) {
             return false;
         }
-        const int helpers = std::min(width, count) - 1;
+        const int helpers = std::min(width, count) - (callerWorks ? 1 : 0);
         if (!startHelpers(helpers)) {
             return false;
         }
@@ -53,7 +55,9 @@ public:
         open_.store(true);
         wake_.fetch_add(1);
         wakeSleepers(wake_, helpers);
-        work();
+        if (callerWorks) {
+            work();
+        }
         // The helper that ends the last index wakes this thread if it sleeps.
         for (uint32_t done = done_.load(); done < static_cast<uint32_t>(count); done = done_.load()) {
             callerSleeps_.store(true);
@@ -219,6 +223,13 @@ void sleepWhile(const std::atomic<uint32_t>& word, uint32_t value) {
 
 void wakeSleepers(const std::atomic<uint32_t>& word, int count) {
     syscall(SYS_futex, reinterpret_cast<const uint32_t*>(&word), FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
+}
+
+void onPaintThread(const std::function<void()>& body) {
+    const std::function<void(int)> once = [&body](int) { body(); };
+    if (!paintThreads().run(1, 1, once, false)) {
+        body();
+    }
 }
 
 void forEachOnPaintThreads(int count, const std::function<void(int)>& body) {

@@ -40,4 +40,12 @@ inline void pauseBriefly() {
 // (on another thread, or from within a body) runs on its calling thread alone.
 void forEachOnPaintThreads(int count, const std::function<void(int)>& body);
 
+// Calls `body` on one of those threads while the calling thread sleeps, and
+// returns once it has returned (an exception it throws is thrown here); on
+// the calling thread when they are taken by another loop, this one among
+// them. For a paint kept to one thread: from outside Qt's pool, QPainter
+// splits the fill of a large shape into tasks on the pool's threads, waking
+// them, where on one of them it fills in place.
+void onPaintThread(const std::function<void()>& body);
+
 } // namespace dustmere::app

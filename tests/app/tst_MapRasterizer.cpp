@@ -1105,6 +1105,55 @@ private slots:
     }
 
     // Text is drawn into its box and cut at its clip.
+    // Work handed to a paint thread runs once, on a thread of Qt's pool
+    // (where QPainter fills in place), and has ended when the call returns;
+    // from several threads at once; from within a loop's body, where the
+    // threads are taken, on the thread that calls; an exception it throws
+    // comes out, and the threads serve the next call.
+    void workHandedToAPaintThreadRunsOnceOnAThreadOfQtsPool() {
+        QThreadPool* const pool = QThreadPool::globalInstance();
+        for (int round = 0; round < 50; ++round) {
+            int calls = 0;
+            bool inPool = false;
+            onPaintThread([&] {
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                inPool = pool->contains(QThread::currentThread());
+                ++calls;
+            });
+            QCOMPARE(calls, 1);
+            QVERIFY(inPool);
+        }
+        std::atomic<int> wrong{0};
+        {
+            std::vector<std::jthread> callers;
+            for (int caller = 0; caller < 4; ++caller) {
+                callers.emplace_back([&] {
+                    for (int round = 0; round < 100; ++round) {
+                        int calls = 0;
+                        onPaintThread([&] { ++calls; });
+                        wrong += calls == 1 ? 0 : 1;
+                    }
+                });
+            }
+        }
+        QCOMPARE(wrong.load(), 0);
+        forEachOnPaintThreads(8, [&](int) {
+            const QThread* const here = QThread::currentThread();
+            onPaintThread([&] { wrong += QThread::currentThread() == here ? 0 : 1; });
+        });
+        QCOMPARE(wrong.load(), 0);
+        bool thrown = false;
+        try {
+            onPaintThread([] { throw std::runtime_error("paint"); });
+        } catch (const std::runtime_error&) {
+            thrown = true;
+        }
+        QVERIFY(thrown);
+        bool inPool = false;
+        onPaintThread([&] { inPool = pool->contains(QThread::currentThread()); });
+        QVERIFY(inPool);
+    }
+
     void textIsClipped() {
         QImage image = canvas(200, 40);
         MapDrawList list;
