@@ -44,6 +44,21 @@ void KorvelDigitCellModel::setText(const QString& text) {
     emit textChanged();
 }
 
+void KorvelDigitCellModel::setReserved(int count) {
+    count = std::max(count, 0);
+    if (count == reserved_) {
+        return;
+    }
+    reserved_ = count;
+    // Blank cells on the left, as a shorter text leaves them.
+    if (const qsizetype added = count - glyphs_.size(); added > 0) {
+        beginInsertRows({}, 0, int(added - 1));
+        glyphs_ = QStringList(added, QString()) + glyphs_;
+        endInsertRows();
+    }
+    emit reservedChanged();
+}
+
 int KorvelDigitCellModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(glyphs_.size());
 }

@@ -16,6 +16,10 @@ class KorvelDigitCellModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    // Cells kept even while the text is shorter: made blank, ahead, by a
+    // view that waits hidden for a figure to come, so that its arrival only
+    // changes cells rather than making them.
+    Q_PROPERTY(int reserved READ reserved WRITE setReserved NOTIFY reservedChanged)
 
 public:
     enum Role { GlyphRole = Qt::UserRole + 1 };
@@ -28,6 +32,8 @@ public:
 
     QString text() const { return text_; }
     void setText(const QString& text);
+    int reserved() const { return reserved_; }
+    void setReserved(int count);
     // The glyph of each cell, left to right; "" for a blank cell.
     const QStringList& glyphs() const { return glyphs_; }
 
@@ -37,10 +43,12 @@ public:
 
 signals:
     void textChanged();
+    void reservedChanged();
 
 private:
     QString text_;
     QStringList glyphs_;
+    int reserved_ = 0;
 };
 
 } // namespace korvel

@@ -17,13 +17,15 @@ Row {
     property bool rolls: false
     property bool rollsUp: true
     property softAnimation motion
+    // Blank cells made ahead for a text to come (see KorvelDigitCellModel).
+    property int reservedCells: 0
 
     // Cells made after the first frame (a number that grew) roll in as well.
     property bool settled: false
     Component.onCompleted: settled = true
 
     Repeater {
-        model: KorvelDigitCellModel { text: root.text }
+        model: KorvelDigitCellModel { text: root.text; reserved: root.reservedCells }
         // A text that never rolls has a cell of one glyph: a screen of
         // figures makes a few objects a character rather than several.
         delegate: root.rolls ? rollingCell : plainCell

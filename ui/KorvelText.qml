@@ -15,6 +15,8 @@ Text {
     property real textScale: 1
     property bool tabularDigits: false
     readonly property bool usesDigitCells: KorvelType.usesDigitCells(textStyle, tabularDigits)
+    // With digit cells: blank cells made ahead for a text to come.
+    property int reservedCells: 0
 
     // A weight over the style's own (Font.Medium, …); 0 keeps the style's.
     property int weight: 0
@@ -57,6 +59,7 @@ Text {
             font: root.font
             color: root.color
             lineHeight: root.lineHeight
+            reservedCells: root.reservedCells
         }
     }
 }

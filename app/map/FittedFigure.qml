@@ -9,6 +9,7 @@ Item {
     property string text
     property string textStyle: "numeral"
     property real available: 100
+    property alias reservedCells: figure.reservedCells
     // The figure's width at its full size, as its cells measure it.
     readonly property real naturalWidth: KorvelType.cellsWidth(text, KorvelType.font(textStyle))
     readonly property real fit: naturalWidth > 0 ? Math.max(0.5, Math.min(1, available / naturalWidth)) : 1

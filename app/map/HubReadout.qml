@@ -41,6 +41,9 @@ Item {
             available: parent.width
             text: root.content.amount
             textStyle: root.content.large ? "numeral" : "title2"
+            // The results' map waits hidden, its hub empty, while a scan runs:
+            // room for the size it then shows ("123.4 GB").
+            reservedCells: 8
         }
         KorvelText {
             objectName: "files"

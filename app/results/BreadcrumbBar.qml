@@ -107,6 +107,8 @@ Item {
                                     text: entry.sizeText
                                     textStyle: "sectionLabel"
                                     tabularDigits: true
+                                    // The active crumb held while a scan runs gets its size at the end.
+                                    reservedCells: entry.isActive ? 8 : 0
                                     color: Korvel.colors.textSecondary
                                     anchors.verticalCenter: parent.verticalCenter
                                 }

@@ -813,17 +813,25 @@ private slots:
         QTest::addColumn<QStringList>("cells");
         QTest::addColumn<int>("inserted");       // new cells, on the left
         QTest::addColumn<QList<int>>("changed"); // cells whose character changed
-        QTest::newRow("first text") << "" << "1,284" << QStringList{"1", ",", "2", "8", "4"} << 5 << QList<int>{};
+        QTest::addColumn<int>("reserved");       // blank cells made before the first text
+        QTest::newRow("first text") << "" << "1,284" << QStringList{"1", ",", "2", "8", "4"} << 5 << QList<int>{} << 0;
         QTest::newRow("one digit changes") << "1,284" << "1,285" << QStringList{"1", ",", "2", "8", "5"} << 0
-                                           << QList<int>{4};
+                                           << QList<int>{4} << 0;
         QTest::newRow("grows on the left") << "999" << "1,000" << QStringList{"1", ",", "0", "0", "0"} << 2
-                                           << QList<int>{2, 3, 4};
+                                           << QList<int>{2, 3, 4} << 0;
         QTest::newRow("shrinks: blanks on the left") << "1,000" << "999" << QStringList{"", "", "9", "9", "9"} << 0
-                                                     << QList<int>{0, 1, 2, 3, 4};
+                                                     << QList<int>{0, 1, 2, 3, 4} << 0;
         QTest::newRow("a unit stays put") << "9 MB" << "10 MB" << QStringList{"1", "0", " ", "M", "B"} << 1
-                                          << QList<int>{1};
+                                          << QList<int>{1} << 0;
         QTest::newRow("an accented letter is one cell")
-            << "" << QStringLiteral("e\u0301") << QStringList{QStringLiteral("e\u0301")} << 1 << QList<int>{};
+            << "" << QStringLiteral("e\u0301") << QStringList{QStringLiteral("e\u0301")} << 1 << QList<int>{} << 0;
+        QTest::newRow("reserved cells are filled in place")
+            << "" << "9.3 GB" << QStringList{"", "", "9", ".", "3", " ", "G", "B"} << 0
+            << QList<int>{2, 3, 4, 5, 6, 7} << 8;
+        QTest::newRow("a text longer than the reserve grows on the left")
+            << "" << "1,284" << QStringList{"1", ",", "2", "8", "4"} << 2 << QList<int>{2, 3, 4} << 3;
+        QTest::newRow("a reserve shorter than the text changes nothing")
+            << "1,284" << "1,285" << QStringList{"1", ",", "2", "8", "5"} << 0 << QList<int>{4} << 2;
     }
 
     void digitCellsKeepTheirPlaceFromTheRight() {
@@ -831,7 +839,10 @@ private slots:
         QFETCH(QString, to);
         QFETCH(int, inserted);
         QFETCH(QList<int>, changed);
+        QFETCH(int, reserved);
         KorvelDigitCellModel model;
+        model.setReserved(reserved);
+        QCOMPARE(model.rowCount(), reserved);
         model.setText(from);
         QSignalSpy insertions(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
