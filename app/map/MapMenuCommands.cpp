@@ -24,11 +24,28 @@ void MapMenuCommands::observe(QObject* source) {
     // Every change of the observed object may change a title or a rule: the
     // signals of its own class and of every class between it and QObject.
     const QMetaObject* type = source->metaObject();
-    const QMetaMethod update = staticMetaObject.method(staticMetaObject.indexOfSignal("changed()"));
+    const QMetaMethod update = staticMetaObject.method(staticMetaObject.indexOfSlot("refresh()"));
     for (int i = QObject::staticMetaObject.methodCount(); i < type->methodCount(); ++i) {
         if (type->method(i).methodType() == QMetaMethod::Signal) {
             connect(source, type->method(i), this, update);
         }
+    }
+}
+
+MapMenuCommands::Shown MapMenuCommands::shown() const {
+    return {goCommandsEnabled(), mapCommandsEnabled(), canGoBack(),   canGoForward(),
+            infoTitle(),         alwaysExpandChecked(), mapModeTitle(), canShowHeat(),
+            heatEnabled(),       showsList(),          canGoToEnclosingFolder()};
+}
+
+void MapMenuCommands::tell() {
+    told_ = shown();
+    emit changed();
+}
+
+void MapMenuCommands::refresh() {
+    if (shown() != told_) {
+        tell();
     }
 }
 
@@ -45,14 +62,14 @@ void MapMenuCommands::setAppModel(AppModel* model) {
         observe(model_);
         observe(model_->history());
     }
-    emit changed();
+    tell();
 }
 
 void MapMenuCommands::setNavigator(MapNavigator* navigator) {
     if (!follow(navigator_, navigator, this, [this] { observe(navigator_); })) {
         return;
     }
-    emit changed();
+    tell();
 }
 
 // --- Rules ---

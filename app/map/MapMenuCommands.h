@@ -89,11 +89,33 @@ public:
 signals:
     void changed();
 
+private slots:
+    // Tells of a change only when what the menus show changed: a scan's end
+    // alone sends the observed objects' signals eight times.
+    void refresh();
+
 private:
+    struct Shown {
+        bool goCommandsEnabled = false;
+        bool mapCommandsEnabled = false;
+        bool canGoBack = false;
+        bool canGoForward = false;
+        QString infoTitle;
+        bool alwaysExpandChecked = false;
+        QString mapModeTitle;
+        bool canShowHeat = false;
+        bool heatEnabled = false;
+        bool showsList = false;
+        bool canGoToEnclosingFolder = false;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown() const;
     void observe(QObject* source);
+    void tell();
 
     QPointer<AppModel> model_;
     QPointer<MapNavigator> navigator_;
+    Shown told_;
 };
 
 } // namespace dustmere::app

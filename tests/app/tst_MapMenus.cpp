@@ -475,12 +475,16 @@ private slots:
         };
 
         expect("the start screen: all off", {false, false, false, false, false});
+        // The menus hear of what they show changing, not of every signal behind it.
+        QSignalSpy told(&commands, &MapMenuCommands::changed);
         gate.hold(f.home.string());
         f.model->startScan(f.home.string(), std::nullopt, true);
         QCOMPARE(f.model->phase(), AppModel::Phase::scanning);
         expect("while scanning: all off", {false, false, false, false, false});
+        QCOMPARE(told.count(), 0);
         gate.release(f.home.string());
         QVERIFY(QTest::qWaitFor([&] { return f.model->phase() == AppModel::Phase::results; }, 10'000));
+        QCOMPARE(told.count(), 1);
         f.navigator->folderShown(f.model.get());
         expect("results at the root: nothing behind, no parent", {true, true, false, false, false});
         f.model->setCurrent(f.node("Projects"));
