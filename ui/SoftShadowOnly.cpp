@@ -1,11 +1,16 @@
 #include "SoftShadowOnly.h"
 
+#include "PictureCoverage.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace korvel {
@@ -80,10 +85,25 @@ QPainterPath shapePath(QRectF rect, double radius) {
     return path;
 }
 
+// One image node for each part of the texture that holds anything, all
+// over the one texture, which is kept until the shadow changes.
+class ShadowNode final : public QSGNode {
+public:
+    struct Key {
+        QSizeF size;
+        double devicePixelRatio = 1;
+        double cornerRadius = 0;
+        SoftShadow shadow;
+        bool operator==(const Key&) const = default;
+    };
+    Key key;
+    std::unique_ptr<QSGTexture> texture;
+};
+
 } // namespace
 
-SoftShadowOnly::SoftShadowOnly(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
+SoftShadowOnly::SoftShadowOnly(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents);
     setEnabled(false); // takes no pointer events
     connect(this, &SoftShadowOnly::shapeChanged, this, [this] { update(); });
 }
@@ -159,22 +179,83 @@ QImage SoftShadowOnly::render(const QPainterPath& shape, QSizeF full, const Soft
     return result;
 }
 
-void SoftShadowOnly::paint(QPainter* painter) {
-    const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+QImage SoftShadowOnly::texturePicture(QSize itemSize, QSize textureSize, double dpr) const {
     const double m = margin();
     const QSizeF shape(width() - 2 * m, height() - 2 * m);
     const auto paintPicture = [&] { return render(shape, cornerRadius_, shadow_, m, dpr); };
     const QImage picture =
-        pictures_ ? pictures_->picture({shape, cornerRadius_, shadow_, m, dpr}, paintPicture)
-                  : paintPicture();
-    painter->drawImage(QRectF(0, 0, width(), height()), picture);
+        pictures_ ? pictures_->picture({shape, cornerRadius_, shadow_, m, dpr}, paintPicture) : paintPicture();
+    if (dpr == 1 && picture.size() == textureSize && size() == QSizeF(itemSize)) {
+        return picture; // painted pixel for pixel, it would be the texture itself
+    }
+    QImage texture(textureSize, QImage::Format_RGBA8888_Premultiplied);
+    texture.fill(Qt::transparent);
+    QPainter painter(&texture);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.scale(double(textureSize.width()) / itemSize.width(), double(textureSize.height()) / itemSize.height());
+    painter.drawImage(QRectF(0, 0, width(), height()), picture);
+    return texture;
+}
+
+QSGNode* SoftShadowOnly::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    const QSize itemSize(qRound(width()), qRound(height()));
+    const double dpr = window()->effectiveDevicePixelRatio();
+    if (itemSize.isEmpty() || !shadow_.isVisible()) {
+        delete old; // an empty picture: nothing to blend
+        return nullptr;
+    }
+    auto* node = static_cast<ShadowNode*>(old);
+    if (!node) {
+        node = new ShadowNode;
+    }
+    const ShadowNode::Key key{size(), dpr, cornerRadius_, shadow_};
+    if (node->texture && node->key == key) {
+        return node;
+    }
+    const QSize textureSize = itemSize * dpr;
+    const QImage picture = texturePicture(itemSize, textureSize, dpr);
+    std::unique_ptr<QSGTexture> texture(window()->createTextureFromImage(picture));
+    const std::vector<QRect> parts = pictureCoverage(picture);
+    while (node->childCount() > int(parts.size())) {
+        QSGNode* last = node->lastChild();
+        node->removeChildNode(last);
+        delete last;
+    }
+    const double scaleX = double(itemSize.width()) / textureSize.width();
+    const double scaleY = double(itemSize.height()) / textureSize.height();
+    const auto show = [&](QSGImageNode& part, const QRect& pixels) {
+        part.setTexture(texture.get());
+        part.setSourceRect(pixels);
+        part.setRect(QRectF(pixels.x() * scaleX, pixels.y() * scaleY, pixels.width() * scaleX,
+                            pixels.height() * scaleY));
+    };
+    QSGNode* child = node->firstChild();
+    for (const QRect& part : parts) {
+        if (child) {
+            show(*static_cast<QSGImageNode*>(child), part);
+            child = child->nextSibling();
+        } else {
+            QSGImageNode* added = window()->createImageNode();
+            added->setOwnsTexture(false);
+            added->setFiltering(QSGTexture::Linear); // as a smooth painted item's
+            show(*added, part);
+            node->appendChildNode(added);
+        }
+    }
+    // The texture shown before goes only once no node draws it.
+    node->texture = std::move(texture);
+    node->key = key;
+    return node;
 }
 
 void SoftShadowOnly::itemChange(ItemChange change, const ItemChangeData& value) {
     if (change == ItemSceneChange) {
         pictures_ = value.window ? SoftShadowPictures::of(*value.window) : nullptr;
     }
-    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemDevicePixelRatioHasChanged) {
+        update();
+    }
+    QQuickItem::itemChange(change, value);
 }
 
 } // namespace korvel

@@ -5,7 +5,7 @@
 
 #include <QImage>
 #include <QPainterPath>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -15,7 +15,12 @@ namespace korvel {
 // The two-layer shadow of a rounded shape, without the shape: nothing is
 // drawn inside the shape, so a translucent surface above it is not darkened.
 // It fills its parent's shape and draws `margin` beyond it on every side.
-class SoftShadowOnly : public QQuickPaintedItem {
+// Its picture is shown as a painted item shows one (the same texture, laid
+// over the item's rounded size), but only in the parts that hold anything:
+// a renderer on the graphics pipeline (llvmpipe on the processor, here)
+// blends every pixel it is given, and most of a shadow's rectangle, its
+// inside and the far part of its margin, is empty.
+class SoftShadowOnly : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY shapeChanged)
@@ -33,7 +38,6 @@ public:
     double margin() const;
     static double margin(const SoftShadow& shadow);
 
-    void paint(QPainter* painter) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
 
     // The shadow picture of a shape of this size, `margin` larger on every side.
@@ -47,7 +51,14 @@ signals:
     void shapeChanged();
     void marginChanged();
 
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+
 private:
+    // The texture's pixels: the picture as painted into a texture of the
+    // item's rounded size, the way a painted item paints itself.
+    QImage texturePicture(QSize itemSize, QSize textureSize, double dpr) const;
+
     double cornerRadius_ = 0;
     SoftShadow shadow_;
     std::shared_ptr<SoftShadowPictures> pictures_; // of the window it is in

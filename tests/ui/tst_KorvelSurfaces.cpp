@@ -3,6 +3,7 @@
 #include "KorvelSnapshot.h"
 #include "KorvelThemeColor.h"
 #include "KorvelThemeStore.h"
+#include "PictureCoverage.h"
 #include "SoftGlass.h"
 #include "SoftShadowOnly.h"
 #include "SoftShadowPictures.h"
@@ -215,6 +216,99 @@ private slots:
             const QByteArray sha1 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
             QVERIFY2(sha1 == row.sha1, row.name);
         }
+    }
+
+    // The parts of a picture a renderer is given hold every pixel that is
+    // not empty and the pixels around it (smoothing reads those), once each,
+    // and leave out the empty inside and far margin of a shadow.
+    void thePartsOfAPictureHoldAllItDraws() {
+        const auto dots = [](QSize size, std::vector<QPoint> points) {
+            QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            for (const QPoint point : points) picture.setPixel(point, qRgba(0, 0, 0, 40));
+            return picture;
+        };
+        struct Row {
+            const char* name;
+            QImage picture;
+            int parts;            // how many, or -1 for any
+            double mostOfTheArea; // the parts' share of the picture at most
+        };
+        const SoftShadow bar{{0.04, 3, 2}, {0.12, 18, 12}};
+        const SoftShadow card{{0.16, 0.75, 0.5}, {0.20, 7, 4}};
+        const std::vector<Row> rows{
+            {"nothing", dots({64, 32}, {}), 0, 0},
+            {"two dots far apart", dots({200, 20}, {{10, 5}, {150, 6}}), 2, 0.05},
+            {"two dots close", dots({200, 20}, {{10, 5}, {20, 6}}), 1, 0.05},
+            {"a dot at the corner", dots({40, 40}, {{39, 39}}), 1, 0.01},
+            {"a dot on a band's edge", dots({40, 40}, {{20, 8}}), 1, 0.03}, // both bands, one part
+            {"floating bar", SoftShadowOnly::render({831, 44}, 22, bar, SoftShadowOnly::margin(bar), 1), -1, 0.6},
+            {"card at 2x", SoftShadowOnly::render({120, 75}, 10, card, SoftShadowOnly::margin(card), 2), -1, 0.7},
+        };
+        for (const Row& row : rows) {
+            const std::vector<QRect> parts = pictureCoverage(row.picture);
+            if (row.parts >= 0) QVERIFY2(int(parts.size()) == row.parts, row.name);
+            const int width = row.picture.width();
+            std::vector<char> drawn(std::size_t(width) * std::size_t(row.picture.height()), 0);
+            const auto at = [&](QPoint point) -> char& { return drawn[std::size_t(point.y() * width + point.x())]; };
+            long long area = 0;
+            for (const QRect& part : parts) {
+                QVERIFY2(row.picture.rect().contains(part), row.name);
+                area += qlonglong(part.width()) * part.height();
+                for (int y = part.top(); y <= part.bottom(); ++y) {
+                    for (int x = part.left(); x <= part.right(); ++x) {
+                        QVERIFY2(!at({x, y}), row.name); // drawn once only
+                        at({x, y}) = 1;
+                    }
+                }
+            }
+            const QRect inside = row.picture.rect();
+            for (int y = 0; y < row.picture.height(); ++y) {
+                for (int x = 0; x < row.picture.width(); ++x) {
+                    if (row.picture.pixel(x, y) == 0) continue;
+                    for (int dy = -1; dy <= 1; ++dy) {
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const QPoint near(x + dx, y + dy);
+                            if (inside.contains(near) && !at(near)) {
+                                QFAIL(qPrintable(QStringLiteral("%1: (%2, %3) left out")
+                                                     .arg(QLatin1String(row.name)).arg(near.x()).arg(near.y())));
+                            }
+                        }
+                    }
+                }
+            }
+            const double share = double(area) / (double(row.picture.width()) * row.picture.height());
+            QVERIFY2(share <= row.mostOfTheArea, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(row.name)).arg(share)));
+        }
+    }
+
+    // A shadow drawn in its parts shows what its whole picture would, over
+    // a surface that shows through it; one that casts nothing shows nothing.
+    void aShadowShowsItsWholePicture() {
+        const SoftShadow shadow{{0.04, 2, 1}, {0.09, 32, 12}};
+        const double margin = SoftShadowOnly::margin(shadow);
+        const QImage picture = SoftShadowOnly::render(QSizeF(300, 60), 12, shadow, margin, 1);
+        const QString file = folder_.filePath("whole-shadow.png");
+        QVERIFY(picture.save(file));
+        const QByteArray place = "x: " + QByteArray::number(40 - margin) + "; y: " + QByteArray::number(40 - margin) +
+                                 "; width: " + QByteArray::number(300 + 2 * margin) +
+                                 "; height: " + QByteArray::number(60 + 2 * margin);
+        const QByteArray backdrop = "Rectangle { anchors.fill: parent; color: '#c8d2dc' }";
+        Shown parts = show("Item { width: 600; height: 300; " + backdrop +
+                               " SoftShadowOnly { " + place + "; cornerRadius: 12; shadow: KorvelFlat.shadow(false, true) } }",
+                           QSize(600, 300));
+        Shown whole = show("Item { width: 600; height: 300; " + backdrop + " Image { " + place + "; source: '" +
+                               QUrl::fromLocalFile(file).toString().toUtf8() + "' } }",
+                           QSize(600, 300));
+        Shown none = show("Item { width: 600; height: 300; " + backdrop +
+                              " SoftShadowOnly { " + place + "; cornerRadius: 12; shadow: KorvelFlat.shadow(false, false) } }",
+                          QSize(600, 300));
+        Shown bare = show("Item { width: 600; height: 300; " + backdrop + " }", QSize(600, 300));
+        QVERIFY(parts.root && whole.root && none.root && bare.root);
+        const QImage expected = whole.window->grabWindow();
+        QVERIFY(expected.pixel(200, 110) != bare.window->grabWindow().pixel(200, 110)); // the shadow below the shape
+        QCOMPARE(parts.window->grabWindow(), expected);
+        QCOMPARE(none.window->grabWindow(), bare.window->grabWindow());
     }
 
     // A shadow of a shape a window has shown a shadow of before is not

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include <vector>
+
+namespace korvel {
+
+// The parts of a premultiplied picture that hold anything, for a renderer
+// that blends every pixel of what it is given: bands of `bandRows` rows,
+// each cut into the runs of columns its pixels reach, with a pixel to spare
+// all round (a picture drawn smoothed blends each pixel into its
+// neighbours). Runs closer than `joinGap` columns are one part; bands with
+// the same runs are one part. What lies outside is zero, which blending over
+// anything leaves as it was: a shadow's empty inside and far margin.
+std::vector<QRect> pictureCoverage(const QImage& picture, int bandRows = 8, int joinGap = 16);
+
+} // namespace korvel
