@@ -358,9 +358,9 @@ private:
     void drawSegments(size_t begin, size_t end);
     double pixelScale() const;
     StripRing stripRing(const SunburstSegment& segment) const;
-    StripSegment stripSegment(const SunburstSegment& segment) const;
-    size_t subPixelRun(size_t begin, size_t end, double scale) const;
-    void drawStrip(size_t begin, size_t end, double scale);
+    StripSegment stripSegment(const SunburstSegment& segment, const MapDeco& deco) const;
+    size_t subPixelRun(size_t begin, size_t end, double scale, std::vector<StripSegment>& run) const;
+    void drawStrip(size_t begin, std::span<const StripSegment> run, double scale);
     void drawSegmentMarks(const SunburstSegment& segment, const QPolygonF& outline);
     void drawSegmentLabels();
     void drawMarks(const MapDeco& deco, const MapOutline& path, const QRectF& stripesRect, bool stripes);
@@ -477,10 +477,11 @@ void FrameDrawer::drawSegments() {
 void FrameDrawer::drawSegments(size_t begin, size_t end) {
     std::vector<QPolygonF> outlines(end - begin); // none: drawn in a strip
     const double scale = pixelScale();
+    std::vector<StripSegment> run;
     for (size_t i = begin; i < end;) {
-        const size_t stripEnd = subPixelRun(i, end, scale);
+        const size_t stripEnd = subPixelRun(i, end, scale, run);
         if (stripEnd - i >= 2) {
-            drawStrip(i, stripEnd, scale);
+            drawStrip(i, run, scale);
             i = stripEnd;
             continue;
         }
@@ -507,8 +508,7 @@ StripRing FrameDrawer::stripRing(const SunburstSegment& segment) const {
             hairlineWidth, qPremultiply(look_.hairline.rgba())};
 }
 
-StripSegment FrameDrawer::stripSegment(const SunburstSegment& segment) const {
-    const MapDeco deco = decoAt(scene_.segDeco, segment.id);
+StripSegment FrameDrawer::stripSegment(const SunburstSegment& segment, const MapDeco& deco) const {
     const QColor base = look_.baseColor(segment.node, deco.isVirtual, segment.depth, segment.category);
     const double gap = segmentGap(segment, segment.outerRadius, segmentGapPoints);
     return {segment.startAngle, segment.endAngle, segment.startAngle + gap, segment.endAngle - gap,
@@ -517,8 +517,11 @@ StripSegment FrameDrawer::stripSegment(const SunburstSegment& segment) const {
 
 // The end of the run of segments from `begin` that a strip draws: side by
 // side on one ring, each too narrow to show, fully grown and marked with
-// nothing but its hairline.
-size_t FrameDrawer::subPixelRun(size_t begin, size_t end, double scale) const {
+// nothing but its hairline. `run`: theirs, as the strip draws them.
+size_t FrameDrawer::subPixelRun(size_t begin, size_t end, double scale, std::vector<StripSegment>& run) const {
+    run.clear();
+    // The segments of a run lie between the same radii: one ring for all.
+    const StripRing ring = stripRing(scene_.segments[begin]);
     size_t i = begin;
     for (; i < end; ++i) {
         const SunburstSegment& segment = scene_.segments[i];
@@ -531,20 +534,19 @@ size_t FrameDrawer::subPixelRun(size_t begin, size_t end, double scale) const {
         }
         const MapDeco deco = decoAt(scene_.segDeco, segment.id);
         if (deco.isVirtual || deco.heat > 0.04 || deco.rating || deco.collected ||
-            drawsEmphasis(segment.id, segment.node) || r_.appearScale(segment.node) != 1.0 ||
-            !isSubPixelSegment(stripSegment(segment), stripRing(segment), scale)) {
+            drawsEmphasis(segment.id, segment.node) || r_.appearScale(segment.node) != 1.0) {
             break;
         }
+        const StripSegment strip = stripSegment(segment, deco);
+        if (!isSubPixelSegment(strip, ring, scale)) {
+            break;
+        }
+        run.push_back(strip);
     }
     return i;
 }
 
-void FrameDrawer::drawStrip(size_t begin, size_t end, double scale) {
-    std::vector<StripSegment> run;
-    run.reserve(end - begin);
-    for (size_t i = begin; i < end; ++i) {
-        run.push_back(stripSegment(scene_.segments[i]));
-    }
+void FrameDrawer::drawStrip(size_t begin, std::span<const StripSegment> run, double scale) {
     const StripRing ring = stripRing(scene_.segments[begin]);
     const double inner = std::max(ring.fillInner - hairlineWidth / 2, 0.0);
     const double outer = ring.fillOuter + hairlineWidth / 2;
