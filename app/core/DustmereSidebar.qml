@@ -82,14 +82,13 @@ Item {
                 model: root.model
             }
 
-            // As many rows as there are sections, each reading its own map:
-            // a new list of rows updates these rows instead of making new ones.
+            // A row per section; a change of what one shows updates that row.
             Repeater {
-                model: root.sidebar.sectionCount
+                model: root.sidebar.rows
                 delegate: Column {
                     id: sectionRow
-                    required property int index
-                    readonly property var modelData: root.sidebar.sectionRows[index]
+                    required property var model
+                    readonly property var modelData: model
                     width: content.width
                     spacing: 4
 

@@ -12,6 +12,8 @@
 #include <QMetaMethod>
 #include <QVariantMap>
 
+#include <vector>
+
 #include <utility>
 
 namespace dustmere::app {
@@ -33,9 +35,20 @@ const SectionGroup sectionGroups[] = {
 
 std::optional<int64_t> atLeastOneByte(int64_t size) { return size >= 1 ? std::optional(size) : std::nullopt; }
 
+std::vector<QVariantMap> rowMaps(const QVariantList& rows) {
+    std::vector<QVariantMap> maps;
+    maps.reserve(static_cast<size_t>(rows.size()));
+    for (const QVariant& row : rows) {
+        maps.push_back(row.toMap());
+    }
+    return maps;
+}
+
 } // namespace
 
-SidebarModel::SidebarModel(QObject* parent) : QObject(parent), toldRows_(sectionRows()) {}
+SidebarModel::SidebarModel(QObject* parent) : QObject(parent), toldRows_(sectionRows()) {
+    rows_.setRows(rowMaps(toldRows_));
+}
 
 void SidebarModel::watch(QObject* source, std::initializer_list<const char*> signalNames) {
     if (!source) {
@@ -58,6 +71,7 @@ void SidebarModel::refreshRows() {
     }
     toldRows_ = std::move(rows);
     toldRoot_ = std::move(root);
+    rows_.setRows(rowMaps(toldRows_));
     emit rowsChanged();
 }
 
@@ -121,14 +135,6 @@ QVariantList SidebarModel::sectionRows() const {
         }
     }
     return rows;
-}
-
-int SidebarModel::sectionCount() {
-    int count = 0;
-    for (const SectionGroup& group : sectionGroups) {
-        count += static_cast<int>(group.sections.size());
-    }
-    return count;
 }
 
 QString SidebarModel::scanRootPath() const {

@@ -2,6 +2,7 @@
 
 #include "core/AppModel.h"
 
+#include "cleaners/KeyedRows.h"
 #include "cleaners/QuickCleanModel.h"
 #include "devjunk/DeveloperJunkModel.h"
 
@@ -25,16 +26,13 @@ class SidebarModel : public QObject {
     Q_PROPERTY(dustmere::app::QuickCleanModel* quickClean READ quickClean WRITE setQuickClean NOTIFY sourcesChanged)
     Q_PROPERTY(dustmere::app::DeveloperJunkModel* developerJunk READ developerJunk WRITE setDeveloperJunk NOTIFY
                    sourcesChanged)
-    // One map per section row, in the sidebar's order: `section` (the
-    // AppModel.Section), `title`, `symbol`, `group` ("Explore", "Clean" or
-    // "Understand"), `startsGroup` (the first row of its group), `hasSize`,
-    // `size` and `sizeText`.
-    Q_PROPERTY(QVariantList sectionRows READ shownRows NOTIFY rowsChanged)
-    // How many rows there are, which never changes: a view repeats this many
-    // rows and reads each one's map from sectionRows, so a change of the rows
-    // (a scan's result, a section chosen) updates the rows it has rather than
-    // making them all again.
-    Q_PROPERTY(int sectionCount READ sectionCount CONSTANT)
+    // One row per section, in the sidebar's order, with the roles `section`
+    // (the AppModel.Section), `title`, `symbol`, `group` ("Explore", "Clean"
+    // or "Understand"), `startsGroup` (the first row of its group),
+    // `hasSize`, `size` and `sizeText`. The sections never change: a change
+    // of what a row shows (a scan's size) is told for that row and role only,
+    // so a view updates that row rather than all of them.
+    Q_PROPERTY(dustmere::app::KeyedRows* rows READ rows CONSTANT)
     Q_PROPERTY(QString scanRootPath READ scanRootPath NOTIFY rowsChanged)
 
 public:
@@ -48,10 +46,7 @@ public:
     void setDeveloperJunk(DeveloperJunkModel* model);
 
     QVariantList sectionRows() const;
-    // The rows as last told: every row of a view reads them, which must not
-    // make them all again each time.
-    const QVariantList& shownRows() const { return toldRows_; }
-    static int sectionCount();
+    KeyedRows* rows() { return &rows_; }
     // The size a section's row shows: nothing below 1 byte or before the
     // section has something to tell.
     std::optional<int64_t> sizeShown(AppModel::Section section) const;
@@ -93,6 +88,8 @@ private:
     // What rowsChanged last told.
     QVariantList toldRows_;
     QString toldRoot_;
+    KeyedRows rows_{"section", {"section", "title", "symbol", "group", "startsGroup", "hasSize", "size", "sizeText"},
+                    this};
 };
 
 } // namespace dustmere::app

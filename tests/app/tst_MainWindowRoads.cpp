@@ -462,10 +462,16 @@ private slots:
         const auto rowOf = [&](AppModel::Section section) {
             return f.item(QStringLiteral("section-%1").arg(static_cast<int>(section)));
         };
+        // What a row item shows, by the name of its role.
+        const auto shown = [](QQuickItem* item, const char* role) {
+            const auto* row = item->property("row").value<QObject*>();
+            return row ? row->property(role) : QVariant();
+        };
         const QPointer<QQuickItem> diskMap = rowOf(AppModel::Section::diskMap);
         const QPointer<QQuickItem> largeFiles = rowOf(AppModel::Section::largeFiles);
         QVERIFY(diskMap && largeFiles);
-        QVERIFY(!diskMap->property("row").toMap().value(QStringLiteral("hasSize")).toBool());
+        QCOMPARE(shown(diskMap, "section").toInt(), static_cast<int>(AppModel::Section::diskMap));
+        QVERIFY(!shown(diskMap, "hasSize").toBool());
 
         QVERIFY(scanned(model, folder));
         QVERIFY(f.drawn());
@@ -473,10 +479,10 @@ private slots:
         QVERIFY(f.drawn());
         QCOMPARE(rowOf(AppModel::Section::diskMap), diskMap.get());
         QCOMPARE(rowOf(AppModel::Section::largeFiles), largeFiles.get());
-        const QVariantMap row = diskMap->property("row").toMap();
-        QVERIFY(row.value(QStringLiteral("hasSize")).toBool());
-        QCOMPARE(row.value(QStringLiteral("size")).toLongLong(), model.result()->root->size());
-        QVERIFY(!row.value(QStringLiteral("sizeText")).toString().isEmpty());
+        QVERIFY(shown(diskMap, "hasSize").toBool());
+        QCOMPARE(shown(diskMap, "size").toLongLong(), model.result()->root->size());
+        QVERIFY(!shown(diskMap, "sizeText").toString().isEmpty());
+        QVERIFY(!shown(largeFiles, "hasSize").toBool());
         QVERIFY(largeFiles->property("selected").toBool());
         QVERIFY(!diskMap->property("selected").toBool());
     }
