@@ -358,7 +358,8 @@ private:
     void drawSegments(size_t begin, size_t end);
     double pixelScale() const;
     StripRing stripRing(const SunburstSegment& segment) const;
-    StripSegment stripSegment(const SunburstSegment& segment, const MapDeco& deco) const;
+    StripSegment stripSegment(const SunburstSegment& segment) const;
+    QRgb stripFill(const SunburstSegment& segment, const MapDeco& deco) const;
     size_t subPixelRun(size_t begin, size_t end, double scale, std::vector<StripSegment>& run) const;
     void drawStrip(size_t begin, std::span<const StripSegment> run, double scale);
     void drawSegmentMarks(const SunburstSegment& segment, const QPolygonF& outline);
@@ -508,11 +509,15 @@ StripRing FrameDrawer::stripRing(const SunburstSegment& segment) const {
             hairlineWidth, qPremultiply(look_.hairline.rgba())};
 }
 
-StripSegment FrameDrawer::stripSegment(const SunburstSegment& segment, const MapDeco& deco) const {
-    const QColor base = look_.baseColor(segment.node, deco.isVirtual, segment.depth, segment.category);
+// Its angles; its fill is stripFill()'s.
+StripSegment FrameDrawer::stripSegment(const SunburstSegment& segment) const {
     const double gap = segmentGap(segment, segment.outerRadius, segmentGapPoints);
-    return {segment.startAngle, segment.endAngle, segment.startAngle + gap, segment.endAngle - gap,
-            qPremultiply(withOpacity(base, dragOpacity(deco, segment.node)).rgba())};
+    return {segment.startAngle, segment.endAngle, segment.startAngle + gap, segment.endAngle - gap, 0};
+}
+
+QRgb FrameDrawer::stripFill(const SunburstSegment& segment, const MapDeco& deco) const {
+    const QColor base = look_.baseColor(segment.node, deco.isVirtual, segment.depth, segment.category);
+    return qPremultiply(withOpacity(base, dragOpacity(deco, segment.node)).rgba());
 }
 
 // The end of the run of segments from `begin` that a strip draws: side by
@@ -537,10 +542,11 @@ size_t FrameDrawer::subPixelRun(size_t begin, size_t end, double scale, std::vec
             drawsEmphasis(segment.id, segment.node) || r_.appearScale(segment.node) != 1.0) {
             break;
         }
-        const StripSegment strip = stripSegment(segment, deco);
+        StripSegment strip = stripSegment(segment);
         if (!isSubPixelSegment(strip, ring, scale)) {
             break;
         }
+        strip.fill = stripFill(segment, deco);
         run.push_back(strip);
     }
     return i;
