@@ -60,13 +60,14 @@ QPointF pointAt(QPointF center, double radius, double angle) {
 // The band between two radii from angle a0 to a1: n + 1 points out along the
 // outer arc, then n + 1 back along the inner one.
 QPolygonF band(QPointF center, double a0, double a1, double inner, double outer, int steps) {
-    QPolygonF points;
-    points.reserve(2 * (steps + 1));
+    QPolygonF points(2 * (steps + 1));
+    // The two arcs' points at an angle are pointAt()'s, from one sine and cosine.
     for (int i = 0; i <= steps; ++i) {
-        points.append(pointAt(center, outer, a0 + (a1 - a0) * i / steps));
-    }
-    for (int i = steps; i >= 0; --i) {
-        points.append(pointAt(center, inner, a0 + (a1 - a0) * i / steps));
+        const double angle = a0 + (a1 - a0) * i / steps;
+        const double sine = std::sin(angle);
+        const double cosine = std::cos(angle);
+        points[i] = {center.x() + outer * sine, center.y() - outer * cosine};
+        points[2 * steps + 1 - i] = {center.x() + inner * sine, center.y() - inner * cosine};
     }
     return points;
 }
