@@ -77,6 +77,7 @@ struct HeldWalk {
             while (!state->released) {
                 if (isCancelled && isCancelled()) {
                     state->sawStop = true;
+                    state->changed.notify_all();
                     return 0;
                 }
                 state->changed.wait_for(guard, 5ms);
@@ -87,6 +88,12 @@ struct HeldWalk {
     bool waitArrived() const {
         std::unique_lock guard(state->lock);
         return state->changed.wait_for(guard, 10s, [&] { return state->arrived; });
+    }
+    // The held walk looks for its stop every few milliseconds: a read that
+    // replaced it can be done before it has looked.
+    bool waitStopped() const {
+        std::unique_lock guard(state->lock);
+        return state->changed.wait_for(guard, 10s, [&] { return state->sawStop; });
     }
     void release() const {
         std::lock_guard guard(state->lock);
@@ -360,7 +367,7 @@ private slots:
         visible.clear();
         model.load(); // replaces the held read, which stops its walk
         QVERIFY(QTest::qWaitFor([&] { return !model.loading(); }, 10'000));
-        QVERIFY(held.state->sawStop);
+        QVERIFY(held.waitStopped());
         QCOMPARE(reads, 2);
         QCOMPARE(visible.count(), 1); // the stopped read's result was never applied
         QCOMPARE(model.entries().size(), size_t(1));
