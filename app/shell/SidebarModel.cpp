@@ -12,9 +12,8 @@
 #include <QMetaMethod>
 #include <QVariantMap>
 
-#include <vector>
-
 #include <utility>
+#include <vector>
 
 namespace dustmere::app {
 namespace {
