@@ -2,8 +2,93 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace korvel {
+namespace {
+
+// Eight pixels at a time while they are all zero: empty margins are most of
+// what is read.
+bool eightBlank(const uint32_t* pixels) {
+    uint64_t words[4];
+    std::memcpy(words, pixels, sizeof(words));
+    return (words[0] | words[1] | words[2] | words[3]) == 0;
+}
+
+// The columns [begin, end) of a row from its first to its last pixel that
+// is not zero; begin == end when there is none.
+std::pair<int, int> drawnSpan(const uint32_t* row, int width) {
+    int begin = 0;
+    while (begin + 8 <= width && eightBlank(row + begin)) {
+        begin += 8;
+    }
+    while (begin < width && row[begin] == 0) {
+        ++begin;
+    }
+    if (begin == width) {
+        return {width, width};
+    }
+    int end = width;
+    while (end - 8 >= begin && eightBlank(row + end - 8)) {
+        end -= 8;
+    }
+    while (row[end - 1] == 0) {
+        --end;
+    }
+    return {begin, end};
+}
+
+const uint32_t* rowOf(const QImage& picture, int y) { return reinterpret_cast<const uint32_t*>(picture.constScanLine(y)); }
+
+// The runs [begin, end) of columns drawn in rows [first, last), each far
+// from the next by `joinGap` columns or more.
+std::vector<std::pair<int, int>> drawnRuns(const QImage& picture, int first, int last, int joinGap,
+                                           std::vector<char>& used) {
+    const int width = picture.width();
+    std::vector<std::pair<int, int>> runs;
+    if (joinGap == joinWholeRows) {
+        int begin = width;
+        int end = 0;
+        for (int y = first; y < last; ++y) {
+            const auto [rowBegin, rowEnd] = drawnSpan(rowOf(picture, y), width);
+            if (rowBegin < rowEnd) {
+                begin = std::min(begin, rowBegin);
+                end = std::max(end, rowEnd);
+            }
+        }
+        if (begin < end) {
+            runs.emplace_back(begin, end);
+        }
+        return runs;
+    }
+    std::fill(used.begin(), used.end(), 0);
+    for (int y = first; y < last; ++y) {
+        const uint32_t* row = rowOf(picture, y);
+        for (int x = 0; x < width; ++x) {
+            used[std::size_t(x)] |= row[x] != 0;
+        }
+    }
+    for (int x = 0; x < width; ++x) {
+        if (!used[std::size_t(x)]) {
+            continue;
+        }
+        int end = x + 1;
+        while (end < width && used[std::size_t(end)]) {
+            ++end;
+        }
+        // Measured between the parts, each with its pixel to spare.
+        if (!runs.empty() && (x - 1) - runs.back().second - 1 < joinGap) {
+            runs.back().second = end;
+        } else {
+            runs.emplace_back(x, end);
+        }
+        x = end;
+    }
+    return runs;
+}
+
+} // namespace
 
 std::vector<QRect> pictureCoverage(const QImage& picture, int bandRows, int joinGap) {
     std::vector<QRect> parts;
@@ -12,35 +97,14 @@ std::vector<QRect> pictureCoverage(const QImage& picture, int bandRows, int join
     }
     const int width = picture.width();
     const int height = picture.height();
-    // Whether a column holds anything in the rows of a band and the row on either side.
     std::vector<char> used(static_cast<std::size_t>(width));
     std::vector<QRect> previous; // the last band's parts, to be made taller
     for (int top = 0; top < height; top += bandRows) {
         const int bottom = std::min(top + bandRows, height);
-        std::fill(used.begin(), used.end(), 0);
-        for (int y = std::max(top - 1, 0); y < std::min(bottom + 1, height); ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
-            for (int x = 0; x < width; ++x) {
-                used[std::size_t(x)] |= row[x] != 0;
-            }
-        }
+        // The rows just above and below reach into the band when smoothed.
         std::vector<QRect> band;
-        for (int x = 0; x < width; ++x) {
-            if (!used[std::size_t(x)]) {
-                continue;
-            }
-            int end = x + 1;
-            while (end < width && used[std::size_t(end)]) {
-                ++end;
-            }
-            const int left = std::max(x - 1, 0);
-            const int right = std::min(end, width - 1); // the column after the run
-            if (!band.empty() && left - band.back().right() - 1 < joinGap) {
-                band.back().setRight(right);
-            } else {
-                band.emplace_back(QPoint(left, top), QPoint(right, bottom - 1));
-            }
-            x = end;
+        for (const auto& [begin, end] : drawnRuns(picture, std::max(top - 1, 0), std::min(bottom + 1, height), joinGap, used)) {
+            band.emplace_back(QPoint(std::max(begin - 1, 0), top), QPoint(std::min(end, width - 1), bottom - 1));
         }
         // A band cut as the one above it extends that one's parts.
         const bool same = band.size() == previous.size() &&

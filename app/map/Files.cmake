@@ -35,7 +35,6 @@ dustmere_app_folder(map
         MapOutline.h MapOutline.cpp
         MapDrawList.h MapDrawList.cpp
         DoubledLayer.h DoubledLayer.cpp
-        LayerCoverage.h LayerCoverage.cpp
         MapMorphOutlines.h MapMorphOutlines.cpp
         MapMorphAhead.h MapMorphAhead.cpp
         MapLabelCache.h MapLabelCache.cpp

@@ -1,7 +1,6 @@
 #include "map/MapView.h"
 
 #include "map/DoubledLayer.h"
-#include "map/LayerCoverage.h"
 #include "map/MapDrawList.h"
 #include "map/MapRasterizer.h"
 #include "map/MapShapeQueries.h"
@@ -9,6 +8,8 @@
 #include "core/AssignIfChanged.h"
 #include "core/BackgroundTask.h"
 #include "core/TextTables.h"
+
+#include "PictureCoverage.h"
 
 #include <QQuickWindow>
 #include <QSGImageNode>
@@ -72,7 +73,9 @@ std::vector<QRect> baseParts(const QQuickWindow& window, const QImage& image, bo
         !QSGRendererInterface::isApiRhiBased(renderer->graphicsApi())) {
         return {image.rect()};
     }
-    return layerCoverage(image);
+    // Bands of 16 rows, each cut to its drawn ends: the disc between them is
+    // full, and only the ends of its rows are read.
+    return korvel::pictureCoverage(image, 16, korvel::joinWholeRows);
 }
 
 // `changed`: a new picture; else the one shown is laid out again.

@@ -4,7 +4,7 @@
 // the item's rows.
 #include "MapTestScenes.h"
 
-#include "map/LayerCoverage.h"
+#include "PictureCoverage.h"
 #include "map/MapDrawList.h"
 #include "map/MapLayerMemory.h"
 #include "map/MapMorphOutlines.h"
@@ -472,7 +472,7 @@ private slots:
     void layerCoverageHoldsWhatIsDrawnAndLeavesTheRest() {
         QFETCH(QImage, layer);
         QFETCH(QList<QRect>, expected);
-        const std::vector<QRect> parts = layerCoverage(layer);
+        const std::vector<QRect> parts = korvel::pictureCoverage(layer, 16, korvel::joinWholeRows);
         if (!expected.isEmpty() || QByteArray(QTest::currentDataTag()) == "nothing drawn") {
             QCOMPARE(QList<QRect>(parts.begin(), parts.end()), expected);
         }
