@@ -807,7 +807,11 @@ QSGNode* MapView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         showImage(*window(), *nodes->overlay, overlay_, overlayRect_);
         overlayChanged_ = false;
     }
-    nodes->setMatrix(QMatrix4x4(effect_.transform));
+    // Set only when it moves: the software renderer repaints all a
+    // transform holds whenever it is set.
+    if (const QMatrix4x4 matrix(effect_.transform); nodes->matrix() != matrix) {
+        nodes->setMatrix(matrix);
+    }
     nodes->opacity->setOpacity(effect_.opacity);
     return nodes;
 }
