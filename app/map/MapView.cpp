@@ -557,13 +557,21 @@ void MapView::paintLayers() {
             painted = std::move(repainted.image);
             prints = std::move(repainted.prints);
         }
-        spareBase_ = std::exchange(base_, std::move(painted));
-        spareBasePrints_ = std::exchange(basePrints_, std::move(prints));
+        // A picture that looks as the one shown, band for band, leaves that
+        // one on screen: a new one would be drawn again whole.
+        if (!prints.empty() && prints == basePrints_ && painted.size() == base_.size() &&
+            painted.devicePixelRatio() == base_.devicePixelRatio()) {
+            spareBase_ = std::move(painted);
+            spareBasePrints_ = std::move(prints);
+        } else {
+            spareBase_ = std::exchange(base_, std::move(painted));
+            spareBasePrints_ = std::exchange(basePrints_, std::move(prints));
+            baseChanged_ = true;
+        }
         baseKey_ = baseMoves ? std::nullopt : std::optional<BaseKey>(key);
         if (key == sharp && zoomAhead_.isFor(sharp)) {
             zoomAhead_.forget(); // the worker was late: painted here
         }
-        baseChanged_ = true;
         ++basePaints_;
         if (!animation_ && !baseMoves && !live_) {
             stillTimer_.start();
