@@ -70,27 +70,52 @@ double processorMilliseconds() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+namespace {
+
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+} // namespace
+
 Timing measure(int count, const std::function<void(int)>& step, const std::function<void()>& body) {
     std::vector<double> wall;
     std::vector<double> work;
+    std::vector<Timing::Run> runs;
     for (int i = 0; i < count; ++i) {
         step(i);
+        const long faults = minorFaults();
         const double cpu = processorMilliseconds();
         const auto start = std::chrono::steady_clock::now();
         body();
         wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         work.push_back(processorMilliseconds() - cpu);
+        runs.push_back({wall.back(), work.back(), minorFaults() - faults});
     }
     if (wall.empty()) {
         return {};
     }
-    return {median(wall), *std::max_element(wall.begin(), wall.end()), median(work)};
+    return {median(wall), *std::max_element(wall.begin(), wall.end()), median(work), std::move(runs)};
 }
 
 std::string figures(const char* name, const Timing& timing) {
     char text[160];
     std::snprintf(text, sizeof text, " %s_ms=%.1f/%.1f/%.1f", name, timing.median, timing.slowest, timing.work);
     return text;
+}
+
+std::string runFigures(const char* name, const Timing& timing) {
+    std::string lines;
+    char text[160];
+    for (size_t i = 0; i < timing.runs.size(); ++i) {
+        const Timing::Run& run = timing.runs[i];
+        std::snprintf(text, sizeof text, "%s %zu wall=%.2f processor=%.2f faults=%ld\n", name, i, run.wall, run.work,
+                      run.faults);
+        lines += text;
+    }
+    return lines;
 }
 
 std::pair<double, int64_t> runDuTotal(const std::vector<std::string>& paths) {

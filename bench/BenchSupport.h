@@ -32,11 +32,21 @@ struct Timing {
     double median = 0;
     double slowest = 0;
     double work = 0;
+    // Each run's own figures, in order: wall and processor milliseconds,
+    // and the fresh pages the process met (minor faults).
+    struct Run {
+        double wall = 0;
+        double work = 0;
+        long faults = 0;
+    };
+    std::vector<Run> runs;
 };
 // Runs `body` `count` times, each prepared by `step` (not timed).
 Timing measure(int count, const std::function<void(int)>& step, const std::function<void()>& body);
 // " <name>_ms=<median>/<slowest>/<work>"
 std::string figures(const char* name, const Timing& timing);
+// One line a run: "<name> <index> wall=<ms> processor=<ms> faults=<pages>".
+std::string runFigures(const char* name, const Timing& timing);
 
 // du -s -c over the paths as one run, as a user compares: its wall time and
 // the total it printed (-1 when none). Give it at least one path.

@@ -32,7 +32,8 @@
 // geometry at all; run under a GL display (`--backend opengl`, e.g. inside
 // xvfb-run) to time it. `--only KIND` measures one kind of frame alone;
 // `--pictures DIR` also saves the frames of both morphs, and of a zoom into a
-// folder and back out, light and dark.
+// folder and back out, light and dark; `--each-frame` prints every frame's
+// figures too, above the summary (and the fresh pages it met).
 // oneTBB first: Qt defines `emit` as a macro, which TBB uses as a name.
 #include <oneapi/tbb/global_control.h>
 
@@ -299,11 +300,17 @@ void saveZoomPictures(const Case& c, const std::shared_ptr<const MapScene>& scen
 
 // `moved`: the case laid out a little narrower, in a few ways.
 void printCase(const Case& c, const MapScene& scene, const std::vector<std::shared_ptr<const MapScene>>& moved,
-               int count, QQuickWindow& window, std::string_view only, const QString& pictures) {
+               int count, QQuickWindow& window, std::string_view only, const QString& pictures,
+               bool eachFrame) {
     const size_t shapes = c.mode == MapMode::treemap ? scene.tiles.size() : scene.segments.size();
     const auto runs = [only](std::string_view kind) { return only.empty() || only == kind; };
     std::string line;
-    const auto report = [&line](const char* name, const Timing& timing) { line += figures(name, timing); };
+    const auto report = [&](const char* name, const Timing& timing) {
+        line += figures(name, timing);
+        if (eachFrame) {
+            std::printf("%s", runFigures((std::string(c.name) + " " + name).c_str(), timing).c_str());
+        }
+    };
 
     MapView view;
     view.setSize(QSizeF(width, height));
@@ -494,6 +501,7 @@ int runMapRender(BenchArguments args) {
     const std::string backend(option(args, "--backend").value_or("software"));
     const std::string_view only = option(args, "--only").value_or("");
     const QString pictures = QString::fromUtf8(option(args, "--pictures").value_or(""));
+    const bool eachFrame = std::find(args.begin(), args.end(), "--each-frame") != args.end();
     if (!only.empty() && std::find(std::begin(frameKinds), std::end(frameKinds), only) == std::end(frameKinds)) {
         std::fprintf(stderr, "map-render: --only takes idle, redraw, same, highlight, morph, click, zoom, live, uncached or geometry\n");
         return 2;
@@ -519,7 +527,7 @@ int runMapRender(BenchArguments args) {
     for (const Case& c : mapCapCases(option(args, "--case").value_or(""))) {
         const auto scene = sceneOf(c);
         printCase(c, *scene, {sceneOf(c, 2), sceneOf(c, 4), sceneOf(c, 6)}, std::max(count, 1), window, only,
-                  pictures);
+                  pictures, eachFrame);
     }
     std::printf("map-render: backend=%s threads=%d frames=%d (each: wall median/wall slowest/processor median)\n",
                 backend.c_str(), threads, count);
@@ -529,7 +537,7 @@ int runMapRender(BenchArguments args) {
 }
 
 const BenchRegistration registration{
-    "map-render", "map-render [--frames N] [--backend software|opengl] [--case sunburst-cap|treemap-cap] [--threads N] [--only KIND] [--pictures DIR]   frames of the map at the caps, 1920x1080",
+    "map-render", "map-render [--frames N] [--backend software|opengl] [--case sunburst-cap|treemap-cap] [--threads N] [--only KIND] [--pictures DIR] [--each-frame]   frames of the map at the caps, 1920x1080",
     runMapRender};
 
 } // namespace
