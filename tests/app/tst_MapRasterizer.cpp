@@ -1470,6 +1470,57 @@ private slots:
         const QImage again = doubledLayer(half, QSize(122, 94), std::move(held));
         QVERIFY(again.constBits() != holder.constBits());
     }
+    // Each doubled pixel blends the half-resolution pixel it lies on three
+    // to one with its neighbour down, then across (the edges with
+    // themselves), each blend rounded up: over random pixels, at widths that
+    // end in every place of a group of four, and sizes cut short by a pixel.
+    void aDoubledLayerBlendsEachPixelThreeToOneOnEitherAxis_data() {
+        QTest::addColumn<QSize>("half");
+        QTest::addColumn<QSize>("full");
+        QTest::newRow("one pixel") << QSize(1, 1) << QSize(2, 2);
+        QTest::newRow("narrower than a group") << QSize(3, 2) << QSize(6, 4);
+        QTest::newRow("odd, cut short") << QSize(3, 2) << QSize(5, 3);
+        QTest::newRow("two groups") << QSize(8, 5) << QSize(16, 10);
+        QTest::newRow("a group and one") << QSize(9, 4) << QSize(18, 8);
+        QTest::newRow("a group and two, cut short") << QSize(10, 3) << QSize(19, 5);
+        QTest::newRow("wide") << QSize(67, 9) << QSize(134, 18);
+    }
+    void aDoubledLayerBlendsEachPixelThreeToOneOnEitherAxis() {
+        QFETCH(QSize, half);
+        QFETCH(QSize, full);
+        std::mt19937 random(static_cast<unsigned>(half.width() * 131 + full.width()));
+        QImage source = canvas(half.width(), half.height());
+        for (int y = 0; y < source.height(); ++y) {
+            for (int x = 0; x < source.width(); ++x) {
+                const int alpha = static_cast<int>(random() % 256);
+                const auto channel = [&] { return static_cast<int>(random() % (alpha + 1)); };
+                source.setPixel(x, y, qRgba(channel(), channel(), channel(), alpha));
+            }
+        }
+        const auto average = [](int a, int b) { return (a + b + 1) / 2; };
+        const auto lean = [&](int near, int far) { return average(near, average(near, far)); };
+        const auto towards = [](int at, int odd, int count) {
+            return std::clamp(odd ? at + 1 : at - 1, 0, count - 1);
+        };
+        const QImage doubled = doubledLayer(source, full, {});
+        QCOMPARE(doubled.size(), full);
+        for (int y = 0; y < full.height(); ++y) {
+            const int row = std::min(y / 2, half.height() - 1);
+            const int rowLeant = towards(row, y % 2, half.height());
+            for (int x = 0; x < full.width(); ++x) {
+                const int column = std::min(x / 2, half.width() - 1);
+                const int columnLeant = towards(column, x % 2, half.width());
+                QRgb expected = 0;
+                for (const int shift : {0, 8, 16, 24}) {
+                    const auto at = [&](int c, int r) { return static_cast<int>((source.pixel(c, r) >> shift) & 0xff); };
+                    const int down = lean(at(column, row), at(column, rowLeant));
+                    const int across = lean(at(columnLeant, row), at(columnLeant, rowLeant));
+                    expected |= static_cast<QRgb>(lean(down, across)) << shift;
+                }
+                QCOMPARE(doubled.pixel(x, y), expected);
+            }
+        }
+    }
 };
 
 QTEST_MAIN(MapRasterizerTest)
