@@ -24,6 +24,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <numbers>
@@ -450,12 +451,23 @@ public:
         const bool onCleared = paintsOnCleared(clip);
         if (prepared.withPainter) {
             switch (op.kind) {
-            case MapDrawOp::Kind::text: text(op); break;
-            case MapDrawOp::Kind::image: image(op, clip); break;
-            default: strokeWithPainter(op, prepared); break;
+            case MapDrawOp::Kind::text:
+                // Within the painter's clip, which a line too long for its box may fill beyond the call's reach.
+                drawnIn(device_.rect(op.transform.mapRect(op.text.clip)).adjusted(-1, 0, 1, 0));
+                text(op);
+                break;
+            case MapDrawOp::Kind::image:
+                drawnIn(clip.adjusted(-1, 0, 1, 0));
+                image(op, clip);
+                break;
+            default:
+                drawnIn(clip.adjusted(-1, 0, 1, 0));
+                strokeWithPainter(op, prepared);
+                break;
             }
             return;
         }
+        drawnIn(clip); // the raster covers no pixel beyond its clip
         raster_.begin(clip);
         for (size_t i = 0; i < prepared.polygons.size(); ++i) {
             // Only the polygons of a joined call that reach these rows.
@@ -481,7 +493,16 @@ public:
         }
     }
 
+    // The columns left of these and right of them were left as they were.
+    int drawnLeft() const { return drawnLeft_; }
+    int drawnRight() const { return drawnRight_; }
+
 private:
+    void drawnIn(const QRect& area) {
+        drawnLeft_ = std::max(rows_.left(), std::min(drawnLeft_, area.left()));
+        drawnRight_ = std::min(rows_.right(), std::max(drawnRight_, area.right()));
+    }
+
     // Whether nothing this band painted before reaches `clip`'s columns,
     // which are then counted as painted (in all the band's rows). A
     // treemap's tiles lie inside their parents, so the painted columns stay
@@ -730,6 +751,8 @@ private:
     std::optional<QRectF> clippedTo_;     // the painter's clip, set for that transform
     std::vector<std::pair<QFont, QRawFont>> faces_;
     bool tracksCleared_;
+    int drawnLeft_ = std::numeric_limits<int>::max();
+    int drawnRight_ = std::numeric_limits<int>::min();
     // Painted columns of the band, first to last, sorted and apart.
     std::vector<std::pair<int, int>> paintedColumns_;
     static constexpr size_t mostPaintedSpans = 64;
@@ -1032,29 +1055,40 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
     auto rowsOf = [&](int index) {
         return QRect(0, index * bandRows, image.width(), std::min(bandRows, image.height() - index * bandRows));
     };
-    BandPrints prints(earlier ? static_cast<size_t>(bands) : 0);
+    // A band left unpainted (the paint stopped) may hold anything.
+    BandPrints prints(earlier ? static_cast<size_t>(bands) : 0, BandPrint{0, 0, image.width() - 1});
     auto paintBand = [&](int index) {
         if (workspace.stopped()) {
             return;
         }
         const QRect rows = rowsOf(index);
         const auto at = static_cast<size_t>(index);
+        size_t print = 0;
         if (earlier) {
-            prints[at] = bandPrint(calls, rows,
-                                   qHashMulti(0, image.width(), image.height(), rows.top(), origin.x(), origin.y(),
-                                              pixelRatio));
-            if (at < earlier->image.size() && earlier->image[at] == prints[at]) {
+            print = bandPrint(calls, rows,
+                              qHashMulti(0, image.width(), image.height(), rows.top(), origin.x(), origin.y(),
+                                         pixelRatio));
+            const bool known = at < earlier->image.size();
+            if (known && earlier->image[at].calls == print) {
+                prints[at] = earlier->image[at];
                 return; // as it is
             }
-            const auto bytes = static_cast<size_t>(image.bytesPerLine());
-            if (at < earlier->shownPrints.size() && earlier->shownPrints[at] == prints[at]) {
+            if (at < earlier->shownPrints.size() && earlier->shownPrints[at].calls == print) {
+                const auto bytes = static_cast<size_t>(image.bytesPerLine());
                 for (int y = rows.top(); y <= rows.bottom(); ++y) {
                     std::memcpy(pixels.row(y), earlier->shown.constScanLine(y), bytes);
                 }
+                prints[at] = earlier->shownPrints[at];
                 return;
             }
-            for (int y = rows.top(); y <= rows.bottom(); ++y) {
-                std::memset(pixels.row(y), 0, bytes);
+            // Only the columns painted before: beyond them the band is transparent still.
+            const int left = known ? std::max(earlier->image[at].left, 0) : 0;
+            const int right = known ? std::min(earlier->image[at].right, rows.right()) : rows.right();
+            if (left <= right) {
+                const auto bytes = static_cast<size_t>(right - left + 1) * sizeof(QRgb);
+                for (int y = rows.top(); y <= rows.bottom(); ++y) {
+                    std::memset(pixels.row(y) + left, 0, bytes);
+                }
             }
         }
         // A band runs to its end on one thread, which takes no other band meanwhile.
@@ -1064,6 +1098,9 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
             if (calls.reaches(i, rows)) {
                 band.run(ops[i], calls.at(i));
             }
+        }
+        if (earlier) {
+            prints[at] = {print, band.drawnLeft(), band.drawnRight()};
         }
     };
     if (qint64(image.width()) * image.height() <= smallPaintPixels) {

@@ -76,10 +76,18 @@ void paint(const MapDrawList& list, QImage& image, QPointF origin, double pixelR
 // The same in a workspace of its own.
 void paint(const MapDrawList& list, QImage& image, QPointF origin, double pixelRatio);
 
-// What each band of rows of a paint was painted from: a band painted from
+// What a band of rows of a paint was painted from: a band painted from
 // the same calls, at the same place and scale, has the same print and
-// looks the same. Empty: not known.
-using BandPrints = std::vector<size_t>;
+// looks the same. Its pixels left of `left` and right of `right` (its
+// columns) are transparent: a repaint clears only those between.
+struct BandPrint {
+    size_t calls = 0;
+    int left = 0;
+    int right = -1;
+    bool operator==(const BandPrint&) const = default;
+};
+// Each band's, top to bottom. Empty: not known.
+using BandPrints = std::vector<BandPrint>;
 
 // An earlier paint: its pixels and its prints.
 struct Painted {

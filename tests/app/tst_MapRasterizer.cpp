@@ -17,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -852,6 +853,59 @@ private slots:
                                    workspace);
         QCOMPARE(kept.image.pixel(150, 325), qRgba(1, 2, 3, 4));
         QVERIFY(kept.prints[5] == before.prints[5] && kept.prints[2] != before.prints[2]);
+    }
+
+    // A repaint clears only the columns its bands drew in before: what a
+    // band drew anywhere (a shape, a stroke or a picture QPainter draws, a
+    // line of text beyond its box, within its clip) is gone from a repaint
+    // of other calls over it, after paints that kept the band as it was or
+    // copied it from the layer shown.
+    void aRepaintClearsWhatItsBandsDrewBefore() {
+        constexpr int width = 400;
+        constexpr int height = 140; // three bands of rows
+        QImage picture = canvas(30, 30);
+        picture.fill(qRgba(0, 120, 0, 255));
+        QFont font(QStringLiteral("Inter"));
+        font.setPixelSize(12);
+        const QString longLine = QStringLiteral("A line much longer than its box");
+        const std::vector<std::function<void(MapDrawList&)>> drawn = {
+            [](MapDrawList& list) { list.fill(MapMark::tileFill, rectangle(QRectF(330, 20, 60, 100)), Qt::red); },
+            [](MapDrawList& list) {
+                list.stroke(MapMark::emphasis, QPolygonF({QPointF(300, 10), QPointF(390, 130)}), false,
+                            QPen(Qt::blue, 4, Qt::SolidLine, Qt::RoundCap));
+            },
+            [&](MapDrawList& list) { list.image(MapMark::morphShape, picture, QRectF(340.5, 50.5, 45, 45), 1); },
+            [&](MapDrawList& list) {
+                list.text(MapMark::label, {longLine, QRectF(200, 60, 20, 14), QRectF(200, 60, 200, 14), font, Qt::black});
+            },
+        };
+        const auto other = [] {
+            MapDrawList list;
+            list.fill(MapMark::tileFill, rectangle(QRectF(10, 10, 50, 120)), QColor(30, 90, 200, 220));
+            return list;
+        };
+        const QSize pixels(width, height);
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            MapDrawList first;
+            drawn[i](first);
+            QImage fresh = canvas(width, height);
+            MapRasterizer::paint(other(), fresh, QPointF(), 1);
+            MapRasterizer::Workspace workspace;
+            const MapRasterizer::Painted before = MapRasterizer::repaint(first, {}, {}, pixels, QPointF(), 1, workspace);
+            // Over it at once; over it kept as it was; over a copy of it.
+            MapDrawList again;
+            drawn[i](again);
+            const MapRasterizer::Painted kept =
+                MapRasterizer::repaint(again, {before.image.copy(), before.prints}, {}, pixels, QPointF(), 1, workspace);
+            MapDrawList copied;
+            drawn[i](copied);
+            const MapRasterizer::Painted copy = MapRasterizer::repaint(copied, {}, before, pixels, QPointF(), 1, workspace);
+            for (const MapRasterizer::Painted* earlier : {&before, &kept, &copy}) {
+                const MapRasterizer::Painted over = MapRasterizer::repaint(
+                    other(), {earlier->image.copy(), earlier->prints}, {}, pixels, QPointF(), 1, workspace);
+                QVERIFY2(over.image == fresh, qPrintable(QStringLiteral("drawn %1").arg(i)));
+            }
+        }
     }
 
     // A repaint clears its bands first, and stores a translucent colour
