@@ -46,6 +46,15 @@ DiskMapCanvasModel::DiskMapCanvasModel(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
     frames_.setTimerType(Qt::PreciseTimer);
     connect(&frames_, &QTimer::timeout, this, [this] {
+        // A live map out of sight (its scan has ended and its screen waits,
+        // hidden, to be taken down; or another section is shown) draws no
+        // frame: the counters it keeps back wait for its next frame on screen,
+        // or for its end. Told now, they would change the hidden screen's
+        // figures, a few milliseconds of the main thread just as a scan's
+        // results are shown.
+        if (view_ && !view_->isVisible()) {
+            return;
+        }
         ++ticks_;
         if (pacedProgress_) {
             pacedProgress_->showKept();

@@ -277,6 +277,34 @@ private slots:
         }
     }
 
+    // A live map out of sight (its scan has ended, its screen not yet taken
+    // down) draws no frames: the counters it keeps back are told when it is
+    // seen again, or when it ends.
+    void aLiveMapOutOfSightKeepsTheCountersBack() {
+        CanvasOnView f;
+        ScanProgressModel& counters = *f.model.scanProgress();
+        QSignalSpy told(&counters, &ScanProgressModel::snapshotChanged);
+        f.canvas.setLive(true);
+        f.view.setVisible(false);
+        counters.update({.filesScanned = 1});
+        const int ticks = f.canvas.ticks();
+        QTest::qWait(4 * DiskMapCanvasModel::liveFrameMs);
+        QCOMPARE(told.count(), 0);
+        QCOMPARE(f.canvas.ticks(), ticks);
+
+        f.view.setVisible(true);
+        QTRY_COMPARE(told.count(), 1);
+        QVERIFY(f.canvas.ticks() > ticks);
+
+        f.view.setVisible(false);
+        counters.update({.filesScanned = 2});
+        QTest::qWait(4 * DiskMapCanvasModel::liveFrameMs);
+        QCOMPARE(told.count(), 1);
+        f.canvas.setLive(false);
+        QCOMPARE(told.count(), 2);
+        QCOMPARE(counters.filesScanned(), 2);
+    }
+
     // Under reduced motion no morph ever comes: a map that stands still
     // makes no parts of one, whichever view shows it; with motion back, it does.
     void noMorphIsMadeAheadUnderReducedMotion() {
