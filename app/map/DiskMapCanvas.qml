@@ -72,8 +72,11 @@ DiskMapCanvasItem {
         volumeTotal: root.appModel ? root.appModel.rootVolumeTotal : 0
         volumeAvailable: root.appModel ? root.appModel.rootVolumeAvailable : 0
         collectorTotal: root.appModel ? root.appModel.collectorSize : 0
-        liveBytes: root.appModel ? root.appModel.scanProgress.bytesScanned : 0
-        liveFiles: root.appModel ? root.appModel.scanProgress.filesScanned : 0
+        // Only a live map shows the scan's counters: a map of results would
+        // lay out its readout and ask for a frame at each change, the last one
+        // just as the scan's results are shown.
+        liveBytes: root.live && root.appModel ? root.appModel.scanProgress.bytesScanned : 0
+        liveFiles: root.live && root.appModel ? root.appModel.scanProgress.filesScanned : 0
     }
 
     HubReadout {

@@ -344,6 +344,27 @@ private slots:
         QCOMPARE(w.canvas->ticks(), ticks);
     }
 
+    // Only a live map shows a scan's counters: one of results asks for no
+    // frame when they change.
+    void aMapOfResultsDrawsNoFrameForTheScanCounters() {
+        CanvasWindow w;
+        QVERIFY(w.ready());
+        int frames = 0;
+        QObject::connect(&w.window, &QQuickWindow::afterRendering, &w.window, [&frames] { ++frames; },
+                         Qt::DirectConnection);
+        const auto stillFor = [&frames](int ms) {
+            frames = 0;
+            QTest::qWait(ms);
+            return frames == 0;
+        };
+        QTRY_VERIFY(stillFor(150)); // the map's first frames are over
+        for (int64_t files = 1; files <= 3; ++files) {
+            w.model.scanProgress()->update({.filesScanned = files, .bytesScanned = files * 4096});
+            QTest::qWait(60);
+        }
+        QCOMPARE(frames, 0);
+    }
+
     void assistiveTechnologyMovesTheFocus() {
         CanvasWindow w;
         QVERIFY(w.ready());
