@@ -222,6 +222,7 @@ int appScanBench(BenchArguments args) {
     // Runs the event loop, as the program does, until `until` holds; the
     // wake-up timer only makes sure the condition is looked at.
     QTimer wakeUp;
+    wakeUp.setObjectName(QStringLiteral("app-scan wake-up")); // told apart from the program's timers in a trace
     wakeUp.start(20);
     const auto spin = [&](const std::function<bool()>& until, int timeoutMs) {
         QElapsedTimer timer;

@@ -18,6 +18,8 @@ std::string describeEvent(const MainThreadTrace::Receiver& receiver, int eventTy
     text += receiver.className;
     if (!receiver.name.isEmpty()) {
         text += " '" + receiver.name.toStdString() + "'";
+    } else if (receiver.parentClassName) {
+        text += std::string(" in ") + receiver.parentClassName;
     }
     return text;
 }
@@ -99,7 +101,9 @@ bool TracedApplication::notify(QObject* receiver, QEvent* event) {
         return QGuiApplication::notify(receiver, event);
     }
     // The event may delete its receiver: what it was is read before.
-    const MainThreadTrace::Receiver was{receiver->metaObject()->className(), receiver->objectName()};
+    const QObject* parent = receiver->parent();
+    const MainThreadTrace::Receiver was{receiver->metaObject()->className(), receiver->objectName(),
+                                        parent ? parent->metaObject()->className() : nullptr};
     const int type = event->type();
     const auto start = MainThreadTrace::Clock::now();
     const int depth = depth_++;

@@ -38,6 +38,8 @@ public:
     struct Receiver {
         const char* className;
         QString name;
+        // The parent's class, for a receiver without a name of its own (a timer).
+        const char* parentClassName = nullptr;
     };
     // Called by TracedApplication after each event.
     void eventHandled(Clock::time_point start, Clock::time_point end, int depth, const Receiver& receiver,
