@@ -215,7 +215,7 @@ QSGNode* SoftShadowOnly::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     const QSize textureSize = itemSize * dpr;
     const QImage picture = texturePicture(itemSize, textureSize, dpr);
     std::unique_ptr<QSGTexture> texture(window()->createTextureFromImage(picture));
-    const std::vector<QRect> parts = pictureCoverage(picture);
+    const std::vector<QRect> parts = pictures_ ? pictures_->coverage(picture) : pictureCoverage(picture);
     while (node->childCount() > int(parts.size())) {
         QSGNode* last = node->lastChild();
         node->removeChildNode(last);

@@ -4,11 +4,13 @@
 
 #include <QImage>
 #include <QObject>
+#include <QRect>
 #include <QSizeF>
 
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class QQuickWindow;
@@ -34,6 +36,11 @@ public:
     // The picture of `key`, painted by `paint` unless one is kept.
     QImage picture(const Key& key, const std::function<QImage()>& paint);
     int paints() const;
+    // The parts of `picture` that hold anything: worked out once for a kept
+    // picture, as it is shown again (the shadow's texture itself), and at
+    // each call for any other.
+    std::vector<QRect> coverage(const QImage& picture);
+    int coverages() const;
 
     // The pictures of `window`'s shadows, made with the window (on its thread).
     static std::shared_ptr<SoftShadowPictures> of(QQuickWindow& window);
@@ -42,9 +49,16 @@ private:
     // Enough for a window's few shadows; pictures of shapes no longer shown go first.
     static constexpr qsizetype keptBytes = 24 * 1024 * 1024;
 
+    struct Kept {
+        Key key;
+        QImage picture;
+        std::optional<std::vector<QRect>> parts;
+    };
+
     mutable std::mutex mutex_;
-    std::vector<std::pair<Key, QImage>> kept_; // the one used last, last
+    std::vector<Kept> kept_; // the one used last, last
     int paints_ = 0;
+    int coverages_ = 0;
 };
 
 } // namespace korvel

@@ -312,9 +312,9 @@ private slots:
     }
 
     // A shadow of a shape a window has shown a shadow of before is not
-    // painted again (a scan's floating bar, made for every scan), and shows
-    // what painting it would have; pictures of other shapes are painted, and
-    // the kept ones stay few.
+    // painted again (a scan's floating bar, made for every scan), nor are its
+    // drawn parts looked for again, and it shows what painting it would have;
+    // pictures of other shapes are painted, and the kept ones stay few.
     void aShadowOfAShapeShownBeforeIsNotPaintedAgain() {
         const QByteArray bar = "SoftShadowOnly { x: 20; y: 20; width: 300; height: 60; cornerRadius: 12;"
                                " shadow: KorvelFlat.shadow(false, true) }";
@@ -323,6 +323,7 @@ private slots:
         const std::shared_ptr<SoftShadowPictures> pictures = SoftShadowPictures::of(*first.window);
         QTRY_COMPARE(pictures->paints(), 1);
         const QImage before = first.window->grabWindow();
+        QCOMPARE(pictures->coverages(), 1);
         // The same bar made again, as a screen made again makes it.
         auto* item = first.root->childItems().front();
         delete item;
@@ -332,8 +333,10 @@ private slots:
         remade->setParentItem(first.root.get());
         QTRY_COMPARE(first.window->grabWindow(), before);
         QCOMPARE(pictures->paints(), 1);
+        QCOMPARE(pictures->coverages(), 1);
         remade->setWidth(301);
         QTRY_COMPARE(pictures->paints(), 2);
+        QTRY_COMPARE(pictures->coverages(), 2);
 
         // Pictures are kept up to a bound (here three of 8 MB), the one used longest ago going first.
         SoftShadowPictures kept;
