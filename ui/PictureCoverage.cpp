@@ -91,34 +91,48 @@ std::vector<std::pair<int, int>> drawnRuns(const QImage& picture, int first, int
 } // namespace
 
 std::vector<QRect> pictureCoverage(const QImage& picture, int bandRows, int joinGap) {
+    return pictureCoverage(picture, bandRows, joinGap, [](int count, const std::function<void(int)>& body) {
+        for (int index = 0; index < count; ++index) {
+            body(index);
+        }
+    });
+}
+
+std::vector<QRect> pictureCoverage(const QImage& picture, int bandRows, int joinGap, const ForEachBand& forEach) {
     std::vector<QRect> parts;
     if (picture.isNull() || picture.depth() != 32 || bandRows < 1) {
         return parts;
     }
     const int width = picture.width();
     const int height = picture.height();
-    std::vector<char> used(static_cast<std::size_t>(width));
-    std::vector<QRect> previous; // the last band's parts, to be made taller
-    for (int top = 0; top < height; top += bandRows) {
+    const int count = (height + bandRows - 1) / bandRows;
+    // Each band's parts, found apart from the others.
+    std::vector<std::vector<QRect>> bands(static_cast<std::size_t>(count));
+    forEach(count, [&](int index) {
+        const int top = index * bandRows;
         const int bottom = std::min(top + bandRows, height);
+        std::vector<char> used(joinGap == joinWholeRows ? 0 : static_cast<std::size_t>(width));
         // The rows just above and below reach into the band when smoothed.
-        std::vector<QRect> band;
+        std::vector<QRect>& band = bands[static_cast<std::size_t>(index)];
         for (const auto& [begin, end] : drawnRuns(picture, std::max(top - 1, 0), std::min(bottom + 1, height), joinGap, used)) {
             band.emplace_back(QPoint(std::max(begin - 1, 0), top), QPoint(std::min(end, width - 1), bottom - 1));
         }
+    });
+    const std::vector<QRect>* previous = nullptr; // the last band's parts, to be made taller
+    for (const std::vector<QRect>& band : bands) {
         // A band cut as the one above it extends that one's parts.
-        const bool same = band.size() == previous.size() &&
-                          std::equal(band.begin(), band.end(), previous.begin(), [](const QRect& a, const QRect& b) {
+        const bool same = previous && band.size() == previous->size() &&
+                          std::equal(band.begin(), band.end(), previous->begin(), [](const QRect& a, const QRect& b) {
                               return a.left() == b.left() && a.right() == b.right();
                           });
-        if (same && !band.empty() && parts.back().bottom() + 1 == top) {
+        if (same && !band.empty()) {
             for (std::size_t i = 0; i < band.size(); ++i) {
-                parts[parts.size() - band.size() + i].setBottom(bottom - 1);
+                parts[parts.size() - band.size() + i].setBottom(band[i].bottom());
             }
         } else {
             parts.insert(parts.end(), band.begin(), band.end());
         }
-        previous = std::move(band);
+        previous = &band;
     }
     return parts;
 }

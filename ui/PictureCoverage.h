@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -23,5 +24,13 @@ inline constexpr int joinWholeRows = std::numeric_limits<int>::max();
 // anything leaves as it was: a shadow's empty inside and far margin, the
 // corners around a sunburst's disc.
 std::vector<QRect> pictureCoverage(const QImage& picture, int bandRows = 8, int joinGap = 16);
+
+// Calls `body(0)` … `body(count − 1)`, each once, in any order and on any
+// threads, and returns once all have returned.
+using ForEachBand = std::function<void(int count, const std::function<void(int)>& body)>;
+
+// The same, each band read by a call of `forEach`: a large picture's bands
+// read side by side on several threads.
+std::vector<QRect> pictureCoverage(const QImage& picture, int bandRows, int joinGap, const ForEachBand& forEach);
 
 } // namespace korvel

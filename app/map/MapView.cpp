@@ -4,6 +4,7 @@
 #include "map/MapDrawList.h"
 #include "map/MapRasterizer.h"
 #include "map/MapShapeQueries.h"
+#include "map/PaintThreads.h"
 
 #include "core/AssignIfChanged.h"
 #include "core/BackgroundTask.h"
@@ -74,8 +75,9 @@ std::vector<QRect> baseParts(const QQuickWindow& window, const QImage& image, bo
         return {image.rect()};
     }
     // Bands of 16 rows, each cut to its drawn ends: the disc between them is
-    // full, and only the ends of its rows are read.
-    return korvel::pictureCoverage(image, 16, korvel::joinWholeRows);
+    // full, and only the ends of its rows are read, on the paint threads
+    // (about a millisecond's reading at 1920 x 1080, while the window waits).
+    return korvel::pictureCoverage(image, 16, korvel::joinWholeRows, forEachOnPaintThreads);
 }
 
 // `changed`: a new picture; else the one shown is laid out again.

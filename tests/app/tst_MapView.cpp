@@ -10,6 +10,7 @@
 #include "map/MapMorphOutlines.h"
 #include "map/MapRasterizer.h"
 #include "map/MapView.h"
+#include "map/PaintThreads.h"
 
 #include "base/ByteSize.h"
 #include "map/SunburstGeometry.h"
@@ -473,6 +474,8 @@ private slots:
         QFETCH(QImage, layer);
         QFETCH(QList<QRect>, expected);
         const std::vector<QRect> parts = korvel::pictureCoverage(layer, 16, korvel::joinWholeRows);
+        // The map reads its layer's bands on the paint threads.
+        QCOMPARE(korvel::pictureCoverage(layer, 16, korvel::joinWholeRows, forEachOnPaintThreads), parts);
         if (!expected.isEmpty() || QByteArray(QTest::currentDataTag()) == "nothing drawn") {
             QCOMPARE(QList<QRect>(parts.begin(), parts.end()), expected);
         }

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <memory>
 #include <string_view>
+#include <thread>
 
 Q_IMPORT_QML_PLUGIN(KorvelUIPlugin)
 
@@ -245,8 +246,15 @@ private slots:
             {"floating bar", SoftShadowOnly::render({831, 44}, 22, bar, SoftShadowOnly::margin(bar), 1), -1, 0.6},
             {"card at 2x", SoftShadowOnly::render({120, 75}, 10, card, SoftShadowOnly::margin(card), 2), -1, 0.7},
         };
+        // Bands read last first, each on a thread of its own, find the same parts.
+        const ForEachBand backwardsOnThreads = [](int count, const std::function<void(int)>& body) {
+            std::vector<std::thread> threads;
+            for (int index = count - 1; index >= 0; --index) threads.emplace_back(body, index);
+            for (std::thread& thread : threads) thread.join();
+        };
         for (const Row& row : rows) {
             const std::vector<QRect> parts = pictureCoverage(row.picture);
+            QVERIFY2(pictureCoverage(row.picture, 8, 16, backwardsOnThreads) == parts, row.name);
             if (row.parts >= 0) QVERIFY2(int(parts.size()) == row.parts, row.name);
             const int width = row.picture.width();
             std::vector<char> drawn(std::size_t(width) * std::size_t(row.picture.height()), 0);
