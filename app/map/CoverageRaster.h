@@ -326,10 +326,25 @@ struct GradientSteps {
     QRgb end;
     std::array<QRgb, 257> table;
 
+    // Four steps at a time, a channel in each 16-bit lane: scaled()'s
+    // products (at most 255 · 256) and shifts, without the 32-bit
+    // multiplies the baseline takes several instructions for. Made for
+    // every band a gradient's shape reaches.
     GradientSteps(QRgb from, QRgb to) : start(from), end(to) {
-        for (uint32_t k = 0; k < table.size(); ++k) {
-            table[k] = scaled(start, 256 - k) + scaled(end, k);
+        const WidePixels starts = widened(FourPixels{from, from, from, from});
+        const WidePixels ends = widened(FourPixels{to, to, to, to});
+        const HalfChannels four = {4, 4, 4, 4, 4, 4, 4, 4};
+        const HalfChannels whole = {256, 256, 256, 256, 256, 256, 256, 256};
+        HalfChannels low = {0, 0, 0, 0, 1, 1, 1, 1}; // each step's k in its pixel's channels
+        HalfChannels high = {2, 2, 2, 2, 3, 3, 3, 3};
+        for (size_t k = 0; k + 4 <= table.size(); k += 4) {
+            const FourPixels steps = narrowed({((starts.low * (whole - low)) >> 8) + ((ends.low * low) >> 8),
+                                               ((starts.high * (whole - high)) >> 8) + ((ends.high * high) >> 8)});
+            std::memcpy(table.data() + k, &steps, sizeof(steps));
+            low += four;
+            high += four;
         }
+        table.back() = scaled(start, 0) + scaled(end, 256);
     }
 };
 

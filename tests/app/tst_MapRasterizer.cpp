@@ -441,6 +441,10 @@ private slots:
                 std::generate(shown.begin(), shown.end(), [&] { return color(false); });
                 const QRgb source = color(false);
                 const coverage::GradientSteps gradient(color(steps.opaqueStart), color(steps.opaqueEnd));
+                for (uint32_t k = 0; k < gradient.table.size(); ++k) {
+                    QCOMPARE(gradient.table[k],
+                             coverage::scaled(gradient.start, 256 - k) + coverage::scaled(gradient.end, k));
+                }
                 // The run's steps all in the table, from anywhere they can start.
                 const int64_t reach = std::abs(steps.perStep) * (count - 1);
                 const int64_t room = (int64_t(257) << 16) - 1 - reach;
