@@ -23,6 +23,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -173,6 +174,65 @@ private slots:
         view.redraw();
         window.grabWindow();
         QCOMPARE(view.basePaints(), 4);
+    }
+
+    // What the pointer, the keyboard or a list's row picks out changes the
+    // window only where it shows, and a new scene that looks as the one shown
+    // changes nothing: after each step the window looks as one painted
+    // afresh with the same inputs, nothing left of what was picked before.
+    void aChangeRepaintsWhereItShowsAndLeavesNoTrace() {
+        HomeAndFolder map;
+        std::shared_ptr<const MapScene> scene = std::make_shared<const MapScene>(*map.home);
+        map.view.setScene(scene);
+        const int count = int(map.home->segments.size());
+        QVERIFY(count > 30);
+        // A list shows the map's first ring.
+        const auto ring = std::find_if(map.home->segments.begin(), map.home->segments.end(),
+                                       [](const SunburstSegment& segment) { return segment.depth == 1; });
+        QVERIFY(ring != map.home->segments.end());
+        const int row = int(ring - map.home->segments.begin());
+        enum class Scene { kept, sameLooking, other };
+        struct Step {
+            const char* name;
+            int hovered;
+            int focused;
+            int highlighted;
+            Scene scene;
+        };
+        const std::vector<Step> steps{
+            {"a shape hovered", count / 3, -1, -1, Scene::kept},
+            {"another, far from it", 2 * count / 3, -1, -1, Scene::kept},
+            {"the keyboard's focus", 2 * count / 3, 5, -1, Scene::kept},
+            {"the pointer gone", -1, 5, -1, Scene::kept},
+            {"nothing picked", -1, -1, -1, Scene::kept},
+            {"a list's row", -1, -1, row, Scene::kept},
+            {"the same picture from a new scene", -1, -1, row, Scene::sameLooking},
+            {"nothing picked again", -1, -1, -1, Scene::kept},
+            {"a scene that looks otherwise", -1, -1, -1, Scene::other},
+        };
+        QImage previous = map.window.grabWindow();
+        for (const Step& step : steps) {
+            if (step.scene != Scene::kept) {
+                scene = std::make_shared<const MapScene>(step.scene == Scene::other ? *map.folder : *map.home);
+                map.view.setScene(scene);
+            }
+            const auto pick = [&](MapView& view) {
+                view.setProperty("hovered", step.hovered);
+                view.setProperty("focused", step.focused);
+                view.setHighlighted(step.highlighted >= 0 ? map.home->segments[size_t(step.highlighted)].node
+                                                          : nullptr);
+            };
+            pick(map.view);
+            const QImage shown = map.window.grabWindow();
+            QQuickWindow freshWindow;
+            MapView freshView;
+            showIn(freshWindow, freshView, map.size);
+            freshView.setScene(scene);
+            pick(freshView);
+            QVERIFY2(shown == freshWindow.grabWindow(), step.name);
+            QVERIFY2((shown == previous) == (step.scene == Scene::sameLooking), step.name); // each change shows
+            previous = shown;
+        }
     }
 
     // A settled map is blended into the window by the thread that draws the
