@@ -48,10 +48,9 @@ DiskMapCanvasModel::DiskMapCanvasModel(Services services, QObject* parent)
     connect(&frames_, &QTimer::timeout, this, [this] {
         // A live map out of sight (its scan has ended and its screen waits,
         // hidden, to be taken down; or another section is shown) draws no
-        // frame: the counters it keeps back wait for its next frame on screen,
-        // or for its end. Told now, they would change the hidden screen's
-        // figures, a few milliseconds of the main thread just as a scan's
-        // results are shown.
+        // frame: the counters it keeps back wait until it is seen again, or
+        // ends. Told now, they would change the hidden screen's figures, a few
+        // milliseconds of the main thread just as a scan's results are shown.
         if (view_ && !view_->isVisible()) {
             return;
         }
@@ -105,6 +104,13 @@ void DiskMapCanvasModel::setView(MapView* view) {
         connect(view_, &QQuickItem::widthChanged, this, resized);
         connect(view_, &QQuickItem::heightChanged, this, resized);
         connect(view_, &QQuickItem::windowChanged, this, &DiskMapCanvasModel::reportCanvasFrame);
+        // Seen again, a live map tells the counters it kept back at once: its
+        // first frame shows them as they are, not as they were when it was hidden.
+        connect(view_, &QQuickItem::visibleChanged, this, [this] {
+            if (pacedProgress_ && view_->isVisible()) {
+                pacedProgress_->showKept();
+            }
+        });
         connect(view_, &MapView::readoutsChanged, this, &DiskMapCanvasModel::refreshReadouts);
         // A change that reaches the map just before a frame (the scan's end
         // shows a new folder) is drawn in that frame rather than the next.

@@ -278,8 +278,8 @@ private slots:
     }
 
     // A live map out of sight (its scan has ended, its screen not yet taken
-    // down) draws no frames: the counters it keeps back are told when it is
-    // seen again, or when it ends.
+    // down; or another section shown) draws no frames: the counters it keeps
+    // back are told as it is seen again, or when it ends.
     void aLiveMapOutOfSightKeepsTheCountersBack() {
         CanvasOnView f;
         ScanProgressModel& counters = *f.model.scanProgress();
@@ -292,9 +292,9 @@ private slots:
         QCOMPARE(told.count(), 0);
         QCOMPARE(f.canvas.ticks(), ticks);
 
-        f.view.setVisible(true);
-        QTRY_COMPARE(told.count(), 1);
-        QVERIFY(f.canvas.ticks() > ticks);
+        f.view.setVisible(true); // before its first frame on screen
+        QCOMPARE(told.count(), 1);
+        QTRY_VERIFY(f.canvas.ticks() > ticks);
 
         f.view.setVisible(false);
         counters.update({.filesScanned = 2});
