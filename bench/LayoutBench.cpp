@@ -6,6 +6,9 @@
 #include "BenchSupport.h"
 #include "GeneratedTree.h"
 
+#include "MapCapCases.h"
+
+#include "map/ExpandedFolders.h"
 #include "map/MapScene.h"
 #include "safety/SafetyRater.h"
 
@@ -14,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,12 +86,42 @@ void measure(const char* treeName, const FileNode::Ptr& root, int repeat) {
     std::printf("  scene, rater, 10,000 coll.   %8.2f ms\n", withCollected);
 }
 
+// The map canvas's scenes at the layout caps, built as a click on a folder
+// not shown before builds them: with the rater, every folder of the sunburst
+// case expanded.
+void measureCaps(int repeat) {
+    const SafetyRater rater("/home/me");
+    for (const MapCapCase& c : mapCapCases("")) {
+        std::set<std::string> keys;
+        if (c.expandAll) {
+            for (const std::string& path : folderPaths(c.root)) {
+                keys.insert(ExpandedFolders::key(path));
+            }
+        }
+        MapScene scene;
+        const Timing timing = bench::measure(repeat, [](int) {}, [&] {
+            scene = MapScene::build({.folder = c.root,
+                                     .rater = &rater,
+                                     .expandedPaths = c.expandAll ? &keys : nullptr,
+                                     .width = canvasWidth,
+                                     .height = canvasHeight});
+        });
+        std::printf("%s: %zu tiles, %zu segments, scene with rater: wall median %.2f ms, slowest %.2f, "
+                    "processor median %.2f\n",
+                    c.name, scene.tiles.size(), scene.segments.size(), timing.median, timing.slowest, timing.work);
+    }
+}
+
 int layoutBench(BenchArguments args) {
     auto repeatOption = option(args, "--repeat");
     auto nodesOption = option(args, "--nodes");
     const int repeat = repeatOption ? std::stoi(std::string(*repeatOption)) : 21;
     const int64_t nodes = nodesOption ? std::stoll(std::string(*nodesOption)) : 1'000'000;
 
+    if (std::find(args.begin(), args.end(), std::string_view("--caps")) != args.end()) {
+        measureCaps(repeat);
+        return 0;
+    }
     TreeGenerator generator(42);
     FileNode::Ptr tree = generator.home(nodes);
     FileNode::Ptr flat = generator.flatFolder(100'000);
@@ -99,7 +133,7 @@ int layoutBench(BenchArguments args) {
     return 0;
 }
 
-const BenchRegistration registration("layout", "layout [--nodes N] [--repeat N]", layoutBench);
+const BenchRegistration registration("layout", "layout [--nodes N] [--repeat N] [--caps]", layoutBench);
 
 } // namespace
 } // namespace dustmere::bench

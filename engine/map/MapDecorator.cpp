@@ -152,18 +152,42 @@ const MapDecorator::Folder& MapDecorator::folderOf(const FileNode& folder) {
     auto [known, inserted] = folders_.try_emplace(&folder);
     Folder& entry = known->second;
     if (inserted) {
-        entry.path = folder.url();
-        // Nothing lies inside "/" by the "collected path + /" rule.
-        entry.coversChildren = entry.path != "/" && shared_.isCollected(entry.path);
-        entry.collectedFolder = shared_.collectedFolder(entry.path);
+        if (shared_.hasCollected()) {
+            entry.path = folder.url();
+            // Nothing lies inside "/" by the "collected path + /" rule.
+            entry.coversChildren = entry.path != "/" && shared_.isCollected(entry.path);
+            entry.collectedFolder = shared_.collectedFolder(entry.path);
+        }
         if (const SafetyRater* rater = shared_.inputs().rater) {
-            const std::vector<std::string_view> components = pathComponents(entry.path);
-            entry.ratings = rater->ratingsOfChildren(components);
+            entry.ratings = &ratingsOf(*rater, folder);
         }
     }
     lastFolderNode_ = &folder;
     lastFolder_ = &entry;
     return entry;
+}
+
+const SafetyRater::FolderRatings& MapDecorator::ratingsOf(const SafetyRater& rater, const FileNode& folder) {
+    // Up to the nearest folder rated already, or to the tree's top, rated
+    // from its path; then down again, each folder from its parent.
+    std::vector<const FileNode*> below;
+    const SafetyRater::FolderRatings* ratings = nullptr;
+    for (const FileNode* node = &folder; !ratings;) {
+        if (auto known = ratings_.find(node); known != ratings_.end()) {
+            ratings = &known->second;
+        } else if (FileNode::Ref parent = node->rootURL() ? FileNode::Ref() : node->parentRef()) {
+            below.push_back(node);
+            node = parent.get();
+        } else {
+            const std::string path = node->url();
+            const std::vector<std::string_view> components = pathComponents(path);
+            ratings = &ratings_.emplace(node, rater.ratingsOfChildren(components)).first->second;
+        }
+    }
+    for (auto node = below.rbegin(); node != below.rend(); ++node) {
+        ratings = &ratings_.emplace(*node, rater.ratingsOfChildren(*ratings, (*node)->name())).first->second;
+    }
+    return *ratings;
 }
 
 } // namespace dustmere

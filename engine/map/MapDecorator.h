@@ -70,16 +70,19 @@ private:
         std::string path;
         bool coversChildren = false;             // the folder or one above it is collected
         std::optional<uint32_t> collectedFolder; // when it holds collected items
-        std::optional<SafetyRater::FolderRatings> ratings;
+        const SafetyRater::FolderRatings* ratings = nullptr; // in ratings_
     };
 
     MapDeco decorate(const FileNode& node);
     const Folder& folderOf(const FileNode& folder);
+    const SafetyRater::FolderRatings& ratingsOf(const SafetyRater& rater, const FileNode& folder);
     bool isCollectedChild(const Folder& folder, std::string_view name) const;
 
     const MapDecorations& shared_;
     // Map nodes stay where they are when the map grows, so the pointer to the last one holds.
     std::unordered_map<const FileNode*, Folder> folders_;
+    // Also for the folders above them, which rate the folders below.
+    std::unordered_map<const FileNode*, SafetyRater::FolderRatings> ratings_;
     const FileNode* lastFolderNode_ = nullptr;
     const Folder* lastFolder_ = nullptr;
 };

@@ -164,6 +164,23 @@ SafetyRater::FolderRatings SafetyRater::ratingsOfChildren(std::span<const std::s
     return ratings;
 }
 
+SafetyRater::FolderRatings SafetyRater::ratingsOfChildren(const FolderRatings& parent, std::string_view name) const {
+    if (looksAtName(name)) {
+        std::vector<std::string_view> components(parent.components_.begin(), parent.components_.end());
+        for (std::string_view piece : pathComponents(name)) {
+            components.push_back(piece);
+        }
+        return ratingsOfChildren(components);
+    }
+    // A plain name: one component.
+    FolderRatings ratings;
+    ratings.components_.reserve(parent.components_.size() + 1);
+    ratings.components_ = parent.components_;
+    ratings.components_.emplace_back(name);
+    ratings.common_ = parent.common_;
+    return ratings;
+}
+
 std::optional<SafetyLevel> SafetyRater::levelOfChild(const FolderRatings& folder, std::string_view name) const {
     if (!looksAtName(name)) {
         return folder.common_;

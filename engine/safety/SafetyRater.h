@@ -68,6 +68,11 @@ public:
         std::optional<SafetyLevel> common_;
     };
     FolderRatings ratingsOfChildren(std::span<const std::string_view> folderComponents) const;
+    // The same for the folder `name` in `parent`'s folder. A name that no
+    // rule looks at changes nothing for the names below it either, so such a
+    // folder's children share their level with its own plain siblings and
+    // need no rating of their own.
+    FolderRatings ratingsOfChildren(const FolderRatings& parent, std::string_view name) const;
     // The same as level() of the folder's components followed by the
     // components of `name`.
     std::optional<SafetyLevel> levelOfChild(const FolderRatings& folder, std::string_view name) const;

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 using namespace dustmere;
 using namespace dustmere::test;
 
@@ -201,5 +204,57 @@ TEST(MapScene, ALargeSceneIsDecoratedAsItsPathsSay) {
         const bool collectedPath = path == collected[1] || path == collected[2] || path.starts_with(collected[0] + "/") ||
                                    path == collected[0];
         EXPECT_EQ(scene.tileDeco[i].collected, collectedPath) << path;
+    }
+}
+
+TEST(MapScene, NestedFoldersAreRatedAsTheirPathsSay) {
+    // Folders that rules look at, nested in and under plain ones, shown from
+    // the top and from folders inside; names that are not valid UTF-8.
+    const std::string home = "/home/tester";
+    const std::vector<std::string> names{"plain", "Caches", "hub", "models", "node_modules", "Library",
+                                         ".cache", "huggingface", "1000", "\xFF\xFE", "x.photoslibrary"};
+    std::function<std::vector<FileNode::Ptr>(int)> level = [&](int depth) {
+        std::vector<FileNode::Ptr> children{file("a.bin", 4096), file("Caches", 2048)};
+        if (depth < 4) {
+            for (const std::string& name : names) {
+                children.push_back(folder(name, level(depth + 1)));
+            }
+        }
+        return children;
+    };
+    SafetyRater rater(home);
+    for (const std::string& top : {home, std::string("/"), std::string("/usr")}) {
+        auto tree = root(top, level(1));
+        std::vector<FileNode::Ptr> shown{tree};
+        std::set<std::string> expanded; // all, so that the sunburst reaches deep
+        std::function<void(const FileNode&)> expand = [&](const FileNode& node) {
+            expanded.insert(ExpandedFolders::key(node.url()));
+            for (FileNode::Ref child : node.children()) {
+                if (child->isDirectory()) {
+                    if (&node == tree.get()) {
+                        shown.push_back(child);
+                    }
+                    expand(*child);
+                }
+            }
+        };
+        expand(*tree);
+        for (const FileNode::Ptr& shownFolder : shown) {
+            MapScene scene = MapScene::build(
+                {.folder = shownFolder, .rater = &rater, .expandedPaths = &expanded, .width = 1920, .height = 1080});
+            ASSERT_GT(scene.segments.size(), 100u);
+            for (size_t i = 0; i < scene.tiles.size(); ++i) {
+                if (scene.tiles[i].node && !scene.tiles[i].node->isVirtual()) {
+                    EXPECT_EQ(scene.tileDeco[i].rating, rater.levelOfPath(scene.tiles[i].node->url()))
+                        << scene.tiles[i].node->url();
+                }
+            }
+            for (size_t i = 0; i < scene.segments.size(); ++i) {
+                if (scene.segments[i].node && !scene.segments[i].node->isVirtual()) {
+                    EXPECT_EQ(scene.segDeco[i].rating, rater.levelOfPath(scene.segments[i].node->url()))
+                        << scene.segments[i].node->url();
+                }
+            }
+        }
     }
 }

@@ -111,47 +111,93 @@ TEST(SafetyRater, MediaLibraryContents) {
     EXPECT_FALSE(SafetyRater::isInsideMediaLibrary(std::vector<std::string>{"x", "a.photoslibrary"}));
 }
 
+namespace {
+
+// Folders where different steps decide, and names of every kind that a step
+// looks at, beside plain ones; with the folders and last names of the rater's
+// rules.
+struct FoldersAndNames {
+    std::vector<std::string> folders;
+    std::vector<std::string> names;
+};
+
+FoldersAndNames foldersAndNames(const SafetyRater& rater, const std::string& home) {
+    FoldersAndNames out;
+    out.folders = {
+        "/", "/home", "/Users", home, home + "/Library", home + "/Library/Caches",
+        home + "/Library/Application Support", home + "/Library/Containers", home + "/Library/Group Containers",
+        home + "/Library/Containers/com.apple.mail/Data/Library", home + "/Pictures/Trip.photoslibrary",
+        home + "/.ollama", home + "/.ollama/models", home + "/.local/share", home + "/Projects/web",
+        home + "/Projects/web/node_modules", "/usr", "/var", "/var/db", "/etc", "/Library", "/media/me/USB",
+        "/media/me/USB/.Trash", "/media/me/USB/.Trash-1000", "/private", "/opt"};
+    out.names = {
+        "plain", "file-12.txt", "", ".", "..", "a/b", "Library", "library", "Caches", "Application Support",
+        "containers", "Group Containers", "com.apple.mail", "group.com.apple.notes", "x.com.apple.y", ".Trash",
+        ".Trash-1000", ".trash-x", "1000", "007", "node_modules", "Node_Modules", "Photos.photoslibrary",
+        "x.MusicLibrary", "usr", "etc", "var", "db", "root", "Keychains", ".ssh", "models", "blobs",
+        "DerivedData", "caf\xC3\xA9", "\xFF", "me", "Me", "home", "Users", "Mail Downloads", "keyrings", "trash"};
+    for (const SafetyRater::Rule& rule : rater.rules()) {
+        std::string folder;
+        for (size_t i = 0; i + 1 < rule.components.size(); ++i) {
+            folder += "/" + rule.components[i];
+        }
+        out.folders.push_back(folder.empty() ? "/" : folder);
+        out.names.push_back(rule.components.back());
+        std::string upper = rule.components.back();
+        for (char& c : upper) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        out.names.push_back(upper);
+    }
+    return out;
+}
+
+std::vector<std::string_view> joined(std::vector<std::string_view> components, std::string_view name) {
+    for (std::string_view piece : pathComponents(name)) {
+        components.push_back(piece);
+    }
+    return components;
+}
+
+} // namespace
+
 TEST(SafetyRater, ChildrenRatedPerFolderGetTheLevelOfTheirWholePath) {
     for (const std::string home : {"/home/me", "/Users/Me"}) {
         SafetyRater rater(home);
-        // Folders where different steps decide, and names of every kind that a
-        // step looks at, beside plain ones.
-        std::vector<std::string> folders{
-            "/", "/home", "/Users", home, home + "/Library", home + "/Library/Caches",
-            home + "/Library/Application Support", home + "/Library/Containers", home + "/Library/Group Containers",
-            home + "/Library/Containers/com.apple.mail/Data/Library", home + "/Pictures/Trip.photoslibrary",
-            home + "/.ollama", home + "/.ollama/models", home + "/.local/share", home + "/Projects/web",
-            home + "/Projects/web/node_modules", "/usr", "/var", "/var/db", "/etc", "/Library", "/media/me/USB",
-            "/media/me/USB/.Trash", "/media/me/USB/.Trash-1000", "/private", "/opt"};
-        std::vector<std::string> names{
-            "plain", "file-12.txt", "", ".", "..", "a/b", "Library", "library", "Caches", "Application Support",
-            "containers", "Group Containers", "com.apple.mail", "group.com.apple.notes", "x.com.apple.y", ".Trash",
-            ".Trash-1000", ".trash-x", "1000", "007", "node_modules", "Node_Modules", "Photos.photoslibrary",
-            "x.MusicLibrary", "usr", "etc", "var", "db", "root", "Keychains", ".ssh", "models", "blobs",
-            "DerivedData", "caf\xC3\xA9", "\xFF", "me", "Me", "home", "Users", "Mail Downloads", "keyrings", "trash"};
-        for (const SafetyRater::Rule& rule : rater.rules()) {
-            std::string folder;
-            for (size_t i = 0; i + 1 < rule.components.size(); ++i) {
-                folder += "/" + rule.components[i];
-            }
-            folders.push_back(folder.empty() ? "/" : folder);
-            names.push_back(rule.components.back());
-            std::string upper = rule.components.back();
-            for (char& c : upper) {
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            }
-            names.push_back(upper);
-        }
+        const auto [folders, names] = foldersAndNames(rater, home);
         for (const std::string& folder : folders) {
             const std::vector<std::string_view> components = pathComponents(folder);
             const SafetyRater::FolderRatings ratings = rater.ratingsOfChildren(components);
             for (const std::string& name : names) {
-                std::vector<std::string_view> whole = components;
-                for (std::string_view piece : pathComponents(name)) {
-                    whole.push_back(piece);
-                }
-                EXPECT_EQ(show(rater.levelOfChild(ratings, name)), show(rater.level(whole)))
+                EXPECT_EQ(show(rater.levelOfChild(ratings, name)), show(rater.level(joined(components, name))))
                     << home << ": " << folder << " / " << name;
+            }
+        }
+    }
+}
+
+TEST(SafetyRater, SubfoldersRatedFromTheirParentGetTheLevelOfTheirWholePath) {
+    // Every name as a folder in every folder, and names of several kinds in
+    // that: the ratings passed down must rate each child as its whole path
+    // does.
+    const std::vector<std::string> childNames{"plain",  "file-12.txt", "Some Folder",  "hub", "models",
+                                              "Library", "1000",        "node_modules", "\xFF"};
+    for (const std::string home : {"/home/me", "/Users/Me"}) {
+        SafetyRater rater(home);
+        const auto [folders, names] = foldersAndNames(rater, home);
+        for (const std::string& folder : folders) {
+            const std::vector<std::string_view> components = pathComponents(folder);
+            const SafetyRater::FolderRatings ratings = rater.ratingsOfChildren(components);
+            for (const std::string& sub : names) {
+                const std::vector<std::string_view> subComponents = joined(components, sub);
+                const SafetyRater::FolderRatings subRatings = rater.ratingsOfChildren(ratings, sub);
+                ASSERT_EQ(subRatings.folderComponents(),
+                          std::vector<std::string>(subComponents.begin(), subComponents.end()));
+                for (const std::string& name : childNames) {
+                    ASSERT_EQ(show(rater.levelOfChild(subRatings, name)),
+                              show(rater.level(joined(subComponents, name))))
+                        << home << ": " << folder << " / " << sub << " / " << name;
+                }
             }
         }
     }
