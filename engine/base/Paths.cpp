@@ -15,6 +15,29 @@ std::string currentDirectory() {
     return cwd ? std::string(cwd.get()) : std::string("/");
 }
 
+// Absolute, with no empty, "." or ".." component and no trailing "/": what
+// most paths are already, and what normalizing them would give back.
+bool isNormalPath(std::string_view path) {
+    if (path.empty() || path.front() != '/') {
+        return false;
+    }
+    if (path.size() == 1) {
+        return true;
+    }
+    for (size_t start = 1;;) {
+        const size_t slash = path.find('/', start);
+        const std::string_view part =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (part.empty() || part == "." || part == "..") {
+            return false;
+        }
+        if (slash == std::string_view::npos) {
+            return true;
+        }
+        start = slash + 1;
+    }
+}
+
 } // namespace
 
 std::vector<std::string_view> pathComponents(std::string_view path) {
@@ -45,6 +68,9 @@ std::vector<std::string> lowercasedPathComponents(std::string_view path) {
 }
 
 std::string normalizePath(std::string_view path) {
+    if (isNormalPath(path)) {
+        return std::string(path);
+    }
     std::string absolute;
     if (path.empty() || path.front() != '/') {
         absolute = currentDirectory();

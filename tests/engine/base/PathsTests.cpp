@@ -15,6 +15,10 @@ TEST(Paths, NormalizeRemovesDotsSeparatorsAndTrailingSlash) {
         {"/", "/"},           {"//", "/"},         {"/Users/ann/", "/Users/ann"},
         {"/a/./b/../c", "/a/c"}, {"/a//b///", "/a/b"}, {"/..", "/"},
         {"/a/../..", "/"},     {"/x\xFFy/", "/x\xFFy"},
+        // Normal already, or all but one component
+        {"/a/b c/d.e", "/a/b c/d.e"}, {"/.a/b../...", "/.a/b../..."}, {"/a/b/.", "/a/b"},
+        {"/a/b/..", "/a"},     {"/.", "/"},         {"/a/b/", "/a/b"},
+        {"/a/b//c", "/a/b/c"}, {"/../a", "/a"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(normalizePath(c.input), c.expected) << c.input;
