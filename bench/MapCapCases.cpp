@@ -62,4 +62,8 @@ void lookBeforeClicking() { waitRunningEvents(std::chrono::milliseconds(300)); }
 
 void holdTheButton() { waitRunningEvents(std::chrono::milliseconds(100)); }
 
+void letTimePass(double seconds) {
+    waitRunningEvents(std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
+}
+
 } // namespace dustmere::bench

@@ -34,5 +34,7 @@ void prepareMapWindow(QQuickWindow& window, const std::string& backend);
 void lookBeforeClicking();
 // How long a mouse button is held down in a click, about.
 void holdTheButton();
+// `seconds` pass with the application going on, as between a window's frames.
+void letTimePass(double seconds);
 
 } // namespace dustmere::bench

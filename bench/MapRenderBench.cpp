@@ -19,6 +19,8 @@
 //   zoom_ahead the same with the pointer resting on the folder while the map
 //              is looked at (the scene is the map's next): its layer is
 //              painted ahead, so the zoom's first frame paints nothing
+//   zoom_end   the frame that ends a zoom as `zoom` starts it, whose frames
+//              ran for its length first: the map settles on its sharp layer
 //   live       a frame of the live sweep over an unchanged scene
 //   redraw     a new scene arrives in which every shape moved a little (as when
 //              the live tree grew): the cached layer is painted again
@@ -65,6 +67,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -305,6 +308,7 @@ void printCase(const Case& c, const MapScene& scene, const std::vector<std::shar
     const size_t shapes = c.mode == MapMode::treemap ? scene.tiles.size() : scene.segments.size();
     const auto runs = [only](std::string_view kind) { return only.empty() || only == kind; };
     std::string line;
+    std::optional<Timing> zoomEnd;
     const auto report = [&](const char* name, const Timing& timing) {
         line += figures(name, timing);
         if (eachFrame) {
@@ -438,6 +442,26 @@ void printCase(const Case& c, const MapScene& scene, const std::vector<std::shar
         // as it does: its layer is painted ahead while the map stands still.
         hovered = true;
         report("zoom_ahead", zoomFrames());
+        // The frame that ends each zoom, once its frames have been shown over
+        // the zoom's length (a window shows many more; a few here).
+        hovered = false;
+        const Timing end = measure(
+            count,
+            [&](int) {
+                zoomInto();
+                window.grabWindow();
+                for (int i = 1; i < framesAZoom; ++i) {
+                    letTimePass(MapAnimation::zoomInDuration / framesAZoom);
+                    view.setProperty("frameTime", start + MapAnimation::zoomInDuration * i / framesAZoom);
+                    window.grabWindow();
+                }
+                letTimePass(MapAnimation::zoomInDuration / framesAZoom);
+            },
+            [&] {
+                view.setAnimation(std::nullopt);
+                window.grabWindow();
+            });
+        zoomEnd = end; // printed after the figures measured before it was
         view.setScene(std::make_shared<const MapScene>(scene));
     }
     view.setAnimation(std::nullopt);
@@ -492,6 +516,9 @@ void printCase(const Case& c, const MapScene& scene, const std::vector<std::shar
         geometry.setParentItem(nullptr);
     }
 
+    if (zoomEnd) {
+        report("zoom_end", *zoomEnd);
+    }
     std::printf("map-render: case=%s shapes=%zu%s\n", c.name, shapes, line.c_str());
 }
 
