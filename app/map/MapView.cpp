@@ -531,7 +531,8 @@ void MapView::paintLayers() {
     }
     const MapFrame currentFrame = frame();
 
-    if (baseMoves || key != baseKey_) {
+    const bool paintsBase = baseMoves || key != baseKey_;
+    if (paintsBase) {
         // The image before last is free again once its texture has gone.
         QImage painted;
         MapRasterizer::BandPrints prints;
@@ -599,6 +600,16 @@ void MapView::paintLayers() {
         overlayKey_ = overlayKey;
         overlayChanged_ = true;
         ++overlayPaints_;
+    }
+    // A zoom that shows the rough layer its first frame painted has the sharp
+    // one painted on the worker from its next frame on (the first, which
+    // follows a click, paints enough): the frame that ends the zoom then
+    // shows that, rather than painting the whole layer itself.
+    if (zooming && key == rough && !paintsBase && !live_ && !zoomAhead_.isFor(sharp)) {
+        MapFrame settled = frame();
+        settled.animation = nullptr;
+        zoomAhead_.start(scene_, current, settled, size(), pixelRatio, sharp, MapZoomAhead::Layers::sharp);
+        paintedBehind_ = sharp;
     }
 }
 

@@ -16,23 +16,26 @@ MapZoomAhead::MapZoomAhead() = default;
 MapZoomAhead::~MapZoomAhead() { forget(); }
 
 void MapZoomAhead::start(std::shared_ptr<const MapScene> scene, const MapRenderer& renderer, const MapFrame& frame,
-                         const QSizeF& size, double pixelRatio, const MapLayerKey& key) {
+                         const QSizeF& size, double pixelRatio, const MapLayerKey& key, Layers layers) {
     forget();
     auto job = std::make_shared<Job>();
     job->key = key;
     job->scene = std::move(scene);
     job_ = job;
-    worker_.run([job, renderer, frame, size, pixelRatio](MapRasterizer::Workspace& workspace) {
+    worker_.run([job, renderer, frame, size, pixelRatio, layers](MapRasterizer::Workspace& workspace) {
         if (job->dropped) {
             return;
         }
         // A job dropped while it paints stops between bands.
         workspace.setStop([dropped = &job->dropped] { return dropped->load(); });
         const QRectF area(QPointF(), size);
-        QImage rough = paintMapLayer(renderer, frame, MapRenderer::Layer::base, area, pixelRatio / 2, {}, workspace);
-        if (!workspace.stopped()) {
-            job->rough = std::move(rough);
-            job->roughDone.store(true, std::memory_order_release);
+        if (layers == Layers::roughAndSharp) {
+            QImage rough =
+                paintMapLayer(renderer, frame, MapRenderer::Layer::base, area, pixelRatio / 2, {}, workspace);
+            if (!workspace.stopped()) {
+                job->rough = std::move(rough);
+                job->roughDone.store(true, std::memory_order_release);
+            }
         }
         MapRasterizer::Painted painted;
         if (!workspace.stopped()) {

@@ -23,12 +23,17 @@ public:
     MapZoomAhead(const MapZoomAhead&) = delete;
     MapZoomAhead& operator=(const MapZoomAhead&) = delete;
 
+    // Both layers, or the sharp one alone: behind a zoom whose first frame
+    // painted the rough one itself, for the map it ends on.
+    enum class Layers { roughAndSharp, sharp };
+
     // Starts painting the base layer of `scene` drawn by `renderer` with
-    // `frame`'s inputs, over `size` points at `pixelRatio` and at half of it,
-    // for `key` (the sharp one's); what was painted or under way before is
-    // dropped.
+    // `frame`'s inputs, over `size` points at `pixelRatio` and, unless only
+    // the sharp one is asked for, at half of it, for `key` (the sharp one's);
+    // what was painted or under way before is dropped.
     void start(std::shared_ptr<const MapScene> scene, const MapRenderer& renderer, const MapFrame& frame,
-               const QSizeF& size, double pixelRatio, const MapLayerKey& key);
+               const QSizeF& size, double pixelRatio, const MapLayerKey& key,
+               Layers layers = Layers::roughAndSharp);
     // What it is painted, or under way, for; none when idle.
     const MapLayerKey* key() const;
     bool isFor(const MapLayerKey& key) const { return this->key() && *this->key() == key; }

@@ -789,34 +789,74 @@ private slots:
     }
 
     // A zoom that shows its new scene large from its first frame on (out of
-    // a wide shape, or a frame late) paints it once, roughly, and sharp when
-    // it is over.
+    // a wide shape, or a frame late) paints it once, roughly; its sharp layer
+    // is painted on the worker behind the zoom's next frames, and the frame
+    // that ends the zoom shows it, painting nothing. A zoom that ends before
+    // (here with no frame but its first) paints it then. Either way the map
+    // it ends on looks as one painted afresh, and stays.
     void aZoomPaintsItsSceneOnceThenSharp() {
         struct Row {
             const char* name;
             TreemapRect from;
-            double firstFrame;
+            std::vector<double> frames;
+            bool workerDone; // the sharp layer painted behind, waited for before the zoom ends
         };
-        for (const Row& row : {Row{"a wide shape", TreemapRect(10, 10, 200, 100), 10.0},
-                               Row{"a frame late", TreemapRect(10, 10, 40, 30), 10.2}}) {
-            QQuickWindow window;
-            MapView view;
-            showIn(window, view, QSize(400, 300));
-            view.setScene(homeScene(400, 300));
+        for (const Row& row : {Row{"a wide shape", TreemapRect(10, 10, 200, 100), {10.0, 10.3, 10.4}, true},
+                               Row{"a frame late", TreemapRect(10, 10, 40, 30), {10.2, 10.3, 10.4}, true},
+                               Row{"ended at once", TreemapRect(10, 10, 200, 100), {10.0}, false}}) {
+            HomeAndFolder f;
+            auto& [size, home, folder, window, view] = f;
+            view.setScene(folder);
             view.setAnimation(MapAnimation::zoomIn(row.from, 10));
-            for (const double time : {row.firstFrame, 10.3, 10.4}) {
+            for (const double time : row.frames) {
                 view.setProperty("frameTime", time);
                 window.grabWindow();
             }
             QVERIFY2(view.basePaints() == 1, row.name);
             QVERIFY2(view.basePixels() == QSize(200, 150), row.name);
+            if (row.workerDone) {
+                QTRY_VERIFY2(view.hasLayerAhead(), row.name);
+            }
             view.setAnimation(std::nullopt);
-            window.grabWindow();
-            QVERIFY2(view.basePaints() == 2, row.name);
-            window.grabWindow();
-            QVERIFY2(view.basePaints() == 2, row.name);
+            const QImage ended = window.grabWindow();
+            QVERIFY2(view.basePaints() == (row.workerDone ? 1 : 2), row.name);
+            QVERIFY2(view.basePixels() == QSize(400, 300), row.name);
+            QVERIFY2(ended == f.fresh(folder), row.name);
+            const int paints = view.basePaints();
+            QTest::qWait(20); // a worker late for the end goes on no further
+            QVERIFY2(window.grabWindow() == ended, row.name);
+            QVERIFY2(view.basePaints() == paints, row.name);
             QVERIFY2(!view.hasLayerAhead(), row.name);
+            QVERIFY2(view.zoomsMadeAhead() == 0, row.name);
         }
+    }
+
+    // A click into another folder while a zoom runs drops the sharp layer
+    // painted behind it: the zoom into the second folder ends on that
+    // folder's own, never on the first's.
+    void aZoomCutShortByAnotherClickEndsOnItsOwnLayer() {
+        HomeAndFolder f;
+        auto& [size, home, folder, window, view] = f;
+        const auto other = homeScene(size.width(), size.height() - 1);
+        view.setScene(home);
+        window.grabWindow();
+        const auto zoomInto = [&](const std::shared_ptr<const MapScene>& scene) {
+            view.setScene(scene);
+            view.setAnimation(MapAnimation::zoomIn(TreemapRect(10, 10, 200, 100), 10));
+            for (const double time : {10.0, 10.1}) {
+                view.setProperty("frameTime", time);
+                window.grabWindow();
+            }
+        };
+        zoomInto(folder);
+        QTRY_VERIFY(view.hasLayerAhead()); // the first folder's sharp layer waits
+        zoomInto(other);
+        QTRY_VERIFY(view.hasLayerAhead());
+        const int paints = view.basePaints();
+        view.setAnimation(std::nullopt);
+        const QImage ended = window.grabWindow();
+        QCOMPARE(view.basePaints(), paints);
+        QCOMPARE(ended, f.fresh(other));
     }
 
     // A zoom into a folder from a small shape, with nothing painted ahead,
@@ -922,18 +962,20 @@ private slots:
         window.grabWindow();
         QCOMPARE(view.basePaints(), 1);
         zoom(folder, MapAnimation::zoomIn(TreemapRect(10, 10, 40, 30), 10));
-        QCOMPARE(view.basePaints(), 3); // roughly, then sharp
+        // Roughly; sharp on the worker behind the zoom, or by its end if the worker is late.
+        QVERIFY(view.basePaints() == 2 || view.basePaints() == 3);
+        const int painted = view.basePaints();
 
         QCOMPARE(zoom(home, MapAnimation::zoomOut(10)), fresh(home, false));
-        QCOMPARE(view.basePaints(), 3);
+        QCOMPARE(view.basePaints(), painted);
         QCOMPARE(zoom(folder, MapAnimation::zoomIn(TreemapRect(10, 10, 40, 30), 10)), fresh(folder, false));
-        QCOMPARE(view.basePaints(), 3);
+        QCOMPARE(view.basePaints(), painted);
 
         view.setProperty("dark", true);
         window.grabWindow();
-        QCOMPARE(view.basePaints(), 4);
+        QCOMPARE(view.basePaints(), painted + 1);
         QCOMPARE(zoom(home, MapAnimation::zoomOut(10)), fresh(home, true)); // kept before the colours changed
-        QCOMPARE(view.basePaints(), 6);
+        QVERIFY(view.basePaints() > painted + 1);
     }
 
     // The scene shown next (the folder the pointer rests on) has its layer
@@ -1019,12 +1061,13 @@ private slots:
         struct Row {
             const char* name;
             std::function<void(MapView&)> set;
+            bool zooms; // its own sharp layer is painted behind the zoom
         };
         const std::vector<Row> rows{
-            {"live", [](MapView& view) { view.setLive(true); }},
-            {"reduced motion", [](MapView& view) { view.setReduceMotion(true); }},
+            {"live", [](MapView& view) { view.setLive(true); }, false},
+            {"reduced motion", [](MapView& view) { view.setReduceMotion(true); }, false},
             {"a zoom under way",
-             [](MapView& view) { view.setAnimation(MapAnimation::zoomOut(mapClockNow() + 60)); }},
+             [](MapView& view) { view.setAnimation(MapAnimation::zoomOut(mapClockNow() + 60)); }, true},
         };
         for (const Row& row : rows) {
             HomeAndFolder f;
@@ -1034,7 +1077,14 @@ private slots:
             f.view.setNextScene(f.folder);
             QTest::qWait(250); // the map stands still, as long as it may
             QVERIFY2(f.view.zoomsPrepared() == 0, row.name);
-            QVERIFY2(!f.view.hasLayerAhead(), row.name);
+            QVERIFY2(row.zooms || !f.view.hasLayerAhead(), row.name);
+            // Shown, the folder is painted then: no layer of it waited.
+            const int paints = f.view.basePaints();
+            f.view.setAnimation(std::nullopt);
+            f.view.setScene(f.folder);
+            f.window.grabWindow();
+            QVERIFY2(f.view.basePaints() == paints + 1, row.name);
+            QVERIFY2(f.view.zoomsMadeAhead() == 0, row.name);
         }
     }
 
