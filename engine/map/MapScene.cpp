@@ -16,11 +16,20 @@ namespace {
 
 // Decorates shapes in parallel: decorating reads the tree and the inputs
 // only, and a scene of dense folders has tens of thousands of shapes. Each
-// task has its own decorator (with its own cache of folders).
+// task has its own decorator (with its own cache of folders). A few
+// thousand shapes take less time on this thread alone than waking the
+// workers and sharing the work with them.
 template <typename Shape>
 void decorateShapes(const MapDecorations& shared, const std::vector<Shape>& shapes, std::vector<MapDeco>& out) {
     out.resize(shapes.size());
     constexpr size_t shapesPerTask = 4096;
+    if (shapes.size() <= 2 * shapesPerTask) {
+        MapDecorator decorator(shared);
+        for (size_t i = 0; i != shapes.size(); ++i) {
+            out[i] = decorator.decoration(shapes[i].node);
+        }
+        return;
+    }
     tbb::parallel_for(tbb::blocked_range<size_t>(0, shapes.size(), shapesPerTask),
                       [&](const tbb::blocked_range<size_t>& range) {
                           MapDecorator decorator(shared);
