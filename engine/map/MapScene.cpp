@@ -22,21 +22,19 @@ namespace {
 template <typename Shape>
 void decorateShapes(const MapDecorations& shared, const std::vector<Shape>& shapes, std::vector<MapDeco>& out) {
     out.resize(shapes.size());
-    constexpr size_t shapesPerTask = 4096;
-    if (shapes.size() <= 2 * shapesPerTask) {
+    const auto decorate = [&](const tbb::blocked_range<size_t>& range) {
         MapDecorator decorator(shared);
-        for (size_t i = 0; i != shapes.size(); ++i) {
+        for (size_t i = range.begin(); i != range.end(); ++i) {
             out[i] = decorator.decoration(shapes[i].node);
         }
-        return;
+    };
+    constexpr size_t shapesPerTask = 4096;
+    const tbb::blocked_range<size_t> all(0, shapes.size(), shapesPerTask);
+    if (shapes.size() <= 2 * shapesPerTask) {
+        decorate(all);
+    } else {
+        tbb::parallel_for(all, decorate);
     }
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, shapes.size(), shapesPerTask),
-                      [&](const tbb::blocked_range<size_t>& range) {
-                          MapDecorator decorator(shared);
-                          for (size_t i = range.begin(); i != range.end(); ++i) {
-                              out[i] = decorator.decoration(shapes[i].node);
-                          }
-                      });
 }
 
 } // namespace
