@@ -921,6 +921,9 @@ public:
             }
             work += callWork;
             reach_[i] = device.rect(ops[i].bounds);
+            if (ops[i].kind == MapDrawOp::Kind::stroke && ops[i].pen.capStyle() == Qt::RoundCap) {
+                painterFills_.push_back(i);
+            }
             runOf_[i] = static_cast<uint32_t>(starts_.size() - 1);
             if (work >= runWork && i + 1 < ops.size()) {
                 starts_.push_back(i + 1);
@@ -932,6 +935,12 @@ public:
     }
 
     size_t size() const { return ops_.size(); }
+    // Whether a call that fills through QPainter (a stroke with round caps)
+    // may paint in the band of `rows`.
+    bool painterFillReaches(const QRect& rows) const {
+        return std::any_of(painterFills_.begin(), painterFills_.end(),
+                           [&](size_t i) { return reaches(i, rows); });
+    }
 
     // Whether call i may paint in the band of `rows`, known before it is
     // prepared (as prepared, its reach): a band passes over the calls that
@@ -999,6 +1008,7 @@ private:
     std::vector<size_t> starts_;   // each run's first call, and the calls' end
     std::vector<uint32_t> runOf_; // each call's run
     std::vector<QRect> reach_;     // each call's
+    std::vector<size_t> painterFills_; // the calls that fill through QPainter
     std::unique_ptr<std::atomic<uint32_t>[]> ready_; // each run's: 1 once prepared
     std::atomic<size_t> next_{0};
     std::atomic<int> waiting_{0};
@@ -1109,7 +1119,22 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
         }
     } else {
         // A band at a time: they differ in their work several times over.
-        forEachOnPaintThreads(bands, paintBand);
+        // Those that fill through QPainter first, which only the paint threads take.
+        std::vector<int> order;
+        order.reserve(static_cast<size_t>(bands));
+        for (int index = 0; index < bands; ++index) {
+            if (calls.painterFillReaches(rowsOf(index))) {
+                order.push_back(index);
+            }
+        }
+        const auto painterBands = static_cast<int>(order.size());
+        for (int index = 0; index < bands; ++index) {
+            if (!calls.painterFillReaches(rowsOf(index))) {
+                order.push_back(index);
+            }
+        }
+        forEachOnPaintThreadsPaintersFirst(bands, painterBands,
+                                           [&](int at) { paintBand(order[static_cast<size_t>(at)]); });
     }
     workspace.rasters().labels.endPaint();
     return prints;

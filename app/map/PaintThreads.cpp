@@ -5,6 +5,7 @@
 #include "map/PaintThreads.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QThreadPool>
 
 #include <linux/futex.h>
@@ -32,9 +33,11 @@ public:
     ~PaintThreads() { end(); }
 
     // False, having called nothing, when another loop has the threads. The
-    // calling thread takes indices too, unless `callerWorks` is false: it
-    // then only waits.
-    bool run(int count, int width, const std::function<void(int)>& body, bool callerWorks = true) {
+    // helpers take the indices left from the lowest up, the calling thread
+    // from the highest down, but none below `callerFrom`: with none left
+    // to it, it only waits.
+    bool run(int count, int width, const std::function<void(int)>& body, int callerFrom = 0) {
+        const bool callerWorks = callerFrom < count;
         if (busy_.exchange(true)) {
             return false;
         }
@@ -48,7 +51,8 @@ public:
         }
         body_ = &body;
         count_ = count;
-        next_.store(0);
+        callerFrom_ = callerFrom;
+        left_.store(indices(0, count));
         done_.store(0);
         error_ = nullptr;
         seats_.store(helpers);
@@ -56,7 +60,7 @@ public:
         wake_.fetch_add(1);
         wakeSleepers(wake_, helpers);
         if (callerWorks) {
-            work();
+            work(true);
         }
         // The helper that ends the last index wakes this thread if it sleeps.
         for (uint32_t done = done_.load(); done < static_cast<uint32_t>(count); done = done_.load()) {
@@ -148,7 +152,7 @@ private:
             }
             active_.fetch_add(1);
             if (open_.load() && seats_.fetch_sub(1) > 0) {
-                work();
+                work(false);
             }
             if (active_.fetch_sub(1) == 1) {
                 active_.notify_all();
@@ -158,8 +162,28 @@ private:
         wakeSleepers(present_);
     }
 
-    void work() {
-        for (int index = next_.fetch_add(1); index < count_; index = next_.fetch_add(1)) {
+    // The indices left, from `first` to before `end`, in one word: taken
+    // from either end by one exchange.
+    static uint64_t indices(uint32_t first, uint32_t end) { return uint64_t(end) << 32 | first; }
+
+    // An index left for the caller (`highest`) or a helper, or −1.
+    int take(bool highest) {
+        uint64_t left = left_.load();
+        for (;;) {
+            const auto first = static_cast<uint32_t>(left);
+            const auto end = static_cast<uint32_t>(left >> 32);
+            if (first >= end || (highest && end - 1 < static_cast<uint32_t>(callerFrom_))) {
+                return -1;
+            }
+            const uint64_t rest = highest ? indices(first, end - 1) : indices(first + 1, end);
+            if (left_.compare_exchange_weak(left, rest)) {
+                return static_cast<int>(highest ? end - 1 : first);
+            }
+        }
+    }
+
+    void work(bool caller) {
+        for (int index = take(caller); index >= 0; index = take(caller)) {
             try {
                 (*body_)(index);
             } catch (...) {
@@ -181,7 +205,8 @@ private:
     // The loop running, written before it opens.
     const std::function<void(int)>* body_ = nullptr;
     int count_ = 0;
-    std::atomic<int> next_{0};
+    int callerFrom_ = 0;
+    std::atomic<uint64_t> left_{0};
     std::atomic<uint32_t> done_{0};
     std::atomic<bool> callerSleeps_{false}; // the loop's calling thread, waiting for the last index
     std::atomic<int> seats_{0}; // helpers the loop has room for still
@@ -214,6 +239,24 @@ int arenaWidth() {
                            static_cast<size_t>(std::max(tbb::this_task_arena::max_concurrency(), 1)), allowed)));
 }
 
+bool inQtPool() {
+    const QThreadPool* const pool = QThreadPool::globalInstance();
+    return pool && pool->contains(QThread::currentThread());
+}
+
+void forEachIndex(int count, const std::function<void(int)>& body, int callerFrom) {
+    if (count <= 0) {
+        return;
+    }
+    const int width = arenaWidth();
+    if (width > 1 && count > 1 && paintThreads().run(count, width, body, callerFrom)) {
+        return;
+    }
+    for (int index = 0; index < count; ++index) {
+        body(index);
+    }
+}
+
 } // namespace
 
 void sleepWhile(const std::atomic<uint32_t>& word, uint32_t value) {
@@ -227,22 +270,17 @@ void wakeSleepers(const std::atomic<uint32_t>& word, int count) {
 
 void onPaintThread(const std::function<void()>& body) {
     const std::function<void(int)> once = [&body](int) { body(); };
-    if (!paintThreads().run(1, 1, once, false)) {
+    if (!paintThreads().run(1, 1, once, 1)) {
         body();
     }
 }
 
 void forEachOnPaintThreads(int count, const std::function<void(int)>& body) {
-    if (count <= 0) {
-        return;
-    }
-    const int width = arenaWidth();
-    if (width > 1 && count > 1 && paintThreads().run(count, width, body)) {
-        return;
-    }
-    for (int index = 0; index < count; ++index) {
-        body(index);
-    }
+    forEachIndex(count, body, 0);
+}
+
+void forEachOnPaintThreadsPaintersFirst(int count, int painterCount, const std::function<void(int)>& body) {
+    forEachIndex(count, body, inQtPool() ? 0 : painterCount);
 }
 
 } // namespace dustmere::app

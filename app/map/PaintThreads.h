@@ -39,6 +39,11 @@ inline void pauseBriefly() {
 // One loop at a time uses the threads: a loop started while another runs
 // (on another thread, or from within a body) runs on its calling thread alone.
 void forEachOnPaintThreads(int count, const std::function<void(int)>& body);
+// The same where the indices below `painterCount` fill with QPainter: a
+// calling thread outside Qt's pool takes none of those (it takes the others,
+// from the highest down), as its fills would be handed to the pool's threads
+// in pieces while it waited.
+void forEachOnPaintThreadsPaintersFirst(int count, int painterCount, const std::function<void(int)>& body);
 
 // Calls `body` on one of those threads while the calling thread sleeps, and
 // returns once it has returned (an exception it throws is thrown here); on

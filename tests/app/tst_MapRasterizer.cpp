@@ -1162,6 +1162,40 @@ private slots:
         QVERIFY(ran.tryAcquire(1, 10000));
     }
 
+    // A loop's first indices, those that fill with QPainter, run on threads
+    // of Qt's pool also when the loop is called from a thread outside it
+    // (the main thread, another thread), which takes only the others: its
+    // fills would be handed to the pool in pieces while it waited. Every
+    // index runs once, however many fill.
+    void painterIndicesRunOnThreadsOfQtsPoolAlone() {
+        if (QThread::idealThreadCount() < 2) {
+            QSKIP("one processor: a loop runs on its calling thread");
+        }
+        QThreadPool* const pool = QThreadPool::globalInstance();
+        // The painter indices run outside the pool, or −1 when an index does not run once.
+        const auto outsidePool = [pool](int count, int painters) {
+            std::vector<std::atomic<int>> calls(static_cast<size_t>(count));
+            std::atomic<int> outside{0};
+            forEachOnPaintThreadsPaintersFirst(count, painters, [&](int index) {
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+                calls[static_cast<size_t>(index)].fetch_add(1);
+                outside += index < painters && !pool->contains(QThread::currentThread()) ? 1 : 0;
+            });
+            const bool once =
+                std::all_of(calls.begin(), calls.end(), [](const std::atomic<int>& n) { return n.load() == 1; });
+            return once ? outside.load() : -1;
+        };
+        for (const int count : {2, 5, 17, 64}) {
+            for (const int painters : {0, 1, count / 2, count - 1, count}) {
+                const QString which = QStringLiteral("%1 of %2").arg(painters).arg(count);
+                QVERIFY2(outsidePool(count, painters) == 0, qPrintable(which));
+                int onOther = -1;
+                std::jthread([&] { onOther = outsidePool(count, painters); }).join();
+                QVERIFY2(onOther == 0, qPrintable(which));
+            }
+        }
+    }
+
     // Text is drawn into its box and cut at its clip.
     // Work handed to a paint thread runs once, on a thread of Qt's pool
     // (where QPainter fills in place), and has ended when the call returns;
