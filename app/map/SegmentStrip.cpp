@@ -9,8 +9,9 @@
 namespace dustmere::app {
 namespace {
 
-// A premultiplied colour, each channel 0 … 255: red, green, blue and
-// alpha, a lane each. Each lane takes the steps a double alone would, so
+// Four doubles side by side: a premultiplied colour, each channel 0 … 255
+// (red, green, blue and alpha, a lane each), or a value in each of a
+// strip's four tables. Each lane takes the steps a double alone would, so
 // the sums are the same; the four take one instruction with AVX. Aligned
 // as a double, as a list of them aligns its elements. (Vectors of 32 bytes
 // go by reference: the baseline passes them in memory either way.)
@@ -23,24 +24,6 @@ struct StripPaint {
 
 void stripPaintOf(QRgb color, StripLanes& paint) {
     paint = StripLanes{double(qRed(color)), double(qGreen(color)), double(qBlue(color)), double(qAlpha(color))};
-}
-
-// Each channel rounded, and held from 0 to the alpha (the alpha to 255).
-QRgb stripRgbOf(const StripLanes& paint) {
-    using Channels = int32_t __attribute__((vector_size(16)));
-    const Channels rounded = __builtin_convertvector(paint + 0.5, Channels);
-    const int32_t alpha = std::clamp(rounded[3], 0, 255);
-    const Channels most = {alpha, alpha, alpha, 255};
-    Channels held = rounded < 0 ? 0 : rounded;
-    held = most < held ? most : held;
-    const Channels placed = held << Channels{16, 8, 0, 24};
-    return static_cast<QRgb>(placed[0] | placed[1] | placed[2] | placed[3]);
-}
-
-// `top` over `below`, into `below`.
-void stripOver(const StripLanes& top, StripLanes& below) {
-    const double behind = 1 - top[3] / 255;
-    below = top + below * behind;
 }
 
 struct StripInterval {
@@ -83,20 +66,12 @@ std::vector<double> inOrder(const std::vector<StripInterval>& lines, size_t kind
     return merged;
 }
 
-// What a run shows along the angle at one distance from the centre, pixel
-// by pixel as the rasterizer paints it: the fills one call after another
-// (neighbours of one colour in one call, covered together), each over what
-// the calls before it left, then the hairlines over them at their coverage
-// in the pixel (each line's own, added up and at most whole, as lines
-// narrower than a pixel are covered; or their outline's, when wider).
-class StripPattern {
+// The count of a zone's lines along the angle, and its running integral:
+// how much of a stretch of the angle they cover.
+class StripLines {
 public:
-    // `paints`: each segment's fill as a paint, or none to show the lines
-    // alone. `kinds`: the lines of each segment, one of each kind in turn.
-    StripPattern(std::span<const StripSegment> run, const std::vector<StripInterval>& lines, size_t kinds,
-                 std::span<const StripPaint> paints)
-        : run_(run), paints_(paints), from_(run.front().start), to_(run.back().end) {
-        // The lines' count along the angle, and its running integral.
+    // `kinds`: the lines of each segment, one of each kind in turn.
+    StripLines(const std::vector<StripInterval>& lines, size_t kinds, double from, double to) {
         const std::vector<double> starts = inOrder(lines, kinds, &StripInterval::from);
         const std::vector<double> ends = inOrder(lines, kinds, &StripInterval::to);
         at_.reserve(starts.size() + ends.size() + 2);
@@ -104,11 +79,11 @@ public:
         integrals_.reserve(at_.capacity());
         // The piece being counted, and the sums, run in registers rather
         // than through the vectors' last entries, each waiting on the last.
-        at_.push_back(from_);
-        double pieceFrom = from_;
+        at_.push_back(from);
+        double pieceFrom = from;
         double count = 0;
         auto step = [&](double where, double change) {
-            const double at = std::clamp(where, from_, to_);
+            const double at = std::clamp(where, from, to);
             if (at > pieceFrom) {
                 counts_.push_back(count);
                 at_.push_back(at);
@@ -127,7 +102,7 @@ public:
             }
         }
         counts_.push_back(count);
-        at_.push_back(to_);
+        at_.push_back(to);
         integrals_.resize(at_.size());
         double integral = 0;
         for (size_t i = 0; i + 1 < at_.size(); ++i) {
@@ -137,60 +112,15 @@ public:
         lastPiece_ = at_.size() - 2;
     }
 
-    // What a pixel over `window` around each of `count` angles `step` apart
-    // from the run's first shows (of the part of it within the run), into `colors`.
-    void means(double step, size_t count, double window, const StripLanes& hairline,
-               std::vector<StripPaint>& colors) const {
-        colors.resize(count);
-        const double halfWindow = window / 2;
-        const bool withFills = !paints_.empty();
-        size_t firstFill = 0;
-        size_t lowPiece = 0;
-        size_t highPiece = 0;
-        for (size_t k = 0; k < count; ++k) {
-            const double angle = from_ + static_cast<double>(k) * step;
-            const double a = std::clamp(angle - halfWindow, from_, to_);
-            const double b = std::clamp(angle + halfWindow, from_, to_);
-            const double width = b - a;
-            StripLanes shown{};
-            if (withFills && width > 1e-12) {
-                while (firstFill < run_.size() && run_[firstFill].fillEnd <= a) {
-                    ++firstFill;
-                }
-                fillsOver(firstFill, a, b, shown);
-            }
-            double covered = width > 1e-12 ? (integralTo(b, highPiece) - integralTo(a, lowPiece)) / width
-                                           : counts_[piece(a, lowPiece)];
-            covered = std::clamp(covered, 0.0, 1.0);
-            stripOver(hairline * covered, shown);
-            colors[k].lanes = shown;
-        }
+    // The count's integral up to `angle`, and the count at it; `from`: the
+    // piece to look from, moved on to the angle's (angles come in order).
+    double integralTo(double angle, size_t& from) const {
+        const size_t i = piece(angle, from);
+        return integrals_[i] + counts_[i] * (angle - at_[i]);
     }
+    double countAt(double angle, size_t& from) const { return counts_[piece(angle, from)]; }
 
 private:
-    // The fills from `first` on that reach into [a, b], call by call, over `shown`.
-    void fillsOver(size_t first, double a, double b, StripLanes& shown) const {
-        double covered = 0;
-        size_t call = 0; // a segment of the call being gathered: its colour
-        auto paintCall = [&] {
-            const StripLanes& paint = paints_[call].lanes;
-            const double amount = std::min(covered, 1.0);
-            stripOver(paint * amount, shown);
-        };
-        for (size_t i = first; i < run_.size() && run_[i].fillStart < b; ++i) {
-            const double overlap = std::min(run_[i].fillEnd, b) - std::max(run_[i].fillStart, a);
-            if (covered > 0 && run_[i].fill != run_[call].fill) {
-                paintCall();
-                covered = 0;
-            }
-            call = i;
-            covered += std::max(overlap, 0.0) / (b - a);
-        }
-        if (covered > 0) {
-            paintCall();
-        }
-    }
-
     size_t piece(double angle, size_t& from) const {
         while (from < lastPiece_ && at_[from + 1] <= angle) {
             ++from;
@@ -198,33 +128,154 @@ private:
         return from;
     }
 
-    double integralTo(double angle, size_t& from) const {
-        const size_t i = piece(angle, from);
-        return integrals_[i] + counts_[i] * (angle - at_[i]);
-    }
-
-    std::span<const StripSegment> run_;
-    std::span<const StripPaint> paints_;
-    double from_;
-    double to_;
     std::vector<double> at_;        // where each piece begins (and, last, where the run ends)
     std::vector<double> counts_;    // the lines' count from at_[i] to at_[i + 1]
     std::vector<double> integrals_; // of the count, from at_[0] to at_[i]
     size_t lastPiece_ = 0;
 };
 
-// Each mean with its neighbours a quarter of a pixel either side: a
-// pixel's square, seen along a ring, averages over more than a pixel's
-// width wherever the ring runs aslant, and a pattern that repeats every
-// pixel, or every diagonal of one, is all but gone from it. The mean over
-// a pixel alone would keep the latter, and it would show as ripples. Each
-// smoothed colour goes to `store(k, colour)`.
-template <typename Store> void stripSmoothed(const std::vector<StripPaint>& means, const Store& store) {
-    for (size_t k = 0; k < means.size(); ++k) {
-        const StripPaint& before = means[k > 0 ? k - 1 : k];
-        const StripPaint& after = means[k + 1 < means.size() ? k + 1 : k];
-        store(k, stripRgbOf((before.lanes + means[k].lanes + after.lanes) / 3));
+// The four tables side by side, a lane each: the zone beyond the fills,
+// the rim and the middle's two ends. Each lane takes the steps its table
+// alone would, so its sums are the same.
+constexpr size_t stripTableCount = 4;
+using StripMask = int64_t __attribute__((vector_size(32)));
+using StripEntries = uint32_t __attribute__((vector_size(16)));
+
+// A colour in each table: red, green, blue and alpha, a channel each.
+struct StripColors {
+    StripLanes channels[4];
+};
+
+// `top` in each table over `below`, into `below`.
+void stripOver(const StripColors& top, StripColors& below) {
+    const StripLanes behind = 1 - top.channels[3] / 255;
+    for (size_t c = 0; c < 4; ++c) {
+        below.channels[c] = top.channels[c] + below.channels[c] * behind;
     }
+}
+
+// `paint` over `shown` in each table, `amount` of it (each table's share of
+// a pixel that its lines or fills cover, at most whole).
+void stripOver(const StripLanes& paint, const StripLanes& amount, StripColors& shown) {
+    StripColors top;
+    for (size_t c = 0; c < 4; ++c) {
+        top.channels[c] = paint[c] * amount;
+    }
+    stripOver(top, shown);
+}
+
+void stripClamp(StripLanes& value, double low, double high) {
+    value = value < low ? low : (high < value ? high : value);
+}
+
+// A mean with its neighbours a quarter of a pixel either side: a pixel's
+// square, seen along a ring, averages over more than a pixel's width
+// wherever the ring runs aslant, and a pattern that repeats every pixel,
+// or every diagonal of one, is all but gone from it. The mean over a pixel
+// alone would keep the latter, and it would show as ripples. A table's
+// colour in each lane: each channel rounded, and held from 0 to the alpha
+// (the alpha to 255).
+StripEntries stripSmoothed(const StripColors& before, const StripColors& mean, const StripColors& after) {
+    using Channels = int32_t __attribute__((vector_size(16)));
+    Channels rounded[4];
+    for (size_t c = 0; c < 4; ++c) {
+        const StripLanes smoothed = (before.channels[c] + mean.channels[c] + after.channels[c]) / 3;
+        rounded[c] = __builtin_convertvector(smoothed + 0.5, Channels);
+    }
+    const Channels alpha = rounded[3] < 0 ? 0 : (255 < rounded[3] ? 255 : rounded[3]);
+    StripEntries colors = __builtin_convertvector(alpha, StripEntries) << 24;
+    for (size_t c = 0; c < 3; ++c) {
+        Channels held = rounded[c] < 0 ? 0 : rounded[c];
+        held = alpha < held ? alpha : held;
+        colors |= __builtin_convertvector(held, StripEntries) << (16 - 8 * static_cast<int>(c));
+    }
+    return colors;
+}
+
+// What a pixel shows in each table's zone, at `count` angles `step` apart
+// from the run's first, over a window of `2 * halfWindow` around each (of
+// the part of it within the run), into `means`: the fills one call after
+// another (neighbours of one colour in one call, covered together), each
+// over what the calls before it left, then the hairlines over them at their
+// coverage in the pixel (each line's own, added up and at most whole, as
+// lines narrower than a pixel are covered; or their outline's, when wider).
+// The fills reach into each table's window but the first's, which shows
+// the lines alone. Each entry, smoothed, goes to `store(k, colours)`, a
+// table's colour in each lane.
+template <typename Store>
+void stripTables(std::span<const StripSegment> run, std::span<const StripPaint> paints,
+                 const std::array<const StripLines*, stripTableCount>& lines, const StripLanes& halfWindow, double step,
+                 size_t count, const StripLanes& hairline, const Store& store) {
+    // The last two means: each entry is smoothed once the one after it is known.
+    StripColors older{};
+    StripColors last{};
+    const double from = run.front().start;
+    const double to = run.back().end;
+    constexpr StripMask showsFills = {0, -1, -1, -1};
+    size_t firstFill = 0;
+    std::array<size_t, stripTableCount> lowPiece{};
+    std::array<size_t, stripTableCount> highPiece{};
+    for (size_t k = 0; k < count; ++k) {
+        const double angle = from + static_cast<double>(k) * step;
+        StripLanes a = angle - halfWindow;
+        StripLanes b = angle + halfWindow;
+        stripClamp(a, from, to);
+        stripClamp(b, from, to);
+        const StripLanes width = b - a;
+        const StripMask wide = width > 1e-12;
+        // A table that shows no fills here (beyond them, or in a window of
+        // no width) meets them with a window of no width: it overlaps none.
+        const StripMask withFills = wide & showsFills;
+        const StripLanes fillA = withFills ? a : angle;
+        const StripLanes fillB = withFills ? b : angle;
+        const StripLanes fillWidth = withFills ? width : 1;
+        // Every fill that reaches into a window, once for all: the windows
+        // are nested, and a fill outside one adds nothing to its table.
+        const double low = std::min(std::min(a[0], a[1]), std::min(a[2], a[3]));
+        const double high = std::max(std::max(b[0], b[1]), std::max(b[2], b[3]));
+        StripColors shown{};
+        while (firstFill < run.size() && run[firstFill].fillEnd <= low) {
+            ++firstFill;
+        }
+        StripLanes covered{};
+        size_t call = firstFill; // a segment of the call being gathered: its colour
+        size_t i = firstFill;
+        for (; i < run.size() && run[i].fillStart < high; ++i) {
+            const StripLanes fillEnd = fillB < run[i].fillEnd ? fillB : run[i].fillEnd;
+            const StripLanes fillStart = run[i].fillStart < fillA ? fillA : run[i].fillStart;
+            const StripLanes overlap = fillEnd - fillStart;
+            // A call that covers nothing in a table leaves it as it was.
+            if (run[i].fill != run[call].fill) {
+                stripOver(paints[call].lanes, covered > 1 ? 1 : covered, shown);
+                covered = StripLanes{};
+            }
+            call = i;
+            covered += (overlap < 0 ? 0 : overlap) / fillWidth;
+        }
+        if (i > firstFill) {
+            stripOver(paints[call].lanes, covered > 1 ? 1 : covered, shown);
+        }
+        auto lineIntegral = [&](size_t t) {
+            return lines[t]->integralTo(b[t], highPiece[t]) - lines[t]->integralTo(a[t], lowPiece[t]);
+        };
+        StripLanes lineCovered;
+        if (wide[0] && wide[1] && wide[2] && wide[3]) {
+            // Made in registers: written lane by lane, the vector would wait to be read back whole.
+            lineCovered = StripLanes{lineIntegral(0), lineIntegral(1), lineIntegral(2), lineIntegral(3)} / width;
+        } else {
+            for (size_t t = 0; t < stripTableCount; ++t) {
+                lineCovered[t] = wide[t] ? lineIntegral(t) / width[t] : lines[t]->countAt(a[t], lowPiece[t]);
+            }
+        }
+        lineCovered = lineCovered < 0 ? 0 : (1 < lineCovered ? 1 : lineCovered);
+        stripOver(hairline, lineCovered, shown);
+        if (k > 0) {
+            store(k - 1, stripSmoothed(k > 1 ? older : last, last, shown));
+        }
+        older = last;
+        last = shown;
+    }
+    store(count - 1, stripSmoothed(count > 1 ? older : last, last, last));
 }
 
 // A print of what a strip's tables depend on, to compare kept strips by first.
@@ -313,11 +364,9 @@ DUSTMERE_STRIP_CLONES std::shared_ptr<const MapRingShade> segmentStripShade(std:
         stripPaintOf(run[i].fill, paints[i].lanes);
     }
     enum class Zone { beyond, rim, middle };
-    std::vector<StripInterval> lines;
-    std::vector<StripPaint> means;
-    auto table = [&](Zone zone, double radius, const auto& store) {
+    auto linesOf = [&](Zone zone, double radius) {
         const double lineAngle = halfLine / radius;
-        lines.clear();
+        std::vector<StripInterval> lines;
         lines.reserve(3 * run.size());
         for (const StripSegment& segment : run) {
             const StripInterval before{segment.fillStart - lineAngle, segment.fillStart + lineAngle};
@@ -342,25 +391,33 @@ DUSTMERE_STRIP_CLONES std::shared_ptr<const MapRingShade> segmentStripShade(std:
         } else if (thin && zone == Zone::rim) {
             kinds = 3;
         }
-        StripPattern(run, lines, kinds,
-                     zone != Zone::beyond ? std::span<const StripPaint>(paints) : std::span<const StripPaint>())
-            .means(shade->step, entries, 1 / (pixelScale * std::max(radius, 1.0)), hairline, means);
-        stripSmoothed(means, store);
+        return StripLines(lines, kinds, from, to);
     };
     shade->radii = {std::max(ring.fillInner - halfLine, 0.0), ring.fillInner, ring.fillInner + halfLine,
                     ring.fillOuter - halfLine, ring.fillOuter, ring.fillOuter + halfLine};
     const std::array<double, 6>& r = shade->radii;
     // The zones along the edges are a quarter of a point wide: the tables
-    // worked out for the middle of the ring serve both edges.
+    // worked out for the middle of the ring serve both edges. Across the
+    // middle the lines' angles change as 1 / distance, near enough in
+    // proportion to the distance over a ring's width.
+    const std::array<double, stripTableCount> radii = {middle, middle, r[2], r[3]};
+    const StripLines beyond = linesOf(Zone::beyond, middle);
+    const StripLines rim = linesOf(Zone::rim, middle);
+    const StripLines middleInner = linesOf(Zone::middle, r[2]);
+    const StripLines middleOuter = linesOf(Zone::middle, r[3]);
+    StripLanes halfWindow;
+    for (size_t t = 0; t < stripTableCount; ++t) {
+        halfWindow[t] = 1 / (pixelScale * std::max(radii[t], 1.0)) / 2;
+    }
     shade->beyond.resize(entries);
     shade->rim.resize(entries);
     shade->middle.resize(entries);
-    table(Zone::beyond, middle, [&](size_t k, QRgb color) { shade->beyond[k] = color; });
-    table(Zone::rim, middle, [&](size_t k, QRgb color) { shade->rim[k] = color; });
-    // Across the middle the lines' angles change as 1 / distance, near
-    // enough in proportion to the distance over a ring's width.
-    table(Zone::middle, r[2], [&](size_t k, QRgb color) { shade->middle[k][0] = color; });
-    table(Zone::middle, r[3], [&](size_t k, QRgb color) { shade->middle[k][1] = color; });
+    stripTables(run, paints, {&beyond, &rim, &middleInner, &middleOuter}, halfWindow, shade->step, entries, hairline,
+                [&](size_t k, const StripEntries& colors) {
+                    shade->beyond[k] = colors[0];
+                    shade->rim[k] = colors[1];
+                    shade->middle[k] = {colors[2], colors[3]};
+                });
     return shade;
 }
 

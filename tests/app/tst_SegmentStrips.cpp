@@ -140,6 +140,172 @@ BlockDifference blockDifference(const QImage& a, const QImage& b, int block) {
     return result;
 }
 
+
+// A strip's tables worked out the plain way: each entry on its own, every
+// fill and every line looked at again, in the order of the steps the
+// tables' colours are defined by (the same sums, in the same order).
+MapRingShade plainStripShade(const std::vector<StripSegment>& run, const StripRing& ring, double pixelScale) {
+    using Color = std::array<double, 4>;
+    auto over = [](const Color& top, Color& below) {
+        const double behind = 1 - top[3] / 255;
+        for (size_t c = 0; c < 4; ++c) {
+            below[c] = top[c] + below[c] * behind;
+        }
+    };
+    auto paintOf = [](QRgb color, double amount) {
+        return Color{qRed(color) * amount, qGreen(color) * amount, qBlue(color) * amount, qAlpha(color) * amount};
+    };
+    const double halfLine = ring.hairlineWidth / 2;
+    const bool thin = ring.hairlineWidth * pixelScale < 1;
+    const double from = run.front().start;
+    const double to = run.back().end;
+    const double middle = (ring.fillInner + ring.fillOuter) / 2;
+    MapRingShade shade;
+    shade.center = ring.center;
+    shade.firstAngle = from;
+    shade.step = 1 / (pixelScale * middle) / 4;
+    shade.radii = {std::max(ring.fillInner - halfLine, 0.0), ring.fillInner, ring.fillInner + halfLine,
+                   ring.fillOuter - halfLine, ring.fillOuter, ring.fillOuter + halfLine};
+    const auto entries = static_cast<size_t>(std::ceil((to - from) / shade.step)) + 1;
+
+    enum class Zone { beyond, rim, middle };
+    struct Table {
+        Zone zone = Zone::beyond;
+        double radius = 0;
+        std::vector<double> at, counts, integrals; // the lines' count along the angle, and its integral
+        std::vector<Color> means;
+    };
+    std::array<Table, 4> tables;
+    const std::array<Zone, 4> zones{Zone::beyond, Zone::rim, Zone::middle, Zone::middle};
+    const std::array<double, 4> radii{middle, middle, shade.radii[2], shade.radii[3]};
+    for (size_t t = 0; t < 4; ++t) {
+        tables[t].zone = zones[t];
+        tables[t].radius = radii[t];
+    }
+    for (Table& table : tables) {
+        const double lineAngle = halfLine / table.radius;
+        std::vector<std::pair<double, double>> lines;
+        for (const StripSegment& s : run) {
+            const std::pair<double, double> before{s.fillStart - lineAngle, s.fillStart + lineAngle};
+            const std::pair<double, double> after{s.fillEnd - lineAngle, s.fillEnd + lineAngle};
+            if (!thin && table.zone != Zone::middle) {
+                lines.push_back({before.first, after.second});
+            } else if (table.zone != Zone::beyond) {
+                lines.insert(lines.end(), {before, after});
+            }
+            if (thin && table.zone != Zone::middle) {
+                lines.push_back({s.fillStart, s.fillEnd});
+            }
+        }
+        if (!thin) { // a wide line is covered as the outline of them all
+            std::stable_sort(lines.begin(), lines.end(), [](auto& x, auto& y) { return x.first < y.first; });
+            std::vector<std::pair<double, double>> merged;
+            for (const auto& line : lines) {
+                if (!merged.empty() && line.first <= merged.back().second) {
+                    merged.back().second = std::max(merged.back().second, line.second);
+                } else {
+                    merged.push_back(line);
+                }
+            }
+            lines = merged;
+        }
+        std::vector<std::pair<double, int>> changes;
+        for (const auto& line : lines) {
+            changes.push_back({std::clamp(line.first, from, to), 1});
+            changes.push_back({std::clamp(line.second, from, to), -1});
+        }
+        std::sort(changes.begin(), changes.end());
+        table.at = {from};
+        double count = 0;
+        for (const auto& [at, change] : changes) {
+            if (at > table.at.back()) {
+                table.counts.push_back(count);
+                table.at.push_back(at);
+            }
+            count += change;
+        }
+        table.counts.push_back(count);
+        table.at.push_back(to);
+        table.integrals = {0};
+        for (size_t i = 0; i + 1 < table.counts.size(); ++i) {
+            table.integrals.push_back(table.integrals.back() + table.counts[i] * (table.at[i + 1] - table.at[i]));
+        }
+        auto piece = [&table](double angle) {
+            const auto last = table.at.end() - 1; // the run's end starts no piece
+            return static_cast<size_t>(std::upper_bound(table.at.begin(), last, angle) - table.at.begin() - 1);
+        };
+        auto integralTo = [&](double angle) {
+            const size_t i = piece(angle);
+            return table.integrals[i] + table.counts[i] * (angle - table.at[i]);
+        };
+        const double window = 1 / (pixelScale * std::max(table.radius, 1.0));
+        for (size_t k = 0; k < entries; ++k) {
+            const double angle = from + static_cast<double>(k) * shade.step;
+            const double a = std::clamp(angle - window / 2, from, to);
+            const double b = std::clamp(angle + window / 2, from, to);
+            const double width = b - a;
+            Color shown{};
+            if (table.zone != Zone::beyond && width > 1e-12) {
+                // Neighbours of one colour are one call, covered together.
+                double covered = 0;
+                QRgb call = 0;
+                for (const StripSegment& s : run) {
+                    const double overlap = std::min(s.fillEnd, b) - std::max(s.fillStart, a);
+                    if (covered > 0 && s.fill != call) {
+                        over(paintOf(call, std::min(covered, 1.0)), shown);
+                        covered = 0;
+                    }
+                    call = s.fill;
+                    covered += std::max(overlap, 0.0) / width;
+                }
+                if (covered > 0) {
+                    over(paintOf(call, std::min(covered, 1.0)), shown);
+                }
+            }
+            const double lines = width > 1e-12 ? (integralTo(b) - integralTo(a)) / width : table.counts[piece(a)];
+            over(paintOf(ring.hairline, std::clamp(lines, 0.0, 1.0)), shown);
+            table.means.push_back(shown);
+        }
+    }
+    auto smoothed = [&](const Table& table, size_t k) {
+        const Color& before = table.means[k > 0 ? k - 1 : k];
+        const Color& after = table.means[std::min(k + 1, entries - 1)];
+        std::array<int, 4> rounded;
+        for (size_t c = 0; c < 4; ++c) {
+            rounded[c] = static_cast<int>((before[c] + table.means[k][c] + after[c]) / 3 + 0.5);
+        }
+        const int alpha = std::clamp(rounded[3], 0, 255);
+        auto held = [&](int value) { return std::min(std::max(value, 0), alpha); };
+        return qRgba(held(rounded[0]), held(rounded[1]), held(rounded[2]), alpha);
+    };
+    for (size_t k = 0; k < entries; ++k) {
+        shade.beyond.push_back(smoothed(tables[0], k));
+        shade.rim.push_back(smoothed(tables[1], k));
+        shade.middle.push_back({smoothed(tables[2], k), smoothed(tables[3], k)});
+    }
+    return shade;
+}
+
+// `count` segments side by side from `from`, each `narrowest` to `widest`
+// pixels wide at the ring's outer edge and a fill a gap in from either
+// side, in runs of a few colours (some translucent).
+std::vector<StripSegment> stripRun(int count, double from, double narrowest, double widest, const StripRing& ring,
+                                   double pixelScale, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> pixels(narrowest, widest);
+    std::uniform_real_distribution<double> gap(0, 0.45);
+    const std::array<QRgb, 4> colors{qRgba(200, 40, 40, 255), qRgba(40, 40, 200, 255), qRgba(60, 100, 20, 140),
+                                     qRgba(0, 0, 0, 0)};
+    std::vector<StripSegment> run;
+    double angle = from;
+    for (int i = 0; i < count; ++i) {
+        const double sweep = pixels(random) / (ring.fillOuter * pixelScale);
+        const double inset = sweep * gap(random);
+        run.push_back({angle, angle + sweep, angle + inset, angle + sweep - inset, colors[random() / 3 % (i % 7 ? 2 : 4)]});
+        angle += sweep;
+    }
+    return run;
+}
 } // namespace
 
 class SegmentStripsTest : public QObject {
@@ -173,6 +339,53 @@ private slots:
                                 .arg(difference.largest)
                                 .arg(difference.mean)
                                 .arg(difference.bias)));
+    }
+
+    // Every entry of a strip's four tables is the colour its plain sums
+    // give, bit for bit: the tables are worked out side by side, their
+    // fills met once for all.
+    void tablesAreTheirPlainSums() {
+        const StripRing thin{QPointF(200, 200), 150, 190, 0.5, qRgba(0, 0, 0, 60)};
+        const StripRing wide{QPointF(200, 200), 150, 190, 1.5, qRgba(10, 10, 10, 255)};
+        const StripRing hub{QPointF(30, 30), 0.5, 3, 0.5, qRgba(0, 0, 0, 60)}; // windows wider than a radius
+        std::vector<StripSegment> toTheTurn = stripRun(200, turn - 0.02, 0.3, 1.2, thin, 1, 7);
+        while (toTheTurn.back().start >= turn) {
+            toTheTurn.pop_back();
+        }
+        toTheTurn.back().end = turn;
+        toTheTurn.back().fillStart = std::min(toTheTurn.back().fillStart, turn);
+        toTheTurn.back().fillEnd = std::min(toTheTurn.back().fillEnd, turn);
+        const struct {
+            const char* name;
+            std::vector<StripSegment> run;
+            StripRing ring;
+            double pixelScale;
+        } cases[] = {
+            {"thin hairline", stripRun(160, 0.3, 0.3, 2, thin, 1, 1), thin, 1},
+            {"thin hairline, at twice the pixels", stripRun(160, 0.3, 0.3, 2, thin, 2, 2), thin, 2},
+            {"wide hairline", stripRun(160, 0.3, 0.3, 2, wide, 1, 3), wide, 1},
+            {"a hairline wide at more pixels", stripRun(160, 0.3, 0.3, 2, thin, 2.5, 4), thin, 2.5},
+            {"one segment", stripRun(1, 1, 0.8, 0.8, thin, 1, 5), thin, 1},
+            {"one segment, wide hairline", stripRun(1, 1, 0.8, 0.8, wide, 1, 6), wide, 1},
+            {"up to a full turn", toTheTurn, thin, 1},
+            {"narrower than a quarter pixel", stripRun(300, 2, 0.02, 0.24, thin, 1, 8), thin, 1},
+            {"narrower than a quarter pixel, wide hairline", stripRun(300, 2, 0.02, 0.24, wide, 1, 9), wide, 1},
+            {"a ring around the centre", stripRun(20, 0, 0.3, 1, hub, 1, 10), hub, 1},
+            {"a run of almost no angle", stripRun(2, 1, 1e-11, 1e-11, thin, 1, 11), thin, 1},
+        };
+        for (const auto& c : cases) {
+            const auto shade = segmentStripShade(c.run, c.ring, c.pixelScale);
+            const MapRingShade plain = plainStripShade(c.run, c.ring, c.pixelScale);
+            QVERIFY2(!plain.rim.empty(), c.name);
+            QVERIFY2(shade->rim.size() == plain.rim.size(), c.name);
+            for (size_t k = 0; k < plain.rim.size(); ++k) {
+                const QByteArray at = QByteArray(c.name) + ", entry " + QByteArray::number(qulonglong(k));
+                QVERIFY2(shade->beyond[k] == plain.beyond[k], at);
+                QVERIFY2(shade->rim[k] == plain.rim[k], at);
+                QVERIFY2(shade->middle[k] == plain.middle[k], at);
+            }
+            QVERIFY2(sameTables(*shade, plain), c.name);
+        }
     }
 
     // A wide segment among narrow ones: the same fill in the same place, and
