@@ -44,37 +44,46 @@ std::vector<StripInterval> stripUnion(const std::vector<StripInterval>& interval
     return merged;
 }
 
-// The lines' starts (or ends) in order. The lines of one kind follow the
-// segments, and come in order, or nearly: the kinds are merged, rather
-// than all sorted, where the lines of a segment overlap its neighbours'.
-std::vector<double> inOrder(const std::vector<StripInterval>& lines, size_t kinds, double StripInterval::*side) {
-    std::vector<double> merged;
-    std::vector<double> kind;
-    std::vector<double> both;
-    for (size_t k = 0; k < kinds; ++k) {
-        kind.clear();
-        for (size_t i = k; i < lines.size(); i += kinds) {
-            kind.push_back(lines[i].*side);
+// Where a line starts (+1) or ends (-1) along the angle.
+struct StripChange {
+    double at = 0;
+    double change = 0;
+};
+
+// The changes in order of their angles. They come in order, or nearly:
+// the lines of a segment overlap only each other's and their neighbours',
+// and each change out of order is moved back the few places it belongs,
+// unless there are many.
+void inOrder(std::vector<StripChange>& changes) {
+    const size_t most = 8 * changes.size();
+    size_t moves = 0;
+    for (size_t i = 1; i < changes.size(); ++i) {
+        if (!(changes[i].at < changes[i - 1].at)) {
+            continue;
         }
-        both.resize(merged.size() + kind.size());
-        std::merge(merged.begin(), merged.end(), kind.begin(), kind.end(), both.begin());
-        merged.swap(both);
+        const StripChange moving = changes[i];
+        size_t j = i;
+        for (; j > 0 && moving.at < changes[j - 1].at; --j) {
+            changes[j] = changes[j - 1];
+        }
+        changes[j] = moving;
+        moves += i - j;
+        if (moves > most) {
+            std::sort(changes.begin(), changes.end(),
+                      [](const StripChange& a, const StripChange& b) { return a.at < b.at; });
+            return;
+        }
     }
-    if (!std::is_sorted(merged.begin(), merged.end())) {
-        std::sort(merged.begin(), merged.end());
-    }
-    return merged;
 }
 
 // The count of a zone's lines along the angle, and its running integral:
 // how much of a stretch of the angle they cover.
 class StripLines {
 public:
-    // `kinds`: the lines of each segment, one of each kind in turn.
-    StripLines(const std::vector<StripInterval>& lines, size_t kinds, double from, double to) {
-        const std::vector<double> starts = inOrder(lines, kinds, &StripInterval::from);
-        const std::vector<double> ends = inOrder(lines, kinds, &StripInterval::to);
-        at_.reserve(starts.size() + ends.size() + 2);
+    // `changes`: where each line starts and ends, in any order.
+    StripLines(std::vector<StripChange>& changes, double from, double to) {
+        inOrder(changes);
+        at_.reserve(changes.size() + 2);
         counts_.reserve(at_.capacity());
         integrals_.reserve(at_.capacity());
         // The piece being counted, and the sums, run in registers rather
@@ -91,15 +100,9 @@ public:
             }
             count += change;
         };
-        // The two merged, an end before a start at the same angle.
-        size_t start = 0;
-        size_t end = 0;
-        while (start < starts.size() || end < ends.size()) {
-            if (end < ends.size() && (start == starts.size() || ends[end] <= starts[start])) {
-                step(ends[end++], -1);
-            } else {
-                step(starts[start++], 1);
-            }
+        // Changes at one angle in any order: only their sum starts a piece.
+        for (const StripChange& change : changes) {
+            step(change.at, change.change);
         }
         counts_.push_back(count);
         at_.push_back(to);
@@ -366,32 +369,46 @@ DUSTMERE_STRIP_CLONES std::shared_ptr<const MapRingShade> segmentStripShade(std:
     enum class Zone { beyond, rim, middle };
     auto linesOf = [&](Zone zone, double radius) {
         const double lineAngle = halfLine / radius;
+        std::vector<StripChange> changes;
+        changes.reserve(6 * run.size());
+        if (thin) {
+            // Each segment's in order, unless its lines overlap.
+            for (const StripSegment& segment : run) {
+                const double fillStart = segment.fillStart;
+                const double fillEnd = segment.fillEnd;
+                if (zone == Zone::beyond) {
+                    changes.insert(changes.end(), {{fillStart, 1}, {fillEnd, -1}});
+                } else if (zone == Zone::rim) {
+                    changes.insert(changes.end(), {{fillStart - lineAngle, 1},
+                                                   {fillStart, 1},
+                                                   {fillStart + lineAngle, -1},
+                                                   {fillEnd - lineAngle, 1},
+                                                   {fillEnd, -1},
+                                                   {fillEnd + lineAngle, -1}});
+                } else {
+                    changes.insert(changes.end(), {{fillStart - lineAngle, 1},
+                                                   {fillStart + lineAngle, -1},
+                                                   {fillEnd - lineAngle, 1},
+                                                   {fillEnd + lineAngle, -1}});
+                }
+            }
+            return StripLines(changes, from, to);
+        }
         std::vector<StripInterval> lines;
-        lines.reserve(3 * run.size());
+        lines.reserve(2 * run.size());
         for (const StripSegment& segment : run) {
             const StripInterval before{segment.fillStart - lineAngle, segment.fillStart + lineAngle};
             const StripInterval after{segment.fillEnd - lineAngle, segment.fillEnd + lineAngle};
-            const StripInterval arc{segment.fillStart, segment.fillEnd};
-            if (!thin && zone != Zone::middle) {
+            if (zone != Zone::middle) {
                 lines.push_back({before.from, after.to});
-            } else if (zone == Zone::middle) {
-                lines.insert(lines.end(), {before, after});
-            } else if (zone == Zone::rim) {
-                lines.insert(lines.end(), {before, arc, after});
             } else {
-                lines.push_back(arc);
+                lines.insert(lines.end(), {before, after});
             }
         }
-        if (!thin) {
-            lines = stripUnion(lines);
+        for (const StripInterval& line : stripUnion(lines)) {
+            changes.insert(changes.end(), {{line.from, 1}, {line.to, -1}});
         }
-        size_t kinds = 1;
-        if (thin && zone == Zone::middle) {
-            kinds = 2;
-        } else if (thin && zone == Zone::rim) {
-            kinds = 3;
-        }
-        return StripLines(lines, kinds, from, to);
+        return StripLines(changes, from, to);
     };
     shade->radii = {std::max(ring.fillInner - halfLine, 0.0), ring.fillInner, ring.fillInner + halfLine,
                     ring.fillOuter - halfLine, ring.fillOuter, ring.fillOuter + halfLine};

@@ -355,6 +355,10 @@ private slots:
         toTheTurn.back().end = turn;
         toTheTurn.back().fillStart = std::min(toTheTurn.back().fillStart, turn);
         toTheTurn.back().fillEnd = std::min(toTheTurn.back().fillEnd, turn);
+        std::vector<StripSegment> crowdedThenWider = stripRun(300, 2, 0.002, 0.015, thin, 1, 12);
+        for (const StripSegment& segment : stripRun(60, crowdedThenWider.back().end, 0.3, 1.5, thin, 1, 13)) {
+            crowdedThenWider.push_back(segment);
+        }
         const struct {
             const char* name;
             std::vector<StripSegment> run;
@@ -370,6 +374,7 @@ private slots:
             {"up to a full turn", toTheTurn, thin, 1},
             {"narrower than a quarter pixel", stripRun(300, 2, 0.02, 0.24, thin, 1, 8), thin, 1},
             {"narrower than a quarter pixel, wide hairline", stripRun(300, 2, 0.02, 0.24, wide, 1, 9), wide, 1},
+            {"a hundred in a pixel, then wider", crowdedThenWider, thin, 1},
             {"a ring around the centre", stripRun(20, 0, 0.3, 1, hub, 1, 10), hub, 1},
             {"a run of almost no angle", stripRun(2, 1, 1e-11, 1e-11, thin, 1, 11), thin, 1},
         };
