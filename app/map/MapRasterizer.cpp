@@ -6,6 +6,7 @@
 #include "map/MapRasterizer.h"
 
 #include "map/CoverageRaster.h"
+#include "map/LabelGlyphs.h"
 #include "map/MapDrawList.h"
 #include "map/MapLabelCache.h"
 #include "map/MapRenderer.h"
@@ -14,6 +15,9 @@
 #include "map/RingShadeBlend.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QThread>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
@@ -437,10 +441,10 @@ DUSTMERE_WALK_CLONES void storeColor(CoverageRaster& raster, const CoverageRaste
 class Band {
 public:
     // `cleared`: the band's pixels are all transparent to begin with.
-    Band(CoverageRaster& raster, MapLabelCache& labels, CoverageRaster::Pixels pixels, QImage::Format format,
-         QRect rows, Device device, bool cleared)
+    Band(CoverageRaster& raster, MapLabelCache& labels, LabelGlyphs& glyphs, CoverageRaster::Pixels pixels,
+         QImage::Format format, QRect rows, Device device, bool cleared)
         : rows_(rows), device_(device), pixels_(pixels), format_(format), raster_(raster), labels_(labels),
-          tracksCleared_(cleared) {}
+          glyphs_(glyphs), tracksCleared_(cleared) {}
 
     // The caller passes over the calls that lie in other bands.
     void run(const MapDrawOp& op, const Prepared& prepared) {
@@ -676,13 +680,21 @@ private:
         if (label) {
             const QRawFont& face = faceOf(op.text.font);
             if (label->shapedIn(face)) {
+                const QPointF origin = label->origin(op.text.box.topLeft());
+                const LabelGlyphs::Target target{pixels_.bits + pixels_.bytesPerLine * rows_.top(), pixels_.bytesPerLine,
+                                                 rows_.size()};
+                if (format_ == QImage::Format_ARGB32_Premultiplied &&
+                    glyphs_.draw(op.text.font, face, on.deviceTransform(), label->glyphs, label->positions, origin,
+                                 on.pen().color(), op.text.clip, target)) {
+                    return;
+                }
                 // The label's glyphs read in place: copies of its lists would
                 // count references on them from every band, on every thread, that draws it.
                 QGlyphRun run;
                 run.setRawFont(face);
                 run.setRawData(label->glyphs.constData(), label->positions.constData(),
                                static_cast<int>(label->glyphs.size()));
-                on.drawGlyphRun(label->origin(op.text.box.topLeft()), run);
+                on.drawGlyphRun(origin, run);
                 return;
             }
         }
@@ -745,6 +757,7 @@ private:
     QImage::Format format_;
     CoverageRaster& raster_; // left with no coverage after each op
     MapLabelCache& labels_;
+    LabelGlyphs& glyphs_;
     QImage view_;
     std::unique_ptr<QPainter> painter_;
     std::optional<QTransform> placedFor_; // the last op's transform the painter is set for
@@ -762,6 +775,10 @@ private:
 
 struct Workspace::Rasters {
     tbb::enumerable_thread_specific<CoverageRaster> byThread;
+    tbb::enumerable_thread_specific<LabelGlyphs> glyphsByThread;
+    uint64_t paints = 0;
+    // The platform's gamma for text, read where it can be: on the application's thread.
+    double textGamma = 0;
     std::vector<Prepared> prepared; // a paint's calls, by the paint's threads
     MapLabelCache labels;
     MapTextWidths textWidths;
@@ -789,7 +806,12 @@ void endWorkersWithTheApplication() {
 
 } // namespace
 
-Workspace::Workspace() : rasters_(std::make_unique<Rasters>()) { endWorkersWithTheApplication(); }
+Workspace::Workspace() : rasters_(std::make_unique<Rasters>()) {
+    endWorkersWithTheApplication();
+    if (qGuiApp && QThread::currentThread() == qGuiApp->thread()) {
+        rasters_->textGamma = QGuiApplication::styleHints()->fontSmoothingGamma();
+    }
+}
 
 Workspace::~Workspace() = default;
 
@@ -1062,6 +1084,7 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
     const std::vector<MapDrawOp>& ops = list.ops();
     SharedPreparation calls(ops, device, earlier != nullptr, workspace.rasters().prepared);
     const int bands = (image.height() + bandRows - 1) / bandRows;
+    const uint64_t paint = ++workspace.rasters().paints;
     auto rowsOf = [&](int index) {
         return QRect(0, index * bandRows, image.width(), std::min(bandRows, image.height() - index * bandRows));
     };
@@ -1102,8 +1125,10 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
             }
         }
         // A band runs to its end on one thread, which takes no other band meanwhile.
-        Band band(workspace.rasters().byThread.local(), workspace.rasters().labels, pixels, image.format(), rows,
-                  device, earlier != nullptr);
+        LabelGlyphs& glyphs = workspace.rasters().glyphsByThread.local();
+        glyphs.beginPaint(paint, workspace.rasters().textGamma);
+        Band band(workspace.rasters().byThread.local(), workspace.rasters().labels, glyphs, pixels, image.format(),
+                  rows, device, earlier != nullptr);
         for (size_t i = 0; i < ops.size(); ++i) {
             if (calls.reaches(i, rows)) {
                 band.run(ops[i], calls.at(i));

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QRawFont>
+#include <QRect>
+#include <QRgb>
+#include <QTransform>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+namespace dustmere::app {
+
+// The raster engine's tables between a colour channel and its linear
+// light, for a gamma (as it blends text over opaque pixels).
+struct GlyphGamma {
+    explicit GlyphGamma(double gamma);
+    double gamma;
+    std::array<uint16_t, 255 * 16 + 1> toLinear{};
+    std::array<uint16_t, 255 * 16 + 1> fromLinear{};
+};
+
+// A pen's colour as the raster engine blends a glyph in it.
+struct GlyphPen {
+    GlyphPen(const QColor& color, const GlyphGamma* gamma);
+    QRgb color = 0;                        // premultiplied
+    std::array<uint16_t, 4> linear{};      // red, green, blue, alpha: in linear light when opaque
+    const GlyphGamma* gamma = nullptr;     // null: blended without
+};
+
+// One row of a glyph's coverage blended in a pen over premultiplied pixels,
+// byte for byte as QPainter's raster engine blends a glyph: each pixel's
+// colour scaled by its coverage, laid over the pixel; over an opaque pixel
+// with a gamma, the pixel and the colour are mixed in linear light instead.
+void blendGlyphRow(QRgb* pixels, const uint8_t* coverage, int count, const GlyphPen& pen);
+
+// A thread's glyphs as QPainter's raster engine blits them, each kept once
+// Qt has drawn it alone, and a label's glyphs then blended from them without
+// a painter: QPainter looks every glyph up and blends its pixels one at a
+// time. Only fonts and scales that draw the same bytes both ways are drawn
+// here (each is tried once against QPainter), and only those seen in an
+// earlier paint: a zoom's scales change every frame.
+class LabelGlyphs {
+public:
+    // Pixels of premultiplied ARGB, their top-left at device (0, 0).
+    struct Target {
+        uchar* bits = nullptr;
+        qsizetype bytesPerLine = 0;
+        QSize size;
+    };
+
+    // Draws the glyphs, each at `origin` + its position, as QPainter::drawGlyphRun
+    // would with `device` (the painter's transform to the target's pixels),
+    // the pen `color` and the painter's clip `clip` (in the transform's
+    // points). False when QPainter must draw them: nothing is drawn then.
+    bool draw(const QFont& font, const QRawFont& face, const QTransform& device, std::span<const quint32> glyphs,
+              std::span<const QPointF> positions, QPointF origin, const QColor& color, const QRectF& clip,
+              const Target& target);
+
+    // A paint begins: fonts and scales first seen in an earlier one are
+    // drawn here. `gamma`: the one text is blended with over opaque pixels
+    // (the platform's), or 0 when not known.
+    void beginPaint(uint64_t paint, double gamma) {
+        paint_ = paint;
+        gammaValue_ = gamma;
+    }
+
+private:
+    // A glyph's coverage at one fraction of a pixel across, and where it
+    // lies from the pixel its position falls in.
+    struct Mask {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> coverage;
+    };
+    struct Scale {
+        QFont font;
+        double m11 = 1;
+        double m22 = 1;
+        uint64_t firstPaint = 0;
+        enum class State { unchecked, drawn, unusable } state = State::unchecked;
+        bool gammaBlended = true; // as the font's glyphs are blended over opaque pixels
+        // For each 1/64 of a pixel across, the first fraction that draws the same glyphs.
+        std::array<uint8_t, 64> fraction{};
+        std::unordered_map<uint64_t, Mask> masks; // by glyph and fraction
+    };
+
+    Scale* scaleFor(const QFont& font, const QRawFont& face, const QTransform& device);
+    bool check(Scale& scale, const QRawFont& face);
+    bool sameAsPainter(Scale& scale, const QRawFont& face, const QList<quint32>& test, const GlyphGamma* withGamma);
+    const Mask* mask(Scale& scale, const QRawFont& face, quint32 glyph, int fraction);
+    // The masks of `glyphs` at the fractions, drawn by QPainter on one image.
+    bool capture(Scale& scale, const QRawFont& face, std::span<const quint32> glyphs, std::span<const int> fractions,
+                 std::vector<Mask>& into);
+    static void blend(const std::vector<const Mask*>& masks, std::span<const QPoint> at, const GlyphPen& pen,
+                      const QRect& clip, const Target& target);
+    const GlyphGamma* gamma();
+
+    std::vector<Scale> scales_;
+    std::unique_ptr<GlyphGamma> gamma_;
+    // A label's masks and where they go, kept from label to label.
+    std::vector<const Mask*> found_;
+    std::vector<QPoint> at_;
+    uint64_t paint_ = 0;
+    double gammaValue_ = 0;
+    // Qt is told another size above which it fills glyphs as outlines.
+    const bool ownGlyphSize_ = qEnvironmentVariableIsSet("QT_MAX_CACHED_GLYPH_SIZE");
+    static constexpr size_t mostScales = 16;
+    static constexpr size_t mostMasks = 16384;
+};
+
+} // namespace dustmere::app
