@@ -26,38 +26,26 @@ inline uint32_t blendPlain(uint32_t pixel, uint32_t coverage, uint32_t color) {
     return source + byteMul(pixel, 255 - qAlpha(source));
 }
 
-// An 8-bit pixel's channels in linear light, 16 bits each: red, green, blue, alpha.
-inline std::array<uint32_t, 4> linearOf(QRgb pixel, const GlyphGamma& gamma) {
-    std::array<uint32_t, 4> lanes{};
-    const uint32_t channels[3] = {uint32_t(qRed(pixel)), uint32_t(qGreen(pixel)), uint32_t(qBlue(pixel))};
-    for (int i = 0; i < 3; ++i) {
-        const uint32_t v = gamma.toLinear[channels[i] << 4];
-        lanes[static_cast<size_t>(i)] = (v + (v >> 8)) & 0xffff;
-    }
-    lanes[3] = uint32_t(qAlpha(pixel)) * 257;
-    return lanes;
-}
-
 // A 16-bit channel times a 16-bit amount / 65535, rounded as the engine's vector code rounds it.
 inline uint32_t mul65535(uint32_t x, uint32_t amount) {
     const uint32_t product = x * amount;
     return ((product + (product >> 16) + 0x8000) >> 16) & 0xffff;
 }
 
-// The colour and an opaque pixel mixed in linear light by the coverage.
-inline uint32_t blendLinear(uint32_t pixel, uint32_t coverage, const std::array<uint32_t, 4>& source,
-                            const GlyphGamma& gamma) {
-    const std::array<uint32_t, 4> target = linearOf(pixel, gamma);
-    uint32_t out[4];
-    for (size_t i = 0; i < 4; ++i) {
-        uint32_t v = (mul65535(source[i], coverage * 257) + mul65535(target[i], (255 - coverage) * 257)) & 0xffff;
-        v -= v >> 8;
-        if (i < 3) {
-            v = gamma.fromLinear[v >> 4];
-        }
-        out[i] = std::min<uint32_t>((v + 0x80) >> 8, 255);
-    }
-    return qRgba(static_cast<int>(out[0]), static_cast<int>(out[1]), static_cast<int>(out[2]), static_cast<int>(out[3]));
+// An opaque pixel and a colour in linear light (16 bits a channel: red,
+// green, blue, alpha) mixed by the coverage, back to an 8-bit pixel.
+inline uint32_t blendLinear(uint32_t pixel, uint32_t coverage, const uint32_t* source, const GlyphGamma& gamma) {
+    const uint32_t over = coverage * 257;
+    const uint32_t under = (255 - coverage) * 257;
+    const auto mixed = [&](uint32_t from, uint32_t target) {
+        const uint32_t v = (mul65535(from, over) + mul65535(target, under)) & 0xffff;
+        return v - (v >> 8);
+    };
+    const uint32_t red = gamma.fromLinear8[mixed(source[0], gamma.toLinear8[qRed(pixel)]) >> 4];
+    const uint32_t green = gamma.fromLinear8[mixed(source[1], gamma.toLinear8[qGreen(pixel)]) >> 4];
+    const uint32_t blue = gamma.fromLinear8[mixed(source[2], gamma.toLinear8[qBlue(pixel)]) >> 4];
+    const uint32_t alpha = (mixed(source[3], 0xffff) + 0x80) >> 8;
+    return (alpha << 24) | (red << 16) | (green << 8) | blue;
 }
 
 // A pixel as the engine blends a glyph's pixel in the pen: plainly where
@@ -70,11 +58,13 @@ inline uint32_t blendPixel(uint32_t pixel, uint32_t coverage, const GlyphPen& pe
         return blendPlain(pixel, coverage, pen.color);
     }
     if (pen.color >= 0xff000000) {
-        return blendLinear(pixel, coverage, {pen.linear[0], pen.linear[1], pen.linear[2], pen.linear[3]}, *pen.gamma);
+        return blendLinear(pixel, coverage, pen.linear.data(), *pen.gamma);
     }
     // The colour laid over the pixel whole, then mixed with it by the coverage.
     const uint32_t covered = pen.color == 0 ? pixel : pen.color + byteMul(pixel, 255 - qAlpha(pen.color));
-    return blendLinear(pixel, coverage, linearOf(covered, *pen.gamma), *pen.gamma);
+    const uint32_t source[4] = {pen.gamma->toLinear8[qRed(covered)], pen.gamma->toLinear8[qGreen(covered)],
+                                pen.gamma->toLinear8[qBlue(covered)], uint32_t(qAlpha(covered)) * 257};
+    return blendLinear(pixel, coverage, source, *pen.gamma);
 }
 
 // Sixteen-bit lanes times 16-bit lanes / 255, as byteMul rounds each byte.
@@ -94,6 +84,62 @@ inline void blendTwo(__m128i& source, __m128i& pixels, __m128i color, __m128i co
 
 bool sameMask(const auto& a, const auto& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height && a.coverage == b.coverage;
+}
+
+// Four pixels, each blended in the pen by its byte of `four`.
+inline void blendFour(QRgb* pixels, uint32_t four, __m128i color16, const GlyphPen& pen) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i spread = _mm_cvtsi32_si128(static_cast<int>(four));
+    spread = _mm_unpacklo_epi8(spread, spread);
+    spread = _mm_unpacklo_epi16(spread, spread); // each coverage in its pixel's four bytes
+    auto* at = reinterpret_cast<__m128i*>(pixels);
+    const __m128i target = _mm_loadu_si128(at);
+    __m128i sourceLow;
+    __m128i sourceHigh;
+    __m128i low = _mm_unpacklo_epi8(target, zero);
+    __m128i high = _mm_unpackhi_epi8(target, zero);
+    blendTwo(sourceLow, low, color16, _mm_unpacklo_epi8(spread, zero));
+    blendTwo(sourceHigh, high, color16, _mm_unpackhi_epi8(spread, zero));
+    // Added as whole 32-bit pixels, as the raster engine adds them.
+    _mm_storeu_si128(at, _mm_add_epi32(_mm_packus_epi16(sourceLow, sourceHigh), _mm_packus_epi16(low, high)));
+    // Opaque pixels partly covered take the gamma's blend instead.
+    const __m128i opaque = _mm_cmpeq_epi32(_mm_srli_epi32(target, 24), _mm_set1_epi32(255));
+    if (pen.gamma && _mm_movemask_epi8(opaque) != 0) {
+        QRgb before[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(before), target);
+        for (int i = 0; i < 4; ++i) {
+            const uint32_t amount = (four >> (8 * i)) & 0xff;
+            if (before[i] >= 0xff000000 && amount != 0 && amount != 255) {
+                pixels[i] = blendPixel(before[i], amount, pen);
+            }
+        }
+    }
+}
+
+inline void blendRow(QRgb* pixels, const uint8_t* coverage, int count, const GlyphPen& pen) {
+    const __m128i color16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(pen.color)), _mm_setzero_si128());
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        uint32_t four = 0;
+        std::memcpy(&four, coverage + x, 4);
+        if (four != 0) { // otherwise the pixels as they were
+            blendFour(pixels + x, four, color16, pen);
+        }
+    }
+    if (x < count) {
+        // The last pixels in a group of four, the rest of it covering nothing.
+        const int rest = count - x;
+        uint32_t four = 0;
+        QRgb group[4] = {};
+        for (int i = 0; i < rest; ++i) {
+            four |= uint32_t(coverage[x + i]) << (8 * i);
+            group[i] = pixels[x + i];
+        }
+        blendFour(group, four, color16, pen);
+        for (int i = 0; i < rest; ++i) {
+            pixels[x + i] = group[i];
+        }
+    }
 }
 
 // What the raster engine does with positions and clips: 26.6 fixed point
@@ -116,13 +162,19 @@ GlyphGamma::GlyphGamma(double value) : gamma(value) {
         const double at = static_cast<double>(i) / (255 * 16);
         toLinear[i] = static_cast<uint16_t>(qRound(std::pow(at, gamma) * (255 * 256)));
         fromLinear[i] = static_cast<uint16_t>(qRound(std::pow(at, 1 / gamma) * (255 * 256)));
+        fromLinear8[i] = static_cast<uint8_t>(std::min((fromLinear[i] + 0x80) >> 8, 255));
+    }
+    for (size_t i = 0; i < toLinear8.size(); ++i) {
+        const uint32_t v = toLinear[i << 4];
+        toLinear8[i] = static_cast<uint16_t>(v + (v >> 8));
     }
 }
 
 GlyphPen::GlyphPen(const QColor& from, const GlyphGamma* withGamma) : gamma(withGamma) {
     const QRgba64 premultiplied = qPremultiply(from.rgba64());
     color = premultiplied.toArgb32();
-    const uint32_t lanes[4] = {premultiplied.red(), premultiplied.green(), premultiplied.blue(), premultiplied.alpha()};
+    const uint32_t lanes[4] = {premultiplied.red(), premultiplied.green(), premultiplied.blue(),
+                               premultiplied.alpha()};
     for (size_t i = 0; i < 4; ++i) {
         uint32_t v = lanes[i];
         if (gamma && premultiplied.isOpaque()) {
@@ -132,49 +184,12 @@ GlyphPen::GlyphPen(const QColor& from, const GlyphGamma* withGamma) : gamma(with
             }
             v = (v + (v >> 8)) & 0xffff;
         }
-        linear[i] = static_cast<uint16_t>(v);
+        linear[i] = v;
     }
 }
 
 void blendGlyphRow(QRgb* pixels, const uint8_t* coverage, int count, const GlyphPen& pen) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i color16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(pen.color)), zero);
-    int x = 0;
-    for (; x + 4 <= count; x += 4) {
-        uint32_t four = 0;
-        std::memcpy(&four, coverage + x, 4);
-        if (four == 0) {
-            continue; // the pixels as they were
-        }
-        __m128i spread = _mm_cvtsi32_si128(static_cast<int>(four));
-        spread = _mm_unpacklo_epi8(spread, spread);
-        spread = _mm_unpacklo_epi16(spread, spread); // each coverage in its pixel's four bytes
-        auto* at = reinterpret_cast<__m128i*>(pixels + x);
-        const __m128i target = _mm_loadu_si128(at);
-        // Over opaque pixels, partly covered, the gamma's blend instead.
-        const bool linear = pen.gamma && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(target, 24), _mm_set1_epi32(255))) != 0;
-        __m128i sourceLow;
-        __m128i sourceHigh;
-        __m128i low = _mm_unpacklo_epi8(target, zero);
-        __m128i high = _mm_unpackhi_epi8(target, zero);
-        blendTwo(sourceLow, low, color16, _mm_unpacklo_epi8(spread, zero));
-        blendTwo(sourceHigh, high, color16, _mm_unpackhi_epi8(spread, zero));
-        // Added as whole 32-bit pixels, as the raster engine adds them.
-        _mm_storeu_si128(at, _mm_add_epi32(_mm_packus_epi16(sourceLow, sourceHigh), _mm_packus_epi16(low, high)));
-        if (linear) {
-            QRgb before[4];
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(before), target);
-            for (int i = 0; i < 4; ++i) {
-                const uint32_t amount = coverage[x + i];
-                if (before[i] >= 0xff000000 && amount != 0 && amount != 255) {
-                    pixels[x + i] = blendPixel(before[i], amount, pen);
-                }
-            }
-        }
-    }
-    for (; x < count; ++x) {
-        pixels[x] = blendPixel(pixels[x], coverage[x], pen);
-    }
+    blendRow(pixels, coverage, count, pen);
 }
 
 LabelGlyphs::Scale* LabelGlyphs::scaleFor(const QFont& font, const QRawFont& face, const QTransform& device) {
@@ -262,7 +277,10 @@ bool LabelGlyphs::capture(Scale& scale, const QRawFont& face, std::span<const qu
     into.resize(count);
     for (size_t i = 0; i < count; ++i) {
         const QRect& cell = cells[i].rect;
-        QRect inked;
+        int left = cell.right() + 1;
+        int right = cell.left() - 1;
+        int top = cell.bottom() + 1;
+        int bottom = cell.top() - 1;
         for (int row = cell.top(); row <= cell.bottom(); ++row) {
             const auto* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(row));
             for (int column = cell.left(); column <= cell.right(); ++column) {
@@ -271,12 +289,16 @@ bool LabelGlyphs::capture(Scale& scale, const QRawFont& face, std::span<const qu
                     continue;
                 }
                 // White drawn over nothing leaves the coverage in every channel; a glyph in colours does not.
-                if (qRed(pixel) != qAlpha(pixel) || qGreen(pixel) != qAlpha(pixel) || qBlue(pixel) != qAlpha(pixel)) {
+                if (pixel != qAlpha(pixel) * 0x01010101U) {
                     return false;
                 }
-                inked |= QRect(column, row, 1, 1);
+                left = std::min(left, column);
+                right = std::max(right, column);
+                top = std::min(top, row);
+                bottom = std::max(bottom, row);
             }
         }
+        const QRect inked(QPoint(left, top), QPoint(right, bottom));
         Mask& mask = into[i];
         mask = {};
         if (inked.isEmpty()) {
@@ -290,11 +312,12 @@ bool LabelGlyphs::capture(Scale& scale, const QRawFont& face, std::span<const qu
         mask.y = inked.top() - cells[i].pixel.y();
         mask.width = inked.width();
         mask.height = inked.height();
-        mask.coverage.resize(static_cast<size_t>(mask.width) * static_cast<size_t>(mask.height));
+        mask.stride = (mask.width + 3) & ~3;
+        mask.coverage.assign(static_cast<size_t>(mask.stride) * static_cast<size_t>(mask.height), 0);
         for (int row = 0; row < mask.height; ++row) {
             const auto* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(inked.top() + row)) + inked.left();
             for (int column = 0; column < mask.width; ++column) {
-                mask.coverage[static_cast<size_t>(row * mask.width + column)] = static_cast<uint8_t>(qAlpha(line[column]));
+                mask.coverage[static_cast<size_t>(row * mask.stride + column)] = static_cast<uint8_t>(qAlpha(line[column]));
             }
         }
     }
@@ -302,16 +325,17 @@ bool LabelGlyphs::capture(Scale& scale, const QRawFont& face, std::span<const qu
 }
 
 bool LabelGlyphs::check(Scale& scale, const QRawFont& face) {
-    // Glyphs of many shapes, each at every 1/64 of a pixel across: the
-    // fractions that draw the same glyphs share their masks.
-    QList<quint32> test = face.glyphIndexesForString(QStringLiteral("Wg@m0ae,jfiKy"));
-    test.removeAll(0);
-    if (test.isEmpty()) {
+    // Glyphs of several shapes, each at every 1/64 of a pixel across: the
+    // fractions that draw the same glyphs share their masks (the font
+    // engine draws a few places across a pixel apart, whatever the glyph).
+    QList<quint32> shapes = face.glyphIndexesForString(QStringLiteral("Wg@m"));
+    shapes.removeAll(0);
+    if (shapes.size() < 4) {
         return false;
     }
     std::vector<quint32> glyphs;
     std::vector<int> fractions;
-    for (const quint32 glyph : test) {
+    for (const quint32 glyph : shapes) {
         for (int fraction = 0; fraction < 64; ++fraction) {
             glyphs.push_back(glyph);
             fractions.push_back(fraction);
@@ -325,7 +349,7 @@ bool LabelGlyphs::check(Scale& scale, const QRawFont& face) {
         int same = 0;
         while (same < fraction) {
             bool all = true;
-            for (qsizetype g = 0; g < test.size() && all; ++g) {
+            for (qsizetype g = 0; g < shapes.size() && all; ++g) {
                 all = sameMask(masks[static_cast<size_t>(g * 64 + same)], masks[static_cast<size_t>(g * 64 + fraction)]);
             }
             if (all) {
@@ -335,15 +359,20 @@ bool LabelGlyphs::check(Scale& scale, const QRawFont& face) {
         }
         scale.fraction[static_cast<size_t>(fraction)] = static_cast<uint8_t>(same);
         if (same == fraction) {
-            for (qsizetype g = 0; g < test.size(); ++g) {
+            for (qsizetype g = 0; g < shapes.size(); ++g) {
                 const auto at = static_cast<size_t>(g * 64 + fraction);
                 scale.masks.emplace((uint64_t(glyphs[at]) << 8) | uint64_t(fraction), masks[at]);
             }
         }
     }
+    // A line of them, drawn both ways.
+    QList<quint32> line;
+    for (int i = 0; i < 3; ++i) {
+        line.append(shapes);
+    }
     const GlyphGamma* const withGamma = gamma();
-    scale.gammaBlended = withGamma && sameAsPainter(scale, face, test, withGamma);
-    return scale.gammaBlended || sameAsPainter(scale, face, test, nullptr);
+    scale.gammaBlended = withGamma && sameAsPainter(scale, face, line, withGamma);
+    return scale.gammaBlended || sameAsPainter(scale, face, line, nullptr);
 }
 
 bool LabelGlyphs::sameAsPainter(Scale& scale, const QRawFont& face, const QList<quint32>& test,
@@ -388,18 +417,18 @@ bool LabelGlyphs::sameAsPainter(Scale& scale, const QRawFont& face, const QList<
             run.setPositions(positions);
             painter.drawGlyphRun(origin, run);
             painter.end();
-            std::vector<const Mask*> found;
+            std::vector<int> fractions;
             std::vector<QPoint> at;
             for (qsizetype i = 0; i < test.size(); ++i) {
                 const QPointF point = device.map(origin + positions[i]);
                 const int fx = fixed(point.x());
                 const int fy = fixed(point.y());
-                const Mask* mask = this->mask(scale, face, test[i], fx & 63);
-                if (!mask) {
-                    return false;
-                }
-                found.push_back(mask);
+                fractions.push_back(fx & 63);
                 at.emplace_back(fx >> 6, (fy + 32) >> 6);
+            }
+            std::vector<const Mask*> found;
+            if (!masksFor(scale, face, test, fractions, found)) {
+                return false;
             }
             blend(found, at, pen, deviceClip(device, clip, size), {drawn.bits(), drawn.bytesPerLine(), drawn.size()});
         }
@@ -417,20 +446,37 @@ const GlyphGamma* LabelGlyphs::gamma() {
     return gamma_.get();
 }
 
-const LabelGlyphs::Mask* LabelGlyphs::mask(Scale& scale, const QRawFont& face, quint32 glyph, int fraction) {
-    const int shared = scale.fraction[static_cast<size_t>(fraction)];
-    const uint64_t key = (uint64_t(glyph) << 8) | uint64_t(shared);
-    const auto found = scale.masks.find(key);
-    if (found != scale.masks.end()) {
-        return &found->second;
+bool LabelGlyphs::masksFor(Scale& scale, const QRawFont& face, std::span<const quint32> glyphs,
+                           std::span<const int> fractions, std::vector<const Mask*>& into) {
+    const auto keyOf = [&](size_t i) {
+        return (uint64_t(glyphs[i]) << 8) | uint64_t(scale.fraction[static_cast<size_t>(fractions[i])]);
+    };
+    // Those not kept yet, drawn by QPainter together.
+    std::vector<quint32> missing;
+    std::vector<int> missingFractions;
+    std::vector<uint64_t> missingKeys;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const uint64_t key = keyOf(i);
+        if (!scale.masks.contains(key) && std::find(missingKeys.begin(), missingKeys.end(), key) == missingKeys.end()) {
+            missingKeys.push_back(key);
+            missing.push_back(glyphs[i]);
+            missingFractions.push_back(scale.fraction[static_cast<size_t>(fractions[i])]);
+        }
     }
-    std::vector<Mask> captured;
-    const quint32 glyphs[] = {glyph};
-    const int fractions[] = {shared};
-    if (!capture(scale, face, glyphs, fractions, captured)) {
-        return nullptr;
+    if (!missing.empty()) {
+        std::vector<Mask> captured;
+        if (!capture(scale, face, missing, missingFractions, captured)) {
+            return false;
+        }
+        for (size_t i = 0; i < missing.size(); ++i) {
+            scale.masks.emplace(missingKeys[i], std::move(captured[i]));
+        }
     }
-    return &scale.masks.emplace(key, std::move(captured.front())).first->second;
+    into.clear();
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        into.push_back(&scale.masks.find(keyOf(i))->second);
+    }
+    return true;
 }
 
 void LabelGlyphs::blend(const std::vector<const Mask*>& masks, std::span<const QPoint> at, const GlyphPen& pen,
@@ -442,10 +488,15 @@ void LabelGlyphs::blend(const std::vector<const Mask*>& masks, std::span<const Q
         if (shown.isEmpty()) {
             continue;
         }
+        // A whole row in whole groups of four where the pixels past its end
+        // are the target's: its zero coverage leaves them as they were.
+        const bool whole = shown.left() == placed.left() && shown.width() == mask.width &&
+                           placed.left() + mask.stride <= target.size.width();
+        const int count = whole ? mask.stride : shown.width();
         for (int y = shown.top(); y <= shown.bottom(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(target.bits + target.bytesPerLine * y);
-            const uint8_t* coverage = mask.coverage.data() + (y - placed.top()) * mask.width + (shown.left() - placed.left());
-            blendGlyphRow(row + shown.left(), coverage, shown.width(), pen);
+            const uint8_t* coverage = mask.coverage.data() + (y - placed.top()) * mask.stride + (shown.left() - placed.left());
+            blendRow(row + shown.left(), coverage, count, pen);
         }
     }
 }
@@ -469,28 +520,25 @@ bool LabelGlyphs::draw(const QFont& font, const QRawFont& face, const QTransform
     if (scale->masks.size() >= mostMasks) {
         scale->masks.clear(); // before any is looked up: the label holds on to those it finds
     }
-    std::vector<const Mask*>& found = found_;
-    std::vector<QPoint>& at = at_;
-    found.clear();
-    at.clear();
+    fractions_.clear();
+    at_.clear();
     for (size_t i = 0; i < glyphs.size(); ++i) {
         const QPointF point = device.map(origin + positions[i]);
         const int fx = fixed(point.x());
         const int fy = fixed(point.y());
-        const Mask* mask = this->mask(*scale, face, glyphs[i], fx & 63);
-        if (!mask) {
-            scale->state = Scale::State::unusable;
-            scale->masks.clear();
-            return false;
-        }
-        found.push_back(mask);
-        at.emplace_back(fx >> 6, (fy + 32) >> 6);
+        fractions_.push_back(fx & 63);
+        at_.emplace_back(fx >> 6, (fy + 32) >> 6);
+    }
+    if (!masksFor(*scale, face, glyphs, fractions_, found_)) {
+        scale->state = Scale::State::unusable;
+        scale->masks.clear();
+        return false;
     }
     if (color.rgba64().alpha() == 0) {
         return true; // QPainter draws nothing in a transparent pen
     }
     const GlyphPen pen(color, scale->gammaBlended ? gamma() : nullptr);
-    blend(found, at, pen, deviceClip(device, clip, target.size), target);
+    blend(found_, at_, pen, deviceClip(device, clip, target.size), target);
     return true;
 }
 

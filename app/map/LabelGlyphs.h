@@ -25,13 +25,16 @@ struct GlyphGamma {
     double gamma;
     std::array<uint16_t, 255 * 16 + 1> toLinear{};
     std::array<uint16_t, 255 * 16 + 1> fromLinear{};
+    // The same read as the engine reads them for 8-bit channels.
+    std::array<uint16_t, 256> toLinear8{};
+    std::array<uint8_t, 255 * 16 + 1> fromLinear8{};
 };
 
 // A pen's colour as the raster engine blends a glyph in it.
 struct GlyphPen {
     GlyphPen(const QColor& color, const GlyphGamma* gamma);
     QRgb color = 0;                        // premultiplied
-    std::array<uint16_t, 4> linear{};      // red, green, blue, alpha: in linear light when opaque
+    std::array<uint32_t, 4> linear{};      // red, green, blue, alpha: in linear light when opaque
     const GlyphGamma* gamma = nullptr;     // null: blended without
 };
 
@@ -80,6 +83,7 @@ private:
         int y = 0;
         int width = 0;
         int height = 0;
+        int stride = 0; // whole groups of four, the last padded with nothing
         std::vector<uint8_t> coverage;
     };
     struct Scale {
@@ -97,7 +101,9 @@ private:
     Scale* scaleFor(const QFont& font, const QRawFont& face, const QTransform& device);
     bool check(Scale& scale, const QRawFont& face);
     bool sameAsPainter(Scale& scale, const QRawFont& face, const QList<quint32>& test, const GlyphGamma* withGamma);
-    const Mask* mask(Scale& scale, const QRawFont& face, quint32 glyph, int fraction);
+    // The masks of the glyphs at the fractions (of 64) across, those not kept yet taken together.
+    bool masksFor(Scale& scale, const QRawFont& face, std::span<const quint32> glyphs, std::span<const int> fractions,
+                  std::vector<const Mask*>& into);
     // The masks of `glyphs` at the fractions, drawn by QPainter on one image.
     bool capture(Scale& scale, const QRawFont& face, std::span<const quint32> glyphs, std::span<const int> fractions,
                  std::vector<Mask>& into);
@@ -109,6 +115,7 @@ private:
     std::unique_ptr<GlyphGamma> gamma_;
     // A label's masks and where they go, kept from label to label.
     std::vector<const Mask*> found_;
+    std::vector<int> fractions_;
     std::vector<QPoint> at_;
     uint64_t paint_ = 0;
     double gammaValue_ = 0;
