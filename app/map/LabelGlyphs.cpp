@@ -370,8 +370,7 @@ bool LabelGlyphs::check(Scale& scale, const QRawFont& face) {
     for (int i = 0; i < 3; ++i) {
         line.append(shapes);
     }
-    const GlyphGamma* const withGamma = gamma();
-    scale.gammaBlended = withGamma && sameAsPainter(scale, face, line, withGamma);
+    scale.gammaBlended = sameAsPainter(scale, face, line, gamma());
     return scale.gammaBlended || sameAsPainter(scale, face, line, nullptr);
 }
 
@@ -437,9 +436,6 @@ bool LabelGlyphs::sameAsPainter(Scale& scale, const QRawFont& face, const QList<
 }
 
 const GlyphGamma* LabelGlyphs::gamma() {
-    if (gammaValue_ <= 0) {
-        return nullptr;
-    }
     if (!gamma_ || gamma_->gamma != gammaValue_) {
         gamma_ = std::make_unique<GlyphGamma>(gammaValue_);
     }
@@ -508,9 +504,10 @@ bool LabelGlyphs::draw(const QFont& font, const QRawFont& face, const QTransform
         glyphs.size() != positions.size()) {
         return false;
     }
-    // Larger glyphs QPainter fills as outlines, which may blend otherwise.
+    // Larger glyphs QPainter fills as outlines, which may blend otherwise;
+    // without the platform's gamma, text over opaque pixels is not blended alike.
     const double extent = face.pixelSize() * std::sqrt(device.m11() * device.m22());
-    if (extent > 56 || ownGlyphSize_) {
+    if (extent > 56 || ownGlyphSize_ || gammaValue_ <= 0) {
         return false;
     }
     Scale* scale = scaleFor(font, face, device);

@@ -69,7 +69,7 @@ public:
 
     // A paint begins: fonts and scales first seen in an earlier one are
     // drawn here. `gamma`: the one text is blended with over opaque pixels
-    // (the platform's), or 0 when not known.
+    // (the platform's), or 0 when not known: QPainter draws all then.
     void beginPaint(uint64_t paint, double gamma) {
         paint_ = paint;
         gammaValue_ = gamma;

@@ -188,18 +188,21 @@ private slots:
     }
 
     // What the blit does not draw alike is left to QPainter: turned or
-    // sheared glyphs, and glyphs QPainter fills as outlines.
+    // sheared glyphs, glyphs QPainter fills as outlines, and all text when
+    // the gamma it is blended with is not known.
     void leavesToQPainterWhatItDoesNotDrawAlike() {
         struct Case {
             const char* name;
             int pixelSize;
             QTransform device;
+            double gamma = 1.7;
         };
         const Case cases[] = {
             {"turned", 12, QTransform().rotate(30)},
             {"sheared", 12, QTransform().shear(0.3, 0)},
             {"mirrored", 12, QTransform::fromScale(-1, 1)},
             {"large", 80, QTransform()},
+            {"the platform's gamma not known", 12, QTransform(), 0},
         };
         for (const Case& c : cases) {
             QFont font(QStringLiteral("Inter"));
@@ -210,7 +213,7 @@ private slots:
             const QImage before = image.copy();
             LabelGlyphs glyphs;
             for (uint64_t paint : {1, 2}) {
-                glyphs.beginPaint(paint, 1.7);
+                glyphs.beginPaint(paint, c.gamma);
                 QVERIFY2(!glyphs.draw(font, raw, c.device, line.glyphs, line.positions, QPointF(20, 50), Qt::black,
                                       QRectF(0, 0, 200, 100), {image.bits(), image.bytesPerLine(), image.size()}),
                          c.name);
