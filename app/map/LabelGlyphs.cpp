@@ -199,7 +199,10 @@ LabelGlyphs::Scale* LabelGlyphs::scaleFor(const QFont& font, const QRawFont& fac
                               [&](const Scale& s) { return s.m11 == m11 && s.m22 == m22 && s.font == font; });
     if (found == scales_.end()) {
         if (scales_.size() == mostScales) {
-            scales_.erase(scales_.begin());
+            // A scale seen once goes first (a zoom's), then the oldest.
+            const auto once = std::find_if(scales_.begin(), scales_.end(),
+                                           [](const Scale& s) { return s.state == Scale::State::unchecked; });
+            scales_.erase(once != scales_.end() ? once : scales_.begin());
         }
         Scale& added = scales_.emplace_back();
         added.font = font;
