@@ -33,9 +33,9 @@ public:
     ~PaintThreads() { end(); }
 
     // False, having called nothing, when another loop has the threads. The
-    // helpers take the indices left from the lowest up, the calling thread
-    // from the highest down, but none below `callerFrom`: with none left
-    // to it, it only waits.
+    // threads take the indices left from the lowest up; with `callerFrom`
+    // above 0 the calling thread takes them from the highest down, none
+    // below `callerFrom`: with none left to it, it only waits.
     bool run(int count, int width, const std::function<void(int)>& body, int callerFrom = 0) {
         const bool callerWorks = callerFrom < count;
         if (busy_.exchange(true)) {
@@ -60,7 +60,7 @@ public:
         wake_.fetch_add(1);
         wakeSleepers(wake_, helpers);
         if (callerWorks) {
-            work(true);
+            work(callerFrom > 0);
         }
         // The helper that ends the last index wakes this thread if it sleeps.
         for (uint32_t done = done_.load(); done < static_cast<uint32_t>(count); done = done_.load()) {
@@ -166,7 +166,7 @@ private:
     // from either end by one exchange.
     static uint64_t indices(uint32_t first, uint32_t end) { return uint64_t(end) << 32 | first; }
 
-    // An index left for the caller (`highest`) or a helper, or −1.
+    // The lowest index left, or the highest one left to the caller, or −1.
     int take(bool highest) {
         uint64_t left = left_.load();
         for (;;) {
@@ -182,8 +182,8 @@ private:
         }
     }
 
-    void work(bool caller) {
-        for (int index = take(caller); index >= 0; index = take(caller)) {
+    void work(bool highest) {
+        for (int index = take(highest); index >= 0; index = take(highest)) {
             try {
                 (*body_)(index);
             } catch (...) {
