@@ -4,36 +4,75 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <functional>
 
 namespace dustmere::MapMorph {
 
+namespace {
+
+// A node or folder and the first segment that stands for it.
+struct Keyed {
+    const FileNode* key;
+    int segment;
+};
+
+bool keyBefore(const FileNode* a, const FileNode* b) {
+    return std::less<const FileNode*>{}(a, b);
+}
+
+// Sorted by key, one entry a key: its first segment. Sorted rather than
+// hashed: a table of a few thousand keys, made on every click of a mode,
+// took one allocation a key.
+void keepFirstOfEach(std::vector<Keyed>& keyed) {
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return keyBefore(a.key, b.key) || (a.key == b.key && a.segment < b.segment);
+    });
+    keyed.erase(std::unique(keyed.begin(), keyed.end(),
+                            [](const Keyed& a, const Keyed& b) { return a.key == b.key; }),
+                keyed.end());
+}
+
+std::optional<int> segmentOf(const std::vector<Keyed>& keyed, const FileNode* key) {
+    const auto found =
+        std::lower_bound(keyed.begin(), keyed.end(), key,
+                         [](const Keyed& entry, const FileNode* k) { return keyBefore(entry.key, k); });
+    if (found == keyed.end() || found->key != key) {
+        return std::nullopt;
+    }
+    return found->segment;
+}
+
+} // namespace
+
 std::vector<Pair> pairs(std::span<const TreemapTile> tiles, std::span<const SunburstSegment> segments) {
-    std::unordered_map<const FileNode*, int> segmentOfNode;
-    std::unordered_map<const FileNode*, int> aggregateOfFolder;
+    std::vector<Keyed> segmentOfNode;
+    std::vector<Keyed> aggregateOfFolder;
+    segmentOfNode.reserve(segments.size());
     for (size_t s = 0; s < segments.size(); ++s) {
         const SunburstSegment& segment = segments[s];
         if (segment.node) {
-            segmentOfNode.try_emplace(segment.node.get(), static_cast<int>(s));
+            segmentOfNode.push_back({segment.node.get(), static_cast<int>(s)});
         } else if (segment.parentID && *segment.parentID >= 0 &&
                    static_cast<size_t>(*segment.parentID) < segments.size()) {
             if (const FileNode* folder = segments[static_cast<size_t>(*segment.parentID)].node.get()) {
-                aggregateOfFolder.try_emplace(folder, static_cast<int>(s));
+                aggregateOfFolder.push_back({folder, static_cast<int>(s)});
             }
         }
     }
+    keepFirstOfEach(segmentOfNode);
+    keepFirstOfEach(aggregateOfFolder);
 
     std::vector<Pair> result;
     result.reserve(tiles.size() + segments.size());
     std::vector<bool> used(segments.size(), false);
     for (size_t i = 0; i < tiles.size(); ++i) {
         const TreemapTile& tile = tiles[i];
-        const auto& index = tile.node ? segmentOfNode : aggregateOfFolder;
-        const FileNode* key = tile.node ? tile.node.get() : tile.parent.get();
-        std::optional<int> partner;
-        if (auto found = index.find(key); found != index.end() && !used[static_cast<size_t>(found->second)]) {
-            partner = found->second;
-            used[static_cast<size_t>(found->second)] = true;
+        std::optional<int> partner = tile.node ? segmentOf(segmentOfNode, tile.node.get())
+                                               : segmentOf(aggregateOfFolder, tile.parent.get());
+        if (partner && used[static_cast<size_t>(*partner)]) {
+            partner.reset();
+        } else if (partner) {
+            used[static_cast<size_t>(*partner)] = true;
         }
         result.push_back({tile.node, static_cast<int>(i), partner});
     }
