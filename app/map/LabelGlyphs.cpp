@@ -2,12 +2,10 @@
 
 #include <QGlyphRun>
 #include <QPainter>
-
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace dustmere::app {
 namespace {
@@ -34,7 +32,8 @@ inline uint32_t mul65535(uint32_t x, uint32_t amount) {
 
 // An opaque pixel and a colour in linear light (16 bits a channel: red,
 // green, blue, alpha) mixed by the coverage, back to an 8-bit pixel.
-inline uint32_t blendLinear(uint32_t pixel, uint32_t coverage, const uint32_t* source, const GlyphGamma& gamma) {
+inline uint32_t blendLinear(uint32_t pixel, uint32_t coverage, const uint32_t* source,
+                            const GlyphGamma& gamma) {
     const uint32_t over = coverage * 257;
     const uint32_t under = (255 - coverage) * 257;
     const auto mixed = [&](uint32_t from, uint32_t target) {
@@ -117,7 +116,8 @@ inline void blendFour(QRgb* pixels, uint32_t four, __m128i color16, const GlyphP
 }
 
 inline void blendRow(QRgb* pixels, const uint8_t* coverage, int count, const GlyphPen& pen) {
-    const __m128i color16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(pen.color)), _mm_setzero_si128());
+    const __m128i color16 =
+        _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(pen.color)), _mm_setzero_si128());
     int x = 0;
     for (; x + 4 <= count; x += 4) {
         uint32_t four = 0;
@@ -144,7 +144,9 @@ inline void blendRow(QRgb* pixels, const uint8_t* coverage, int count, const Gly
 
 // What the raster engine does with positions and clips: 26.6 fixed point
 // cut toward zero, and a clip's edges rounded to the nearest pixel.
-int fixed(double value) { return static_cast<int>(value * 64); }
+int fixed(double value) {
+    return static_cast<int>(value * 64);
+}
 
 QRect deviceClip(const QTransform& device, const QRectF& clip, QSize size) {
     const QRectF mapped = device.mapRect(clip);
@@ -255,8 +257,9 @@ bool LabelGlyphs::capture(Scale& scale, const QRawFont& face, std::span<const qu
         }
         cells[i] = {QRect(QPoint(x, y), size), QPoint(x - left, y - top)};
         // In the middle of its 1/64 of a pixel: the transform's rounding keeps it there.
-        positions[static_cast<qsizetype>(i)] = QPointF((cells[i].pixel.x() + (fractions[i] + 0.5) / 64) / scale.m11,
-                                                       (cells[i].pixel.y() + 0.25 / 64) / scale.m22);
+        positions[static_cast<qsizetype>(i)] =
+            QPointF((cells[i].pixel.x() + (fractions[i] + 0.5) / 64) / scale.m11,
+                    (cells[i].pixel.y() + 0.25 / 64) / scale.m22);
         x += size.width();
         rowHeight = std::max(rowHeight, size.height());
     }
@@ -318,9 +321,11 @@ bool LabelGlyphs::capture(Scale& scale, const QRawFont& face, std::span<const qu
         mask.stride = (mask.width + 3) & ~3;
         mask.coverage.assign(static_cast<size_t>(mask.stride) * static_cast<size_t>(mask.height), 0);
         for (int row = 0; row < mask.height; ++row) {
-            const auto* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(inked.top() + row)) + inked.left();
+            const auto* line =
+                reinterpret_cast<const QRgb*>(scratch.constScanLine(inked.top() + row)) + inked.left();
             for (int column = 0; column < mask.width; ++column) {
-                mask.coverage[static_cast<size_t>(row * mask.stride + column)] = static_cast<uint8_t>(qAlpha(line[column]));
+                mask.coverage[static_cast<size_t>(row * mask.stride + column)] =
+                    static_cast<uint8_t>(qAlpha(line[column]));
             }
         }
     }
@@ -353,7 +358,8 @@ bool LabelGlyphs::check(Scale& scale, const QRawFont& face) {
         while (same < fraction) {
             bool all = true;
             for (qsizetype g = 0; g < shapes.size() && all; ++g) {
-                all = sameMask(masks[static_cast<size_t>(g * 64 + same)], masks[static_cast<size_t>(g * 64 + fraction)]);
+                all = sameMask(masks[static_cast<size_t>(g * 64 + same)],
+                               masks[static_cast<size_t>(g * 64 + fraction)]);
             }
             if (all) {
                 break;
@@ -389,13 +395,15 @@ bool LabelGlyphs::sameAsPainter(Scale& scale, const QRawFont& face, const QList<
         positions.push_back(end);
         end += advance * 0.7;
     }
-    const QSize size(static_cast<int>(end.x() * scale.m11) + 40, static_cast<int>(face.pixelSize() * scale.m22 * 5) + 8);
+    const QSize size(static_cast<int>(end.x() * scale.m11) + 40,
+                     static_cast<int>(face.pixelSize() * scale.m22 * 5) + 8);
     QImage expected(size, QImage::Format_ARGB32_Premultiplied);
     for (int row = 0; row < size.height(); ++row) {
         auto* line = reinterpret_cast<QRgb*>(expected.scanLine(row));
         for (int column = 0; column < size.width(); ++column) {
             const int alpha = (column / 3 + row) % 2 == 0 ? 255 : (column * 7 + row * 13) % 256;
-            line[column] = qPremultiply(qRgba((column * 5) % 256, (row * 11) % 256, (column + row) % 256, alpha));
+            line[column] =
+                qPremultiply(qRgba((column * 5) % 256, (row * 11) % 256, (column + row) % 256, alpha));
         }
     }
     QImage drawn = expected.copy();
@@ -432,7 +440,8 @@ bool LabelGlyphs::sameAsPainter(Scale& scale, const QRawFont& face, const QList<
             if (!masksFor(scale, face, test, fractions, found)) {
                 return false;
             }
-            blend(found, at, pen, deviceClip(device, clip, size), {drawn.bits(), drawn.bytesPerLine(), drawn.size()});
+            blend(found, at, pen, deviceClip(device, clip, size),
+                  {drawn.bits(), drawn.bytesPerLine(), drawn.size()});
         }
     }
     return expected == drawn;
@@ -456,7 +465,8 @@ bool LabelGlyphs::masksFor(Scale& scale, const QRawFont& face, std::span<const q
     std::vector<uint64_t> missingKeys;
     for (size_t i = 0; i < glyphs.size(); ++i) {
         const uint64_t key = keyOf(i);
-        if (!scale.masks.contains(key) && std::find(missingKeys.begin(), missingKeys.end(), key) == missingKeys.end()) {
+        if (!scale.masks.contains(key) &&
+            std::find(missingKeys.begin(), missingKeys.end(), key) == missingKeys.end()) {
             missingKeys.push_back(key);
             missing.push_back(glyphs[i]);
             missingFractions.push_back(scale.fraction[static_cast<size_t>(fractions[i])]);
@@ -478,24 +488,33 @@ bool LabelGlyphs::masksFor(Scale& scale, const QRawFont& face, std::span<const q
     return true;
 }
 
-void LabelGlyphs::blend(const std::vector<const Mask*>& masks, std::span<const QPoint> at, const GlyphPen& pen,
-                        const QRect& clip, const Target& target) {
+void LabelGlyphs::blend(const std::vector<const Mask*>& masks, std::span<const QPoint> at,
+                        const GlyphPen& pen, const QRect& clip, const Target& target) {
+    // Edges as whole numbers, the right and bottom ones past the last pixel: QRect::intersected is a call
+    // into Qt.
+    const int clipRight = clip.x() + clip.width();
+    const int clipBottom = clip.y() + clip.height();
     for (size_t i = 0; i < masks.size(); ++i) {
         const Mask& mask = *masks[i];
-        const QRect placed(at[i].x() + mask.x, at[i].y() + mask.y, mask.width, mask.height);
-        const QRect shown = placed.intersected(clip);
-        if (shown.isEmpty()) {
+        const int placedLeft = at[i].x() + mask.x;
+        const int placedTop = at[i].y() + mask.y;
+        const int left = std::max(placedLeft, clip.x());
+        const int top = std::max(placedTop, clip.y());
+        const int right = std::min(placedLeft + mask.width, clipRight);
+        const int bottom = std::min(placedTop + mask.height, clipBottom);
+        if (left >= right || top >= bottom) {
             continue;
         }
         // A whole row in whole groups of four where the pixels past its end
         // are the target's: its zero coverage leaves them as they were.
-        const bool whole = shown.left() == placed.left() && shown.width() == mask.width &&
-                           placed.left() + mask.stride <= target.size.width();
-        const int count = whole ? mask.stride : shown.width();
-        for (int y = shown.top(); y <= shown.bottom(); ++y) {
+        const bool whole = left == placedLeft && right - left == mask.width &&
+                           placedLeft + mask.stride <= target.size.width();
+        const int count = whole ? mask.stride : right - left;
+        for (int y = top; y < bottom; ++y) {
             auto* row = reinterpret_cast<QRgb*>(target.bits + target.bytesPerLine * y);
-            const uint8_t* coverage = mask.coverage.data() + (y - placed.top()) * mask.stride + (shown.left() - placed.left());
-            blendRow(row + shown.left(), coverage, count, pen);
+            const uint8_t* coverage =
+                mask.coverage.data() + (y - placedTop) * mask.stride + (left - placedLeft);
+            blendRow(row + left, coverage, count, pen);
         }
     }
 }
@@ -543,4 +562,3 @@ bool LabelGlyphs::draw(const QFont& font, const QRawFont& face, const QTransform
 }
 
 } // namespace dustmere::app
-

@@ -8,7 +8,6 @@
 #include <QRect>
 #include <QRgb>
 #include <QTransform>
-
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -33,9 +32,9 @@ struct GlyphGamma {
 // A pen's colour as the raster engine blends a glyph in it.
 struct GlyphPen {
     GlyphPen(const QColor& color, const GlyphGamma* gamma);
-    QRgb color = 0;                        // premultiplied
-    std::array<uint32_t, 4> linear{};      // red, green, blue, alpha: in linear light when opaque
-    const GlyphGamma* gamma = nullptr;     // null: blended without
+    QRgb color = 0;                    // premultiplied
+    std::array<uint32_t, 4> linear{};  // red, green, blue, alpha: in linear light when opaque
+    const GlyphGamma* gamma = nullptr; // null: blended without
 };
 
 // One row of a glyph's coverage blended in a pen over premultiplied pixels,
@@ -63,9 +62,9 @@ public:
     // would with `device` (the painter's transform to the target's pixels),
     // the pen `color` and the painter's clip `clip` (in the transform's
     // points). False when QPainter must draw them: nothing is drawn then.
-    bool draw(const QFont& font, const QRawFont& face, const QTransform& device, std::span<const quint32> glyphs,
-              std::span<const QPointF> positions, QPointF origin, const QColor& color, const QRectF& clip,
-              const Target& target);
+    bool draw(const QFont& font, const QRawFont& face, const QTransform& device,
+              std::span<const quint32> glyphs, std::span<const QPointF> positions, QPointF origin,
+              const QColor& color, const QRectF& clip, const Target& target);
 
     // A paint begins: fonts and scales first seen in an earlier one are
     // drawn here. `gamma`: the one text is blended with over opaque pixels
@@ -100,13 +99,14 @@ private:
 
     Scale* scaleFor(const QFont& font, const QRawFont& face, const QTransform& device);
     bool check(Scale& scale, const QRawFont& face);
-    bool sameAsPainter(Scale& scale, const QRawFont& face, const QList<quint32>& test, const GlyphGamma* withGamma);
+    bool sameAsPainter(Scale& scale, const QRawFont& face, const QList<quint32>& test,
+                       const GlyphGamma* withGamma);
     // The masks of the glyphs at the fractions (of 64) across, those not kept yet taken together.
-    bool masksFor(Scale& scale, const QRawFont& face, std::span<const quint32> glyphs, std::span<const int> fractions,
-                  std::vector<const Mask*>& into);
+    bool masksFor(Scale& scale, const QRawFont& face, std::span<const quint32> glyphs,
+                  std::span<const int> fractions, std::vector<const Mask*>& into);
     // The masks of `glyphs` at the fractions, drawn by QPainter on one image.
-    bool capture(Scale& scale, const QRawFont& face, std::span<const quint32> glyphs, std::span<const int> fractions,
-                 std::vector<Mask>& into);
+    bool capture(Scale& scale, const QRawFont& face, std::span<const quint32> glyphs,
+                 std::span<const int> fractions, std::vector<Mask>& into);
     static void blend(const std::vector<const Mask*>& masks, std::span<const QPoint> at, const GlyphPen& pen,
                       const QRect& clip, const Target& target);
     const GlyphGamma* gamma();

@@ -15,13 +15,13 @@
 #include "map/RingShadeBlend.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QStyleHints>
-#include <QThread>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QStyleHints>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -681,11 +681,11 @@ private:
             const QRawFont& face = faceOf(op.text.font);
             if (label->shapedIn(face)) {
                 const QPointF origin = label->origin(op.text.box.topLeft());
-                const LabelGlyphs::Target target{pixels_.bits + pixels_.bytesPerLine * rows_.top(), pixels_.bytesPerLine,
-                                                 rows_.size()};
+                const LabelGlyphs::Target target{pixels_.bits + pixels_.bytesPerLine * rows_.top(),
+                                                 pixels_.bytesPerLine, rows_.size()};
                 if (format_ == QImage::Format_ARGB32_Premultiplied &&
-                    glyphs_.draw(op.text.font, face, on.deviceTransform(), label->glyphs, label->positions, origin,
-                                 on.pen().color(), op.text.clip, target)) {
+                    glyphs_.draw(op.text.font, face, on.deviceTransform(), label->glyphs, label->positions,
+                                 origin, on.pen().color(), op.text.clip, target)) {
                     return;
                 }
                 // The label's glyphs read in place: copies of its lists would
@@ -1127,8 +1127,8 @@ BandPrints paintBands(const MapDrawList& list, QImage& image, QPointF origin, do
         // A band runs to its end on one thread, which takes no other band meanwhile.
         LabelGlyphs& glyphs = workspace.rasters().glyphsByThread.local();
         glyphs.beginPaint(paint, workspace.rasters().textGamma);
-        Band band(workspace.rasters().byThread.local(), workspace.rasters().labels, glyphs, pixels, image.format(),
-                  rows, device, earlier != nullptr);
+        Band band(workspace.rasters().byThread.local(), workspace.rasters().labels, glyphs, pixels,
+                  image.format(), rows, device, earlier != nullptr);
         for (size_t i = 0; i < ops.size(); ++i) {
             if (calls.reaches(i, rows)) {
                 band.run(ops[i], calls.at(i));

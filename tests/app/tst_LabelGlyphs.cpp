@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QStyleHints>
 #include <QtTest>
-
 #include <cstring>
 
 using namespace dustmere::app;
@@ -55,8 +54,9 @@ struct Drawn {
 
 // The line drawn by QPainter, and by a LabelGlyphs that has seen the font
 // and scale in a paint before.
-Drawn drawBothWays(LabelGlyphs& glyphs, const QFont& font, const QRawFont& face, const Line& line, QPointF origin,
-                   const QTransform& device, const QColor& color, const QRectF& clip, QSize size) {
+Drawn drawBothWays(LabelGlyphs& glyphs, const QFont& font, const QRawFont& face, const Line& line,
+                   QPointF origin, const QTransform& device, const QColor& color, const QRectF& clip,
+                   QSize size) {
     Drawn drawn{background(size), background(size)};
     QPainter painter(&drawn.painter);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -74,7 +74,8 @@ Drawn drawBothWays(LabelGlyphs& glyphs, const QFont& font, const QRawFont& face,
     const LabelGlyphs::Target target{drawn.own.bits(), drawn.own.bytesPerLine(), size};
     QImage untouched = drawn.own.copy();
     glyphs.beginPaint(1, gamma);
-    const bool firstSight = glyphs.draw(font, face, device, line.glyphs, line.positions, origin, color, clip, target);
+    const bool firstSight =
+        glyphs.draw(font, face, device, line.glyphs, line.positions, origin, color, clip, target);
     glyphs.beginPaint(2, gamma);
     drawn.ownDrew = !firstSight && drawn.own == untouched &&
                     glyphs.draw(font, face, device, line.glyphs, line.positions, origin, color, clip, target);
@@ -114,7 +115,8 @@ private slots:
             {"over each other", 14, 0.35, QPointF(5.1, 18.2), QTransform(), wide},
             {"clipped through", 13, 0.9, QPointF(2.4, 16.6), QTransform(), QRectF(20.3, 9.6, 130.45, 9.8)},
             {"above and left of the image", 12, 1, QPointF(-7.77, 4.1), QTransform(), wide},
-            {"two pixels a point", 11, 1, QPointF(3.3, 10.2), QTransform::fromScale(2, 2), QRectF(4.2, 2.3, 70, 20)},
+            {"two pixels a point", 11, 1, QPointF(3.3, 10.2), QTransform::fromScale(2, 2),
+             QRectF(4.2, 2.3, 70, 20)},
             {"zoomed", 12, 0.8, QPointF(3.3, 12.9), QTransform(1.37, 0, 0, 1.37, 0.3, -0.6), wide},
             {"half a pixel a point", 12, 1, QPointF(3.3, 30.4), QTransform::fromScale(0.5, 0.5), wide},
         };
@@ -125,13 +127,16 @@ private slots:
             const QRawFont raw = QRawFont::fromFont(font);
             // Each glyph 1/64 of a pixel further than its advance: all fractions come.
             const Line line = lineOf(raw, text + text, c.step, 1.0 / 64 / c.device.m11());
-            for (const QColor& color : {QColor(20, 40, 60, 230), QColor(250, 250, 250), QColor(200, 30, 90, 90)}) {
+            for (const QColor& color :
+                 {QColor(20, 40, 60, 230), QColor(250, 250, 250), QColor(200, 30, 90, 90)}) {
                 LabelGlyphs glyphs;
-                const Drawn drawn = drawBothWays(glyphs, font, raw, line, c.origin, c.device, color, c.clip, QSize(420, 40));
+                const Drawn drawn =
+                    drawBothWays(glyphs, font, raw, line, c.origin, c.device, color, c.clip, QSize(420, 40));
                 QVERIFY2(drawn.ownDrew, c.name);
                 QVERIFY2(drawn.painter != background(QSize(420, 40)), c.name);
                 const int differ = differing(drawn.painter, drawn.own);
-                QVERIFY2(differ == 0, qPrintable(QStringLiteral("%1: %2 pixels differ").arg(c.name).arg(differ)));
+                QVERIFY2(differ == 0,
+                         qPrintable(QStringLiteral("%1: %2 pixels differ").arg(c.name).arg(differ)));
             }
         }
     }
@@ -214,8 +219,9 @@ private slots:
             LabelGlyphs glyphs;
             for (uint64_t paint : {1, 2}) {
                 glyphs.beginPaint(paint, c.gamma);
-                QVERIFY2(!glyphs.draw(font, raw, c.device, line.glyphs, line.positions, QPointF(20, 50), Qt::black,
-                                      QRectF(0, 0, 200, 100), {image.bits(), image.bytesPerLine(), image.size()}),
+                QVERIFY2(!glyphs.draw(font, raw, c.device, line.glyphs, line.positions, QPointF(20, 50),
+                                      Qt::black, QRectF(0, 0, 200, 100),
+                                      {image.bits(), image.bytesPerLine(), image.size()}),
                          c.name);
             }
             QCOMPARE(image, before);
