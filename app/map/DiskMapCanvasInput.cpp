@@ -32,7 +32,9 @@ std::optional<int> DiskMapCanvasModel::focusedIndex() const {
     if (!navigator_ || !scene_ || !navigator_->focus()) {
         return std::nullopt;
     }
-    return MapShapeQueries::focusedIndex(navigator_->focus(), shapeRefs());
+    // A new scene's references are not made for this alone: its readouts
+    // ask on the way to its first frame.
+    return refs_ ? MapShapeQueries::focusedIndex(navigator_->focus(), *refs_) : shapes().focusedIndex(navigator_->focus());
 }
 
 void DiskMapCanvasModel::setHovered(std::optional<int> index) {

@@ -101,7 +101,42 @@ std::vector<MapShapeRef> MapShapeQueries::shapeRefs() const {
 }
 
 std::optional<int> MapShapeQueries::focusedIndex(const std::optional<MapFocusKey>& focus) const {
-    return focus ? focusedIndex(focus, shapeRefs()) : std::nullopt;
+    if (!focus) {
+        return std::nullopt;
+    }
+    const FileNode::Ptr node = focus->node().node();
+    if (focus->hasNode() && !node) {
+        return std::nullopt;
+    }
+    // The shapes are read as their references would be, without making them
+    // (two handles a shape, thousands of shapes) for one look-up.
+    const auto matches = [&](const FileNode::Ptr& shape, const FileNode* parent, int depth) {
+        return focus->isAggregate() ? !shape && depth == focus->depth() && parent == node.get()
+                                    : shape && shape.get() == node.get();
+    };
+    if (mode == MapMode::sunburst) {
+        const std::vector<SunburstSegment>& segments = scene.segments;
+        for (size_t i = 0; i < segments.size(); ++i) {
+            const SunburstSegment& segment = segments[i];
+            const FileNode* parent = shown.get();
+            if (segment.parentID && *segment.parentID >= 0 && static_cast<size_t>(*segment.parentID) < segments.size()) {
+                if (const FileNode::Ptr& folder = segments[static_cast<size_t>(*segment.parentID)].node) {
+                    parent = folder.get();
+                }
+            }
+            if (matches(segment.node, parent, segment.depth)) {
+                return static_cast<int>(i);
+            }
+        }
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < scene.tiles.size(); ++i) {
+        const TreemapTile& tile = scene.tiles[i];
+        if (matches(tile.node, tile.parent.get(), tile.depth)) {
+            return static_cast<int>(i);
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<int> MapShapeQueries::focusedIndex(const std::optional<MapFocusKey>& focus,

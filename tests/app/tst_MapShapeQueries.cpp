@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <numbers>
+#include <ranges>
 
 using namespace dustmere;
 using namespace dustmere::app;
@@ -108,15 +109,34 @@ private slots:
         MapScene scene = sceneOfSize(400, 300, shown);
         scene.segments = {segment(0, a, 0, 0, 2, 40, 80), segment(1, b, 0, 2, 4, 40, 80), segment(2, nullptr, 0, 4, 5, 40, 80),
                           segment(3, nullptr, 1, 0, 1, 80, 120, 0)};
+        // The same shapes as tiles: their parents are their own.
+        TreemapTile aggregateOfA = tile(3, QRectF(0, 0, 10, 10), nullptr, 1);
+        aggregateOfA.parent = a;
+        scene.tiles = {tile(0, QRectF(0, 0, 10, 10), a), tile(1, QRectF(10, 0, 10, 10), b),
+                       tile(2, QRectF(20, 0, 10, 10), nullptr), aggregateOfA};
+        for (TreemapTile& t : scene.tiles | std::views::take(3)) {
+            t.parent = shown;
+        }
+        const MapFocusKey gone = MapFocusKey::item(file("gone")); // its node freed at once
+        const std::vector<std::pair<std::optional<MapFocusKey>, std::optional<int>>> cases{
+            {std::nullopt, std::nullopt},
+            {MapFocusKey::item(b), 1},
+            {MapFocusKey::aggregate(shown, 0), 2},
+            {MapFocusKey::aggregate(a, 1), 3},
+            {MapFocusKey::aggregate(a, 0), std::nullopt},
+            {MapFocusKey::item(file("elsewhere")), std::nullopt},
+            {gone, std::nullopt},
+        };
+        for (const MapMode mode : {MapMode::sunburst, MapMode::treemap}) {
+            const MapShapeQueries queries{scene, mode, shown};
+            const std::vector<MapShapeRef> refs = queries.shapeRefs();
+            for (size_t i = 0; i < cases.size(); ++i) {
+                const auto& [focus, index] = cases[i];
+                QVERIFY2(queries.focusedIndex(focus) == index, qPrintable(QString::number(i)));
+                QVERIFY2(MapShapeQueries::focusedIndex(focus, refs) == index, qPrintable(QString::number(i)));
+            }
+        }
         const MapShapeQueries shapes{scene, MapMode::sunburst, shown};
-        QVERIFY(!shapes.focusedIndex(std::nullopt));
-        QVERIFY(shapes.focusedIndex(MapFocusKey::item(b)) == 1);
-        QVERIFY(shapes.focusedIndex(MapFocusKey::aggregate(shown, 0)) == 2);
-        QVERIFY(shapes.focusedIndex(MapFocusKey::aggregate(a, 1)) == 3);
-        QVERIFY(!shapes.focusedIndex(MapFocusKey::aggregate(a, 0)));
-        QVERIFY(!shapes.focusedIndex(MapFocusKey::item(file("elsewhere"))));
-        MapFocusKey gone = MapFocusKey::item(file("gone")); // its node freed at once
-        QVERIFY(!shapes.focusedIndex(gone));
         // The references: the parent of a ring-0 shape is the shown folder.
         const auto refs = shapes.shapeRefs();
         QCOMPARE(refs.size(), 4u);
