@@ -17,7 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
-#include <set>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -92,7 +92,7 @@ void measure(const char* treeName, const FileNode::Ptr& root, int repeat) {
 void measureCaps(int repeat) {
     const SafetyRater rater("/home/me");
     for (const MapCapCase& c : mapCapCases("")) {
-        std::set<std::string> keys;
+        std::unordered_set<std::string> keys;
         if (c.expandAll) {
             for (const std::string& path : folderPaths(c.root)) {
                 keys.insert(ExpandedFolders::key(path));

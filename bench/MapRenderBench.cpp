@@ -68,7 +68,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
+#include <unordered_set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -86,7 +86,7 @@ using Case = MapCapCase;
 
 // The case laid out `narrower` points less wide than the window; or one of its folders.
 std::shared_ptr<const MapScene> sceneOf(const Case& c, double narrower = 0, FileNode::Ptr folder = nullptr) {
-    std::set<std::string> keys;
+    std::unordered_set<std::string> keys;
     if (c.expandAll) {
         for (const std::string& path : folderPaths(c.root)) {
             keys.insert(ExpandedFolders::key(path));

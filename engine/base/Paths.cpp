@@ -15,8 +15,8 @@ std::string currentDirectory() {
     return cwd ? std::string(cwd.get()) : std::string("/");
 }
 
-// Absolute, with no empty, "." or ".." component and no trailing "/": what
-// most paths are already, and what normalizing them would give back.
+} // namespace
+
 bool isNormalPath(std::string_view path) {
     if (path.empty() || path.front() != '/') {
         return false;
@@ -37,8 +37,6 @@ bool isNormalPath(std::string_view path) {
         start = slash + 1;
     }
 }
-
-} // namespace
 
 std::vector<std::string_view> pathComponents(std::string_view path) {
     std::vector<std::string_view> parts;

@@ -12,6 +12,9 @@ namespace dustmere {
 // folder; ".", ".." and repeated separators are removed without reading the
 // disk; a trailing "/" is dropped except for "/" itself.
 std::string normalizePath(std::string_view path);
+// Absolute, with no empty, "." or ".." component and no trailing "/": what
+// most paths are already, and what normalizing them would give back.
+bool isNormalPath(std::string_view path);
 
 // The components of a path after the leading "/", empty ones skipped:
 // "/a//b/" gives {"a", "b"}; "/" gives {}.

@@ -2,7 +2,7 @@
 
 #include "base/Paths.h"
 
-#include <iterator>
+#include <algorithm>
 
 namespace dustmere {
 
@@ -27,12 +27,19 @@ void ExpandedFolders::set(std::string_view path, bool on) {
         return;
     }
     paths_.erase(folder);
-    paths_.erase(std::next(paths_.begin(), maxCount - 1), paths_.end());
+    const std::vector<std::string> sorted = sortedPaths();
+    for (auto last = sorted.begin() + (maxCount - 1); last != sorted.end(); ++last) {
+        paths_.erase(*last);
+    }
     if (on) {
         paths_.insert(std::move(folder));
     }
 }
 
-std::vector<std::string> ExpandedFolders::sortedPaths() const { return {paths_.begin(), paths_.end()}; }
+std::vector<std::string> ExpandedFolders::sortedPaths() const {
+    std::vector<std::string> sorted(paths_.begin(), paths_.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
 
 } // namespace dustmere

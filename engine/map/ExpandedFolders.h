@@ -1,8 +1,8 @@
 #pragma once
 
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace dustmere {
@@ -10,7 +10,8 @@ namespace dustmere {
 // The folders whose smaller items the user always wants expanded, keyed by
 // their exact normalised path (no trailing "/"): like the scan history and the
 // starred folders, a folder is one folder, so on Linux /data/Photos and
-// /data/photos are two entries.
+// /data/photos are two entries. Kept hashed: a map's layout asks about every
+// folder it lays out, and the paths share long beginnings.
 class ExpandedFolders {
 public:
     static constexpr size_t maxCount = 500;
@@ -27,12 +28,12 @@ public:
     void set(std::string_view path, bool on);
     // In ascending byte order, as stored in the settings.
     std::vector<std::string> sortedPaths() const;
-    const std::set<std::string>& paths() const { return paths_; }
+    const std::unordered_set<std::string>& paths() const { return paths_; }
 
     bool operator==(const ExpandedFolders&) const = default;
 
 private:
-    std::set<std::string> paths_;
+    std::unordered_set<std::string> paths_;
 };
 
 } // namespace dustmere

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace dustmere {
@@ -66,7 +66,7 @@ struct MapScene {
         const MapContent* content = nullptr;
         std::optional<int> smaller{};
         // ExpandedFolders keys.
-        const std::set<std::string>* expandedPaths = nullptr;
+        const std::unordered_set<std::string>* expandedPaths = nullptr;
         double width = 0;
         double height = 0;
     };

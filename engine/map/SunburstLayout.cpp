@@ -45,11 +45,11 @@ std::vector<SunburstSegment> SunburstLayout::layout(const FileNode::Ptr& root, s
     for (size_t next = 0; next < queue.size(); ++next) {
         // Copied out: appending to the queue below may move its storage.
         Pending entry = queue[next];
-        layoutChildren(*entry.node, entry.content, children);
         int64_t total = entry.content ? entry.content->total : entry.node->size();
         if (entry.ring >= maxRings || total <= 0 || segments.size() >= segmentCap) {
             continue;
         }
+        layoutChildren(*entry.node, entry.content, children);
         auto [inner, outer] = rings[static_cast<size_t>(entry.ring)];
         double mid = (inner + outer) * 0.5;
         double sweep = entry.end - entry.start;

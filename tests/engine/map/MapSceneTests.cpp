@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
+#include <unordered_set>
 
 using namespace dustmere;
 using namespace dustmere::test;
@@ -161,15 +161,15 @@ TEST(MapScene, ExpandedFoldersLowerTheMinimumSize) {
     // 300 children of one byte in a 56 × 60 treemap: each would get 11.2
     // square points, below 16 but above 4.
     auto top = root("/Data/Big", equalFiles(300, 1));
-    std::set<std::string> keys{ExpandedFolders::key("/Data/Big/")};
+    std::unordered_set<std::string> keys{ExpandedFolders::key("/Data/Big/")};
     MapScene plain = MapScene::build({.folder = top, .width = 60, .height = 64});
     MapScene expanded = MapScene::build({.folder = top, .expandedPaths = &keys, .width = 60, .height = 64});
     EXPECT_EQ(plain.tiles.size(), 1u);
     EXPECT_EQ(expanded.tiles.size(), 300u);
-    std::set<std::string> none;
+    std::unordered_set<std::string> none;
     EXPECT_EQ(MapScene::build({.folder = top, .expandedPaths = &none, .width = 60, .height = 64}).tiles.size(), 1u);
     // Another folder on a case-sensitive disk.
-    std::set<std::string> otherCase{ExpandedFolders::key("/data/big")};
+    std::unordered_set<std::string> otherCase{ExpandedFolders::key("/data/big")};
     EXPECT_EQ(MapScene::build({.folder = top, .expandedPaths = &otherCase, .width = 60, .height = 64}).tiles.size(),
               1u);
 }
@@ -226,7 +226,7 @@ TEST(MapScene, NestedFoldersAreRatedAsTheirPathsSay) {
     for (const std::string& top : {home, std::string("/"), std::string("/usr")}) {
         auto tree = root(top, level(1));
         std::vector<FileNode::Ptr> shown{tree};
-        std::set<std::string> expanded; // all, so that the sunburst reaches deep
+        std::unordered_set<std::string> expanded; // all, so that the sunburst reaches deep
         std::function<void(const FileNode&)> expand = [&](const FileNode& node) {
             expanded.insert(ExpandedFolders::key(node.url()));
             for (FileNode::Ref child : node.children()) {
