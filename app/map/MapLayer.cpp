@@ -10,6 +10,24 @@ QSize layerPixels(const QRectF& area, double pixelRatio) {
     return {static_cast<int>(std::ceil(area.width() * pixelRatio)), static_cast<int>(std::ceil(area.height() * pixelRatio))};
 }
 
+QRect snappedPixels(const QRectF& area, double pixelRatio) {
+    if (area.isEmpty()) {
+        return {};
+    }
+    // Edges counted in whole pixels: a size derived from the width alone
+    // (ceil(width x ratio)) comes out a pixel too large when rounding leaves
+    // the product a hair above a whole number.
+    const QPoint topLeft(static_cast<int>(std::floor(area.left() * pixelRatio)),
+                         static_cast<int>(std::floor(area.top() * pixelRatio)));
+    const QPoint bottomRight(static_cast<int>(std::ceil(area.right() * pixelRatio)),
+                             static_cast<int>(std::ceil(area.bottom() * pixelRatio)));
+    return QRect(topLeft, bottomRight - QPoint(1, 1));
+}
+
+QRectF pointsOf(const QRect& pixels, double pixelRatio) {
+    return {QPointF(pixels.topLeft()) / pixelRatio, QSizeF(pixels.size()) / pixelRatio};
+}
+
 namespace {
 
 // The frame at this scale, measuring its labels with the workspace's widths
@@ -26,11 +44,8 @@ MapFrame atScale(const MapFrame& frame, double pixelRatio, MapRasterizer::Worksp
     return scaled;
 }
 
-} // namespace
-
-QImage paintMapLayer(const MapRenderer& renderer, const MapFrame& frame, MapRenderer::Layer layer, const QRectF& area,
-                     double pixelRatio, QImage reuse, MapRasterizer::Workspace& workspace) {
-    const QSize pixels = layerPixels(area, pixelRatio);
+QImage paintPixels(const MapRenderer& renderer, const MapFrame& frame, MapRenderer::Layer layer, QPointF origin,
+                   QSize pixels, double pixelRatio, QImage reuse, MapRasterizer::Workspace& workspace) {
     if (pixels.isEmpty()) {
         return {};
     }
@@ -41,8 +56,22 @@ QImage paintMapLayer(const MapRenderer& renderer, const MapFrame& frame, MapRend
     image.fill(Qt::transparent);
     MapDrawList list;
     renderer.drawLayer(list, atScale(frame, pixelRatio, workspace), layer);
-    MapRasterizer::paint(list, image, area.topLeft(), pixelRatio, workspace);
+    MapRasterizer::paint(list, image, origin, pixelRatio, workspace);
     return image;
+}
+
+} // namespace
+
+QImage paintMapLayer(const MapRenderer& renderer, const MapFrame& frame, MapRenderer::Layer layer, const QRectF& area,
+                     double pixelRatio, QImage reuse, MapRasterizer::Workspace& workspace) {
+    return paintPixels(renderer, frame, layer, area.topLeft(), layerPixels(area, pixelRatio), pixelRatio,
+                       std::move(reuse), workspace);
+}
+
+QImage paintMapLayer(const MapRenderer& renderer, const MapFrame& frame, MapRenderer::Layer layer, const QRect& pixels,
+                     double pixelRatio, QImage reuse, MapRasterizer::Workspace& workspace) {
+    return paintPixels(renderer, frame, layer, QPointF(pixels.topLeft()) / pixelRatio, pixels.size(), pixelRatio,
+                       std::move(reuse), workspace);
 }
 
 MapRasterizer::Painted repaintMapLayer(const MapRenderer& renderer, const MapFrame& frame, MapRenderer::Layer layer,

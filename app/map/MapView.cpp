@@ -581,20 +581,23 @@ void MapView::paintLayers() {
         }
     }
 
-    const QRectF area = current.overlayBounds(currentFrame);
+    // On whole device pixels, the overlay is shown unscaled over the base
+    // layer: shown between them, it would be resampled, blurred, each frame.
+    const QRect pixels = snappedPixels(current.overlayBounds(currentFrame), pixelRatio);
+    const QRectF area = pointsOf(pixels, pixelRatio);
     const OverlayKey overlayKey{key, hovered_, focused_, highlighted_.lock(), live_ || baseMoves ? now : 0};
     if (overlayKey != overlayKey_ || area != overlayRect_) {
         // The overlay's size follows what it draws (the live sweep, the
         // shape under the pointer): an image of another size is made over
         // memory kept from earlier overlays.
         QImage reuse = std::move(spareOverlay_);
-        if (const QSize pixels = layerPixels(area, pixelRatio); reuse.size() != pixels || !reuse.isDetached()) {
+        if (reuse.size() != pixels.size() || !reuse.isDetached()) {
             reuse = QImage(); // its memory may serve
-            reuse = overlayMemory_.image(pixels);
+            reuse = overlayMemory_.image(pixels.size());
         }
-        QImage painted = area.isEmpty() ? QImage()
-                                        : paintLayer(current, currentFrame, MapRenderer::Layer::overlay, area,
-                                                     pixelRatio, std::move(reuse));
+        QImage painted = pixels.isEmpty() ? QImage()
+                                          : paintMapLayer(current, currentFrame, MapRenderer::Layer::overlay, pixels,
+                                                          pixelRatio, std::move(reuse), workspace_);
         spareOverlay_ = std::exchange(overlay_, std::move(painted));
         overlayRect_ = area;
         overlayKey_ = overlayKey;

@@ -6,6 +6,7 @@
 
 #include "PictureCoverage.h"
 #include "map/MapDrawList.h"
+#include "map/MapLayer.h"
 #include "map/MapLayerMemory.h"
 #include "map/MapMorphOutlines.h"
 #include "map/MapRasterizer.h"
@@ -17,6 +18,7 @@
 
 #include "TestHome.h"
 
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -233,6 +235,102 @@ private slots:
             QVERIFY2((shown == previous) == (step.scene == Scene::sameLooking), step.name); // each change shows
             previous = shown;
         }
+    }
+
+    // The overlay lies on whole device pixels of the map: the outline of a
+    // shape whose edges fall between pixels is as crisp, and where, as on a
+    // map painted whole, not resampled by the window. (Run with
+    // QT_SCALE_FACTOR=1.25, 1.5 or 2 for other pixel ratios.)
+    void theOverlayLiesPixelOnPixelWithTheBaseLayer_data() {
+        QTest::addColumn<bool>("treemap");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("a treemap") << true << false;
+        QTest::newRow("a dark treemap") << true << true;
+        QTest::newRow("a sunburst") << false << false;
+    }
+    void theOverlayLiesPixelOnPixelWithTheBaseLayer() {
+        QFETCH(bool, treemap);
+        QFETCH(bool, dark);
+        const MapMode mode = treemap ? MapMode::treemap : MapMode::sunburst;
+        const QSize size(400, 300);
+        const auto scene = deepScene(size.width(), size.height());
+        // A shape whose top left corner lies between pixels at any ratio here.
+        const auto between = [](double at) { return std::abs(at * 4 - std::round(at * 4)) > 0.01; };
+        int hovered = -1;
+        if (mode == MapMode::treemap) {
+            for (size_t i = 0; i < scene->tiles.size() && hovered < 0; ++i) {
+                const TreemapRect& rect = scene->tiles[i].rect;
+                if (between(rect.x) && between(rect.y) && rect.width > 10 && rect.height > 10) {
+                    hovered = int(i);
+                }
+            }
+        } else {
+            hovered = int(scene->segments.size() / 3);
+        }
+        QVERIFY(hovered >= 0);
+        QQuickWindow window;
+        MapView view;
+        showIn(window, view, size);
+        view.setScene(scene);
+        view.setMode(mode);
+        view.setProperty("dark", dark);
+        view.setProperty("hovered", hovered);
+        const double ratio = window.effectiveDevicePixelRatio();
+        const QImage shown = window.grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+        MapRenderer renderer;
+        renderer.scene = scene.get();
+        renderer.hovered = hovered;
+        renderer.dark = dark;
+        MapFrame frame;
+        frame.mode = mode;
+        MapRasterizer::Workspace workspace;
+        const QRectF whole{QPointF(), QSizeF(size)};
+        QImage expected(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(window.color());
+        {
+            QPainter painter(&expected);
+            for (const MapRenderer::Layer layer : {MapRenderer::Layer::base, MapRenderer::Layer::overlay}) {
+                QImage painted = paintMapLayer(renderer, frame, layer, whole, ratio, {}, workspace);
+                painted.setDevicePixelRatio(1);
+                painter.drawImage(0, 0, painted);
+            }
+        }
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                differing += shown.pixel(x, y) != expected.pixel(x, y);
+            }
+        }
+        QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ at ratio %2").arg(differing).arg(ratio)));
+    }
+
+    // A layer's area snapped to device pixels covers it, outward by less
+    // than a pixel on each side, and is shown over exactly those pixels.
+    void anAreaSnapsOutwardToWholePixels() {
+        const std::vector<QRectF> areas{{10.3, 20.7, 33.1, 0.4}, {0.1 + 0.2, 0.7, 2.0 / 3, 4.0 / 3}, {8, 8, 16, 16},
+                                        {1.0 / 3, 1.0 / 3, 100.0 / 3, 2.0 / 3 + 10}};
+        for (const double ratio : {1.0, 1.25, 1.5, 2.0}) {
+            for (const QRectF& area : areas) {
+                const QRect pixels = snappedPixels(area, ratio);
+                const QRectF wanted(area.topLeft() * ratio, area.size() * ratio);
+                const QRectF got(pixels);
+                const QByteArray name = QByteArray::number(ratio) + " " + QByteArray::number(area.x()) + "," +
+                                        QByteArray::number(area.y()) + " " + QByteArray::number(area.width());
+                QVERIFY2(got.contains(wanted), name);
+                QVERIFY2(wanted.left() - got.left() < 1 && wanted.top() - got.top() < 1 &&
+                             got.right() - wanted.right() < 1 && got.bottom() - wanted.bottom() < 1,
+                         name);
+                const QRectF shown = pointsOf(pixels, ratio);
+                QVERIFY2(std::abs(shown.left() * ratio - pixels.left()) < 1e-9 &&
+                             std::abs(shown.top() * ratio - pixels.top()) < 1e-9 &&
+                             std::abs(shown.width() * ratio - pixels.width()) < 1e-9 &&
+                             std::abs(shown.height() * ratio - pixels.height()) < 1e-9,
+                         name);
+            }
+        }
+        QCOMPARE(snappedPixels(QRectF(8, 8, 16, 16), 1.25), QRect(10, 10, 20, 20)); // already whole: kept
+        QVERIFY(snappedPixels(QRectF(), 1.5).isEmpty());
     }
 
     // A settled map is blended into the window by the thread that draws the
