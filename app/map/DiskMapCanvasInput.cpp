@@ -32,9 +32,9 @@ std::optional<int> DiskMapCanvasModel::focusedIndex() const {
     if (!navigator_ || !scene_ || !navigator_->focus()) {
         return std::nullopt;
     }
-    // A new scene's references are not made for this alone: its readouts
-    // ask on the way to its first frame.
-    return refs_ ? MapShapeQueries::focusedIndex(navigator_->focus(), *refs_) : shapes().focusedIndex(navigator_->focus());
+    // Read from the shapes, as quick as from their references: a new
+    // scene's references are not made for this alone.
+    return shapes().focusedIndex(navigator_->focus());
 }
 
 void DiskMapCanvasModel::setHovered(std::optional<int> index) {

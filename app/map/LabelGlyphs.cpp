@@ -115,7 +115,9 @@ inline void blendFour(QRgb* pixels, uint32_t four, __m128i color16, const GlyphP
     }
 }
 
-inline void blendRow(QRgb* pixels, const uint8_t* coverage, int count, const GlyphPen& pen) {
+} // namespace
+
+void blendGlyphRow(QRgb* pixels, const uint8_t* coverage, int count, const GlyphPen& pen) {
     const __m128i color16 =
         _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(pen.color)), _mm_setzero_si128());
     int x = 0;
@@ -142,10 +144,27 @@ inline void blendRow(QRgb* pixels, const uint8_t* coverage, int count, const Gly
     }
 }
 
+namespace {
+
 // What the raster engine does with positions and clips: 26.6 fixed point
 // cut toward zero, and a clip's edges rounded to the nearest pixel.
 int fixed(double value) {
     return static_cast<int>(value * 64);
+}
+
+// Each glyph's fraction of a pixel across (in 64ths) and the pixel it is
+// placed from, as the raster engine places it.
+void placeGlyphs(const QTransform& device, QPointF origin, std::span<const QPointF> positions,
+                 std::vector<int>& fractions, std::vector<QPoint>& at) {
+    fractions.clear();
+    at.clear();
+    for (const QPointF& position : positions) {
+        const QPointF point = device.map(origin + position);
+        const int fx = fixed(point.x());
+        const int fy = fixed(point.y());
+        fractions.push_back(fx & 63);
+        at.emplace_back(fx >> 6, (fy + 32) >> 6);
+    }
 }
 
 QRect deviceClip(const QTransform& device, const QRectF& clip, QSize size) {
@@ -158,6 +177,22 @@ QRect deviceClip(const QTransform& device, const QRectF& clip, QSize size) {
 }
 
 } // namespace
+
+void drawGlyphsWithPainter(QImage& image, const QRawFont& face, const QList<quint32>& glyphs,
+                           const QList<QPointF>& positions, QPointF origin, const QTransform& device,
+                           const QRectF& clip, const QColor& color) {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setTransform(device);
+    painter.setClipRect(clip);
+    painter.setPen(color);
+    QGlyphRun run;
+    run.setRawFont(face);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter.drawGlyphRun(origin, run);
+}
 
 GlyphGamma::GlyphGamma(double value) : gamma(value) {
     for (size_t i = 0; i < toLinear.size(); ++i) {
@@ -188,10 +223,6 @@ GlyphPen::GlyphPen(const QColor& from, const GlyphGamma* withGamma) : gamma(with
         }
         linear[i] = v;
     }
-}
-
-void blendGlyphRow(QRgb* pixels, const uint8_t* coverage, int count, const GlyphPen& pen) {
-    blendRow(pixels, coverage, count, pen);
 }
 
 LabelGlyphs::Scale* LabelGlyphs::scaleFor(const QFont& font, const QRawFont& face, const QTransform& device) {
@@ -415,27 +446,10 @@ bool LabelGlyphs::sameAsPainter(Scale& scale, const QRawFont& face, const QList<
             const QTransform device(scale.m11, 0, 0, scale.m22, 3 + shift * scale.m11, -0.4);
             const QPointF origin(0.13, unit * (1.1 + line++ * 0.45));
             const QRectF clip(0, unit * 0.5, end.x() * 0.8, unit * 4);
-            QPainter painter(&expected);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setRenderHint(QPainter::TextAntialiasing);
-            painter.setTransform(device);
-            painter.setClipRect(clip);
-            painter.setPen(color);
-            QGlyphRun run;
-            run.setRawFont(face);
-            run.setGlyphIndexes(test);
-            run.setPositions(positions);
-            painter.drawGlyphRun(origin, run);
-            painter.end();
+            drawGlyphsWithPainter(expected, face, test, positions, origin, device, clip, color);
             std::vector<int> fractions;
             std::vector<QPoint> at;
-            for (qsizetype i = 0; i < test.size(); ++i) {
-                const QPointF point = device.map(origin + positions[i]);
-                const int fx = fixed(point.x());
-                const int fy = fixed(point.y());
-                fractions.push_back(fx & 63);
-                at.emplace_back(fx >> 6, (fy + 32) >> 6);
-            }
+            placeGlyphs(device, origin, positions, fractions, at);
             std::vector<const Mask*> found;
             if (!masksFor(scale, face, test, fractions, found)) {
                 return false;
@@ -514,7 +528,7 @@ void LabelGlyphs::blend(const std::vector<const Mask*>& masks, std::span<const Q
             auto* row = reinterpret_cast<QRgb*>(target.bits + target.bytesPerLine * y);
             const uint8_t* coverage =
                 mask.coverage.data() + (y - placedTop) * mask.stride + (left - placedLeft);
-            blendRow(row + left, coverage, count, pen);
+            blendGlyphRow(row + left, coverage, count, pen);
         }
     }
 }
@@ -539,15 +553,7 @@ bool LabelGlyphs::draw(const QFont& font, const QRawFont& face, const QTransform
     if (scale->masks.size() >= mostMasks) {
         scale->masks.clear(); // before any is looked up: the label holds on to those it finds
     }
-    fractions_.clear();
-    at_.clear();
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-        const QPointF point = device.map(origin + positions[i]);
-        const int fx = fixed(point.x());
-        const int fy = fixed(point.y());
-        fractions_.push_back(fx & 63);
-        at_.emplace_back(fx >> 6, (fy + 32) >> 6);
-    }
+    placeGlyphs(device, origin, positions, fractions_, at_);
     if (!masksFor(*scale, face, glyphs, fractions_, found_)) {
         scale->state = Scale::State::unusable;
         scale->masks.clear();

@@ -43,6 +43,12 @@ struct GlyphPen {
 // with a gamma, the pixel and the colour are mixed in linear light instead.
 void blendGlyphRow(QRgb* pixels, const uint8_t* coverage, int count, const GlyphPen& pen);
 
+// The glyphs drawn by QPainter, as a map band's painter draws a label: the
+// bytes LabelGlyphs must give.
+void drawGlyphsWithPainter(QImage& image, const QRawFont& face, const QList<quint32>& glyphs,
+                           const QList<QPointF>& positions, QPointF origin, const QTransform& device,
+                           const QRectF& clip, const QColor& color);
+
 // A thread's glyphs as QPainter's raster engine blits them, each kept once
 // Qt has drawn it alone, and a label's glyphs then blended from them without
 // a painter: QPainter looks every glyph up and blends its pixels one at a

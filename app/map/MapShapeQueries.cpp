@@ -118,13 +118,7 @@ std::optional<int> MapShapeQueries::focusedIndex(const std::optional<MapFocusKey
         const std::vector<SunburstSegment>& segments = scene.segments;
         for (size_t i = 0; i < segments.size(); ++i) {
             const SunburstSegment& segment = segments[i];
-            const FileNode* parent = shown.get();
-            if (segment.parentID && *segment.parentID >= 0 && static_cast<size_t>(*segment.parentID) < segments.size()) {
-                if (const FileNode::Ptr& folder = segments[static_cast<size_t>(*segment.parentID)].node) {
-                    parent = folder.get();
-                }
-            }
-            if (matches(segment.node, parent, segment.depth)) {
+            if (matches(segment.node, MapShapeRef::parentOf(segment, segments, shown).get(), segment.depth)) {
                 return static_cast<int>(i);
             }
         }

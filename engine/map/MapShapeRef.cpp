@@ -6,15 +6,19 @@ std::vector<MapShapeRef> MapShapeRef::refs(std::span<const SunburstSegment> segm
     std::vector<MapShapeRef> result;
     result.reserve(segments.size());
     for (const SunburstSegment& segment : segments) {
-        FileNode::Ptr parent = root;
-        if (segment.parentID && *segment.parentID >= 0 && static_cast<size_t>(*segment.parentID) < segments.size()) {
-            if (const FileNode::Ptr& folder = segments[static_cast<size_t>(*segment.parentID)].node) {
-                parent = folder;
-            }
-        }
-        result.emplace_back(segment.node, std::move(parent), segment.depth);
+        result.emplace_back(segment.node, parentOf(segment, segments, root), segment.depth);
     }
     return result;
+}
+
+const FileNode::Ptr& MapShapeRef::parentOf(const SunburstSegment& segment, std::span<const SunburstSegment> segments,
+                                           const FileNode::Ptr& root) {
+    if (segment.parentID && *segment.parentID >= 0 && static_cast<size_t>(*segment.parentID) < segments.size()) {
+        if (const FileNode::Ptr& folder = segments[static_cast<size_t>(*segment.parentID)].node) {
+            return folder;
+        }
+    }
+    return root;
 }
 
 namespace MapKeyboard {

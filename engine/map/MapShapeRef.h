@@ -24,6 +24,9 @@ struct MapShapeRef {
     // One ref per segment; the parent is the node of the segment named by
     // parentID, or `root` when there is none, it is out of range or aggregated.
     static std::vector<MapShapeRef> refs(std::span<const SunburstSegment> segments, const FileNode::Ptr& root);
+    // The parent a segment's ref has, by the same rule.
+    static const FileNode::Ptr& parentOf(const SunburstSegment& segment, std::span<const SunburstSegment> segments,
+                                         const FileNode::Ptr& root);
 };
 
 // Arrow-key moves between sibling shapes: refs of one depth and one parent

@@ -3,9 +3,7 @@
 // them, scales, and every pen alpha over every kind of pixel.
 #include "map/LabelGlyphs.h"
 
-#include <QGlyphRun>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QStyleHints>
 #include <QtTest>
 #include <cstring>
@@ -58,18 +56,7 @@ Drawn drawBothWays(LabelGlyphs& glyphs, const QFont& font, const QRawFont& face,
                    QPointF origin, const QTransform& device, const QColor& color, const QRectF& clip,
                    QSize size) {
     Drawn drawn{background(size), background(size)};
-    QPainter painter(&drawn.painter);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setTransform(device);
-    painter.setClipRect(clip);
-    painter.setPen(color);
-    QGlyphRun run;
-    run.setRawFont(face);
-    run.setGlyphIndexes(line.glyphs);
-    run.setPositions(line.positions);
-    painter.drawGlyphRun(origin, run);
-    painter.end();
+    drawGlyphsWithPainter(drawn.painter, face, line.glyphs, line.positions, origin, device, clip, color);
     const double gamma = QGuiApplication::styleHints()->fontSmoothingGamma();
     const LabelGlyphs::Target target{drawn.own.bits(), drawn.own.bytesPerLine(), size};
     QImage untouched = drawn.own.copy();
