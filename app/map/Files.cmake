@@ -38,6 +38,7 @@ dustmere_app_folder(map
         MapMorphOutlines.h MapMorphOutlines.cpp
         MapMorphAhead.h MapMorphAhead.cpp
         MapLabelCache.h MapLabelCache.cpp
+        GlyphVerdicts.h GlyphVerdicts.cpp
         LabelGlyphs.h LabelGlyphs.cpp
         MapTextWidths.h MapTextWidths.cpp
         MapAheadWorker.h MapAheadWorker.cpp

@@ -194,19 +194,6 @@ void drawGlyphsWithPainter(QImage& image, const QRawFont& face, const QList<quin
     painter.drawGlyphRun(origin, run);
 }
 
-GlyphGamma::GlyphGamma(double value) : gamma(value) {
-    for (size_t i = 0; i < toLinear.size(); ++i) {
-        const double at = static_cast<double>(i) / (255 * 16);
-        toLinear[i] = static_cast<uint16_t>(qRound(std::pow(at, gamma) * (255 * 256)));
-        fromLinear[i] = static_cast<uint16_t>(qRound(std::pow(at, 1 / gamma) * (255 * 256)));
-        fromLinear8[i] = static_cast<uint8_t>(std::min((fromLinear[i] + 0x80) >> 8, 255));
-    }
-    for (size_t i = 0; i < toLinear8.size(); ++i) {
-        const uint32_t v = toLinear[i << 4];
-        toLinear8[i] = static_cast<uint16_t>(v + (v >> 8));
-    }
-}
-
 GlyphPen::GlyphPen(const QColor& from, const GlyphGamma* withGamma) : gamma(withGamma) {
     const QRgba64 premultiplied = qPremultiply(from.rgba64());
     color = premultiplied.toArgb32();
@@ -249,13 +236,26 @@ LabelGlyphs::Scale* LabelGlyphs::scaleFor(const QFont& font, const QRawFont& fac
         return nullptr;
     }
     if (scale.state == Scale::State::unchecked) {
-        scale.state = check(scale, face) ? Scale::State::drawn : Scale::State::unusable;
-        if (scale.state == Scale::State::unusable) {
+        settle(scale, face);
+        if (scale.state != Scale::State::drawn) {
             scale.masks.clear();
             return nullptr;
         }
     }
     return &scale;
+}
+
+void LabelGlyphs::settle(Scale& scale, const QRawFont& face) {
+    GlyphVerdicts::Found found = verdicts_->find(scale.font, scale.m11, scale.m22, gammaValue_);
+    if (found.yoursToCheck) {
+        scale.verdict.usable = check(scale, face);
+        verdicts_->record(scale.font, scale.m11, scale.m22, gammaValue_, scale.verdict);
+        found.verdict = scale.verdict;
+    }
+    if (found.verdict) {
+        scale.verdict = *found.verdict;
+        scale.state = found.verdict->usable ? Scale::State::drawn : Scale::State::unusable;
+    }
 }
 
 bool LabelGlyphs::capture(Scale& scale, const QRawFont& face, std::span<const quint32> glyphs,
@@ -397,7 +397,7 @@ bool LabelGlyphs::check(Scale& scale, const QRawFont& face) {
             }
             ++same;
         }
-        scale.fraction[static_cast<size_t>(fraction)] = static_cast<uint8_t>(same);
+        scale.verdict.fraction[static_cast<size_t>(fraction)] = static_cast<uint8_t>(same);
         if (same == fraction) {
             for (qsizetype g = 0; g < shapes.size(); ++g) {
                 const auto at = static_cast<size_t>(g * 64 + fraction);
@@ -410,8 +410,8 @@ bool LabelGlyphs::check(Scale& scale, const QRawFont& face) {
     for (int i = 0; i < 3; ++i) {
         line.append(shapes);
     }
-    scale.gammaBlended = sameAsPainter(scale, face, line, gamma());
-    return scale.gammaBlended || sameAsPainter(scale, face, line, nullptr);
+    scale.verdict.gammaBlended = sameAsPainter(scale, face, line, gamma());
+    return scale.verdict.gammaBlended || sameAsPainter(scale, face, line, nullptr);
 }
 
 bool LabelGlyphs::sameAsPainter(Scale& scale, const QRawFont& face, const QList<quint32>& test,
@@ -463,7 +463,7 @@ bool LabelGlyphs::sameAsPainter(Scale& scale, const QRawFont& face, const QList<
 
 const GlyphGamma* LabelGlyphs::gamma() {
     if (!gamma_ || gamma_->gamma != gammaValue_) {
-        gamma_ = std::make_unique<GlyphGamma>(gammaValue_);
+        gamma_ = verdicts_->gammaFor(gammaValue_);
     }
     return gamma_.get();
 }
@@ -471,7 +471,7 @@ const GlyphGamma* LabelGlyphs::gamma() {
 bool LabelGlyphs::masksFor(Scale& scale, const QRawFont& face, std::span<const quint32> glyphs,
                            std::span<const int> fractions, std::vector<const Mask*>& into) {
     const auto keyOf = [&](size_t i) {
-        return (uint64_t(glyphs[i]) << 8) | uint64_t(scale.fraction[static_cast<size_t>(fractions[i])]);
+        return (uint64_t(glyphs[i]) << 8) | uint64_t(scale.verdict.fraction[static_cast<size_t>(fractions[i])]);
     };
     // Those not kept yet, drawn by QPainter together.
     std::vector<quint32> missing;
@@ -483,7 +483,7 @@ bool LabelGlyphs::masksFor(Scale& scale, const QRawFont& face, std::span<const q
             std::find(missingKeys.begin(), missingKeys.end(), key) == missingKeys.end()) {
             missingKeys.push_back(key);
             missing.push_back(glyphs[i]);
-            missingFractions.push_back(scale.fraction[static_cast<size_t>(fractions[i])]);
+            missingFractions.push_back(scale.verdict.fraction[static_cast<size_t>(fractions[i])]);
         }
     }
     if (!missing.empty()) {
@@ -562,7 +562,7 @@ bool LabelGlyphs::draw(const QFont& font, const QRawFont& face, const QTransform
     if (color.rgba64().alpha() == 0) {
         return true; // QPainter draws nothing in a transparent pen
     }
-    const GlyphPen pen(color, scale->gammaBlended ? gamma() : nullptr);
+    const GlyphPen pen(color, scale->verdict.gammaBlended ? gamma() : nullptr);
     blend(found_, at_, pen, deviceClip(device, clip, target.size), target);
     return true;
 }

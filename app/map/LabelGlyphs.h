@@ -1,5 +1,7 @@
 #pragma once
 
+#include "map/GlyphVerdicts.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -16,18 +18,6 @@
 #include <vector>
 
 namespace dustmere::app {
-
-// The raster engine's tables between a colour channel and its linear
-// light, for a gamma (as it blends text over opaque pixels).
-struct GlyphGamma {
-    explicit GlyphGamma(double gamma);
-    double gamma;
-    std::array<uint16_t, 255 * 16 + 1> toLinear{};
-    std::array<uint16_t, 255 * 16 + 1> fromLinear{};
-    // The same read as the engine reads them for 8-bit channels.
-    std::array<uint16_t, 256> toLinear8{};
-    std::array<uint8_t, 255 * 16 + 1> fromLinear8{};
-};
 
 // A pen's colour as the raster engine blends a glyph in it.
 struct GlyphPen {
@@ -53,10 +43,14 @@ void drawGlyphsWithPainter(QImage& image, const QRawFont& face, const QList<quin
 // Qt has drawn it alone, and a label's glyphs then blended from them without
 // a painter: QPainter looks every glyph up and blends its pixels one at a
 // time. Only fonts and scales that draw the same bytes both ways are drawn
-// here (each is tried once against QPainter), and only those seen in an
-// earlier paint: a zoom's scales change every frame.
+// here (each is tried once against QPainter, by one of the threads that
+// share `verdicts`), and only those seen in an earlier paint: a zoom's
+// scales change every frame.
 class LabelGlyphs {
 public:
+    explicit LabelGlyphs(std::shared_ptr<GlyphVerdicts> verdicts = std::make_shared<GlyphVerdicts>())
+        : verdicts_(std::move(verdicts)) {}
+
     // Pixels of premultiplied ARGB, their top-left at device (0, 0).
     struct Target {
         uchar* bits = nullptr;
@@ -97,13 +91,13 @@ private:
         double m22 = 1;
         uint64_t firstPaint = 0;
         enum class State { unchecked, drawn, unusable } state = State::unchecked;
-        bool gammaBlended = true; // as the font's glyphs are blended over opaque pixels
-        // For each 1/64 of a pixel across, the first fraction that draws the same glyphs.
-        std::array<uint8_t, 64> fraction{};
+        GlyphVerdicts::Verdict verdict; // once checked
         std::unordered_map<uint64_t, Mask> masks; // by glyph and fraction
     };
 
     Scale* scaleFor(const QFont& font, const QRawFont& face, const QTransform& device);
+    // The verdict on `scale`: another thread's, or found here. Unchecked while another thread finds it.
+    void settle(Scale& scale, const QRawFont& face);
     bool check(Scale& scale, const QRawFont& face);
     bool sameAsPainter(Scale& scale, const QRawFont& face, const QList<quint32>& test,
                        const GlyphGamma* withGamma);
@@ -117,8 +111,9 @@ private:
                       const QRect& clip, const Target& target);
     const GlyphGamma* gamma();
 
+    std::shared_ptr<GlyphVerdicts> verdicts_;
     std::vector<Scale> scales_;
-    std::unique_ptr<GlyphGamma> gamma_;
+    std::shared_ptr<const GlyphGamma> gamma_;
     // A label's masks and where they go, kept from label to label.
     std::vector<const Mask*> found_;
     std::vector<int> fractions_;

@@ -775,7 +775,10 @@ private:
 
 struct Workspace::Rasters {
     tbb::enumerable_thread_specific<CoverageRaster> byThread;
-    tbb::enumerable_thread_specific<LabelGlyphs> glyphsByThread;
+    std::shared_ptr<GlyphVerdicts> glyphVerdicts = std::make_shared<GlyphVerdicts>();
+    tbb::enumerable_thread_specific<LabelGlyphs> glyphsByThread{[verdicts = glyphVerdicts] {
+        return LabelGlyphs(verdicts);
+    }};
     uint64_t paints = 0;
     // The platform's gamma for text, read where it can be: on the application's thread.
     double textGamma = 0;

@@ -179,6 +179,51 @@ private slots:
         }
     }
 
+    // Threads that share their verdicts find each font and scale once: the
+    // others draw with QPainter while one finds it, and by its verdict after.
+    void threadsShareOneVerdict() {
+        QFont font(QStringLiteral("Inter"));
+        font.setPixelSize(13);
+        const QRawFont raw = QRawFont::fromFont(font);
+        const Line line = lineOf(raw, QStringLiteral("Wavy jigsaw folder @ 42.7 GB"), 0.9, 1.0 / 64);
+        const double gamma = QGuiApplication::styleHints()->fontSmoothingGamma();
+        const QColor color(20, 40, 60, 230);
+        const QRectF clip(0, 0, 300, 40);
+        const QPointF origin(2.3, 15.4);
+        const auto drawsInSecondPaint = [&](LabelGlyphs& glyphs, QImage& image) {
+            const LabelGlyphs::Target target{image.bits(), image.bytesPerLine(), image.size()};
+            glyphs.beginPaint(1, gamma);
+            glyphs.draw(font, raw, QTransform(), line.glyphs, line.positions, origin, color, clip, target);
+            glyphs.beginPaint(2, gamma);
+            return glyphs.draw(font, raw, QTransform(), line.glyphs, line.positions, origin, color, clip,
+                               target);
+        };
+        QImage expected = background(QSize(300, 24));
+        drawGlyphsWithPainter(expected, raw, line.glyphs, line.positions, origin, QTransform(), clip, color);
+
+        const auto shared = std::make_shared<GlyphVerdicts>();
+        LabelGlyphs finder(shared);
+        LabelGlyphs follower(shared);
+        for (LabelGlyphs* glyphs : {&finder, &follower}) {
+            QImage image = background(QSize(300, 24));
+            QVERIFY(drawsInSecondPaint(*glyphs, image));
+            QCOMPARE(differing(image, expected), 0);
+        }
+
+        // Another thread is finding it, or has found it unusable: QPainter draws.
+        for (const bool found : {false, true}) {
+            const auto verdicts = std::make_shared<GlyphVerdicts>();
+            QVERIFY(verdicts->find(font, 1, 1, gamma).yoursToCheck);
+            if (found) {
+                verdicts->record(font, 1, 1, gamma, {});
+            }
+            LabelGlyphs glyphs(verdicts);
+            QImage image = background(QSize(300, 24));
+            QVERIFY(!drawsInSecondPaint(glyphs, image));
+            QCOMPARE(image, background(QSize(300, 24)));
+        }
+    }
+
     // What the blit does not draw alike is left to QPainter: turned or
     // sheared glyphs, glyphs QPainter fills as outlines, and all text when
     // the gamma it is blended with is not known.
