@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
-#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -92,17 +91,12 @@ void measure(const char* treeName, const FileNode::Ptr& root, int repeat) {
 void measureCaps(int repeat) {
     const SafetyRater rater("/home/me");
     for (const MapCapCase& c : mapCapCases("")) {
-        std::unordered_set<std::string> keys;
-        if (c.expandAll) {
-            for (const std::string& path : folderPaths(c.root)) {
-                keys.insert(ExpandedFolders::key(path));
-            }
-        }
+        const ExpandedFolders expanded(c.expandAll ? folderPaths(c.root) : std::vector<std::string>());
         MapScene scene;
         const Timing timing = bench::measure(repeat, [](int) {}, [&] {
             scene = MapScene::build({.folder = c.root,
                                      .rater = &rater,
-                                     .expandedPaths = c.expandAll ? &keys : nullptr,
+                                     .expanded = c.expandAll ? &expanded : nullptr,
                                      .width = canvasWidth,
                                      .height = canvasHeight});
         });

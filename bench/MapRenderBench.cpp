@@ -68,7 +68,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -86,15 +85,10 @@ using Case = MapCapCase;
 
 // The case laid out `narrower` points less wide than the window; or one of its folders.
 std::shared_ptr<const MapScene> sceneOf(const Case& c, double narrower = 0, FileNode::Ptr folder = nullptr) {
-    std::unordered_set<std::string> keys;
-    if (c.expandAll) {
-        for (const std::string& path : folderPaths(c.root)) {
-            keys.insert(ExpandedFolders::key(path));
-        }
-    }
+    const ExpandedFolders expanded(c.expandAll ? folderPaths(c.root) : std::vector<std::string>());
     MapScene::Inputs inputs;
     inputs.folder = folder ? std::move(folder) : c.root;
-    inputs.expandedPaths = c.expandAll ? &keys : nullptr;
+    inputs.expanded = c.expandAll ? &expanded : nullptr;
     inputs.width = width - narrower;
     inputs.height = height;
     return std::make_shared<const MapScene>(MapScene::build(inputs));

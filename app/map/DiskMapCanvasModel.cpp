@@ -484,7 +484,7 @@ std::shared_ptr<const MapScene> DiskMapCanvasModel::buildScene(const FileNode::P
         }
         inputs.content = content ? &*content : nullptr;
         inputs.smaller = smaller;
-        inputs.expandedPaths = navigator_ ? &navigator_->expanded().paths() : nullptr;
+        inputs.expanded = navigator_ ? &navigator_->expanded() : nullptr;
     }
     return std::make_shared<const MapScene>(MapScene::build(inputs));
 }

@@ -12,6 +12,7 @@ ExpandedFolders::ExpandedFolders(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         paths_.insert(key(path));
     }
+    tree_ = PathNameTree(paths_);
 }
 
 bool ExpandedFolders::contains(std::string_view path) const { return paths_.contains(key(path)); }
@@ -23,17 +24,17 @@ void ExpandedFolders::set(std::string_view path, bool on) {
     } else {
         paths_.erase(folder);
     }
-    if (paths_.size() <= maxCount) {
-        return;
+    if (paths_.size() > maxCount) {
+        paths_.erase(folder);
+        const std::vector<std::string> sorted = sortedPaths();
+        for (auto last = sorted.begin() + (maxCount - 1); last != sorted.end(); ++last) {
+            paths_.erase(*last);
+        }
+        if (on) {
+            paths_.insert(std::move(folder));
+        }
     }
-    paths_.erase(folder);
-    const std::vector<std::string> sorted = sortedPaths();
-    for (auto last = sorted.begin() + (maxCount - 1); last != sorted.end(); ++last) {
-        paths_.erase(*last);
-    }
-    if (on) {
-        paths_.insert(std::move(folder));
-    }
+    tree_ = PathNameTree(paths_);
 }
 
 std::vector<std::string> ExpandedFolders::sortedPaths() const {

@@ -1,7 +1,7 @@
 #include "map/MapScene.h"
 
 #include "base/Paths.h"
-#include "map/ExpandedFolders.h"
+#include "map/ExpandedLookup.h"
 #include "map/MapDecorator.h"
 #include "safety/SpaceCategory.h"
 
@@ -9,9 +9,9 @@
 #include <oneapi/tbb/parallel_for.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace dustmere {
 namespace {
@@ -38,35 +38,6 @@ void decorateShapes(const MapDecorations& shared, const std::vector<Shape>& shap
         tbb::parallel_for(all, decorate);
     }
 }
-
-// The paths of the folders the layouts ask about, each made from its
-// parent's: a layout asks about a folder's parent before the folder, so a
-// path costs one join instead of a walk up to the top of the tree.
-class FolderPaths {
-public:
-    const std::string& of(const FileNode& folder) {
-        if (const auto found = paths_.find(&folder); found != paths_.end()) {
-            return found->second;
-        }
-        std::string path;
-        const FileNode::Ref parent = folder.parentRef();
-        if (parent && !folder.rootURL()) {
-            const std::string& above = of(*parent);
-            path.reserve(above.size() + 1 + folder.name().size());
-            path = above;
-            if (!path.empty() && path.back() != '/') {
-                path += '/';
-            }
-            path += folder.name();
-        } else {
-            path = folder.url();
-        }
-        return paths_.emplace(&folder, std::move(path)).first->second;
-    }
-
-private:
-    std::unordered_map<const FileNode*, std::string> paths_;
-};
 
 } // namespace
 
@@ -104,13 +75,11 @@ MapScene MapScene::build(const Inputs& inputs) {
         return scene;
     }
 
-    FolderPaths paths;
+    std::optional<ExpandedLookup> expanded;
     ExpandedPredicate isExpanded;
-    if (inputs.expandedPaths && !inputs.expandedPaths->empty()) {
-        isExpanded = [keys = inputs.expandedPaths, &paths](const FileNode& folder) {
-            const std::string& path = paths.of(folder);
-            return isNormalPath(path) ? keys->contains(path) : keys->contains(ExpandedFolders::key(path));
-        };
+    if (inputs.expanded && !inputs.expanded->paths().empty()) {
+        expanded.emplace(*inputs.expanded);
+        isExpanded = [&expanded](const FileNode& folder) { return expanded->contains(folder); };
     }
     const std::string folderPath = inputs.folder->url();
     const std::optional<SpaceCategory> category = spaceCategoryOfPath(folderPath);

@@ -10,11 +10,11 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace dustmere {
 
+class ExpandedFolders;
 class SafetyRater;
 
 // How the renderer decorates one tile or segment.
@@ -65,8 +65,7 @@ struct MapScene {
         FileNode::Ptr growthRoot{};
         const MapContent* content = nullptr;
         std::optional<int> smaller{};
-        // ExpandedFolders keys.
-        const std::unordered_set<std::string>* expandedPaths = nullptr;
+        const ExpandedFolders* expanded = nullptr;
         double width = 0;
         double height = 0;
     };

@@ -1,4 +1,5 @@
 #include "map/ExpandedFolders.h"
+#include "map/ExpandedLookup.h"
 #include "map/MapContent.h"
 #include "map/MapHistory.h"
 #include "map/MapRefusal.h"
@@ -6,6 +7,8 @@
 #include "MapTestTrees.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace dustmere;
 using namespace dustmere::test;
@@ -202,6 +205,64 @@ TEST(ExpandedFolders, KeysAreExactNormalisedPaths) {
     // On a case-sensitive disk these are another folder.
     EXPECT_FALSE(folders.contains("/data/photos"));
     EXPECT_FALSE(folders.contains("/Data"));
+}
+
+TEST(ExpandedLookup, FoldersAreFoundAsTheirPathsAre) {
+    // Names that join as one component and names that do not ("a/b", ".",
+    // ".." and "" change the path once it is normalised), under tops of every
+    // sort; each folder asked about after its parent, or before it.
+    const std::vector<std::string> names{"plain", "Plain", "a/b", ".", "..", "", "b", "caf\xE9", "x y"};
+    std::function<std::vector<FileNode::Ptr>(int)> level = [&](int depth) {
+        std::vector<FileNode::Ptr> children{file("f", 1)};
+        if (depth < 3) {
+            for (const std::string& name : names) {
+                children.push_back(folder(name, level(depth + 1)));
+            }
+        }
+        return children;
+    };
+    for (const std::string& top : {std::string("/"), std::string("/data"), std::string("/data/plain/")}) {
+        auto tree = root(top, level(1));
+        std::vector<const FileNode*> parentsFirst;
+        std::function<void(const FileNode&)> walk = [&](const FileNode& node) {
+            parentsFirst.push_back(&node);
+            for (FileNode::Ref child : node.children()) {
+                if (child->isDirectory()) {
+                    walk(*child);
+                }
+            }
+        };
+        walk(*tree);
+        std::vector<std::string> every;
+        std::vector<std::string> everyThird;
+        for (size_t i = 0; i < parentsFirst.size(); ++i) {
+            every.push_back(parentsFirst[i]->url());
+            if (i % 3 == 1) {
+                everyThird.push_back(parentsFirst[i]->url());
+            }
+        }
+        const std::vector<std::vector<std::string>> keySets{
+            {},
+            every,
+            everyThird,
+            {top},
+            {"/"},
+            {"/data/b", "/data/plain/b", "/b/plain", "/plain/x y/b"},
+            {"/data/plain/a/b/plain", "/a/b", "/data/a/b"},
+            {"/data/Plain", "/data/plain/.."},
+        };
+        for (const std::vector<std::string>& keys : keySets) {
+            const ExpandedFolders folders(keys);
+            ExpandedLookup forward(folders);
+            ExpandedLookup backward(folders);
+            for (size_t i = 0; i < parentsFirst.size(); ++i) {
+                const FileNode& node = *parentsFirst[i];
+                const FileNode& last = *parentsFirst[parentsFirst.size() - 1 - i];
+                EXPECT_EQ(forward.contains(node), folders.contains(node.url())) << top << " " << node.url();
+                EXPECT_EQ(backward.contains(last), folders.contains(last.url())) << top << " " << last.url();
+            }
+        }
+    }
 }
 
 TEST(ExpandedFolders, TheCapKeepsTheNewFolderAndTheAlphabeticallyFirstOthers) {

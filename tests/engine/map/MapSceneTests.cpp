@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <unordered_set>
 
 using namespace dustmere;
 using namespace dustmere::test;
@@ -161,16 +160,16 @@ TEST(MapScene, ExpandedFoldersLowerTheMinimumSize) {
     // 300 children of one byte in a 56 × 60 treemap: each would get 11.2
     // square points, below 16 but above 4.
     auto top = root("/Data/Big", equalFiles(300, 1));
-    std::unordered_set<std::string> keys{ExpandedFolders::key("/Data/Big/")};
+    const ExpandedFolders keys({"/Data/Big/"});
     MapScene plain = MapScene::build({.folder = top, .width = 60, .height = 64});
-    MapScene expanded = MapScene::build({.folder = top, .expandedPaths = &keys, .width = 60, .height = 64});
+    MapScene expanded = MapScene::build({.folder = top, .expanded = &keys, .width = 60, .height = 64});
     EXPECT_EQ(plain.tiles.size(), 1u);
     EXPECT_EQ(expanded.tiles.size(), 300u);
-    std::unordered_set<std::string> none;
-    EXPECT_EQ(MapScene::build({.folder = top, .expandedPaths = &none, .width = 60, .height = 64}).tiles.size(), 1u);
+    const ExpandedFolders none;
+    EXPECT_EQ(MapScene::build({.folder = top, .expanded = &none, .width = 60, .height = 64}).tiles.size(), 1u);
     // Another folder on a case-sensitive disk.
-    std::unordered_set<std::string> otherCase{ExpandedFolders::key("/data/big")};
-    EXPECT_EQ(MapScene::build({.folder = top, .expandedPaths = &otherCase, .width = 60, .height = 64}).tiles.size(),
+    const ExpandedFolders otherCase({"/data/big"});
+    EXPECT_EQ(MapScene::build({.folder = top, .expanded = &otherCase, .width = 60, .height = 64}).tiles.size(),
               1u);
 }
 
@@ -226,9 +225,9 @@ TEST(MapScene, NestedFoldersAreRatedAsTheirPathsSay) {
     for (const std::string& top : {home, std::string("/"), std::string("/usr")}) {
         auto tree = root(top, level(1));
         std::vector<FileNode::Ptr> shown{tree};
-        std::unordered_set<std::string> expanded; // all, so that the sunburst reaches deep
+        std::vector<std::string> folders; // all, so that the sunburst reaches deep
         std::function<void(const FileNode&)> expand = [&](const FileNode& node) {
-            expanded.insert(ExpandedFolders::key(node.url()));
+            folders.push_back(node.url());
             for (FileNode::Ref child : node.children()) {
                 if (child->isDirectory()) {
                     if (&node == tree.get()) {
@@ -239,9 +238,10 @@ TEST(MapScene, NestedFoldersAreRatedAsTheirPathsSay) {
             }
         };
         expand(*tree);
+        const ExpandedFolders expanded(folders);
         for (const FileNode::Ptr& shownFolder : shown) {
             MapScene scene = MapScene::build(
-                {.folder = shownFolder, .rater = &rater, .expandedPaths = &expanded, .width = 1920, .height = 1080});
+                {.folder = shownFolder, .rater = &rater, .expanded = &expanded, .width = 1920, .height = 1080});
             ASSERT_GT(scene.segments.size(), 100u);
             for (size_t i = 0; i < scene.tiles.size(); ++i) {
                 if (scene.tiles[i].node && !scene.tiles[i].node->isVirtual()) {
