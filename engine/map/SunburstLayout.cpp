@@ -43,8 +43,10 @@ std::vector<SunburstSegment> SunburstLayout::layout(const FileNode::Ptr& root, s
     std::vector<Pending> queue{{root, 0, 2 * std::numbers::pi, 0, std::nullopt, category, componentIndex, content}};
     std::vector<FileNode*> children;
     for (size_t next = 0; next < queue.size(); ++next) {
-        // Copied out: appending to the queue below may move its storage.
-        Pending entry = queue[next];
+        // Moved out: appending to the queue below may move its storage, and
+        // nothing reads it behind `next`. A copy would take and drop a share
+        // of the tree, an atomic count all the tree's handles share.
+        Pending entry = std::move(queue[next]);
         int64_t total = entry.content ? entry.content->total : entry.node->size();
         if (entry.ring >= maxRings || total <= 0 || segments.size() >= segmentCap) {
             continue;
@@ -78,12 +80,12 @@ std::vector<SunburstSegment> SunburstLayout::layout(const FileNode::Ptr& root, s
             int id = static_cast<int>(segments.size());
             // The content's own handle, or one sharing the folder's tree.
             FileNode::Ptr handle = entry.content ? entry.content->children[i] : FileNode::Ptr(entry.node, children[i]);
-            segments.push_back({id, handle, entry.ring, cursor, cursor + angle, inner, outer, size, 0, entry.parentID,
-                                adjustedSpaceCategory(entry.state, child->name(), entry.index, child->kind())});
+            const std::optional<SpaceCategory> folded = adjustedSpaceCategory(entry.state, child->name(), entry.index);
+            segments.push_back({id, std::move(handle), entry.ring, cursor, cursor + angle, inner, outer, size, 0,
+                                entry.parentID, spaceCategoryOfKind(folded, child->kind())});
             if (child->isDirectory() && !child->children().empty()) {
-                queue.push_back({std::move(handle), cursor, cursor + angle, entry.ring + 1, id,
-                                 adjustedSpaceCategory(entry.state, child->name(), entry.index), entry.index + 1,
-                                 nullptr});
+                queue.push_back({segments.back().node, cursor, cursor + angle, entry.ring + 1, id, folded,
+                                 entry.index + 1, nullptr});
             }
             cursor += angle;
         }

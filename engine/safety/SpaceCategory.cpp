@@ -140,7 +140,10 @@ std::optional<SpaceCategory> adjustedSpaceCategory(std::optional<SpaceCategory> 
 
 SpaceCategory adjustedSpaceCategory(std::optional<SpaceCategory> current, std::string_view name, size_t index,
                                     FileKind kind) {
-    std::optional<SpaceCategory> folded = adjustedSpaceCategory(current, name, index);
+    return spaceCategoryOfKind(adjustedSpaceCategory(current, name, index), kind);
+}
+
+SpaceCategory spaceCategoryOfKind(std::optional<SpaceCategory> folded, FileKind kind) {
     if (folded && folded != SpaceCategory::system) {
         return *folded;
     }

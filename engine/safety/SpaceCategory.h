@@ -31,6 +31,8 @@ std::optional<SpaceCategory> adjustedSpaceCategory(std::optional<SpaceCategory> 
 // A fold step followed by the fallback to the item's kind.
 SpaceCategory adjustedSpaceCategory(std::optional<SpaceCategory> current, std::string_view name, size_t index,
                                     FileKind kind);
+// The fallback alone, after the fold's step for the item's own name.
+SpaceCategory spaceCategoryOfKind(std::optional<SpaceCategory> folded, FileKind kind);
 
 // The category of an item from its path components ("/" and empty ones are
 // skipped) and its kind; never none.
