@@ -142,19 +142,23 @@ NameTable<bool> tableNames() {
     return names;
 }
 
+// Keep in step with isProtectedPath below: each test it makes of a
+// component is in looksAtLowercasedName, as a name or as a kind of name.
+const NameTable<bool>& namesLookedAt() {
+    static const NameTable<bool> names = tableNames();
+    return names;
+}
+
 } // namespace
 
-bool CleanupSafety::looksAtName(std::string_view name, bool hasDot) {
-    // Keep in step with isProtectedPath below: each test it makes of a
-    // component is here, as a name or as a kind of name.
-    static const NameTable<bool> names = tableNames();
+bool CleanupSafety::mightLookAtName(std::string_view name, bool hasDot) {
+    // Most names: no table name is shaped like them.
     const bool startsWithDigit = !name.empty() && name.front() >= '0' && name.front() <= '9';
-    if (!hasDot && !startsWithDigit && !names.mightContain(name)) {
-        return false; // most names: no table name is shaped like it
-    }
-    const LowercasedName lower(name);
-    const std::string_view n = lower.view();
-    return names.contains(n) || n.starts_with(".trash-") || isDecimalNumber(n) ||
+    return hasDot || startsWithDigit || namesLookedAt().mightContain(name);
+}
+
+bool CleanupSafety::looksAtLowercasedName(std::string_view n) {
+    return namesLookedAt().contains(n) || n.starts_with(".trash-") || isDecimalNumber(n) ||
            n.find("com.apple.") != std::string_view::npos;
 }
 

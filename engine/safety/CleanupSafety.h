@@ -31,9 +31,13 @@ struct CleanupSafety {
     // Whether isProtectedPath could answer differently for a path that ends
     // in this ASCII name than for one that ends in a name of no meaning: a
     // name of its tables, a volume Trash's name, a number, or a name with
-    // "com.apple." in it (letter case aside). `hasDot`: whether the name
-    // holds a ".", which the caller knows already.
-    static bool looksAtName(std::string_view name, bool hasDot);
+    // "com.apple." in it (letter case aside). Asked in two steps, so that a
+    // caller with checks of its own lower-cases a name once: the first on
+    // the name as it is (false: it does not look at the name), the second
+    // on its lower-cased form. `hasDot`: whether the name holds a ".", which
+    // the caller knows already.
+    static bool mightLookAtName(std::string_view name, bool hasDot);
+    static bool looksAtLowercasedName(std::string_view lowercased);
 
     // Lower-cased, trailing "/" removed; empty becomes "/".
     static std::string normalizedPath(std::string_view path);

@@ -138,20 +138,23 @@ bool SafetyRater::looksAtName(std::string_view name) const {
     if (name.empty() || !shape.ascii || shape.hasSlash || name == "." || name == "..") {
         return true;
     }
-    if (CleanupSafety::looksAtName(name, shape.hasDot)) {
-        return true;
-    }
     // Media-library extensions need a "."; most names have no table name of
-    // their shape, and are done with here.
-    if (!shape.hasDot && !namesLookedAt_.mightContain(name)) {
+    // their shape, and are done with here, before they are lower-cased.
+    const bool cleanupMight = CleanupSafety::mightLookAtName(name, shape.hasDot);
+    const bool raterMight = shape.hasDot || namesLookedAt_.mightContain(name);
+    if (!cleanupMight && !raterMight) {
         return false;
     }
     const LowercasedName lower(name);
     const std::string_view n = lower.view();
+    if (cleanupMight && CleanupSafety::looksAtLowercasedName(n)) {
+        return true;
+    }
     const bool mediaLibrary =
+        shape.hasDot &&
         std::any_of(CleanupSafety::mediaLibraryExtensions.begin(), CleanupSafety::mediaLibraryExtensions.end(),
                     [&](std::string_view suffix) { return n.ends_with(suffix); });
-    return mediaLibrary || namesLookedAt_.contains(n);
+    return raterMight && (mediaLibrary || namesLookedAt_.contains(n));
 }
 
 SafetyRater::FolderRatings SafetyRater::ratingsOfChildren(std::span<const std::string_view> folderComponents) const {
