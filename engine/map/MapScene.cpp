@@ -20,12 +20,13 @@ namespace {
 // only, and a scene of dense folders has tens of thousands of shapes. Each
 // task has its own decorator (with its own cache of folders). A few
 // thousand shapes take less time on this thread alone than waking the
-// workers and sharing the work with them.
+// workers and sharing the work with them; they go to `here`, which both
+// layouts of a scene share: most folders hold shapes of both.
 template <typename Shape>
-void decorateShapes(const MapDecorations& shared, const std::vector<Shape>& shapes, std::vector<MapDeco>& out) {
+void decorateShapes(const MapDecorations& shared, MapDecorator& here, const std::vector<Shape>& shapes,
+                    std::vector<MapDeco>& out) {
     out.resize(shapes.size());
-    const auto decorate = [&](const tbb::blocked_range<size_t>& range) {
-        MapDecorator decorator(shared);
+    const auto decorate = [&](MapDecorator& decorator, const tbb::blocked_range<size_t>& range) {
         for (size_t i = range.begin(); i != range.end(); ++i) {
             out[i] = decorator.decoration(shapes[i].node);
         }
@@ -33,9 +34,12 @@ void decorateShapes(const MapDecorations& shared, const std::vector<Shape>& shap
     constexpr size_t shapesPerTask = 4096;
     const tbb::blocked_range<size_t> all(0, shapes.size(), shapesPerTask);
     if (shapes.size() <= 2 * shapesPerTask) {
-        decorate(all);
+        decorate(here, all);
     } else {
-        tbb::parallel_for(all, decorate);
+        tbb::parallel_for(all, [&](const tbb::blocked_range<size_t>& range) {
+            MapDecorator decorator(shared);
+            decorate(decorator, range);
+        });
     }
 }
 
@@ -99,8 +103,9 @@ MapScene MapScene::build(const Inputs& inputs) {
         return scene;
     }
     const MapDecorations shared(inputs);
-    decorateShapes(shared, scene.tiles, scene.tileDeco);
-    decorateShapes(shared, scene.segments, scene.segDeco);
+    MapDecorator decorator(shared);
+    decorateShapes(shared, decorator, scene.tiles, scene.tileDeco);
+    decorateShapes(shared, decorator, scene.segments, scene.segDeco);
     return scene;
 }
 
