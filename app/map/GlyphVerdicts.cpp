@@ -51,9 +51,17 @@ void GlyphVerdicts::record(const QFont& font, double m11, double m22, double gam
 }
 
 std::shared_ptr<const GlyphGamma> GlyphVerdicts::gammaFor(double gamma) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (gamma_ && gamma_->gamma == gamma) {
+            return gamma_;
+        }
+    }
+    // Made unlocked: the other threads ask for verdicts meanwhile, and draw on.
+    auto made = std::make_shared<const GlyphGamma>(gamma);
     const std::lock_guard lock(mutex_);
     if (!gamma_ || gamma_->gamma != gamma) {
-        gamma_ = std::make_shared<const GlyphGamma>(gamma);
+        gamma_ = std::move(made);
     }
     return gamma_;
 }
