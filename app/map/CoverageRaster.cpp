@@ -149,7 +149,7 @@ DUSTMERE_BLEND_CLONES [[gnu::flatten]] void CoverageRaster::blendRepeating(const
 }
 
 void CoverageRaster::blend(const Pixels& pixels, QRgb premultipliedColor) {
-    if (rowsMayRepeat_) {
+    if (!wholes_.empty()) {
         blendRepeating(pixels, premultipliedColor);
     } else {
         blendWalked(pixels, premultipliedColor);
@@ -181,7 +181,7 @@ void CoverageRaster::begin(const QRect& clip) {
     if (runs_.size() < static_cast<size_t>(stride_)) {
         runs_.resize(static_cast<size_t>(stride_));
     }
-    rowsMayRepeat_ = false;
+    wholes_.clear();
 }
 
 void CoverageRaster::addPolygon(std::span<const QPointF> points) {
@@ -227,34 +227,27 @@ DUSTMERE_BLEND_CLONES void CoverageRaster::addEdge(QPointF from, QPointF to) {
     int* rowFirst = firstColumn_.data();
     int* rowLast = lastColumn_.data();
     // An upright edge (a tile's side) gives every row it crosses whole the
-    // same two cells: worked out for the first four such rows, and added
-    // again to those of the next fours crossed whole.
-    int firstWhole = std::numeric_limits<int>::max(); // the first four's first row
-    int lastWhole = std::numeric_limits<int>::min();  // and the last four's
+    // same two cells: kept as one deposit for them all, when they are two
+    // or more. (Rows from ceil(y0) to y1 − 1 are whole.)
+    int wholeFirst = std::numeric_limits<int>::max();
+    int wholeLast = std::numeric_limits<int>::min();
     if (x0 == x1) {
-        rowsMayRepeat_ = rowsMayRepeat_ || lastRow > firstRow + 1;
-        // (Rows from ceil(y0) to y1 − 1 are whole; those beyond the clip's
-        // are left to the rows worked out.)
-        firstWhole = firstRow + ((static_cast<int>(std::ceil(std::max(y0, 0.0f))) - firstRow + 3) & ~3);
-        lastWhole = static_cast<int>(std::min(y1, height)) - 4;
+        wholeFirst = static_cast<int>(std::ceil(std::max(y0, 0.0f)));
+        wholeLast = std::min(lastRow, static_cast<int>(std::min(y1, height)) - 1);
+        if (wholeLast <= wholeFirst) {
+            wholeFirst = std::numeric_limits<int>::max();
+            wholeLast = std::numeric_limits<int>::min();
+        }
     }
-    int wholeColumn = 0;
-    float wholeLeft = 0;
-    float wholeRight = 0;
+    std::optional<Whole> whole;
+    // Deposits kept before this edge, which a row takes before its first edge.
+    const bool taking = !wholes_.empty();
     // Four rows at a time (those past the last row are worked out and left).
-    // Built twice, for upright edges and for the others, which then take no
-    // look at whole rows.
-    const auto addRows = [&](auto upright) __attribute__((always_inline)) {
+    // Built for upright edges and for the others, which then take no look at
+    // whole rows, and for a shape with deposits kept and without.
+    const auto addRows = [&](auto upright, auto taking) __attribute__((always_inline)) {
         for (int row = firstRow; row <= lastRow; row += 4) {
-            if (decltype(upright)::value && row > firstWhole && row <= lastWhole) {
-                for (int at = row; at <= std::min(row + 3, lastRow); ++at) {
-                    float* cells = cells_.data() + static_cast<size_t>(at) * static_cast<size_t>(stride_);
-                    cells[wholeColumn] += wholeLeft;
-                    cells[wholeColumn + 1] += wholeRight;
-                    rowFirst[at] = std::min(rowFirst[at], wholeColumn);
-                    rowLast[at] = std::max(rowLast[at], wholeColumn + 1);
-                    touch(at, wholeColumn, wholeColumn + 1);
-                }
+            if (decltype(upright)::value && whole && row >= wholeFirst && row + 3 <= wholeLast) {
                 continue;
             }
             const FourFloats rows = FourFloats{0, 1, 2, 3} + static_cast<float>(row);
@@ -294,6 +287,18 @@ DUSTMERE_BLEND_CLONES void CoverageRaster::addEdge(QPointF from, QPointF to) {
                 const int from = firstColumn[lane];
                 const int to = lastColumn[lane];
                 const float rowCover = cover[lane];
+                if (decltype(upright)::value && at >= wholeFirst && at <= wholeLast) {
+                    // An upright edge's whole row lies in one column's two cells.
+                    if (!whole) {
+                        whole = Whole{wholeFirst, wholeLast, from, from + 1, 2,
+                                      {from, from + 1, 0, 0},
+                                      {rowCover * rightOfMiddle[lane], rowCover * (1 - rightOfMiddle[lane]), 0, 0}};
+                    }
+                    continue;
+                }
+                if (decltype(taking)::value && rowLast[at] < 0) {
+                    takeWholes(at);
+                }
                 float* cells = cells_.data() + static_cast<size_t>(at) * static_cast<size_t>(stride_);
                 if (to == from + 1) {
                     cells[from] += rowCover * rightOfMiddle[lane];
@@ -322,20 +327,21 @@ DUSTMERE_BLEND_CLONES void CoverageRaster::addEdge(QPointF from, QPointF to) {
                 rowLast[at] = std::max(rowLast[at], to);
                 touch(at, from, to);
             }
-            if (decltype(upright)::value && row == firstWhole) {
-                if (row > lastWhole || lastColumn[0] != firstColumn[0] + 1) {
-                    lastWhole = row; // none to take again
-                }
-                wholeColumn = firstColumn[0];
-                wholeLeft = cover[0] * rightOfMiddle[0];
-                wholeRight = cover[0] * (1 - rightOfMiddle[0]);
-            }
         }
     };
     if (x0 == x1) {
-        addRows(std::true_type{});
+        if (taking) {
+            addRows(std::true_type{}, std::true_type{});
+        } else {
+            addRows(std::true_type{}, std::false_type{});
+        }
+    } else if (taking) {
+        addRows(std::false_type{}, std::true_type{});
     } else {
-        addRows(std::false_type{});
+        addRows(std::false_type{}, std::false_type{});
+    }
+    if (whole) {
+        keepWhole(*whole);
     }
 }
 
@@ -381,9 +387,14 @@ DUSTMERE_BLEND_CLONES void CoverageRaster::addThinLine(QPointF from, QPointF to,
         float alone, firstAmount, lastAmount, density;
         bool paints;
     };
-    auto deposit = [&](int at, const RowShare& share) {
+    // Deposits kept before this line, which a row takes before its first edge.
+    const bool taking = !wholes_.empty();
+    const auto deposit = [&](int at, const RowShare& share, auto withKept) __attribute__((always_inline)) {
         if (!share.paints) {
             return;
+        }
+        if (decltype(withKept)::value && rowLast[at] < 0) {
+            takeWholes(at);
         }
         const int from = share.from;
         const int to = share.to;
@@ -405,54 +416,106 @@ DUSTMERE_BLEND_CLONES void CoverageRaster::addThinLine(QPointF from, QPointF to,
         rowLast[at] = std::max(rowLast[at], to + 1);
         touch(at, from, to + 1);
     };
-    // An upright line gives every row it crosses whole the same share:
-    // worked out for the first four such rows, and taken again for the others.
+    // An upright line gives every row it crosses whole (from ceil(top) to
+    // bottom − 1) the same share: kept as one deposit for them all, when
+    // they are two or more. (Subtracting is adding the negated amount.)
     const bool upright = x0 == x1 && !level;
-    rowsMayRepeat_ = rowsMayRepeat_ || (upright && lastRow > firstRow + 1);
-    std::optional<RowShare> wholeRow;
+    int wholeFirst = std::numeric_limits<int>::max();
+    int wholeLast = std::numeric_limits<int>::min();
+    if (upright) {
+        wholeFirst = static_cast<int>(std::ceil(std::max(top, 0.0f)));
+        wholeLast = std::min(lastRow, static_cast<int>(std::min(bottom, height)) - 1);
+        if (wholeLast <= wholeFirst) {
+            wholeFirst = std::numeric_limits<int>::max();
+            wholeLast = std::numeric_limits<int>::min();
+        }
+    }
+    std::optional<Whole> whole;
+    const auto wholeOf = [&](const RowShare& share) -> Whole {
+        const int from = share.from;
+        const int to = share.to;
+        if (from == to) {
+            return {wholeFirst, wholeLast, from, to + 1, 2, {from, from + 1, 0, 0}, {share.alone, -share.alone, 0, 0}};
+        }
+        if (to == from + 1) {
+            return {wholeFirst, wholeLast, from, to + 1, 3, {from, to, to + 1, 0},
+                    {share.firstAmount, share.lastAmount - share.firstAmount, -share.lastAmount, 0}};
+        }
+        return {wholeFirst,
+                wholeLast,
+                from,
+                to + 1,
+                4,
+                {from, from + 1, to, to + 1},
+                {share.firstAmount, share.density - share.firstAmount, share.lastAmount - share.density,
+                 -share.lastAmount}};
+    };
+    bool wholeSeen = false;
     // Four rows at a time (those past the last row are worked out and left).
-    for (int row = firstRow; row <= lastRow; row += 4) {
-        const int lanes = std::min(4, lastRow - row + 1);
-        const bool crossedWhole = upright && static_cast<float>(row) >= top && static_cast<float>(row + 4) <= bottom;
-        if (crossedWhole && wholeRow) {
-            for (int lane = 0; lane < lanes; ++lane) {
-                deposit(row + lane, *wholeRow);
+    // Built for upright lines and for the others, and for a shape with
+    // deposits kept and without.
+    const auto addRows = [&](auto alongUpright, auto withKept) __attribute__((always_inline)) {
+        for (int row = firstRow; row <= lastRow; row += 4) {
+            if (decltype(alongUpright)::value && wholeSeen && row >= wholeFirst && row + 3 <= wholeLast) {
+                continue;
             }
-            continue;
+            const int lanes = std::min(4, lastRow - row + 1);
+            const FourFloats rows = FourFloats{0, 1, 2, 3} + static_cast<float>(row);
+            const FourFloats rowTop = laneMax(rows, fourOf(top));
+            const FourFloats rowBottom = laneMin(rows + 1, fourOf(bottom));
+            const FourFloats area = fourOf(areaPerRow) * (rowBottom - rowTop);
+            // The part of the line whose box reaches the row, widened by half
+            // the width either side; a level line lies all in its rows.
+            const FourFloats xa =
+                level ? fourOf(x0)
+                      : fourOf(x0) + (laneClamp(rowTop - half, fourOf(y0), fourOf(y1)) - y0) * slope;
+            const FourFloats xb =
+                level ? fourOf(x1)
+                      : fourOf(x0) + (laneClamp(rowBottom + half, fourOf(y0), fourOf(y1)) - y0) * slope;
+            const FourFloats left = laneMin(xa, xb) - half;
+            const FourFloats right = laneMax(xa, xb) + half;
+            const FourFloats shownLeft = laneMax(left, fourOf(0));
+            const FourFloats shownRight = laneMin(right, fourOf(clipWidth));
+            // Each pixel takes the share of the area over its part of [left, right];
+            // a cell holds the step from its left neighbour.
+            const FourFloats density = area / (right - left);
+            // (Held within the clip, which changes only the rows the line's box
+            // leaves out of it, so that no lane converts a number beyond int.)
+            const FourInts first = laneTruncated(laneMin(shownLeft, fourOf(clipWidth)));
+            const FourInts ceiled = laneCeil(laneMax(shownRight, fourOf(0))) - 1;
+            const FourInts last = ceiled < first ? first : ceiled;
+            const FourFloats alone = density * (shownRight - shownLeft);
+            const FourFloats firstAmount = density * (laneFloats(first + 1) - shownLeft);
+            const FourFloats lastAmount = density * (shownRight - laneFloats(last));
+            const FourInts paints = (area > 0) & (shownRight > shownLeft);
+            for (int lane = 0; lane < lanes; ++lane) {
+                const RowShare share{first[lane],      last[lane],    alone[lane],      firstAmount[lane],
+                                     lastAmount[lane], density[lane], paints[lane] != 0};
+                const int at = row + lane;
+                if (decltype(alongUpright)::value && at >= wholeFirst && at <= wholeLast) {
+                    if (!wholeSeen && share.paints) {
+                        whole = wholeOf(share);
+                    }
+                    wholeSeen = true;
+                    continue;
+                }
+                deposit(at, share, withKept);
+            }
         }
-        const FourFloats rows = FourFloats{0, 1, 2, 3} + static_cast<float>(row);
-        const FourFloats rowTop = laneMax(rows, fourOf(top));
-        const FourFloats rowBottom = laneMin(rows + 1, fourOf(bottom));
-        const FourFloats area = fourOf(areaPerRow) * (rowBottom - rowTop);
-        // The part of the line whose box reaches the row, widened by half
-        // the width either side; a level line lies all in its rows.
-        const FourFloats xa = level ? fourOf(x0)
-                                    : fourOf(x0) + (laneClamp(rowTop - half, fourOf(y0), fourOf(y1)) - y0) * slope;
-        const FourFloats xb = level ? fourOf(x1)
-                                    : fourOf(x0) + (laneClamp(rowBottom + half, fourOf(y0), fourOf(y1)) - y0) * slope;
-        const FourFloats left = laneMin(xa, xb) - half;
-        const FourFloats right = laneMax(xa, xb) + half;
-        const FourFloats shownLeft = laneMax(left, fourOf(0));
-        const FourFloats shownRight = laneMin(right, fourOf(clipWidth));
-        // Each pixel takes the share of the area over its part of [left, right];
-        // a cell holds the step from its left neighbour.
-        const FourFloats density = area / (right - left);
-        // (Held within the clip, which changes only the rows the line's box
-        // leaves out of it, so that no lane converts a number beyond int.)
-        const FourInts first = laneTruncated(laneMin(shownLeft, fourOf(clipWidth)));
-        const FourInts ceiled = laneCeil(laneMax(shownRight, fourOf(0))) - 1;
-        const FourInts last = ceiled < first ? first : ceiled;
-        const FourFloats alone = density * (shownRight - shownLeft);
-        const FourFloats firstAmount = density * (laneFloats(first + 1) - shownLeft);
-        const FourFloats lastAmount = density * (shownRight - laneFloats(last));
-        const FourInts paints = (area > 0) & (shownRight > shownLeft);
-        for (int lane = 0; lane < lanes; ++lane) {
-            deposit(row + lane, RowShare{first[lane], last[lane], alone[lane], firstAmount[lane], lastAmount[lane],
-                                         density[lane], paints[lane] != 0});
+    };
+    if (upright) {
+        if (taking) {
+            addRows(std::true_type{}, std::true_type{});
+        } else {
+            addRows(std::true_type{}, std::false_type{});
         }
-        if (crossedWhole) {
-            wholeRow = RowShare{first[0], last[0], alone[0], firstAmount[0], lastAmount[0], density[0], paints[0] != 0};
-        }
+    } else if (taking) {
+        addRows(std::false_type{}, std::true_type{});
+    } else {
+        addRows(std::false_type{}, std::false_type{});
+    }
+    if (whole) {
+        keepWhole(*whole);
     }
     // The blend walks these rows: one the line left out holds nothing,
     // and is passed over.

@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include <span>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace dustmere::app {
@@ -77,54 +79,80 @@ private:
     int firstRow_ = 0;
     int lastRow_ = -1;
 
-    // A shape with upright sides (a tile, its hairline) gives many rows the
-    // same cells, and so the same runs: those of a row walked are kept, and
-    // blended again on the rows after it that hold the same cells, with no
-    // walk along them. Only shapes with such sides are looked at.
+    // A shape with upright sides (a tile, its hairline) gives every row an
+    // upright side crosses whole the same cells: such a side's part of
+    // those rows is kept as one deposit instead of being written into each
+    // of them. A row that only such deposits reach is worked out at the
+    // blend, and the rows after it that the same deposits reach, and no
+    // other edge, take its runs again, with no walk along them and no cells
+    // to clear. A row any other edge reaches takes the deposits kept so far
+    // before that edge's (and those kept later as they come), so that its
+    // cells add up in the order the edges came, as floats must.
+    struct Whole {
+        int firstRow;
+        int lastRow;
+        int from; // the columns it writes into
+        int to;
+        int count;
+        std::array<int, 4> columns;
+        std::array<float, 4> amounts;
+    };
+    std::vector<Whole> wholes_;
     struct Run {
         int column;
         int count;
         uint32_t amount;
     };
-    std::vector<Run> runs_; // of the row walked last; room for one a column
+    std::vector<Run> runs_; // of the row walked last whose runs were kept; room for one a column
     size_t runCount_ = 0;
-    bool rowsMayRepeat_ = false;
-    // Whether rows `row` and `row` + 1 hold the same cells, bit for bit
-    // (the walk along a row follows its cells alone).
-    bool sameCellsAsNext(int row) const {
-        const auto at = static_cast<size_t>(row);
-        if (firstColumn_[at] != firstColumn_[at + 1] || lastColumn_[at] != lastColumn_[at + 1] ||
-            touchedBlocks_[at] != touchedBlocks_[at + 1]) {
-            return false;
+    float* rowCells(int row) { return cells_.data() + static_cast<size_t>(row) * static_cast<size_t>(stride_); }
+    void deposit(int row, const Whole& whole) {
+        float* cells = rowCells(row);
+        for (int k = 0; k < whole.count; ++k) {
+            cells[whole.columns[static_cast<size_t>(k)]] += whole.amounts[static_cast<size_t>(k)];
         }
-        // Eight cells at a time: a block holds a multiple of eight, and a
-        // row whole blocks (see begin()).
-        using EightBits = uint32_t __attribute__((vector_size(32)));
-        const float* cells = cells_.data() + at * static_cast<size_t>(stride_);
-        const float* next = cells + stride_;
-        const int blockCells = 1 << blockShift_;
-        for (uint64_t blocks = touchedBlocks_[at]; blocks != 0; blocks &= blocks - 1) {
-            const int from = __builtin_ctzll(blocks) << blockShift_;
-            EightBits differ{};
-            for (int i = from; i < from + blockCells; i += 8) {
-                EightBits a;
-                EightBits b;
-                std::memcpy(&a, cells + i, sizeof(a));
-                std::memcpy(&b, next + i, sizeof(b));
-                differ |= a ^ b;
-            }
-            const auto halves = __builtin_shufflevector(differ, differ, 0, 1, 2, 3) |
-                                __builtin_shufflevector(differ, differ, 4, 5, 6, 7);
-            const auto quarters =
-                __builtin_shufflevector(halves, halves, 0, 1) | __builtin_shufflevector(halves, halves, 2, 3);
-            if ((quarters[0] | quarters[1]) != 0) {
-                return false;
-            }
-        }
-        return true;
+        firstColumn_[static_cast<size_t>(row)] = std::min(firstColumn_[static_cast<size_t>(row)], whole.from);
+        lastColumn_[static_cast<size_t>(row)] = std::max(lastColumn_[static_cast<size_t>(row)], whole.to);
+        touch(row, whole.from, whole.to);
     }
-    // The walk along the rows; with `mayRepeat`, the runs of a row whose
-    // next one holds the same cells are kept and blended there again.
+    // Writes into a row no edge has written into yet the kept deposits that
+    // reach it, in the order they came: before an edge writes its own, or
+    // when the blend comes to the row.
+    void takeWholes(int row) {
+        for (const Whole& whole : wholes_) {
+            if (whole.firstRow <= row && row <= whole.lastRow) {
+                deposit(row, whole);
+            }
+        }
+    }
+    // Keeps a deposit for the rows from `whole.firstRow` to `whole.lastRow`,
+    // and writes it at once into those of them an edge wrote into already.
+    void keepWhole(const Whole& whole) {
+        for (int row = whole.firstRow; row <= whole.lastRow; ++row) {
+            if (lastColumn_[static_cast<size_t>(row)] >= 0) {
+                deposit(row, whole);
+            }
+        }
+        wholes_.push_back(whole);
+    }
+    // Whether kept deposits reach `row`, and the first row after it where
+    // the deposits that reach a row change.
+    std::pair<bool, int> wholesAt(int row) const {
+        bool reached = false;
+        int change = lastRow_ + 1;
+        for (const Whole& whole : wholes_) {
+            if (whole.firstRow > row) {
+                change = std::min(change, whole.firstRow);
+            } else if (row <= whole.lastRow) {
+                reached = true;
+                change = std::min(change, whole.lastRow + 1);
+            }
+        }
+        return {reached, change};
+    }
+    // The walk along the rows; with `mayRepeat`, the rows that kept
+    // deposits alone reach are worked out from them, and the runs of the
+    // first of rows alike are blended again on the others.
     template <bool mayRepeat, typename Shade> void blendRows(const Pixels& pixels, const Shade& shade);
     // blend() of one colour, either way.
     void blendWalked(const Pixels& pixels, QRgb color);
@@ -132,18 +160,7 @@ private:
     void endBlend() {
         firstRow_ = clip_.height();
         lastRow_ = -1;
-        rowsMayRepeat_ = false;
-    }
-    // Clears a row's cells: those of its touched blocks (the others hold none).
-    void clearTouched(int row) {
-        float* cells = cells_.data() + static_cast<size_t>(row) * static_cast<size_t>(stride_);
-        const int blockCells = 1 << blockShift_;
-        for (uint64_t blocks = touchedBlocks_[static_cast<size_t>(row)]; blocks != 0; blocks &= blocks - 1) {
-            const int from = __builtin_ctzll(blocks) << blockShift_;
-            for (int i = from; i < from + blockCells; i += 8) {
-                std::memset(cells + i, 0, 8 * sizeof(float));
-            }
-        }
+        wholes_.clear();
     }
 };
 
@@ -527,9 +544,9 @@ template <typename Color> auto perPixel(const Color& color) {
 
 
 template <typename Shade> void CoverageRaster::blend(const Pixels& target, const Shade& shade) {
-    // Built twice, for shapes whose rows may repeat and for the others,
-    // which then keep no runs.
-    if (rowsMayRepeat_) {
+    // Built twice, for shapes with deposits kept and for the others, which
+    // then keep no runs.
+    if (!wholes_.empty()) {
         blendRows<true>(target, shade);
     } else {
         blendRows<false>(target, shade);
@@ -540,37 +557,46 @@ template <typename Shade> void CoverageRaster::blend(const Pixels& target, const
 template <bool mayRepeat, typename Shade>
 [[gnu::always_inline]] inline void CoverageRaster::blendRows(const Pixels& target, const Shade& shade) {
     const int width = clip_.width();
-    // Whether this row holds the cells of the row before, whose runs are kept.
-    bool repeats = false;
+    // The rows before `wholesChange` are reached by the same kept deposits
+    // (or none); `repeats`: runs_ holds the runs of one of those that only
+    // they reach.
+    [[maybe_unused]] int wholesChange = firstRow_;
+    [[maybe_unused]] bool reached = false;
+    [[maybe_unused]] bool repeats = false;
     for (int row = firstRow_; row <= lastRow_; ++row) {
+        const int y = clip_.top() + row;
+        // Whether this row's runs are kept for the rows alike after it.
+        [[maybe_unused]] bool keep = false;
+        if constexpr (mayRepeat) {
+            if (row >= wholesChange) {
+                std::tie(reached, wholesChange) = wholesAt(row);
+                repeats = false;
+            }
+            if (lastColumn_[static_cast<size_t>(row)] < 0) {
+                if (!reached) {
+                    continue;
+                }
+                if (repeats) {
+                    QRgb* pixels = target.row(y) + clip_.left();
+                    for (size_t k = 0; k < runCount_; ++k) {
+                        const Run& run = runs_[k];
+                        shade(pixels + run.column, clip_.left() + run.column, run.count, y, run.amount);
+                    }
+                    continue;
+                }
+                takeWholes(row);
+                keep = row + 1 < wholesChange;
+            }
+        }
         const int first = firstColumn_[static_cast<size_t>(row)];
         const int touched = lastColumn_[static_cast<size_t>(row)];
         if (first > touched) {
-            repeats = false;
             continue;
         }
         const int last = std::min(touched, width - 1);
-        float* cells = cells_.data() + static_cast<size_t>(row) * static_cast<size_t>(stride_);
-        QRgb* pixels = target.row(clip_.top() + row) + clip_.left();
-        const int y = clip_.top() + row;
+        float* cells = rowCells(row);
+        QRgb* pixels = target.row(y) + clip_.left();
         const uint64_t touchedBlocks = touchedBlocks_[static_cast<size_t>(row)];
-        // Told before the walk clears this row's cells.
-        [[maybe_unused]] bool nextSame = false;
-        if constexpr (mayRepeat) {
-            nextSame = row < lastRow_ && sameCellsAsNext(row);
-            if (repeats) {
-                for (size_t k = 0; k < runCount_; ++k) {
-                    const Run& run = runs_[k];
-                    shade(pixels + run.column, clip_.left() + run.column, run.count, y, run.amount);
-                }
-                clearTouched(row);
-                firstColumn_[static_cast<size_t>(row)] = width + 1;
-                lastColumn_[static_cast<size_t>(row)] = -1;
-                touchedBlocks_[static_cast<size_t>(row)] = 0;
-                repeats = nextSame;
-                continue;
-            }
-        }
         [[maybe_unused]] size_t runs = 0;
         [[maybe_unused]] bool kept = true; // every run of the row is in runs_
         float sum = 0;
@@ -591,7 +617,7 @@ template <bool mayRepeat, typename Shade>
             }
             if (amount > 0) {
                 if constexpr (mayRepeat) {
-                    if (nextSame) { // kept only for a row to blend them again
+                    if (keep) {
                         runs_[runs++] = Run{column, end - column, std::min(amount, 256u)};
                     }
                 }
@@ -628,8 +654,10 @@ template <bool mayRepeat, typename Shade>
         lastColumn_[static_cast<size_t>(row)] = -1;
         touchedBlocks_[static_cast<size_t>(row)] = 0;
         if constexpr (mayRepeat) {
-            runCount_ = runs;
-            repeats = nextSame && kept;
+            if (keep) {
+                runCount_ = runs;
+                repeats = kept;
+            }
         }
     }
 }

@@ -599,6 +599,76 @@ private slots:
         QCOMPARE(blendAgain(raster), blendAgain(fresh));
     }
 
+    // A shape's upright sides share their rows with other edges that come
+    // before and after them: each row's runs (where each starts, how long,
+    // how covered) are those of the same shapes with their upright sides
+    // cut into pieces of a row each, whose shares every cell takes as they
+    // come. Here an upright shape and the same turned the other way cancel
+    // in their cells, and so do a slanted shape and its turn after them,
+    // over a wide shape beneath: a cell that adds up the same shares in
+    // another order keeps a last bit where it should hold nothing, which
+    // cuts the wide shape's run in two.
+    void edgesAddUpInTheOrderTheyCome() {
+        constexpr int width = 40;
+        constexpr int height = 24;
+        using Runs = std::vector<std::array<int, 4>>; // y, x, count, amount
+        std::mt19937 random(11);
+        const auto near = [&](double low, double high) {
+            return std::uniform_real_distribution<double>(low, high)(random);
+        };
+        for (int round = 0; round < 100; ++round) {
+            std::vector<std::pair<QPointF, QPointF>> edges;
+            const auto add = [&](std::vector<QPointF> corners, bool turned) {
+                if (turned) {
+                    std::reverse(corners.begin(), corners.end());
+                }
+                for (size_t i = 0; i < corners.size(); ++i) {
+                    edges.emplace_back(corners[i], corners[(i + 1) % corners.size()]);
+                }
+            };
+            const double left = near(6, 8);
+            const double right = near(12, 14);
+            add({{1.5, 0.5}, {30.5, 0.5}, {30.5, 22}, {1.5, 22}}, round % 2 == 1);
+            const std::vector<QPointF> upright = {
+                {left, near(-2, 2)}, {right, near(-2, 2)}, {right, near(19, 23)}, {left, near(19, 23)}};
+            add(upright, false);
+            add(upright, true);
+            const std::vector<QPointF> slanted = {{left - near(1, 3), near(-1, 3)},
+                                                  {right + near(1, 3), near(-1, 3)},
+                                                  {right - near(1, 3), near(18, 22)},
+                                                  {left + near(1, 3), near(18, 22)}};
+            add(slanted, false);
+            add(slanted, true);
+            const auto runsOf = [&](bool cut) {
+                CoverageRaster raster;
+                raster.begin(QRect(0, 0, width, height));
+                for (const auto& [from, to] : edges) {
+                    if (!cut || from.x() != to.x()) {
+                        raster.addEdge(from, to);
+                        continue;
+                    }
+                    // Pieces ending on whole rows, in the side's direction.
+                    const double step = from.y() < to.y() ? 1 : -1;
+                    double y = from.y();
+                    for (double next = step > 0 ? std::floor(y) + 1 : std::ceil(y) - 1; (to.y() - next) * step > 0;
+                         next += step) {
+                        raster.addEdge(QPointF(from.x(), y), QPointF(from.x(), next));
+                        y = next;
+                    }
+                    raster.addEdge(QPointF(from.x(), y), to);
+                }
+                std::vector<QRgb> pixels(size_t(width) * height);
+                Runs runs;
+                raster.blend(CoverageRaster::Pixels{reinterpret_cast<uchar*>(pixels.data()), width * 4},
+                             [&](QRgb*, int x, int count, int y, uint32_t amount) {
+                                 runs.push_back({y, x, count, int(amount)});
+                             });
+                return runs;
+            };
+            QCOMPARE(runsOf(false), runsOf(true));
+        }
+    }
+
     // The walk along a row jumps over the stretches no edge wrote into: a
     // wide row (blocks of many cells) with shapes far apart on it, sides on
     // and beside the blocks' bounds, and the last column; then a second
