@@ -167,9 +167,28 @@ SafetyRater::FolderRatings SafetyRater::ratingsOfChildren(std::span<const std::s
     return ratings;
 }
 
+void SafetyRater::FolderRatings::appendComponents(std::vector<std::string_view>& out) const {
+    std::vector<const FolderRatings*> chain;
+    const FolderRatings* top = this;
+    for (; top->parent_; top = top->parent_) {
+        chain.push_back(top);
+    }
+    out.insert(out.end(), top->components_.begin(), top->components_.end());
+    for (auto folder = chain.rbegin(); folder != chain.rend(); ++folder) {
+        out.push_back((*folder)->name_);
+    }
+}
+
+std::vector<std::string> SafetyRater::FolderRatings::folderComponents() const {
+    std::vector<std::string_view> components;
+    appendComponents(components);
+    return {components.begin(), components.end()};
+}
+
 SafetyRater::FolderRatings SafetyRater::ratingsOfChildren(const FolderRatings& parent, std::string_view name) const {
     if (looksAtName(name)) {
-        std::vector<std::string_view> components(parent.components_.begin(), parent.components_.end());
+        std::vector<std::string_view> components;
+        parent.appendComponents(components);
         for (std::string_view piece : pathComponents(name)) {
             components.push_back(piece);
         }
@@ -177,9 +196,8 @@ SafetyRater::FolderRatings SafetyRater::ratingsOfChildren(const FolderRatings& p
     }
     // A plain name: one component.
     FolderRatings ratings;
-    ratings.components_.reserve(parent.components_.size() + 1);
-    ratings.components_ = parent.components_;
-    ratings.components_.emplace_back(name);
+    ratings.parent_ = &parent;
+    ratings.name_ = name;
     ratings.common_ = parent.common_;
     return ratings;
 }
@@ -188,7 +206,8 @@ std::optional<SafetyLevel> SafetyRater::levelOfChild(const FolderRatings& folder
     if (!looksAtName(name)) {
         return folder.common_;
     }
-    std::vector<std::string_view> components(folder.components_.begin(), folder.components_.end());
+    std::vector<std::string_view> components;
+    folder.appendComponents(components);
     for (std::string_view piece : pathComponents(name)) {
         components.push_back(piece);
     }

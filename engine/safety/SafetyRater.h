@@ -60,18 +60,26 @@ public:
     // only the other children are rated one by one.
     class FolderRatings {
     public:
-        const std::vector<std::string>& folderComponents() const { return components_; }
+        std::vector<std::string> folderComponents() const;
 
     private:
         friend class SafetyRater;
-        std::vector<std::string> components_;
+        // Its parents' components, then its own.
+        void appendComponents(std::vector<std::string_view>& out) const;
+
+        // A folder of a name no rule looks at keeps its parent's ratings and
+        // its name, not a copy of the whole path.
+        const FolderRatings* parent_ = nullptr;
+        std::string name_;
+        std::vector<std::string> components_; // without a parent
         std::optional<SafetyLevel> common_;
     };
     FolderRatings ratingsOfChildren(std::span<const std::string_view> folderComponents) const;
     // The same for the folder `name` in `parent`'s folder. A name that no
     // rule looks at changes nothing for the names below it either, so such a
     // folder's children share their level with its own plain siblings and
-    // need no rating of their own.
+    // need no rating of their own. The result may refer to `parent`, which
+    // must stay where it is for as long as the result is used.
     FolderRatings ratingsOfChildren(const FolderRatings& parent, std::string_view name) const;
     // The same as level() of the folder's components followed by the
     // components of `name`.

@@ -198,6 +198,15 @@ TEST(SafetyRater, SubfoldersRatedFromTheirParentGetTheLevelOfTheirWholePath) {
                               show(rater.level(joined(subComponents, name))))
                         << home << ": " << folder << " / " << sub << " / " << name;
                 }
+                // And a folder further down, rated from those.
+                const std::vector<std::string_view> deeperComponents = joined(subComponents, "plain");
+                const SafetyRater::FolderRatings deeper = rater.ratingsOfChildren(subRatings, "plain");
+                ASSERT_EQ(deeper.folderComponents(),
+                          std::vector<std::string>(deeperComponents.begin(), deeperComponents.end()));
+                for (const std::string& name : childNames) {
+                    ASSERT_EQ(show(rater.levelOfChild(deeper, name)), show(rater.level(joined(deeperComponents, name))))
+                        << home << ": " << folder << " / " << sub << " / plain / " << name;
+                }
             }
         }
     }
