@@ -117,7 +117,7 @@ MapDeco MapDecorator::decorate(const FileNode& node) {
         deco.collected =
             folder.coversChildren || (shared_.hasCollected() && isCollectedChild(folder, node.name()));
         if (inputs.rater) {
-            deco.rating = inputs.rater->levelOfChild(*folder.ratings, node.name());
+            deco.rating = inputs.rater->levelOfChild(folder.ratings, node.name());
         }
     } else {
         const std::string path = node.url();
@@ -149,9 +149,9 @@ const MapDecorator::Folder& MapDecorator::folderOf(const FileNode& folder) {
     if (&folder == lastFolderNode_) {
         return *lastFolder_;
     }
-    auto [known, inserted] = folders_.try_emplace(&folder);
-    Folder& entry = known->second;
-    if (inserted) {
+    Folder& entry = folders_[&folder];
+    if (!entry.described) {
+        entry.described = true;
         if (shared_.hasCollected()) {
             entry.path = folder.url();
             // Nothing lies inside "/" by the "collected path + /" rule.
@@ -159,7 +159,7 @@ const MapDecorator::Folder& MapDecorator::folderOf(const FileNode& folder) {
             entry.collectedFolder = shared_.collectedFolder(entry.path);
         }
         if (const SafetyRater* rater = shared_.inputs().rater) {
-            entry.ratings = &ratingsOf(*rater, folder);
+            ratingsOf(*rater, folder);
         }
     }
     lastFolderNode_ = &folder;
@@ -170,22 +170,28 @@ const MapDecorator::Folder& MapDecorator::folderOf(const FileNode& folder) {
 const SafetyRater::FolderRatings& MapDecorator::ratingsOf(const SafetyRater& rater, const FileNode& folder) {
     // Up to the nearest folder rated already, or to the tree's top, rated
     // from its path; then down again, each folder from its parent.
-    std::vector<const FileNode*> below;
+    std::vector<std::pair<const FileNode*, Folder*>> below;
     const SafetyRater::FolderRatings* ratings = nullptr;
     for (const FileNode* node = &folder; !ratings;) {
-        if (auto known = ratings_.find(node); known != ratings_.end()) {
-            ratings = &known->second;
+        Folder& entry = folders_[node];
+        if (entry.rated) {
+            ratings = &entry.ratings;
         } else if (FileNode::Ref parent = node->rootURL() ? FileNode::Ref() : node->parentRef()) {
-            below.push_back(node);
+            below.emplace_back(node, &entry);
             node = parent.get();
         } else {
             const std::string path = node->url();
             const std::vector<std::string_view> components = pathComponents(path);
-            ratings = &ratings_.emplace(node, rater.ratingsOfChildren(components)).first->second;
+            entry.ratings = rater.ratingsOfChildren(components);
+            entry.rated = true;
+            ratings = &entry.ratings;
         }
     }
-    for (auto node = below.rbegin(); node != below.rend(); ++node) {
-        ratings = &ratings_.emplace(*node, rater.ratingsOfChildren(*ratings, (*node)->name())).first->second;
+    for (auto folder = below.rbegin(); folder != below.rend(); ++folder) {
+        Folder& entry = *folder->second;
+        entry.ratings = rater.ratingsOfChildren(*ratings, folder->first->name());
+        entry.rated = true;
+        ratings = &entry.ratings;
     }
     return *ratings;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/MapScene.h"
+#include "map/NodeTable.h"
 #include "safety/SafetyRater.h"
 
 #include <cstdint>
@@ -66,11 +67,15 @@ public:
     MapDeco decoration(const FileNode::Ptr& node);
 
 private:
+    // A folder that holds shapes, or one above them whose ratings rate the
+    // folders below.
     struct Folder {
+        bool described = false;                  // the three below are worked out
         std::string path;
         bool coversChildren = false;             // the folder or one above it is collected
         std::optional<uint32_t> collectedFolder; // when it holds collected items
-        const SafetyRater::FolderRatings* ratings = nullptr; // in ratings_
+        bool rated = false;
+        SafetyRater::FolderRatings ratings; // may refer to its parent's
     };
 
     MapDeco decorate(const FileNode& node);
@@ -79,10 +84,9 @@ private:
     bool isCollectedChild(const Folder& folder, std::string_view name) const;
 
     const MapDecorations& shared_;
-    // Map nodes stay where they are when the map grows, so the pointer to the last one holds.
-    std::unordered_map<const FileNode*, Folder> folders_;
-    // Also for the folders above them, which rate the folders below.
-    std::unordered_map<const FileNode*, SafetyRater::FolderRatings> ratings_;
+    // Folders stay where they are as the table grows, so the last one and the
+    // ratings that refer to their parents' hold.
+    NodeTable<Folder> folders_;
     const FileNode* lastFolderNode_ = nullptr;
     const Folder* lastFolder_ = nullptr;
 };
