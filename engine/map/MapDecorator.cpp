@@ -117,7 +117,10 @@ MapDeco MapDecorator::decorate(const FileNode& node) {
         deco.collected =
             folder.coversChildren || (shared_.hasCollected() && isCollectedChild(folder, node.name()));
         if (inputs.rater) {
-            deco.rating = inputs.rater->levelOfChild(folder.ratings, node.name());
+            // A folder's own ratings give its level too: its name is looked
+            // at once for both.
+            deco.rating = node.isDirectory() ? ratingsOf(*inputs.rater, node).level()
+                                             : inputs.rater->levelOfChild(folder.ratings, node.name());
         }
     } else {
         const std::string path = node.url();
@@ -168,6 +171,17 @@ const MapDecorator::Folder& MapDecorator::folderOf(const FileNode& folder) {
 }
 
 const SafetyRater::FolderRatings& MapDecorator::ratingsOf(const SafetyRater& rater, const FileNode& folder) {
+    Folder& entry = folders_[&folder];
+    if (entry.rated) {
+        return entry.ratings;
+    }
+    // Most often the parent is rated already.
+    const FileNode::Ref parent = folder.rootURL() ? FileNode::Ref() : folder.parentRef();
+    if (const Folder* above = parent ? folders_.find(parent.get()) : nullptr; above && above->rated) {
+        entry.ratings = rater.ratingsOfChildren(above->ratings, folder.name());
+        entry.rated = true;
+        return entry.ratings;
+    }
     // Up to the nearest folder rated already, or to the tree's top, rated
     // from its path; then down again, each folder from its parent.
     std::vector<std::pair<const FileNode*, Folder*>> below;

@@ -160,6 +160,7 @@ bool SafetyRater::looksAtName(std::string_view name) const {
 SafetyRater::FolderRatings SafetyRater::ratingsOfChildren(std::span<const std::string_view> folderComponents) const {
     FolderRatings ratings;
     ratings.components_.assign(folderComponents.begin(), folderComponents.end());
+    ratings.own_ = level(folderComponents);
     // A child whose name means nothing to any step; "\x01" is in no list.
     std::vector<std::string_view> child(folderComponents.begin(), folderComponents.end());
     child.push_back("\x01");
@@ -198,6 +199,7 @@ SafetyRater::FolderRatings SafetyRater::ratingsOfChildren(const FolderRatings& p
     FolderRatings ratings;
     ratings.parent_ = &parent;
     ratings.name_ = name;
+    ratings.own_ = parent.common_;
     ratings.common_ = parent.common_;
     return ratings;
 }

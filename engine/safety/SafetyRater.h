@@ -61,6 +61,8 @@ public:
     class FolderRatings {
     public:
         std::vector<std::string> folderComponents() const;
+        // The level of the folder itself.
+        std::optional<SafetyLevel> level() const { return own_; }
 
     private:
         friend class SafetyRater;
@@ -72,6 +74,7 @@ public:
         const FolderRatings* parent_ = nullptr;
         std::string name_;
         std::vector<std::string> components_; // without a parent
+        std::optional<SafetyLevel> own_;
         std::optional<SafetyLevel> common_;
     };
     FolderRatings ratingsOfChildren(std::span<const std::string_view> folderComponents) const;

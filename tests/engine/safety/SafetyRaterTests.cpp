@@ -168,6 +168,7 @@ TEST(SafetyRater, ChildrenRatedPerFolderGetTheLevelOfTheirWholePath) {
         for (const std::string& folder : folders) {
             const std::vector<std::string_view> components = pathComponents(folder);
             const SafetyRater::FolderRatings ratings = rater.ratingsOfChildren(components);
+            EXPECT_EQ(show(ratings.level()), show(rater.level(components))) << home << ": " << folder;
             for (const std::string& name : names) {
                 EXPECT_EQ(show(rater.levelOfChild(ratings, name)), show(rater.level(joined(components, name))))
                     << home << ": " << folder << " / " << name;
@@ -193,6 +194,8 @@ TEST(SafetyRater, SubfoldersRatedFromTheirParentGetTheLevelOfTheirWholePath) {
                 const SafetyRater::FolderRatings subRatings = rater.ratingsOfChildren(ratings, sub);
                 ASSERT_EQ(subRatings.folderComponents(),
                           std::vector<std::string>(subComponents.begin(), subComponents.end()));
+                ASSERT_EQ(show(subRatings.level()), show(rater.level(subComponents)))
+                    << home << ": " << folder << " / " << sub;
                 for (const std::string& name : childNames) {
                     ASSERT_EQ(show(rater.levelOfChild(subRatings, name)),
                               show(rater.level(joined(subComponents, name))))
@@ -203,6 +206,8 @@ TEST(SafetyRater, SubfoldersRatedFromTheirParentGetTheLevelOfTheirWholePath) {
                 const SafetyRater::FolderRatings deeper = rater.ratingsOfChildren(subRatings, "plain");
                 ASSERT_EQ(deeper.folderComponents(),
                           std::vector<std::string>(deeperComponents.begin(), deeperComponents.end()));
+                ASSERT_EQ(show(deeper.level()), show(rater.level(deeperComponents)))
+                    << home << ": " << folder << " / " << sub << " / plain";
                 for (const std::string& name : childNames) {
                     ASSERT_EQ(show(rater.levelOfChild(deeper, name)), show(rater.level(joined(deeperComponents, name))))
                         << home << ": " << folder << " / " << sub << " / plain / " << name;
