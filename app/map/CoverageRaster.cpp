@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <type_traits>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -10,6 +11,22 @@
 
 namespace dustmere::app {
 namespace {
+
+// Calls `f` with both flags as std::true_type or std::false_type, so that
+// each of the four ways is built apart, with no test of them in its loops.
+template <typename F> [[gnu::always_inline]] inline void withFlagsBuiltIn(bool first, bool second, F&& f) {
+    if (first) {
+        if (second) {
+            f(std::true_type{}, std::true_type{});
+        } else {
+            f(std::true_type{}, std::false_type{});
+        }
+    } else if (second) {
+        f(std::false_type{}, std::true_type{});
+    } else {
+        f(std::false_type{}, std::false_type{});
+    }
+}
 
 // Four rows of a line at once. Each lane works out what the scalar steps
 // of one row would (the same operations on the same floats, which IEEE
@@ -329,17 +346,7 @@ DUSTMERE_BLEND_CLONES void CoverageRaster::addEdge(QPointF from, QPointF to) {
             }
         }
     };
-    if (x0 == x1) {
-        if (taking) {
-            addRows(std::true_type{}, std::true_type{});
-        } else {
-            addRows(std::true_type{}, std::false_type{});
-        }
-    } else if (taking) {
-        addRows(std::false_type{}, std::true_type{});
-    } else {
-        addRows(std::false_type{}, std::false_type{});
-    }
+    withFlagsBuiltIn(x0 == x1, taking, addRows);
     if (whole) {
         keepWhole(*whole);
     }
@@ -503,17 +510,7 @@ DUSTMERE_BLEND_CLONES void CoverageRaster::addThinLine(QPointF from, QPointF to,
             }
         }
     };
-    if (upright) {
-        if (taking) {
-            addRows(std::true_type{}, std::true_type{});
-        } else {
-            addRows(std::true_type{}, std::false_type{});
-        }
-    } else if (taking) {
-        addRows(std::false_type{}, std::true_type{});
-    } else {
-        addRows(std::false_type{}, std::false_type{});
-    }
+    withFlagsBuiltIn(upright, taking, addRows);
     if (whole) {
         keepWhole(*whole);
     }
