@@ -25,18 +25,9 @@ MapDecorations::MapDecorations(const MapScene::Inputs& inputs) : inputs_(inputs)
         auto [known, added] = folders_.try_emplace(folder, static_cast<uint32_t>(folders_.size()));
         names_.push_back({known->second, name});
     }
-    size_t size = 16;
-    while (size < names_.size() * 2) {
-        size *= 2;
-    }
-    slots_.assign(size, Slot{});
+    slots_.reset(names_.size());
     for (size_t i = 0; i < names_.size(); ++i) {
-        const uint64_t hash = hashOf(names_[i].folder, names_[i].name);
-        size_t slot = hash & (size - 1);
-        while (slots_[slot].entry != 0) {
-            slot = (slot + 1) & (size - 1);
-        }
-        slots_[slot] = {static_cast<uint32_t>(i + 1), static_cast<uint32_t>(hash >> 32)};
+        slots_.add(static_cast<uint32_t>(i), FolderNameSlots::hashOf(names_[i].folder, names_[i].name));
     }
     if (inputs.growth) {
         for (const auto& [path, bytes] : *inputs.growth) {
@@ -45,33 +36,16 @@ MapDecorations::MapDecorations(const MapScene::Inputs& inputs) : inputs_(inputs)
     }
 }
 
-uint64_t MapDecorations::hashOf(uint32_t folder, std::string_view name) {
-    uint64_t hash = 0xcbf29ce484222325ULL ^ (uint64_t{folder} * 0x9e3779b97f4a7c15ULL); // FNV-1a
-    for (char c : name) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-    }
-    return hash ^ (hash >> 29);
-}
-
 std::optional<uint32_t> MapDecorations::collectedFolder(std::string_view folder) const {
     auto found = folders_.find(folder);
     return found == folders_.end() ? std::nullopt : std::optional<uint32_t>(found->second);
 }
 
 bool MapDecorations::isCollectedName(uint32_t folder, std::string_view name) const {
-    const size_t mask = slots_.size() - 1;
-    const uint64_t hash = hashOf(folder, name);
-    const auto fingerprint = static_cast<uint32_t>(hash >> 32);
-    for (size_t slot = hash & mask; slots_[slot].entry != 0; slot = (slot + 1) & mask) {
-        if (slots_[slot].hash != fingerprint) {
-            continue;
-        }
-        const CollectedName& entry = names_[slots_[slot].entry - 1];
-        if (entry.folder == folder && entry.name == name) {
-            return true;
-        }
-    }
-    return false;
+    return slots_
+        .find(FolderNameSlots::hashOf(folder, name),
+              [&](uint32_t i) { return names_[i].folder == folder && names_[i].name == name; })
+        .has_value();
 }
 
 bool MapDecorations::isCollectedPath(std::string_view path) const {

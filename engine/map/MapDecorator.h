@@ -1,5 +1,6 @@
 #pragma once
 
+#include "map/FolderNameSlots.h"
 #include "map/MapScene.h"
 #include "map/NodeTable.h"
 #include "safety/SafetyRater.h"
@@ -40,18 +41,11 @@ private:
         uint32_t folder = 0;
         std::string_view name;
     };
-    // Open addressing: a position in names_ plus one (0 for a free slot) and
-    // the name's hash, so that a probe reads the names only on a likely match.
-    struct Slot {
-        uint32_t entry = 0;
-        uint32_t hash = 0;
-    };
-    static uint64_t hashOf(uint32_t folder, std::string_view name);
 
     const MapScene::Inputs& inputs_;
     std::unordered_map<std::string_view, uint32_t> folders_;
     std::vector<CollectedName> names_;
-    std::vector<Slot> slots_;
+    FolderNameSlots slots_; // of names_
     int64_t maxGrowth_ = 0;
 };
 

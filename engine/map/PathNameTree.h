@@ -1,5 +1,7 @@
 #pragma once
 
+#include "map/FolderNameSlots.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,23 +41,15 @@ private:
         uint32_t nameSize = 0;
         bool ends = false;
     };
-    // Open addressing: an entry plus one (0 for a free slot) and the hash's
-    // upper half, so that a probe reads an entry's name only on a likely match.
-    struct Slot {
-        uint32_t entry = 0;
-        uint32_t hash = 0;
-    };
-    static uint64_t hashOf(Place folder, std::string_view name);
     std::string_view nameOf(const Entry& entry) const {
         return std::string_view(names_).substr(entry.nameStart, entry.nameSize);
     }
     void add(std::string_view normalPath);
     Place addChild(Place folder, std::string_view name);
-    void insertSlot(uint32_t entry, uint64_t hash);
 
     std::string names_;
     std::vector<Entry> entries_;
-    std::vector<Slot> slots_;
+    FolderNameSlots slots_;
 };
 
 } // namespace dustmere
