@@ -12,18 +12,32 @@ bool isPlainName(std::string_view name) {
 } // namespace
 
 PathNameTree::Place ExpandedLookup::placeOf(const FileNode& folder) {
-    if (const Known& known = known_[slotOf(&folder)]; known.node) {
-        return known.place;
-    }
+    // Up to the nearest folder worked out already, or to one found from its
+    // path; then down again, each folder from its parent's place. A loop, not
+    // a call a level: a tree can be hundreds of thousands of levels deep.
+    unknown_.clear();
+    const FileNode* node = &folder;
     PathNameTree::Place place = PathNameTree::nowhere;
-    const FileNode::Ref parent = folder.parentRef();
-    if (parent && !folder.rootURL() && isPlainName(folder.name())) {
-        const PathNameTree::Place above = placeOf(*parent);
-        place = above == PathNameTree::nowhere ? above : tree_.child(above, folder.name());
-    } else {
-        place = tree_.find(ExpandedFolders::key(folder.url()));
+    for (;;) {
+        if (const Known& known = known_[slotOf(node)]; known.node) {
+            place = known.place;
+            break;
+        }
+        const FileNode::Ref parent = node->parentRef();
+        if (!parent || node->rootURL() || !isPlainName(node->name())) {
+            place = tree_.find(ExpandedFolders::key(node->url()));
+            remember(node, place);
+            break;
+        }
+        unknown_.push_back(node);
+        node = parent.get();
     }
-    remember(&folder, place);
+    for (auto below = unknown_.rbegin(); below != unknown_.rend(); ++below) {
+        if (place != PathNameTree::nowhere) {
+            place = tree_.child(place, (*below)->name());
+        }
+        remember(*below, place);
+    }
     return place;
 }
 

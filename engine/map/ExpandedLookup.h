@@ -33,6 +33,7 @@ private:
     // The places worked out, by node: open addressing, at most half full.
     std::vector<Known> known_;
     size_t knownCount_ = 0;
+    std::vector<const FileNode*> unknown_; // placeOf's folders on the way up, kept for their room
 };
 
 } // namespace dustmere

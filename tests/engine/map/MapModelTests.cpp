@@ -265,6 +265,24 @@ TEST(ExpandedLookup, FoldersAreFoundAsTheirPathsAre) {
     }
 }
 
+TEST(ExpandedLookup, AFolderHundredsOfThousandsOfLevelsDownIsFound) {
+    // Asked first about the deepest folder: every folder above it is worked
+    // out on the way, without a call for each.
+    FileNode::Ptr chain = file("leaf", 1);
+    std::vector<const FileNode*> below; // the deepest first
+    for (int i = 0; i < 300'000; ++i) {
+        chain = folder("d", {chain});
+        below.push_back(chain.get());
+    }
+    auto tree = root("/", {chain});
+    const ExpandedFolders folders({"/d/d", "/d/d/d/d"});
+    ExpandedLookup lookup(folders);
+    EXPECT_FALSE(lookup.contains(*below.front()));
+    EXPECT_TRUE(lookup.contains(*below[below.size() - 2]));
+    EXPECT_FALSE(lookup.contains(*below[below.size() - 3]));
+    EXPECT_TRUE(lookup.contains(*below[below.size() - 4]));
+}
+
 TEST(ExpandedFolders, TheCapKeepsTheNewFolderAndTheAlphabeticallyFirstOthers) {
     ExpandedFolders folders;
     for (int i = 0; i < 500; ++i) {

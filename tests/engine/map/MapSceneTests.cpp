@@ -156,6 +156,37 @@ TEST(MapScene, RatingsAndVirtualItems) {
     EXPECT_TRUE(segDecoOf(scene, hidden)->isVirtual);
 }
 
+TEST(MapScene, AFolderHundredsOfThousandsOfLevelsDownIsLaidOutAndDecorated) {
+    // Each folder's path, rating and place among the expanded folders is
+    // worked out from those above it: a loop, not a call a level.
+    const std::string home = "/home/tester";
+    FileNode::Ptr chain = folder("Caches", {file("blob", 10)});
+    std::vector<FileNode::Ptr> below; // the deepest first
+    for (int i = 0; i < 300'000; ++i) {
+        chain = folder(i % 2 == 0 ? "d" : "e", {chain, file("f", 1)});
+        below.push_back(chain);
+    }
+    auto top = root(home, {chain});
+    SafetyRater rater(home);
+    const ExpandedFolders expanded({home + "/e/d"});
+    const std::vector<std::string> collected{home + "/e/d/f"};
+    for (const FileNode::Ptr& shown : {below.front(), below[below.size() / 2], top}) {
+        MapScene scene = MapScene::build({.folder = shown,
+                                          .rater = &rater,
+                                          .collectedPaths = collected,
+                                          .expanded = &expanded,
+                                          .width = 800,
+                                          .height = 600});
+        ASSERT_FALSE(scene.tiles.empty());
+        ASSERT_FALSE(scene.segments.empty());
+        for (size_t i = 0; i < scene.tiles.size(); ++i) {
+            if (scene.tiles[i].node) {
+                EXPECT_EQ(scene.tileDeco[i].rating, rater.levelOfPath(scene.tiles[i].node->url()));
+            }
+        }
+    }
+}
+
 TEST(MapScene, ExpandedFoldersLowerTheMinimumSize) {
     // 300 children of one byte in a 56 × 60 treemap: each would get 11.2
     // square points, below 16 but above 4.
