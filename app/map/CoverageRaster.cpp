@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -26,6 +28,16 @@ template <typename F> [[gnu::always_inline]] inline void withFlagsBuiltIn(bool f
     } else {
         f(std::false_type{}, std::false_type{});
     }
+}
+
+// The first and last rows that a side upright from `top` to `bottom` crosses
+// whole (from ceil(top) to bottom − 1, up to `lastRow`), when they are two
+// or more; none otherwise.
+constexpr std::pair<int, int> noWholeRows{std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+std::pair<int, int> wholeRows(float top, float bottom, int lastRow, float height) {
+    const int first = static_cast<int>(std::ceil(std::max(top, 0.0f)));
+    const int last = std::min(lastRow, static_cast<int>(std::min(bottom, height)) - 1);
+    return last > first ? std::pair{first, last} : noWholeRows;
 }
 
 // Four rows of a line at once. Each lane works out what the scalar steps
@@ -246,16 +258,7 @@ DUSTMERE_BLEND_CLONES void CoverageRaster::addEdge(QPointF from, QPointF to) {
     // An upright edge (a tile's side) gives every row it crosses whole the
     // same two cells: kept as one deposit for them all, when they are two
     // or more. (Rows from ceil(y0) to y1 − 1 are whole.)
-    int wholeFirst = std::numeric_limits<int>::max();
-    int wholeLast = std::numeric_limits<int>::min();
-    if (x0 == x1) {
-        wholeFirst = static_cast<int>(std::ceil(std::max(y0, 0.0f)));
-        wholeLast = std::min(lastRow, static_cast<int>(std::min(y1, height)) - 1);
-        if (wholeLast <= wholeFirst) {
-            wholeFirst = std::numeric_limits<int>::max();
-            wholeLast = std::numeric_limits<int>::min();
-        }
-    }
+    const auto [wholeFirst, wholeLast] = x0 == x1 ? wholeRows(y0, y1, lastRow, height) : noWholeRows;
     std::optional<Whole> whole;
     // Deposits kept before this edge, which a row takes before its first edge.
     const bool taking = !wholes_.empty();
@@ -427,16 +430,7 @@ DUSTMERE_BLEND_CLONES void CoverageRaster::addThinLine(QPointF from, QPointF to,
     // bottom − 1) the same share: kept as one deposit for them all, when
     // they are two or more. (Subtracting is adding the negated amount.)
     const bool upright = x0 == x1 && !level;
-    int wholeFirst = std::numeric_limits<int>::max();
-    int wholeLast = std::numeric_limits<int>::min();
-    if (upright) {
-        wholeFirst = static_cast<int>(std::ceil(std::max(top, 0.0f)));
-        wholeLast = std::min(lastRow, static_cast<int>(std::min(bottom, height)) - 1);
-        if (wholeLast <= wholeFirst) {
-            wholeFirst = std::numeric_limits<int>::max();
-            wholeLast = std::numeric_limits<int>::min();
-        }
-    }
+    const auto [wholeFirst, wholeLast] = upright ? wholeRows(top, bottom, lastRow, height) : noWholeRows;
     std::optional<Whole> whole;
     const auto wholeOf = [&](const RowShare& share) -> Whole {
         const int from = share.from;

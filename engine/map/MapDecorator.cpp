@@ -145,20 +145,11 @@ const MapDecorator::Folder& MapDecorator::folderOf(const FileNode& folder) {
 }
 
 const SafetyRater::FolderRatings& MapDecorator::ratingsOf(const SafetyRater& rater, const FileNode& folder) {
-    Folder& entry = folders_[&folder];
-    if (entry.rated) {
-        return entry.ratings;
-    }
-    // Most often the parent is rated already.
-    const FileNode::Ref parent = folder.rootURL() ? FileNode::Ref() : folder.parentRef();
-    if (const Folder* above = parent ? folders_.find(parent.get()) : nullptr; above && above->rated) {
-        entry.ratings = rater.ratingsOfChildren(above->ratings, folder.name());
-        entry.rated = true;
-        return entry.ratings;
-    }
-    // Up to the nearest folder rated already, or to the tree's top, rated
-    // from its path; then down again, each folder from its parent.
-    std::vector<std::pair<const FileNode*, Folder*>> below;
+    // Up to the nearest folder rated already (most often the parent), or to
+    // the tree's top, rated from its path; then down again, each folder from
+    // its parent.
+    std::vector<std::pair<const FileNode*, Folder*>>& below = unrated_;
+    below.clear();
     const SafetyRater::FolderRatings* ratings = nullptr;
     for (const FileNode* node = &folder; !ratings;) {
         Folder& entry = folders_[node];

@@ -83,6 +83,8 @@ private:
     NodeTable<Folder> folders_;
     const FileNode* lastFolderNode_ = nullptr;
     const Folder* lastFolder_ = nullptr;
+    // ratingsOf's folders on the way up, kept for their room.
+    std::vector<std::pair<const FileNode*, Folder*>> unrated_;
 };
 
 } // namespace dustmere

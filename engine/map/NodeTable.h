@@ -27,11 +27,6 @@ public:
         return values_[slot.index];
     }
 
-    Value* find(const FileNode* node) {
-        const Slot& slot = slots_[slotOf(node)];
-        return slot.node ? &values_[slot.index] : nullptr;
-    }
-
 private:
     struct Slot {
         const FileNode* node = nullptr;
